@@ -1,0 +1,30 @@
+// File-system layer: data paths ("\" separators, names written on a
+// case-insensitive system) turned into real paths, shared opens, and the atomic
+// whole-file write that every file holding the player's data goes through.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "\" becomes "/". When that exact path does not exist, each component is looked
+// up case-insensitively (ASCII letters) in its folder; the first component that
+// matches nothing is kept as written, with the rest, so the result also serves
+// to create a file.
+std::string native_path(std::string_view data_path);
+
+// fopen of native_path(data_path). Linux opens never deny other readers or writers.
+std::FILE* open_shared(const char* data_path, const char* mode);
+
+// True when the path names an existing regular file or folder.
+bool path_exists(const char* data_path);
+
+// Replaces the file with exactly these bytes, or leaves the old one untouched:
+// temporary file beside it, checked writes, fsync, rename, fsync of the folder.
+// Logs one line and returns false on any failure.
+bool write_file_atomic(const char* data_path, const void* data, size_t size);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// Test program entry: every test process gets its own empty data and runtime
+// folders, so suites can run in parallel and never touch the player's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  velmora_test::temp_dir home;
+  std::filesystem::create_directories(home.path() / "data");
+  std::filesystem::create_directories(home.path() / "runtime");
+  setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home.path() / "runtime").c_str(), 1);
+  return RUN_ALL_TESTS();
+}
