@@ -106,6 +106,11 @@ double text_to_double(std::string_view text, size_t* consumed) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::string_view rest = text.substr(i);
+  // from_chars takes a minus sign of its own: a second sign is no number ("--3" gives 0).
+  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+    if (consumed) *consumed = 0;
+    return 0.0;
+  }
   bool hex = false;
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X') &&
       (digit_value(rest[2]) < 16 || (rest[2] == '.' && rest.size() > 3 && digit_value(rest[3]) < 16))) {

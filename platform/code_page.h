@@ -29,7 +29,8 @@ enum : unsigned {
 unsigned code_page_from_name(std::string_view name);
 
 // Bytes in code_page to UTF-16 units. Bytes that do not decode become U+FFFD;
-// conversion never fails as a whole. An unknown code page decodes as UTF-8.
+// conversion never fails as a whole. An unknown code page decodes as UTF-8, and
+// so does one whose converter glibc lacks (logged once per code page).
 std::wstring multi_byte_to_wide(unsigned code_page, std::string_view bytes);
 
 // UTF-16 units to code_page. Characters the code page lacks become '?', the

@@ -7,7 +7,9 @@ VELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libexpat1-dev
+  libjpeg62-turbo-dev
+  libsdl2-dev libgl-dev libegl-dev libegl1-mesa libgl1-mesa-dri
+  libpugixml-dev libexpat1-dev libgif-dev libstb-dev
 )
 
 missing=()

@@ -1,0 +1,44 @@
+// Writes the seed corpus of the text table fuzz target into the folder given as
+// the first argument: small texts.txt files in UTF-16LE, valid and broken.
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string utf16le(std::u16string_view units, bool with_bom = true) {
+  std::string bytes;
+  auto put = [&bytes](char16_t u) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  };
+  if (with_bom) put(0xFEFF);
+  for (char16_t u : units) put(u);
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> seeds = {
+      utf16le(u"title\tGame\r\nok\tOK\r\n"),
+      utf16le(u"k\tfirst\r\nk\tsecond\r\nempty\t\r\nempty\tlater\r\n"),
+      utf16le(u"m\tone\\ntwo\\t\\\\n\r\nhello\t\u041F\u0440\u0438\u0432\u0435\u0442\r\n"),
+      utf16le(u"a\tx\r\nnotab\r\nc\ty\r\n"),
+      utf16le(u"k\tv\r\nlast\tno end"),
+      utf16le(u"k\tv\r\n").append("\x0D", 1),
+      utf16le(u"k\tv\r\n", false),
+  };
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
+    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
+    if (!out) return 1;
+  }
+  return 0;
+}
