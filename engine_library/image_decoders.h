@@ -1,0 +1,17 @@
+// The three decoders over bytes in memory (load_image_file reads the file whole
+// and hands its bytes here; the fuzz targets and benchmarks call them directly).
+// Each keeps its working state in a per-call struct, so no reset is needed between loads.
+#pragma once
+
+#include <cstddef>
+
+class s_image;
+
+// [decoders]
+// On success *image holds the decoded pixels and its kind, size, flags, gamma,
+// aspect and name (= name), and true is returned. On failure one line
+// "IMAGE: <name>: <reason>" is logged, *image is left without pixels, and false
+// is returned. name only labels the image and the log line.
+bool decode_gif_image(const unsigned char* data, size_t size, const char* name, s_image* image);
+bool decode_tga_image(const unsigned char* data, size_t size, const char* name, s_image* image);
+bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name, s_image* image);

@@ -1,0 +1,40 @@
+// Writes the seed corpus of the JPEG decoder fuzz target into the folder given
+// as the first argument: tiny images compressed with libjpeg in one, three and
+// four components, baseline and progressive.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/jpeg_writer.h"
+
+namespace {
+
+std::vector<uint8_t> picture(int w, int h, int components) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < components; ++k) out.push_back(uint8_t((x * 16 + y * 8 + k * 60) & 0xFF));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using velmora_test::write_jpeg;
+  if (argc < 2) return 2;
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> seeds = {
+      write_jpeg(16, 16, 3, picture(16, 16, 3), 75), write_jpeg(9, 7, 3, picture(9, 7, 3), 50, true),
+      write_jpeg(8, 8, 1, picture(8, 8, 1), 90),     write_jpeg(12, 10, 1, picture(12, 10, 1), 60, true),
+      write_jpeg(8, 8, 4, picture(8, 8, 4), 80),
+  };
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream out(folder / ("seed_" + std::to_string(i) + ".jpg"), std::ios::binary);
+    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
+    if (!out) return 1;
+  }
+  return 0;
+}
