@@ -1,0 +1,44 @@
+// Shared body of the image decoder fuzz targets: the input is a whole file in
+// memory. A decode either fails with no pixels or yields an image whose size is
+// within the limits and whose buffer reaches its last pixel byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine_library/image.h"
+#include "engine_library/image_decoders.h"
+#include "platform/log.h"
+
+namespace velmora_fuzz {
+
+inline void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+using image_decoder = bool (*)(const unsigned char*, size_t, const char*, s_image*);
+
+inline int fuzz_image_decoder(image_decoder decode, const char* name, const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    platform::set_log_sink([](const std::string&) {});
+    return true;
+  }();
+  (void)quiet;
+  s_image image;
+  if (!decode(data, size, name, &image)) {
+    check(image.pixels == nullptr);
+    return 0;
+  }
+  check(image.pixels != nullptr);
+  check(image.width > 0 && image.width <= image_max_edge && image.height > 0 && image.height <= image_max_edge);
+  check(image.kind != image_kind_none);
+  // Reading the first and last bytes lets the address sanitizer see a buffer
+  // shorter than width * height * 4 (images may be 1 GiB: no full scan).
+  volatile uint8_t sink = image.pixels[0];
+  sink = image.pixels[image.byte_size() - 1];
+  (void)sink;
+  return 0;
+}
+
+}  // namespace velmora_fuzz
