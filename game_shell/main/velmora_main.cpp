@@ -1,75 +1,93 @@
-// velmora: the game program. Until the window and screens exist it reads the
-// content folder it runs in (the folder that holds data/): the language choice,
-// the text table and the game description, and prints what it read.
-// Exit status 0 when the game description was read, 1 otherwise.
-#include <string>
+// velmora: the game program. Run from the folder that holds data/ (demo/ for the
+// demo game): it creates the application, starts it on "data\resource", runs
+// the message loop and shuts down. Exit status 0 after a normal quit and for a
+// second instance, 1 when the start fails (the reason is in the log on stderr).
+// VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
-#include "engine_library/file.h"
-#include "engine_library/ini_reader.h"
-#include "engine_library/text_table.h"
-#include "engine_library/xml_reader.h"
-#include "platform/code_page.h"
+#include "engine_library/app.h"
+#include "engine_library/number_text.h"
 #include "platform/log.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 namespace {
 
-// The text table of the chosen language when that language has one, else the
-// default table; the same choice the application's start makes.
-std::string text_table_path() {
-  char language[64];
-  if (ini_read_string("language.ini", "main", "language", language) == 0) {
-    std::string localised = std::string("loc\\") + language + "\\texts.txt";
-    if (is_file_readable(localised.c_str())) return localised;
-  }
-  return "data\\texts.txt";
-}
+using app_type = e_engine::t_s_app<e_engine::s_graph>;
 
-std::string describe_game(const s_xml_document& doc) {
-  const s_xml_node* game = doc.root();
-  std::string out;
-  out += "game description: data\\resource.xml\n";
-  out += "  name:    " + std::string(game->attribute("name")) + "\n";
-  out += "  size:    " + std::string(game->attribute("w")) + " x " + std::string(game->attribute("h")) + "\n";
-  out += "  company: " + std::string(game->attribute("company")) + "\n";
-  out += "  product: " + std::string(game->attribute("product")) + "\n";
-  const s_xml_node* list = doc.first_child(game);
-  int count = 0;
-  if (list && list->name() == "list_menu" && list->attribute_int("cnt", &count)) {
-    out += "  screens: " + std::to_string(count) + "\n";
-    int taken = 0;
-    for (const s_xml_node* menu = doc.first_child(list); menu && taken < count; menu = doc.next_sibling(menu)) {
-      if (menu->name() != "menu") continue;
-      out += "    " + std::string(menu->text()) + " -> " + std::string(menu->attribute("path")) + ".xml\n";
-      ++taken;
-    }
-  } else {
-    out += "  screens: none listed\n";
+// Posts the quit message once the time is up, unless the game ended first.
+class quit_timer {
+ public:
+  explicit quit_timer(int ms) {
+    m_thread = std::thread([this, ms] {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopped; })) {
+        platform::post_quit_message(0);
+      }
+    });
   }
-  return out;
+  ~quit_timer() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stopped = true;
+    }
+    m_done.notify_one();
+    m_thread.join();
+  }
+  quit_timer(const quit_timer&) = delete;
+  quit_timer& operator=(const quit_timer&) = delete;
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  bool m_stopped = false;
+  std::thread m_thread;
+};
+
+// The variable's value in ms, or 0 when it is unset, not a number or not positive.
+int quit_after_ms() {
+  const char* text = std::getenv("VELMORA_QUIT_AFTER_MS");
+  if (!text || !*text) return 0;
+  const int ms = text_to_int(text);
+  return ms > 0 ? ms : 0;
 }
 
 }  // namespace
 
 int main() {
-  s_text_table texts;
-  const std::string texts_path = text_table_path();
-  std::string report;
-  if (texts.load(texts_path.c_str())) {
-    set_text_table(&texts);
-    report += "text table: " + texts_path + "\n";
-    report += "  game_title: " + platform::utf16_to_utf8(get_text("game_title")) + "\n";
-  } else {
-    platform::log_line("TEXT", "cannot read the text table %s", texts_path.c_str());
-  }
-
-  s_xml_document description;
-  if (!description.load("data\\resource.xml") || !description.root() || description.root()->name() != "game") {
-    platform::log_line("XML", "cannot read the game description data\\resource.xml (run velmora from the folder that holds data/)");
-    set_text_table(nullptr);
+  // Without a display SDL may still fall back to a driver that shows nothing; a
+  // game nobody can see or close would run for ever. An explicit driver choice
+  // (SDL_VIDEODRIVER=offscreen for smoke runs) is taken as meant.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!driver || !*driver) && platform::is_headless()) {
+    platform::log_line("APP", "no display to show the game on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
+                       "without one)");
     return 1;
   }
-  report += describe_game(description);
-  platform::write_stdout(report);
-  set_text_table(nullptr);
-  return 0;
+
+  // The application object has no virtual destructor (the game class derives from
+  // it later); it lives in main's frame for the whole run.
+  app_type application;
+  app_type* app = &application;
+  e_engine::g_app = app;
+  // The game asks for a 32-bit full-screen mode.
+  app->colour_depth = 32;
+
+  int status = 0;
+  if (app->start("data\\resource")) {
+    std::unique_ptr<quit_timer> timer;
+    if (const int ms = quit_after_ms()) timer = std::make_unique<quit_timer>(ms);
+    app->run_message_loop();
+  } else if (!app->second_instance) {
+    platform::log_line("APP", "the game could not start (the lines above give the reason)");
+    status = 1;
+  }
+  app->shutdown();
+  e_engine::g_app = nullptr;
+  return status;
 }

@@ -1,0 +1,314 @@
+// Sprite throughput of the renderer: 2,000 and 20,000 textured, alpha-blended
+// 32 x 32 quads per 800 x 600 frame from one 256 x 256 atlas page, drawn by
+// s_graph_dx7 (one draw_quad per sprite, as the widgets draw) and, in the same
+// run, by SDL's own OpenGL renderer (SDL_RenderGeometry into a target texture of
+// the same size: one call per sprite, and one call for the whole frame). Every
+// frame ends with the GPU's work done (glFinish / a one-pixel read-back). After
+// the runs: frames per second of each and the ratio ours / SDL, and how far the
+// two pictures differ.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_library/atlas_store.h"
+#include "engine_library/graph_dx7.h"
+#include "engine_library/texture.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int k_width = 800;
+constexpr int k_height = 600;
+constexpr int k_page = 256;      // atlas page edge, pixels
+constexpr int k_cells = 8;       // 8 x 8 sprite cells of 32 x 32 on the page
+constexpr float k_sprite = 32.0f;
+
+// [SECTION] content
+
+// Round sprites with soft edges, a different hue per cell: A8R8G8B8 words.
+std::vector<uint32_t> make_page() {
+  std::vector<uint32_t> words(static_cast<size_t>(k_page) * k_page);
+  const int cell = k_page / k_cells;
+  for (int y = 0; y < k_page; ++y) {
+    for (int x = 0; x < k_page; ++x) {
+      const int index = (y / cell) * k_cells + x / cell;
+      const float dx = static_cast<float>(x % cell) + 0.5f - cell / 2.0f;
+      const float dy = static_cast<float>(y % cell) + 0.5f - cell / 2.0f;
+      const float edge = cell / 2.0f - std::sqrt(dx * dx + dy * dy);
+      const float alpha = edge <= 0.0f ? 0.0f : edge >= 2.0f ? 1.0f : edge / 2.0f;
+      const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
+      const uint32_t r = static_cast<uint32_t>(64 + (index * 37) % 192);
+      const uint32_t g = static_cast<uint32_t>(64 + (index * 91) % 192);
+      const uint32_t b = static_cast<uint32_t>(64 + (index * 53) % 192);
+      words[static_cast<size_t>(y) * k_page + x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+  return words;
+}
+
+struct sprite {
+  float x, y;    // top-left, logical pixels (whole numbers)
+  int col, row;  // sheet cell, from 1
+};
+
+std::vector<sprite> make_sprites(int count) {
+  std::vector<sprite> sprites(static_cast<size_t>(count));
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+  for (sprite& s : sprites) {
+    s.x = static_cast<float>(next(k_width - 32));
+    s.y = static_cast<float>(next(k_height - 32));
+    s.col = static_cast<int>(next(k_cells)) + 1;
+    s.row = static_cast<int>(next(k_cells)) + 1;
+  }
+  return sprites;
+}
+
+// [SECTION] ours
+
+class bench_owner final : public e_engine::s_graph_owner {
+ public:
+  platform::os_window window;
+  platform::os_window* get_window() override { return &window; }
+  uint32_t get_width() const override { return k_width; }
+  uint32_t get_height() const override { return k_height; }
+  bool is_windowed() const override { return true; }
+  int get_depth() const override { return 32; }
+};
+
+struct ours {
+  bench_owner owner;
+  std::unique_ptr<e_engine::s_graph_dx7> graph;
+  e_engine::s_texture_page page;
+  e_engine::s_texture texture;
+  bool ready = false;
+
+  bool start() {
+    if (!owner.window.create("velmora_bench", L"draw throughput", k_width, k_height)) return false;
+    graph = std::make_unique<e_engine::s_graph_dx7>(&owner);
+    g_graph = graph.get();
+    if (!graph->init() || !graph->set_mode()) return false;
+    // The transforms the window-mode switch stores.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(graph->world, identity, sizeof identity);
+    std::memcpy(graph->view, identity, sizeof identity);
+    std::memcpy(graph->projection, identity, sizeof identity);
+    e_engine::make_ortho_projection(graph->projection, k_width, k_height, 0.0f, 1.0f);
+
+    e_engine::texture_handle handle = graph->create_texture(k_page, k_page, e_engine::k_format_a8r8g8b8);
+    void* bits = nullptr;
+    const int pitch = graph->lock_texture(&bits, handle);
+    if (pitch != k_page * 4) return false;
+    const std::vector<uint32_t> words = make_page();
+    std::memcpy(bits, words.data(), words.size() * 4);
+    graph->unlock_texture(handle);
+    // A single-part texture over the whole page, as the cache builds for an image.
+    page.width = page.height = k_page;
+    page.format = 1;
+    page.device_texture = handle;
+    page.uploaded = 1;
+    e_engine::s_page_piece piece;
+    piece.right = piece.bottom = 1.0f;
+    page.pieces.push_back(piece);
+    texture.parts.push_back({&page, &page.pieces[0]});
+    texture.width = texture.height = k_page;
+    texture.sheet_columns = texture.sheet_rows = k_cells;
+    ready = true;
+    return true;
+  }
+
+  void frame(const std::vector<sprite>& sprites) {
+    graph->begin_frame();
+    graph->set_default_states();
+    graph->colour = 0xFFFFFFFFu;
+    for (const sprite& s : sprites) {
+      const s_corner_quad corners = {s.x, s.y + k_sprite, s.x, s.y, s.x + k_sprite, s.y + k_sprite, s.x + k_sprite, s.y};
+      graph->draw_quad(&texture, corners, static_cast<float>(s.col), static_cast<float>(s.row));
+    }
+    graph->end_frame();
+    graph->finish();
+  }
+};
+
+// [SECTION] SDL's renderer
+
+struct sdl_peer {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* sheet = nullptr;
+  SDL_Texture* target = nullptr;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  bool ready = false;
+
+  bool start() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    window = SDL_CreateWindow("sdl peer", 0, 0, k_width, k_height, SDL_WINDOW_OPENGL);
+    if (window == nullptr) return false;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) return false;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    if (std::strcmp(info.name, "opengl") != 0) return false;
+    SDL_GL_SetSwapInterval(0);
+    sheet = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, k_page, k_page);
+    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k_width, k_height);
+    if (sheet == nullptr || target == nullptr) return false;
+    const std::vector<uint32_t> words = make_page();
+    SDL_UpdateTexture(sheet, nullptr, words.data(), k_page * 4);
+    SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sheet, SDL_ScaleModeLinear);
+    ready = true;
+    return true;
+  }
+
+  ~sdl_peer() {
+    if (target) SDL_DestroyTexture(target);
+    if (sheet) SDL_DestroyTexture(sheet);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+
+  void build(const std::vector<sprite>& sprites) {
+    vertices.clear();
+    indices.clear();
+    const float cell = 1.0f / k_cells;
+    for (const sprite& s : sprites) {
+      const float u0 = (s.col - 1) * cell, u1 = s.col * cell, v0 = (s.row - 1) * cell, v1 = s.row * cell;
+      const int base = static_cast<int>(vertices.size());
+      const SDL_Color white = {255, 255, 255, 255};
+      vertices.push_back({{s.x, s.y}, white, {u0, v0}});
+      vertices.push_back({{s.x + k_sprite, s.y}, white, {u1, v0}});
+      vertices.push_back({{s.x, s.y + k_sprite}, white, {u0, v1}});
+      vertices.push_back({{s.x + k_sprite, s.y + k_sprite}, white, {u1, v1}});
+      for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(base + k);
+    }
+  }
+
+  void frame(bool one_call) {
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (one_call) {
+      SDL_RenderGeometry(renderer, sheet, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
+    } else {
+      static const int quad[6] = {0, 1, 2, 1, 3, 2};
+      for (size_t i = 0; i < vertices.size(); i += 4) {
+        SDL_RenderGeometry(renderer, sheet, &vertices[i], 4, quad, 6);
+      }
+    }
+    uint32_t pixel = 0;
+    const SDL_Rect one = {0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  }
+};
+
+ours* g_ours = nullptr;
+sdl_peer* g_sdl = nullptr;
+std::map<std::string, double> g_fps;  // by "who/count"
+
+template <class F>
+void run_frames(benchmark::State& state, const std::string& key, F&& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double fps = seconds > 0.0 ? static_cast<double>(state.iterations()) / seconds : 0.0;
+  state.counters["fps"] = fps;
+  g_fps[key] = fps;
+}
+
+void bm_ours(benchmark::State& state) {
+  const std::vector<sprite> sprites = make_sprites(static_cast<int>(state.range(0)));
+  run_frames(state, "ours/" + std::to_string(state.range(0)), [&] { g_ours->frame(sprites); });
+}
+
+void bm_sdl_per_quad(benchmark::State& state) {
+  g_sdl->build(make_sprites(static_cast<int>(state.range(0))));
+  run_frames(state, "sdl_per_quad/" + std::to_string(state.range(0)), [&] { g_sdl->frame(false); });
+}
+
+void bm_sdl_one_call(benchmark::State& state) {
+  g_sdl->build(make_sprites(static_cast<int>(state.range(0))));
+  run_frames(state, "sdl_one_call/" + std::to_string(state.range(0)), [&] { g_sdl->frame(true); });
+}
+
+// Mean absolute channel difference of the two pictures of 2,000 sprites.
+double picture_difference() {
+  const std::vector<sprite> sprites = make_sprites(2000);
+  g_ours->frame(sprites);
+  std::vector<uint8_t> mine;
+  if (!g_ours->graph->capture_frame(mine)) return -1.0;
+  g_sdl->build(sprites);
+  g_sdl->frame(true);
+  std::vector<uint32_t> theirs(static_cast<size_t>(k_width) * k_height);
+  if (SDL_RenderReadPixels(g_sdl->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, theirs.data(), k_width * 4) != 0) {
+    return -1.0;
+  }
+  double total = 0.0;
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    const uint32_t w = theirs[i];
+    total += std::abs(static_cast<int>(mine[i * 4]) - static_cast<int>((w >> 16) & 0xFF));
+    total += std::abs(static_cast<int>(mine[i * 4 + 1]) - static_cast<int>((w >> 8) & 0xFF));
+    total += std::abs(static_cast<int>(mine[i * 4 + 2]) - static_cast<int>(w & 0xFF));
+  }
+  return total / (static_cast<double>(theirs.size()) * 3.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Headless by default (llvmpipe through EGL); a caller may pick another driver.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  auto mine = std::make_unique<ours>();
+  if (!mine->start()) {
+    std::fprintf(stderr, "our renderer did not start\n");
+    return 1;
+  }
+  auto peer = std::make_unique<sdl_peer>();
+  if (!peer->start()) {
+    std::fprintf(stderr, "SDL's OpenGL renderer did not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  g_ours = mine.get();
+  g_sdl = peer.get();
+  for (int count : {2000, 20000}) {
+    benchmark::RegisterBenchmark("ours_draw_quad", bm_ours)->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("sdl_geometry_per_quad", bm_sdl_per_quad)
+        ->Arg(count)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("sdl_geometry_one_call", bm_sdl_one_call)
+        ->Arg(count)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  for (int count : {2000, 20000}) {
+    const std::string n = std::to_string(count);
+    const double o = g_fps["ours/" + n], p = g_fps["sdl_per_quad/" + n], c = g_fps["sdl_one_call/" + n];
+    if (o <= 0.0 || p <= 0.0 || c <= 0.0) continue;
+    std::printf("%6d sprites: ours %7.1f fps, SDL per quad %7.1f fps, SDL one call %7.1f fps; "
+                "ours/SDL per quad %.2f, ours/SDL one call %.2f\n",
+                count, o, p, c, o / p, o / c);
+  }
+  std::printf("mean channel difference of the two pictures (2,000 sprites): %.2f\n", picture_difference());
+  peer.reset();
+  g_graph = nullptr;
+  mine.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,488 @@
+// t_s_app<s_graph> and its window part: start-up and shutdown order, the message
+// loop and window procedure, the frame tick and frame draw, input mapping and
+// the save-folder helpers. Owns what start creates; the GUI tree, cursor, sound
+// and animation managers plug in through the hooks of app.h once they exist.
+//
+// Index: [SECTION] window part, [SECTION] renderer owner, [SECTION] life,
+// [SECTION] start, [SECTION] loop and tick, [SECTION] draw, [SECTION] window
+// procedure, [SECTION] save folder, [SECTION] shutdown.
+#include "engine_library/app.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "engine_library/file.h"
+#include "engine_library/graph.h"
+#include "engine_library/graph_dx7.h"
+#include "engine_library/gui_resource.h"
+#include "engine_library/ini_reader.h"
+#include "engine_library/text_table.h"
+#include "engine_library/texture_cache.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/log.h"
+#include "platform/system.h"
+
+namespace e_engine {
+
+t_s_app<s_graph>* g_app = nullptr;
+std::wstring g_window_title;
+
+namespace {
+
+// Unsigned addition that stops at the largest value instead of wrapping, so a
+// huge first elapsed time can never wrap an accumulator back below one step.
+unsigned saturating_add(unsigned a, unsigned b) {
+  return a > std::numeric_limits<unsigned>::max() - b ? std::numeric_limits<unsigned>::max() : a + b;
+}
+
+// width * (point - origin) / extent in 64-bit, truncating toward zero; the point
+// unchanged when there is no extent to divide by.
+int scale_to_logical(int logical_extent, int point, int origin, int extent) {
+  if (extent <= 0) return point;
+  const int64_t scaled = int64_t{logical_extent} * (int64_t{point} - origin) / extent;
+  return static_cast<int>(scaled);
+}
+
+// The text table of the chosen language when that language has one, else the
+// default table.
+std::string text_table_path() {
+  char language[260];
+  if (ini_read_string("language.ini", "main", "language", language) == ini_found) {
+    std::string localised = std::string("loc\\") + language + "\\texts.txt";
+    if (is_file_readable(localised.c_str())) return localised;
+  }
+  return "data\\texts.txt";
+}
+
+}  // namespace
+
+// [SECTION] window part
+
+template <class T>
+t_s_window_os<T>::~t_s_window_os() {
+  destroy_window();
+}
+
+template <class T>
+bool t_s_window_os<T>::open_window(const wchar_t* title) {
+  capture_count = 0;
+  if (!register_window_class()) return false;
+  if (!create_window(title)) return false;
+  arrow_cursor = true;
+  window->set_procedure(&t_s_window_os::window_proc, static_cast<T*>(this));
+  return true;
+}
+
+template <class T>
+bool t_s_window_os<T>::create_window(const wchar_t* title) {
+  if (window) {
+    platform::log_line("APP", "the game window is already open");
+    return false;
+  }
+  T* app = static_cast<T*>(this);
+  auto* made = new platform::os_window();
+  if (!made->create(k_window_class, title ? title : L"", app->get_width(), app->get_height())) {
+    delete made;
+    return false;
+  }
+  window = made;
+  window->show();
+  return true;
+}
+
+template <class T>
+void t_s_window_os<T>::destroy_window() {
+  if (!window) return;
+  if (capture_count > 0) window->capture_mouse(false);
+  capture_count = 0;
+  delete window;
+  window = nullptr;
+  // Destroying queues a destroy message and the quit it causes; nobody is left
+  // to read them.
+  platform::clear_message_queue();
+}
+
+template <class T>
+intptr_t t_s_window_os<T>::window_proc(void* user, const platform::window_message& message) {
+  if (!user) return platform::def_window_proc(message);
+  return static_cast<T*>(user)->handle_message(message);
+}
+
+template <class T>
+bool t_s_window_os<T>::is_active_window() const {
+  if (active_test) return active_test();
+  return window && platform::is_active_window(window->handle());
+}
+
+template <class T>
+int t_s_window_os<T>::get_client_top() const {
+  return window ? window->get_client_top() : 0;
+}
+
+// [SECTION] renderer owner
+// A separate object because the renderer's owner interface and the
+// application's own virtual operations share names with other result types.
+
+template <class T>
+class t_s_app<T>::graph_owner final : public s_graph_owner {
+ public:
+  explicit graph_owner(t_s_app* app) : m_app(app) {}
+  platform::os_window* get_window() override { return m_app->window; }
+  uint32_t get_width() const override { return static_cast<uint32_t>(m_app->width); }
+  uint32_t get_height() const override { return static_cast<uint32_t>(m_app->height); }
+  bool is_windowed() const override { return m_app->windowed != 0; }
+  int get_depth() const override { return m_app->colour_depth; }
+
+ private:
+  t_s_app* m_app;
+};
+
+// [SECTION] life
+
+template <class T>
+t_s_app<T>::t_s_app() : m_graph_owner(std::make_unique<graph_owner>(this)) {}
+
+template <class T>
+t_s_app<T>::~t_s_app() {
+  shutdown();
+  if (g_app == this) g_app = nullptr;
+}
+
+template <class T>
+int t_s_app<T>::get_screen_width() {
+  return g_graph ? g_graph->display_width : 0;
+}
+
+template <class T>
+int t_s_app<T>::get_screen_height() {
+  return g_graph ? g_graph->display_height : 0;
+}
+
+// [SECTION] start
+
+template <class T>
+bool t_s_app<T>::start(const char* resource_base) {
+  second_instance = false;
+  // The millisecond tick is already 1 ms exact here: there is no timer period to raise.
+
+  // A missing or bad texts file leaves the table empty; the start goes on.
+  text_table = new s_text_table();
+  const std::string texts_path = text_table_path();
+  if (!text_table->load(texts_path.c_str())) {
+    platform::log_line("APP", "no text table at %s", texts_path.c_str());
+  }
+  set_text_table(text_table);
+  g_window_title = get_text("game_title");
+
+  // Another instance runs the game already: this one ends quietly.
+  m_instance_lock = std::make_unique<platform::single_instance_lock>();
+  if (!m_instance_lock->acquire(this->k_window_class, g_window_title)) {
+    platform::bring_first_instance_forward(this->k_window_class, g_window_title);
+    second_instance = true;
+    return false;
+  }
+
+  gui_resource = new e_gui::t_s_gui_resource(this);
+  if (!gui_resource->load_game(resource_base)) return false;
+
+  init_save_folder(gui_resource->company, gui_resource->product);
+
+  width = gui_resource->width;
+  height = gui_resource->height;
+
+  if (!this->open_window(g_window_title.c_str())) return false;
+
+  m_renderer = new s_graph_dx7(m_graph_owner.get());
+  g_graph = m_renderer;
+  if (!m_renderer->init()) return false;
+  if (!m_renderer->set_mode()) return false;
+  set_step(update_step_ms);
+
+  texture_cache = new s_texture_cache();
+  if (!texture_cache->init()) return false;
+
+  // Font cache, GUI manager and root, animation player, sound manager and
+  // cursor manager are created here, in that order, once the engine has them.
+
+  paint_enabled = 1;
+  return true;
+}
+
+// [SECTION] loop and tick
+
+template <class T>
+void t_s_app<T>::run_message_loop() {
+  platform::window_message message;
+  platform::peek_message(&message, false);
+  while (message.message != platform::wm_quit) {
+    if (platform::peek_message(&message, true)) {
+      if (message.message == platform::wm_quit) break;
+      platform::translate_message(message);
+      platform::dispatch_message(message);
+      continue;
+    }
+    const int result = tick();
+    if (result == tick_inactive) {
+      platform::wait_message();
+    } else if (result == tick_quit) {
+      break;
+    }
+  }
+}
+
+template <class T>
+int t_s_app<T>::tick() {
+  // No time is counted while inactive: on reactivation the whole gap arrives as
+  // one elapsed time, which the stall cut reduces to one step.
+  if (!this->is_active_window()) return tick_inactive;
+
+  // The tick count wraps at 2^32; unsigned subtraction gives the true elapsed time.
+  const unsigned now = platform::time_get_time();
+  const unsigned elapsed = now - last_tick_time;
+  update_accumulator = saturating_add(update_accumulator, elapsed);
+  draw_accumulator = saturating_add(draw_accumulator, elapsed);
+  last_tick_time = now;
+
+  const unsigned step = update_step_ms > 0 ? static_cast<unsigned>(update_step_ms) : 1u;
+  if (update_accumulator >= k_stall_ms) update_accumulator = step;
+  while (update_accumulator >= step) {
+    if (on_update_step) on_update_step(static_cast<int>(step));
+    count_step();
+    update_accumulator -= step;
+  }
+
+  if (draw_rate > 0) {
+    if (!g_graph || g_graph->device_ready == 0) {
+      // The draw's device check restores the device; the pacing waits for it.
+      draw_frame();
+    } else if (draw_accumulator >= static_cast<unsigned>(1000 / draw_rate)) {
+      paced_draw();
+    }
+  }
+
+  latch_second();
+  // The GUI manager's queued deletions are carried out here once it exists.
+  return quit != 0 ? tick_quit : tick_continue;
+}
+
+template <class T>
+void t_s_app<T>::paced_draw() {
+  draw_accumulator = 0;
+  wait_for_raster();
+  const unsigned t0 = platform::time_get_time();
+  draw_frame();
+  last_draw_duration = platform::time_get_time() - t0;
+  if (last_draw_duration < k_slow_draw_ms) {
+    if (draw_rate < max_draw_rate) ++draw_rate;
+  } else if (draw_rate > k_min_draw_rate) {
+    --draw_rate;
+  }
+}
+
+template <class T>
+void t_s_app<T>::wait_for_raster() {
+  // Presenting near the vertical blank: wait until the raster is within 50 lines
+  // of the window's bottom or 10 of the screen's. During the blank the device
+  // reports the screen height, so the wait ends there at the latest.
+  bool unsupported = false;
+  int line = g_graph->get_scan_line(&unsupported);
+  if (unsupported) return;
+  const int window_limit = height + this->get_client_top() - 50;
+  const int screen_limit = platform::screen_height() - 10;
+  while (line < window_limit && line < screen_limit) {
+    line = g_graph->get_scan_line(&unsupported);
+    if (unsupported) return;
+  }
+}
+
+// [SECTION] draw
+
+template <class T>
+void t_s_app<T>::draw_frame() {
+  count_frame();  // every attempt counts, drawn or not
+  if (!g_graph) return;
+  if (!g_graph->check_device()) return;
+  if (!g_graph->begin_frame()) {
+    platform::log_line("APP", "'begin_scene' error %s, %d\n", "..\\engine_library\\e_app", 649);
+    return;
+  }
+  g_graph->set_default_states();
+  // The GUI tree draws here, then the engine cursor on top of it.
+  if (on_draw) on_draw();
+  if (!g_graph->end_frame()) {
+    platform::log_line("APP", "'end_scene' error %s, %d\n", "..\\engine_library\\e_app", 663);
+    return;
+  }
+  g_graph->present();
+}
+
+// [SECTION] window procedure
+
+template <class T>
+int t_s_app<T>::to_logical_x(int x) {
+  // With the engine cursor on, the cursor manager maps by the display size
+  // instead; that branch arrives with the cursor manager.
+  if (!g_graph) return x;
+  return scale_to_logical(width, x, g_graph->viewport_x, g_graph->viewport_width);
+}
+
+template <class T>
+int t_s_app<T>::to_logical_y(int y) {
+  if (!g_graph) return y;
+  return scale_to_logical(height, y, g_graph->viewport_y, g_graph->viewport_height);
+}
+
+template <class T>
+intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
+  using namespace platform;
+  const bool own_window = message.window == this->window_handle();
+  const auto point_x = [&] { return to_logical_x(get_x_lparam(message.lparam)); };
+  const auto point_y = [&] { return to_logical_y(get_y_lparam(message.lparam)); };
+  switch (message.message) {
+    case wm_destroy:
+      post_quit_message(0);
+      return 0;
+    case wm_paint:
+      if (!own_window) return def_window_proc(message);
+      if (paint_enabled) draw_frame();
+      return 0;
+    case wm_erasebkgnd:
+    case wm_command:
+      return 0;
+    case wm_setcursor:
+      // The engine cursor hides the arrow once a cursor manager draws it.
+      if (own_window && this->arrow_cursor) show_system_cursor(true);
+      return 0;
+    case wm_keydown:
+      if (on_key_down) on_key_down(static_cast<unsigned>(message.wparam));
+      return 0;
+    case wm_keyup:
+      if (on_key_up) on_key_up(static_cast<unsigned>(message.wparam));
+      return 0;
+    case wm_char:
+      if (on_char) on_char(static_cast<unsigned>(message.wparam));
+      return 0;
+    case wm_syskeydown:
+      if (message.wparam != vk_return) return def_window_proc(message);
+      // Every Alt+Enter toggles, auto-repeat included.
+      if (window_mode_setter) window_mode_setter(!is_windowed());
+      return 0;
+    case wm_mousemove:
+      if (on_mouse_move) on_mouse_move(point_x(), point_y());
+      return 0;
+    case wm_lbuttondown:
+    case wm_rbuttondown: {
+      ++this->capture_count;
+      if (this->window) this->window->capture_mouse(true);
+      const auto& hook = message.message == wm_lbuttondown ? on_left_down : on_right_down;
+      if (hook) hook(point_x(), point_y());
+      return 0;
+    }
+    case wm_lbuttonup:
+    case wm_rbuttonup: {
+      // One count per press: the mouse stays captured until the last button is up.
+      --this->capture_count;
+      if (this->capture_count < 1) {
+        if (this->window) this->window->capture_mouse(false);
+        this->capture_count = 0;
+      }
+      const auto& hook = message.message == wm_lbuttonup ? on_left_up : on_right_up;
+      if (hook) hook(point_x(), point_y());
+      return 0;
+    }
+    default:
+      // Double clicks too: the second press of one reaches the GUI only as its release.
+      return def_window_proc(message);
+  }
+}
+
+// [SECTION] save folder
+
+template <class T>
+std::string t_s_app<T>::narrow_path(const std::wstring& path) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned unit = static_cast<unsigned>(path[i]) & 0xFFFFu;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const unsigned next = i + 1 < path.size() ? static_cast<unsigned>(path[i + 1]) & 0xFFFFu : 0u;
+      if (next < 0xDC00 || next > 0xDFFF) return {};
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return {};
+    }
+  }
+  return platform::utf16_to_utf8(path);
+}
+
+template <class T>
+std::string t_s_app<T>::strip_trailing_slash(const std::string& path) {
+  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) return path.substr(0, path.size() - 1);
+  return path;
+}
+
+template <class T>
+void t_s_app<T>::make_directories(const std::string& path) {
+  // A failure shows later, when the player's data cannot be written.
+  platform::make_directories(path);
+}
+
+template <class T>
+void t_s_app<T>::set_save_folder(const std::string& path) {
+  save_folder = path;
+  if (!save_folder.empty() && save_folder.back() != '\\' && save_folder.back() != '/') save_folder += '\\';
+}
+
+template <class T>
+bool t_s_app<T>::init_save_folder(const std::string& company, const std::string& product) {
+  save_folder.clear();
+  const std::string base = platform::common_data_folder();
+  if (base.empty()) {
+    platform::log_line("APP", "no common data folder: the save folder stays empty");
+    return false;
+  }
+  if (!platform::is_plain_path_component(company) || !platform::is_plain_path_component(product)) {
+    platform::log_line("APP", "company \"%s\" and product \"%s\" must each be one plain folder name: "
+                       "the save folder stays empty", company.c_str(), product.c_str());
+    return false;
+  }
+  std::string path = strip_trailing_slash(base) + "\\" + company + "\\";
+  make_directories(path);
+  path += product + "\\";
+  make_directories(path);
+  set_save_folder(path);
+  return true;
+}
+
+// [SECTION] shutdown
+
+template <class T>
+void t_s_app<T>::shutdown() {
+  // The GUI tree goes first, while the managers its nodes release things to
+  // (sound, fonts, textures) still exist; then the cursor manager, the sound
+  // manager, the animation player and the GUI manager, once the engine has them.
+  if (text_table) {
+    set_text_table(nullptr);
+    delete text_table;
+    text_table = nullptr;
+  }
+  // Textures give their pages back to the renderer, so the cache goes before it.
+  delete texture_cache;
+  texture_cache = nullptr;
+  if (m_renderer) {
+    if (g_graph == m_renderer) g_graph = nullptr;
+    delete m_renderer;
+    m_renderer = nullptr;
+  }
+  log_object = nullptr;
+  delete gui_resource;
+  gui_resource = nullptr;
+  // The window outlives the renderer that draws on it.
+  this->destroy_window();
+  if (m_instance_lock) m_instance_lock->release();
+  m_instance_lock.reset();
+}
+
+template class t_s_window_os<t_s_app<s_graph>>;
+template class t_s_app<s_graph>;
+
+}  // namespace e_engine

@@ -1,0 +1,121 @@
+// The renderer's device layer over OpenGL 3.3 core: one context on the game
+// window, an off-screen render target of the logical size, lockable textures,
+// the two-stage colour pipeline in one shader, batched draws, present, read-back.
+// The only file pair with OpenGL calls. It knows nothing of the engine's types:
+// vertices arrive as bytes in one of three fixed layouts (see gl_layout).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class os_window;  // platform/window.h
+
+// [vertex layouts] All little-endian; colours are ARGB words.
+enum class gl_layout {
+  xyz,   // 24 bytes: x, y, z, ARGB, u, v. Centre-origin, y up, through the transforms
+  port,  // 32 bytes: x, y, z, rhw, ARGB, specular, u, v. Render-target pixels, y down
+  rhw2,  // 40 bytes: as port plus a second u, v for stage 1
+};
+
+enum class gl_primitive { strip, list, fan, line_strip };
+
+// Blend factors of the destination equation src * source_factor + dst * dest_factor.
+enum class gl_blend_factor { zero, one, src_alpha, inv_src_alpha, src_colour, dest_colour };
+
+// Stage 1 colour operation; stage 1 also counts as off while its texture is null.
+enum class gl_stage1_op {
+  off,
+  modulate,         // colour and alpha times the texture
+  modulate_colour,  // colour times the texture, alpha kept
+  add_colour,       // colour plus the texture (saturated), alpha kept
+};
+
+// Texture format codes (the renderer's codes, bit values of its format set).
+inline constexpr int k_gl_format_a8r8g8b8 = 1;  // 32-bit words, pitch width * 4
+inline constexpr int k_gl_format_a4r4g4b4 = 2;  // 16-bit words, pitch width * 2
+inline constexpr int k_gl_format_r5g6b5 = 4;    // 16-bit words, pitch width * 2
+
+// Texel rectangle; right and bottom exclusive.
+struct gl_rect {
+  int32_t left, top, right, bottom;
+};
+
+struct gl_texture;  // a device texture record (gl_device.cpp)
+
+class gl_device {
+ public:
+  // A core 3.3 context on the window (which must have been made for OpenGL),
+  // vsync off, and a render target of width x height. Null plus one log line
+  // when the context, the shaders or the target cannot be made.
+  static std::unique_ptr<gl_device> create(os_window& target_window, int width, int height);
+  ~gl_device();
+  gl_device(const gl_device&) = delete;
+  gl_device& operator=(const gl_device&) = delete;
+
+  // [render target] Recreated at the new size (contents lost); false on failure.
+  bool resize_target(int width, int height);
+  int target_width() const { return m_width; }
+  int target_height() const { return m_height; }
+  // GL_MAX_TEXTURE_SIZE of the context.
+  int max_texture_size() const { return m_max_texture_size; }
+
+  // [frame] Targets the render target and fills it with opaque black.
+  bool begin_frame();
+  // Draws everything still batched.
+  void flush();
+  // Copies the render target into the display: the window's drawable cleared to
+  // black, the picture scaled into the viewport (display pixels, origin top-left,
+  // display_width x display_height mapping onto the whole drawable), then swap.
+  bool present(int viewport_x, int viewport_y, int viewport_width, int viewport_height, int display_width,
+               int display_height);
+  // Waits until the GPU has done all submitted work (benchmarks).
+  void finish();
+  // The render target as RGBA bytes, rows from the top; false on failure.
+  bool read_target(std::vector<uint8_t>& rgba);
+
+  // [state] Each setter is a no-op when the value is unchanged; a change draws
+  // the pending batch first.
+  void set_blend(gl_blend_factor source, gl_blend_factor dest);
+  // Stage 0 colour: texture x diffuse when true, diffuse only when false.
+  // Stage 0 alpha is always texture alpha x diffuse alpha.
+  void set_stage0_texture_colour(bool from_texture);
+  void set_stage1(gl_texture* texture, gl_stage1_op op);
+  void set_stage1_texture(gl_texture* texture);
+  // Three row-vector matrices stored column by column (entry k is row k mod 4,
+  // column k div 4); positions are transformed as v * world * view * projection.
+  void set_transforms(const float world[16], const float view[16], const float projection[16]);
+
+  // [draws] count vertices of the layout; the texture (null samples as opaque
+  // white) goes on stage 0. Returns 0, or -1 for a null array or negative count.
+  int draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count);
+
+  // [textures] Zero-filled; null plus a log line for a bad size or format.
+  gl_texture* create_texture(int width, int height, int format);
+  // Locks the rectangle for writing through a staging buffer: returns the pitch
+  // in bytes and a pointer to the rectangle's first texel; 0 and null for a null
+  // texture, a rectangle outside the texture or empty, or a texture already locked.
+  int lock_texture(gl_texture* texture, const gl_rect& rect, void** pixels);
+  // Uploads the locked rectangle and frees the staging buffer.
+  void unlock_texture(gl_texture* texture);
+  // Frees the record; its GL texture too while its device lives (a device that
+  // died first has already deleted it). Null does nothing.
+  static void release_texture(gl_texture* texture);
+  static int texture_width(const gl_texture* texture);
+  static int texture_height(const gl_texture* texture);
+
+  struct impl;  // GL objects and batch (gl_device.cpp)
+
+ private:
+  gl_device();
+  bool ensure_current();
+
+  std::unique_ptr<impl> m;
+  int m_width = 0;
+  int m_height = 0;
+  int m_max_texture_size = 0;
+};
+
+}  // namespace platform

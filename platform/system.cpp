@@ -1,0 +1,308 @@
+// System services over SDL2 and POSIX: video start-up count, screen metrics,
+// save folder, single-instance flock, message box.
+// Owns the video reference count and the message-box hook; no window state.
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_video_mutex;
+int g_video_count = 0;
+
+std::mutex g_screen_mutex;
+int g_screen_override_w = 0;
+int g_screen_override_h = 0;
+
+std::mutex g_hook_mutex;
+message_box_hook g_message_box_hook;
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Desktop size from SDL, or the 1024 x 768 fallback when SDL has no display.
+void desktop_size(int* width, int* height) {
+  {
+    std::lock_guard<std::mutex> lock(g_screen_mutex);
+    if (g_screen_override_w > 0 && g_screen_override_h > 0) {
+      *width = g_screen_override_w;
+      *height = g_screen_override_h;
+      return;
+    }
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    *width = mode.w;
+    *height = mode.h;
+    return;
+  }
+  // Drivers without display modes (offscreen) still report their display bounds.
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    *width = bounds.w;
+    *height = bounds.h;
+    return;
+  }
+  static std::once_flag logged;
+  std::call_once(logged, [] { platform::log_line("SYSTEM", "no desktop display mode; screen taken as 1024x768"); });
+  *width = 1024;
+  *height = 768;
+}
+
+// 64-bit FNV-1a: a stable, dependency-free name hash for the lock file.
+uint64_t fnv1a(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// SDL's EGL drivers load Mesa's EGL vendor library for each display and unload
+// it at quit; the allocations it keeps in its globals then look leaked to the
+// sanitizer (one per window made). Keeping the library loaded for the life of
+// the process costs nothing on the next start and keeps leak checks meaningful.
+void pin_egl_vendor_library() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "wayland" && driver != "kmsdrm") return;
+  static std::once_flag pinned;
+  std::call_once(pinned, [] {
+    // Deliberately never closed: RTLD_NODELETE is the point.
+    if (!::dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE)) {
+      log_line("SYSTEM", "EGL vendor library not pinned: %s", ::dlerror());
+    }
+  });
+}
+
+}  // namespace
+
+// [SECTION] SDL video
+
+bool init_video() {
+  std::lock_guard<std::mutex> lock(g_video_mutex);
+  if (g_video_count > 0) {
+    ++g_video_count;
+    return true;
+  }
+  // Full-screen desktop windows would otherwise minimise when focus leaves them.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The first click on an inactive window is delivered, as Windows does.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
+    return false;
+  }
+  g_video_count = 1;
+  pin_egl_vendor_library();
+  return true;
+}
+
+void shutdown_video() {
+  std::lock_guard<std::mutex> lock(g_video_mutex);
+  if (g_video_count == 0) return;
+  if (--g_video_count == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string video_driver_name() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+bool is_headless() {
+  std::string driver = video_driver_name();
+  if (driver.empty()) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (wanted) driver = wanted;
+  }
+  if (driver == "offscreen" || driver == "dummy") return true;
+  if (!driver.empty() && driver != "x11" && driver != "wayland") return false;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (!display || !*display) && (!wayland || !*wayland);
+}
+
+// [SECTION] Screen metrics
+
+int screen_width() {
+  int w = 0, h = 0;
+  desktop_size(&w, &h);
+  return w;
+}
+
+int screen_height() {
+  int w = 0, h = 0;
+  desktop_size(&w, &h);
+  return h;
+}
+
+void set_screen_size_override(int width, int height) {
+  std::lock_guard<std::mutex> lock(g_screen_mutex);
+  if (width <= 0 || height <= 0) width = height = 0;
+  g_screen_override_w = width;
+  g_screen_override_h = height;
+}
+
+// [SECTION] Save folder
+
+std::string common_data_folder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are invalid by the XDG rules and are ignored.
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home && *home) {
+    std::string path = home;
+    if (path.back() != '/') path += '/';
+    return path + ".local/share";
+  }
+  return {};
+}
+
+bool is_plain_path_component(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+bool make_directories(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string native = native_path(path);
+  // Every prefix before a separator, then the whole path; existing levels are fine.
+  for (size_t i = 1; i <= native.size(); ++i) {
+    if (i < native.size() && native[i] != '/') continue;
+    const std::string level = native.substr(0, i);
+    if (::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) {
+      log_line("SYSTEM", "cannot create folder %s: %s", level.c_str(), std::strerror(errno));
+      return false;
+    }
+  }
+  if (!is_folder(native)) {
+    log_line("SYSTEM", "not a folder: %s", native.c_str());
+    return false;
+  }
+  return true;
+}
+
+// [SECTION] Single instance
+
+single_instance_lock::~single_instance_lock() { release(); }
+
+std::string single_instance_lock::lock_path(const std::string& class_name, const std::wstring& title) {
+  const std::string title_utf8 = utf16_to_utf8(title);
+  std::string folder = "/tmp";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && is_folder(runtime)) folder = runtime;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+  // A readable prefix of plain ASCII characters, then a hash of the exact
+  // class and title, so distinct titles never share a lock.
+  std::string prefix;
+  for (char c : class_name + "-" + title_utf8) {
+    if (prefix.size() >= 32) break;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_';
+    if (plain) prefix += c;
+    else if (c == ' ') prefix += '_';
+  }
+  const std::string key = class_name + '\n' + title_utf8;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
+  return folder + "/velmora-" + prefix + "-" + hash + ".lock";
+}
+
+bool single_instance_lock::acquire(const std::string& class_name, const std::wstring& title) {
+  if (m_fd >= 0) return true;
+  const std::string path = lock_path(class_name, title);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    log_line("SYSTEM", "cannot open instance lock %s: %s; starting anyway", path.c_str(), std::strerror(errno));
+    return true;
+  }
+  // flock locks belong to the open file description, so a second lock object in
+  // the same process is refused just as another process is.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      log_line("SYSTEM", "another instance is running (%s)", path.c_str());
+      return false;
+    }
+    log_line("SYSTEM", "cannot lock %s: %s; starting anyway", path.c_str(), std::strerror(error));
+    return true;
+  }
+  // The holder's process id, for whoever inspects the file.
+  char pid[32];
+  const int length = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(::getpid()));
+  if (::ftruncate(fd, 0) == 0 && ::write(fd, pid, static_cast<size_t>(length)) < 0) {
+    log_line("SYSTEM", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+  }
+  m_fd = fd;
+  return true;
+}
+
+void single_instance_lock::release() {
+  if (m_fd < 0) return;
+  // The file stays: unlinking it would let a newcomer lock a fresh inode while
+  // a slower one still waits on the old.
+  ::flock(m_fd, LOCK_UN);
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+void bring_first_instance_forward(const std::string& class_name, const std::wstring& title) {
+  log_line("SYSTEM", "bring_first_instance_forward: no channel to the running instance of %s \"%s\"",
+           class_name.c_str(), utf16_to_utf8(title).c_str());
+}
+
+// [SECTION] Message box
+
+void message_box(const std::wstring& text, const std::wstring& caption) {
+  const std::string text_utf8 = utf16_to_utf8(text);
+  const std::string caption_utf8 = utf16_to_utf8(caption);
+  log_line("MSGBOX", "%s: %s", caption_utf8.c_str(), text_utf8.c_str());
+  message_box_hook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_hook_mutex);
+    hook = g_message_box_hook;
+  }
+  if (hook) {
+    hook(text, caption);
+    return;
+  }
+  if (is_headless()) return;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption_utf8.c_str(), text_utf8.c_str(), nullptr) != 0) {
+    log_line("SYSTEM", "SDL_ShowSimpleMessageBox failed: %s", SDL_GetError());
+  }
+}
+
+message_box_hook set_message_box_hook(message_box_hook hook) {
+  std::lock_guard<std::mutex> lock(g_hook_mutex);
+  message_box_hook previous = std::move(g_message_box_hook);
+  g_message_box_hook = std::move(hook);
+  return previous;
+}
+
+}  // namespace platform

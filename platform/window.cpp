@@ -1,0 +1,568 @@
+// The window and message queue over SDL2: SDL events are translated into
+// Windows-style messages on one process-wide queue, which the engine's loop
+// reads and dispatches to the window procedure.
+// Owns the SDL windows it creates and the queue; never creates a GL context.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/log.h"
+#include "platform/system.h"
+
+namespace platform {
+
+// [SECTION] Registry and queue
+
+namespace {
+
+std::mutex g_queue_mutex;
+std::deque<window_message> g_queue;
+bool g_quit_requested = false;
+int g_quit_code = 0;
+
+// Live windows; touched on the main thread only (create, destroy, dispatch).
+std::vector<os_window*> g_windows;
+
+std::mutex g_active_mutex;
+std::optional<bool> g_active_override;
+
+void push(const window_message& message) {
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  g_queue.push_back(message);
+}
+
+// A backend call SDL cannot honour here (the offscreen driver lacks several):
+// one warning per call name, then quiet.
+void warn_once(const char* call) {
+  static std::mutex mutex;
+  static std::vector<std::string> warned;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (std::find(warned.begin(), warned.end(), call) != warned.end()) return;
+  warned.emplace_back(call);
+  log_line("WINDOW", "%s failed: %s", call, SDL_GetError());
+}
+
+}  // namespace
+
+os_window* window_from_handle(void* window) {
+  if (!window) return nullptr;
+  for (os_window* w : g_windows) {
+    if (w == window) return w;
+  }
+  return nullptr;
+}
+
+// [SECTION] Event translation
+
+// Turns SDL events into messages for the window they belong to.
+struct window_event_router {
+  static os_window* find(uint32_t window_id) {
+    for (os_window* w : g_windows) {
+      if (w->m_window && SDL_GetWindowID(static_cast<SDL_Window*>(w->m_window)) == window_id) return w;
+    }
+    return nullptr;
+  }
+
+  // wm_destroy goes out once per window, however many close requests arrive
+  // (the close box and SDL_QUIT both ask).
+  static void request_destroy(os_window* w) {
+    if (w->m_destroy_sent) return;
+    w->m_destroy_sent = true;
+    push({w->handle(), wm_destroy, 0, 0});
+  }
+
+  static void note_pointer(os_window* w, int x, int y) {
+    w->m_pointer_x.store(x);
+    w->m_pointer_y.store(y);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(w->m_window), &width, &height);
+    w->m_pointer_inside.store(x >= 0 && y >= 0 && x < width && y < height);
+  }
+
+  static void set_pointer_inside(os_window* w, bool inside) { w->m_pointer_inside.store(inside); }
+};
+
+namespace {
+
+uint32_t virtual_key(const SDL_Keysym& key) {
+  const SDL_Keycode code = key.sym;
+  if (code >= SDLK_a && code <= SDLK_z) return 'A' + static_cast<uint32_t>(code - SDLK_a);
+  if (code >= SDLK_0 && code <= SDLK_9) return '0' + static_cast<uint32_t>(code - SDLK_0);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return vk_f1 + static_cast<uint32_t>(code - SDLK_F1);
+  switch (code) {
+    case SDLK_BACKSPACE: return vk_back;
+    case SDLK_TAB: return vk_tab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return vk_return;
+    case SDLK_ESCAPE: return vk_escape;
+    case SDLK_SPACE: return vk_space;
+    case SDLK_PAGEUP: return vk_prior;
+    case SDLK_PAGEDOWN: return vk_next;
+    case SDLK_END: return vk_end;
+    case SDLK_HOME: return vk_home;
+    case SDLK_LEFT: return vk_left;
+    case SDLK_UP: return vk_up;
+    case SDLK_RIGHT: return vk_right;
+    case SDLK_DOWN: return vk_down;
+    case SDLK_INSERT: return vk_insert;
+    case SDLK_DELETE: return vk_delete;
+    case SDLK_PAUSE: return vk_pause;
+    case SDLK_CAPSLOCK: return vk_capital;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return vk_shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return vk_control;
+    case SDLK_LALT: case SDLK_RALT: return vk_menu;
+    case SDLK_KP_MULTIPLY: return vk_multiply;
+    case SDLK_KP_PLUS: return vk_add;
+    case SDLK_KP_MINUS: return vk_subtract;
+    case SDLK_KP_PERIOD: return vk_decimal;
+    case SDLK_KP_DIVIDE: return vk_divide;
+    case SDLK_KP_0: return vk_numpad0;
+    case SDLK_SEMICOLON: return vk_oem_1;
+    case SDLK_EQUALS: return vk_oem_plus;
+    case SDLK_COMMA: return vk_oem_comma;
+    case SDLK_MINUS: return vk_oem_minus;
+    case SDLK_PERIOD: return vk_oem_period;
+    case SDLK_SLASH: return vk_oem_2;
+    case SDLK_BACKQUOTE: return vk_oem_3;
+    case SDLK_LEFTBRACKET: return vk_oem_4;
+    case SDLK_BACKSLASH: return vk_oem_5;
+    case SDLK_RIGHTBRACKET: return vk_oem_6;
+    case SDLK_QUOTE: return vk_oem_7;
+    default: break;
+  }
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return vk_numpad0 + 1 + static_cast<uint32_t>(code - SDLK_KP_1);
+  // Layouts without Latin letters (Cyrillic) give keycodes outside ASCII;
+  // Windows still reports the letter key by position, so fall back on the scancode.
+  const SDL_Scancode scan = key.scancode;
+  if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) return 'A' + static_cast<uint32_t>(scan - SDL_SCANCODE_A);
+  if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return '1' + static_cast<uint32_t>(scan - SDL_SCANCODE_1);
+  if (scan == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+// Key lparam as Windows packs it: repeat count 1, the scancode in bits 16-23,
+// bit 30 = the key was already down (auto-repeat), bits 30 and 31 on release.
+intptr_t key_lparam(const SDL_KeyboardEvent& key, bool down) {
+  uint32_t value = 1u | ((static_cast<uint32_t>(key.keysym.scancode) & 0xFFu) << 16);
+  if (key.keysym.mod & KMOD_ALT) value |= 1u << 29;
+  if (!down) value |= (1u << 30) | (1u << 31);
+  else if (key.repeat) value |= 1u << 30;
+  return static_cast<intptr_t>(value);
+}
+
+uintptr_t mouse_flags(uint32_t buttons) {
+  uintptr_t flags = 0;
+  if (buttons & SDL_BUTTON_LMASK) flags |= mk_lbutton;
+  if (buttons & SDL_BUTTON_RMASK) flags |= mk_rbutton;
+  if (buttons & SDL_BUTTON_MMASK) flags |= mk_mbutton;
+  const SDL_Keymod mod = SDL_GetModState();
+  if (mod & KMOD_SHIFT) flags |= mk_shift;
+  if (mod & KMOD_CTRL) flags |= mk_control;
+  return flags;
+}
+
+// A character that a Windows window receives for this key besides the key
+// message itself (the others arrive through text input).
+uint32_t control_character(uint32_t vk) {
+  switch (vk) {
+    case vk_back: case vk_tab: case vk_return: case vk_escape: return vk;
+    default: return 0;
+  }
+}
+
+void translate_key(os_window* w, const SDL_KeyboardEvent& key) {
+  const uint32_t vk = virtual_key(key.keysym);
+  if (vk == 0) return;
+  const bool down = key.type == SDL_KEYDOWN;
+  // With Alt held (and for Alt itself) Windows sends the system key messages.
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || vk == vk_menu;
+  uint32_t message = down ? wm_keydown : wm_keyup;
+  if (alt) message = down ? wm_syskeydown : wm_syskeyup;
+  push({w->handle(), message, vk, key_lparam(key, down)});
+  if (down && !alt) {
+    if (const uint32_t ch = control_character(vk)) push({w->handle(), wm_char, ch, key_lparam(key, true)});
+  }
+}
+
+void translate_text(os_window* w, const char* utf8) {
+  for (wchar_t unit : utf8_to_utf16(utf8)) {
+    push({w->handle(), wm_char, static_cast<uintptr_t>(static_cast<uint16_t>(unit)), 1});
+  }
+}
+
+void translate_button(os_window* w, const SDL_MouseButtonEvent& button) {
+  if (button.which == SDL_TOUCH_MOUSEID) return;
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  // Windows with CS_DBLCLKS reports every second click of a run as the
+  // double-click message: press, release, dblclk, release, press, ...
+  const bool double_click = down && button.clicks >= 2 && button.clicks % 2 == 0;
+  uint32_t message = 0;
+  switch (button.button) {
+    case SDL_BUTTON_LEFT: message = down ? (double_click ? wm_lbuttondblclk : wm_lbuttondown) : wm_lbuttonup; break;
+    case SDL_BUTTON_RIGHT: message = down ? (double_click ? wm_rbuttondblclk : wm_rbuttondown) : wm_rbuttonup; break;
+    case SDL_BUTTON_MIDDLE: message = down ? (double_click ? wm_mbuttondblclk : wm_mbuttondown) : wm_mbuttonup; break;
+    default: return;
+  }
+  window_event_router::note_pointer(w, button.x, button.y);
+  // Buttons held after this event, as the wparam of a Windows mouse message says.
+  uint32_t held = SDL_GetMouseState(nullptr, nullptr);
+  const uint32_t mask = SDL_BUTTON(button.button);
+  held = down ? (held | mask) : (held & ~mask);
+  const intptr_t point = make_point_lparam(button.x, button.y);
+  if (down) push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()), ht_client | (intptr_t{message} << 16)});
+  push({w->handle(), message, mouse_flags(held), point});
+}
+
+void translate_window_event(os_window* w, const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: {
+      // Windows folds repeated invalidations into one pending paint.
+      std::lock_guard<std::mutex> lock(g_queue_mutex);
+      const bool pending = std::any_of(g_queue.begin(), g_queue.end(), [&](const window_message& m) {
+        return m.window == w->handle() && m.message == wm_paint;
+      });
+      if (!pending) g_queue.push_back({w->handle(), wm_paint, 0, 0});
+      break;
+    }
+    case SDL_WINDOWEVENT_CLOSE: window_event_router::request_destroy(w); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: push({w->handle(), wm_activate, wa_active, 0}); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: push({w->handle(), wm_activate, wa_inactive, 0}); break;
+    case SDL_WINDOWEVENT_MINIMIZED: push({w->handle(), wm_size, size_minimized, 0}); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      push({w->handle(), wm_size, size_restored, make_point_lparam(w->client_width(), w->client_height())});
+      break;
+    case SDL_WINDOWEVENT_ENTER: window_event_router::set_pointer_inside(w, true); break;
+    case SDL_WINDOWEVENT_LEAVE: window_event_router::set_pointer_inside(w, false); break;
+    default: break;
+  }
+}
+
+void translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: {
+      if (g_windows.empty()) {
+        post_quit_message(0);
+        break;
+      }
+      for (os_window* w : g_windows) window_event_router::request_destroy(w);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (os_window* w = window_event_router::find(event.window.windowID)) translate_window_event(w, event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (os_window* w = window_event_router::find(event.key.windowID)) translate_key(w, event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (os_window* w = window_event_router::find(event.text.windowID)) translate_text(w, event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (os_window* w = window_event_router::find(event.motion.windowID)) {
+        window_event_router::note_pointer(w, event.motion.x, event.motion.y);
+        // Windows asks for the cursor shape before every move.
+        push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()),
+              ht_client | (intptr_t{wm_mousemove} << 16)});
+        push({w->handle(), wm_mousemove, mouse_flags(event.motion.state),
+              make_point_lparam(event.motion.x, event.motion.y)});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (os_window* w = window_event_router::find(event.button.windowID)) translate_button(w, event.button);
+      break;
+    default: break;
+  }
+}
+
+void pump_events() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) translate(event);
+}
+
+}  // namespace
+
+// [SECTION] os_window
+
+os_window::os_window() = default;
+
+os_window::~os_window() { destroy(); }
+
+bool os_window::create(const std::string& class_name, const std::wstring& title, int client_width,
+                       int client_height) {
+  if (m_window) {
+    log_line("WINDOW", "create: window \"%s\" already exists", class_name.c_str());
+    return false;
+  }
+  if (client_width <= 0 || client_height <= 0) {
+    log_line("WINDOW", "create: bad client size %dx%d", client_width, client_height);
+    return false;
+  }
+  if (!init_video()) return false;
+  m_video = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  // The engine draws into an off-screen target; the window itself needs no depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  const std::string title_utf8 = utf16_to_utf8(title);
+  SDL_Window* window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        client_width, client_height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!window) {
+    log_line("WINDOW", "SDL_CreateWindow failed: %s", SDL_GetError());
+    shutdown_video();
+    m_video = false;
+    return false;
+  }
+  m_window = window;
+  m_class_name = class_name;
+  m_title = title;
+  m_destroy_sent = false;
+  m_pointer_x.store(0);
+  m_pointer_y.store(0);
+  m_pointer_inside.store(false);
+  g_windows.push_back(this);
+  return true;
+}
+
+void os_window::destroy() {
+  if (m_window) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+    m_window = nullptr;
+  }
+  g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
+  {
+    // Messages for a dead window would reach a stale procedure.
+    std::lock_guard<std::mutex> lock(g_queue_mutex);
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [this](const window_message& m) { return m.window == this; }),
+                  g_queue.end());
+  }
+  if (m_video) {
+    shutdown_video();
+    m_video = false;
+  }
+}
+
+void os_window::set_title(const std::wstring& title) {
+  m_title = title;
+  if (m_window) SDL_SetWindowTitle(static_cast<SDL_Window*>(m_window), utf16_to_utf8(title).c_str());
+}
+
+void os_window::set_procedure(window_proc procedure, void* user) {
+  m_procedure = procedure;
+  m_user = user;
+}
+
+void os_window::show() {
+  if (m_window) SDL_ShowWindow(static_cast<SDL_Window*>(m_window));
+}
+
+void os_window::minimise() {
+  if (m_window) SDL_MinimizeWindow(static_cast<SDL_Window*>(m_window));
+}
+
+void os_window::restore() {
+  if (m_window) SDL_RestoreWindow(static_cast<SDL_Window*>(m_window));
+}
+
+bool os_window::is_visible() const {
+  return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool os_window::is_minimised() const {
+  return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+int os_window::client_width() const {
+  int w = 0, h = 0;
+  if (m_window) SDL_GetWindowSize(static_cast<SDL_Window*>(m_window), &w, &h);
+  return w;
+}
+
+int os_window::client_height() const {
+  int w = 0, h = 0;
+  if (m_window) SDL_GetWindowSize(static_cast<SDL_Window*>(m_window), &w, &h);
+  return h;
+}
+
+// SDL window positions are those of the client area already.
+int os_window::get_client_left() const {
+  int x = 0, y = 0;
+  if (m_window) SDL_GetWindowPosition(static_cast<SDL_Window*>(m_window), &x, &y);
+  return x;
+}
+
+int os_window::get_client_top() const {
+  int x = 0, y = 0;
+  if (m_window) SDL_GetWindowPosition(static_cast<SDL_Window*>(m_window), &x, &y);
+  return y;
+}
+
+bool os_window::set_windowed_placement(int client_width, int client_height) {
+  if (!m_window || client_width <= 0 || client_height <= 0) return false;
+  SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  if (SDL_SetWindowFullscreen(window, 0) != 0) {
+    log_line("WINDOW", "SDL_SetWindowFullscreen(windowed) failed: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowSize(window, client_width, client_height);
+  // Centre the outer rectangle, frame included when the backend can tell it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const int outer_w = client_width + left + right;
+  const int outer_h = client_height + top + bottom;
+  SDL_Rect bounds{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
+  const int x = bounds.x + (screen_width() - outer_w) / 2 + left;
+  const int y = bounds.y + (screen_height() - outer_h) / 2 + top;
+  SDL_SetWindowPosition(window, x, y);
+  return true;
+}
+
+bool os_window::set_fullscreen_placement() {
+  if (!m_window) return false;
+  if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log_line("WINDOW", "SDL_SetWindowFullscreen(desktop) failed: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool os_window::is_fullscreen() const {
+  return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void os_window::warp_pointer_to_centre() {
+  if (!m_window) return;
+  const int x = client_width() / 2;
+  const int y = client_height() / 2;
+  SDL_WarpMouseInWindow(static_cast<SDL_Window*>(m_window), x, y);
+  m_pointer_x.store(x);
+  m_pointer_y.store(y);
+}
+
+void os_window::last_pointer_position(int* x, int* y) const {
+  if (x) *x = m_pointer_x.load();
+  if (y) *y = m_pointer_y.load();
+}
+
+bool os_window::pointer_inside() const { return m_pointer_inside.load(); }
+
+void os_window::capture_mouse(bool capture) {
+  if (SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) != 0) warn_once("SDL_CaptureMouse");
+}
+
+// [SECTION] Message queue
+
+bool peek_message(window_message* message, bool remove) {
+  pump_events();
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  if (!g_queue.empty()) {
+    if (message) *message = g_queue.front();
+    if (remove) g_queue.pop_front();
+    return true;
+  }
+  if (g_quit_requested) {
+    if (message) *message = {nullptr, wm_quit, static_cast<uintptr_t>(g_quit_code), 0};
+    if (remove) g_quit_requested = false;
+    return true;
+  }
+  return false;
+}
+
+void wait_message() {
+  {
+    std::lock_guard<std::mutex> lock(g_queue_mutex);
+    if (!g_queue.empty() || g_quit_requested) return;
+  }
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    // Nothing can arrive from SDL: a short pause keeps callers from spinning.
+    SDL_Delay(10);
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, 10);
+}
+
+void translate_message(const window_message&) {}
+
+intptr_t dispatch_message(const window_message& message) {
+  if (message.message == wm_quit) return 0;
+  os_window* w = window_from_handle(message.window);
+  if (!w) return 0;
+  if (window_proc procedure = w->procedure()) return procedure(w->user_data(), message);
+  return def_window_proc(message);
+}
+
+void post_message(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  push({window, message, wparam, lparam});
+}
+
+void post_quit_message(int exit_code) {
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  g_quit_requested = true;
+  g_quit_code = exit_code;
+}
+
+intptr_t def_window_proc(const window_message& message) {
+  switch (message.message) {
+    case wm_destroy: post_quit_message(0); return 0;
+    case wm_syskeydown:
+      if (message.wparam == vk_f1 + 3) {
+        if (os_window* w = window_from_handle(message.window)) window_event_router::request_destroy(w);
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+void clear_message_queue() {
+  pump_events();
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  g_queue.clear();
+  g_quit_requested = false;
+  g_quit_code = 0;
+}
+
+// [SECTION] Active window and cursor
+
+bool is_active_window(void* window) {
+  {
+    std::lock_guard<std::mutex> lock(g_active_mutex);
+    if (g_active_override) return *g_active_override && window_from_handle(window) != nullptr;
+  }
+  os_window* w = window_from_handle(window);
+  if (!w || !w->native_handle()) return false;
+  return SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(w->native_handle());
+}
+
+void set_active_override(std::optional<bool> active) {
+  std::lock_guard<std::mutex> lock(g_active_mutex);
+  g_active_override = active;
+}
+
+void show_system_cursor(bool show) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (show) SDL_SetCursor(SDL_GetDefaultCursor());
+  if (SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) < 0) warn_once("SDL_ShowCursor");
+}
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+// The one top-level window and its message queue, over SDL2: SDL events become
+// window messages with the Windows codes and meanings the engine was written for
+// (virtual keys, UTF-16 characters, packed mouse points, paint, destroy, quit).
+// Owns the SDL window and the process-wide queue; never touches OpenGL (the
+// device layer makes its context on native_handle()).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Window messages (the Windows values).
+enum : uint32_t {
+  wm_null = 0x0000,
+  wm_destroy = 0x0002,
+  wm_size = 0x0005,
+  wm_activate = 0x0006,
+  wm_paint = 0x000F,
+  wm_quit = 0x0012,
+  wm_erasebkgnd = 0x0014,
+  wm_setcursor = 0x0020,
+  wm_keydown = 0x0100,
+  wm_keyup = 0x0101,
+  wm_char = 0x0102,
+  wm_syskeydown = 0x0104,
+  wm_syskeyup = 0x0105,
+  wm_command = 0x0111,
+  wm_mousemove = 0x0200,
+  wm_lbuttondown = 0x0201,
+  wm_lbuttonup = 0x0202,
+  wm_lbuttondblclk = 0x0203,
+  wm_rbuttondown = 0x0204,
+  wm_rbuttonup = 0x0205,
+  wm_rbuttondblclk = 0x0206,
+  wm_mbuttondown = 0x0207,
+  wm_mbuttonup = 0x0208,
+  wm_mbuttondblclk = 0x0209,
+};
+
+// wm_activate wparam; wm_size wparam; wm_setcursor hit-test code (low word of lparam).
+enum : uint32_t { wa_inactive = 0, wa_active = 1 };
+enum : uint32_t { size_restored = 0, size_minimized = 1 };
+enum : uint32_t { ht_client = 1 };
+
+// Mouse-message wparam flags (buttons held, modifier keys).
+enum : uint32_t { mk_lbutton = 0x01, mk_rbutton = 0x02, mk_shift = 0x04, mk_control = 0x08, mk_mbutton = 0x10 };
+
+// Virtual-key codes. Letters are 'A'..'Z' (0x41..) and digits '0'..'9' (0x30..).
+enum : uint32_t {
+  vk_back = 0x08,
+  vk_tab = 0x09,
+  vk_return = 0x0D,
+  vk_shift = 0x10,
+  vk_control = 0x11,
+  vk_menu = 0x12,  // Alt
+  vk_pause = 0x13,
+  vk_capital = 0x14,
+  vk_escape = 0x1B,
+  vk_space = 0x20,
+  vk_prior = 0x21,  // Page Up
+  vk_next = 0x22,   // Page Down
+  vk_end = 0x23,
+  vk_home = 0x24,
+  vk_left = 0x25,
+  vk_up = 0x26,
+  vk_right = 0x27,
+  vk_down = 0x28,
+  vk_insert = 0x2D,
+  vk_delete = 0x2E,
+  vk_numpad0 = 0x60,  // .. vk_numpad0 + 9
+  vk_multiply = 0x6A,
+  vk_add = 0x6B,
+  vk_subtract = 0x6D,
+  vk_decimal = 0x6E,
+  vk_divide = 0x6F,
+  vk_f1 = 0x70,  // .. vk_f1 + 11 for F12
+  vk_oem_1 = 0xBA,       // ;:
+  vk_oem_plus = 0xBB,    // =+
+  vk_oem_comma = 0xBC,
+  vk_oem_minus = 0xBD,
+  vk_oem_period = 0xBE,
+  vk_oem_2 = 0xBF,  // /?
+  vk_oem_3 = 0xC0,  // `~
+  vk_oem_4 = 0xDB,  // [{
+  vk_oem_5 = 0xDC,  // backslash
+  vk_oem_6 = 0xDD,  // ]}
+  vk_oem_7 = 0xDE,  // '"
+};
+
+// One queued message. window is the os_window's handle() (null for wm_quit).
+struct window_message {
+  void* window = nullptr;
+  uint32_t message = wm_null;
+  uintptr_t wparam = 0;
+  intptr_t lparam = 0;
+};
+
+// Mouse points travel in lparam: x in the low word, y in the high word, each a
+// signed 16-bit client-area pixel (points left of or above the window are negative).
+constexpr intptr_t make_point_lparam(int x, int y) {
+  return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+constexpr int get_x_lparam(intptr_t lparam) { return static_cast<int16_t>(static_cast<uint16_t>(lparam & 0xFFFF)); }
+constexpr int get_y_lparam(intptr_t lparam) {
+  return static_cast<int16_t>(static_cast<uint16_t>((lparam >> 16) & 0xFFFF));
+}
+// The unsigned words (LOWORD / HIWORD).
+constexpr unsigned lo_word(intptr_t value) { return static_cast<unsigned>(value & 0xFFFF); }
+constexpr unsigned hi_word(intptr_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
+
+// The window procedure: user is the pointer given with it (the engine's
+// GWL_USERDATA, normally the application object).
+using window_proc = intptr_t (*)(void* user, const window_message& message);
+
+class os_window {
+ public:
+  os_window();
+  ~os_window();  // destroy()
+  os_window(const os_window&) = delete;
+  os_window& operator=(const os_window&) = delete;
+
+  // Creation and identity.
+  // Initialises video (init_video), sets OpenGL 3.3 core, double-buffered RGBA8
+  // attributes (EGL picks the surface configuration when the window is made; the
+  // device may still change the context attributes before creating its context)
+  // and makes a visible, framed, OpenGL-capable window with this client size,
+  // centred on the screen. False (logged) on failure or when already created.
+  bool create(const std::string& class_name, const std::wstring& title, int client_width, int client_height);
+  void destroy();
+  bool is_created() const { return m_window != nullptr; }
+  // The value carried in window_message::window (this object's address).
+  void* handle() { return this; }
+  // The SDL_Window*, for the device layer.
+  void* native_handle() const { return m_window; }
+  const std::string& class_name() const { return m_class_name; }
+  const std::wstring& title() const { return m_title; }
+  void set_title(const std::wstring& title);
+
+  // Procedure. Until one is set, messages go to def_window_proc.
+  void set_procedure(window_proc procedure, void* user);
+  window_proc procedure() const { return m_procedure; }
+  void* user_data() const { return m_user; }
+
+  // Showing.
+  void show();
+  void minimise();
+  void restore();
+  bool is_visible() const;
+  bool is_minimised() const;
+
+  // Geometry, in screen pixels. The client top-left is the screen position of
+  // client pixel (0, 0).
+  int client_width() const;
+  int client_height() const;
+  int get_client_left() const;
+  int get_client_top() const;
+
+  // Placement for the renderer's mode switch.
+  // Windowed: a normal framed window with this client size, centred on the
+  // screen (screen_width() / screen_height()). Full screen: desktop full screen
+  // (never a display-mode change; the renderer letterboxes into it). False (logged)
+  // when SDL refuses.
+  bool set_windowed_placement(int client_width, int client_height);
+  bool set_fullscreen_placement();
+  bool is_fullscreen() const;
+
+  // Pointer.
+  void warp_pointer_to_centre();
+  // The last pointer position seen in this window's mouse messages, in client
+  // pixels (may lie outside while captured). Safe from any thread.
+  void last_pointer_position(int* x, int* y) const;
+  // True while the pointer is over the client area (per the last mouse
+  // messages and enter/leave events). Safe from any thread.
+  bool pointer_inside() const;
+  // Mouse capture (SDL_CaptureMouse); the engine keeps its own count.
+  void capture_mouse(bool capture);
+
+ private:
+  friend struct window_event_router;  // window.cpp: SDL events -> messages
+  void* m_window = nullptr;  // SDL_Window*
+  std::string m_class_name;
+  std::wstring m_title;
+  window_proc m_procedure = nullptr;
+  void* m_user = nullptr;
+  bool m_video = false;         // holds one init_video reference
+  bool m_destroy_sent = false;  // wm_destroy goes out once per window life
+  // Last pointer position from mouse messages (client pixels) and over-client flag.
+  std::atomic<int> m_pointer_x{0};
+  std::atomic<int> m_pointer_y{0};
+  std::atomic<bool> m_pointer_inside{false};
+};
+
+// The live os_window behind a handle (null for an unknown or destroyed one).
+os_window* window_from_handle(void* window);
+
+// Message queue (main thread; post_message and post_quit_message may come from any thread).
+// Pumps SDL events into the queue, then returns the first message (removing it
+// when remove is set). wm_quit is returned only once nothing else is queued, as
+// on Windows; reading it with remove clears the quit request. False when empty.
+bool peek_message(window_message* message, bool remove);
+// Blocks until an SDL event or a queued message is there, at most about 10 ms.
+void wait_message();
+// Characters come from SDL text input, so there is nothing to translate.
+void translate_message(const window_message& message);
+// Calls the window's procedure (def_window_proc while none is set); 0 for an
+// unknown window or for wm_quit.
+intptr_t dispatch_message(const window_message& message);
+// Queues a message for a window (tests inject input through it).
+void post_message(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// Requests wm_quit with wparam = exit_code.
+void post_quit_message(int exit_code);
+// Default handling: wm_destroy requests the quit; Alt+F4 (wm_syskeydown with
+// vk_f1 + 3) is a close request and queues wm_destroy; everything else does nothing.
+intptr_t def_window_proc(const window_message& message);
+// Drops every queued message and the quit request (tests, and after shutdown).
+void clear_message_queue();
+
+// Active window.
+// SDL keyboard focus on this window, unless a test override is set.
+bool is_active_window(void* window);
+// nullopt restores the real test; true / false makes every window (in)active.
+void set_active_override(std::optional<bool> active);
+
+// System cursor.
+// Shows the system arrow over the window, or hides it (SetCursor(NULL)) while
+// the engine draws its own cursor.
+void show_system_cursor(bool show);
+
+}  // namespace platform

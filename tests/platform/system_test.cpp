@@ -1,0 +1,178 @@
+// System services: plain folder names, the common data folder, folder creation,
+// the single-instance lock, the message box and screen metrics.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Sets or removes an environment variable for one scope, then puts it back.
+class scoped_env {
+ public:
+  scoped_env(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~scoped_env() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+  scoped_env(const scoped_env&) = delete;
+  scoped_env& operator=(const scoped_env&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST(PlainPathComponent, AcceptsOneFolderNameOnly) {
+  struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"Velmora Games", true},
+      {"Игры", true},  // UTF-8 is ordinary text
+      {"a.b", true},
+      {"...", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {std::string("a\0b", 3), false},
+      {"tab\there", false},
+      {"del\x7F", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::is_plain_path_component(c.name), c.plain) << c.name;
+}
+
+TEST(CommonDataFolder, PrefersAnAbsoluteXdgDataHomeElseHome) {
+  {
+    scoped_env xdg("XDG_DATA_HOME", "/srv/data");
+    scoped_env home("HOME", "/home/player");
+    EXPECT_EQ(platform::common_data_folder(), "/srv/data");
+  }
+  {
+    scoped_env xdg("XDG_DATA_HOME", nullptr);
+    scoped_env home("HOME", "/home/player");
+    EXPECT_EQ(platform::common_data_folder(), "/home/player/.local/share");
+  }
+  {
+    scoped_env xdg("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
+    scoped_env home("HOME", "/home/player/");
+    EXPECT_EQ(platform::common_data_folder(), "/home/player/.local/share");
+  }
+  {
+    scoped_env xdg("XDG_DATA_HOME", "");
+    scoped_env home("HOME", nullptr);
+    EXPECT_EQ(platform::common_data_folder(), "");
+  }
+}
+
+TEST(MakeDirectories, CreatesEveryLevelAndReportsFailure) {
+  velmora_test::temp_dir dir;
+  const std::string root = dir.path().string();
+
+  // Mixed separators, as the save folder is built from a native prefix and "\" data parts.
+  EXPECT_TRUE(platform::make_directories(root + "\\Company\\Product\\"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Company" / "Product"));
+  EXPECT_TRUE(platform::make_directories(root + "/Company/Product"));  // already there
+
+  dir.write("blocker", "x");
+  velmora_test::log_capture log;
+  EXPECT_FALSE(platform::make_directories(root + "/blocker/inner"));
+  EXPECT_FALSE(platform::make_directories(root + "/blocker"));
+  EXPECT_FALSE(log.lines().empty());
+  EXPECT_FALSE(platform::make_directories(""));
+}
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
+  velmora_test::log_capture log;
+  platform::single_instance_lock first;
+  platform::single_instance_lock second;
+  ASSERT_TRUE(first.acquire("Velmora Game", L"Lock test"));
+  EXPECT_TRUE(first.held());
+  EXPECT_FALSE(second.acquire("Velmora Game", L"Lock test"));
+  EXPECT_FALSE(second.held());
+
+  // A different title is a different game.
+  platform::single_instance_lock other;
+  EXPECT_TRUE(other.acquire("Velmora Game", L"Lock test 2"));
+
+  first.release();
+  EXPECT_TRUE(second.acquire("Velmora Game", L"Lock test"));
+  {
+    platform::single_instance_lock scoped;
+    ASSERT_TRUE(scoped.acquire("Velmora Game", L"Scoped"));
+  }
+  platform::single_instance_lock after_scope;
+  EXPECT_TRUE(after_scope.acquire("Velmora Game", L"Scoped"));  // the destructor released it
+}
+
+TEST(SingleInstanceLock, LivesInTheRuntimeFolderUnderAPlainName) {
+  velmora_test::temp_dir runtime;
+  scoped_env env("XDG_RUNTIME_DIR", runtime.path().c_str());
+  const std::string path = platform::single_instance_lock::lock_path("Velmora Game", L"Путь/../x");
+  const std::filesystem::path p(path);
+  EXPECT_EQ(p.parent_path(), runtime.path());
+  EXPECT_TRUE(platform::is_plain_path_component(p.filename().string()));
+  EXPECT_NE(platform::single_instance_lock::lock_path("Velmora Game", L"Путь/../y"), path);
+
+  platform::single_instance_lock lock;
+  ASSERT_TRUE(lock.acquire("Velmora Game", L"Путь/../x"));
+  EXPECT_TRUE(std::filesystem::exists(p));
+
+  scoped_env no_runtime("XDG_RUNTIME_DIR", nullptr);
+  EXPECT_EQ(std::filesystem::path(platform::single_instance_lock::lock_path("a", L"b")).parent_path(), "/tmp");
+}
+
+TEST(MessageBox, LogsAndGoesToTheHook) {
+  scoped_env driver("SDL_VIDEODRIVER", "offscreen");
+  std::vector<std::pair<std::wstring, std::wstring>> shown;
+  platform::message_box_hook previous =
+      platform::set_message_box_hook([&](const std::wstring& text, const std::wstring& caption) {
+        shown.emplace_back(text, caption);
+      });
+  {
+    velmora_test::log_capture log;
+    platform::message_box(L"Cannot initiate text object count: 'count'", L"Error");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "MSGBOX: Error: Cannot initiate text object count: 'count'");
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, L"Cannot initiate text object count: 'count'");
+  EXPECT_EQ(shown[0].second, L"Error");
+
+  // Without a hook on a headless driver only the log line remains; nothing blocks.
+  platform::set_message_box_hook(nullptr);
+  EXPECT_TRUE(platform::is_headless());
+  {
+    velmora_test::log_capture log;
+    platform::message_box(L"Ошибка", L"Sound");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "MSGBOX: Sound: Ошибка");
+  }
+  EXPECT_EQ(shown.size(), 1u);
+  platform::set_message_box_hook(std::move(previous));
+}
+
+TEST(ScreenSize, OverrideWinsAndClears) {
+  velmora_test::log_capture log;  // without SDL video the fallback size is logged
+  platform::set_screen_size_override(1366, 768);
+  EXPECT_EQ(platform::screen_width(), 1366);
+  EXPECT_EQ(platform::screen_height(), 768);
+  platform::set_screen_size_override(0, 0);
+  EXPECT_GT(platform::screen_width(), 0);
+  EXPECT_GT(platform::screen_height(), 0);
+}
+
+}  // namespace
