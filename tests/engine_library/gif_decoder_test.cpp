@@ -11,21 +11,18 @@
 #include "engine_library/image.h"
 #include "engine_library/image_decoders.h"
 #include "tests/support/image_writers.h"
+#include "tests/support/image_pixels.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 using velmora_test::gif_options;
 using velmora_test::write_gif;
-using rgba = std::array<uint8_t, 4>;
-
-rgba pixel(const s_image& image, int x, int y) {
-  const uint8_t* p = image.pixels + (size_t(y) * image.width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
+using velmora_test::pixel;
+using velmora_test::rgba;
 
 bool decode(const std::string& bytes, s_image& image) {
-  return decode_gif_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "t.gif", &image);
+  return velmora_test::decode_bytes(decode_gif_image, bytes, "t.gif", image);
 }
 
 // Four colours with distinct channels.

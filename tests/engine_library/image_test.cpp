@@ -13,18 +13,15 @@
 
 #include "tests/support/image_writers.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using velmora_test::temp_dir;
-using rgba = std::array<uint8_t, 4>;
-
-rgba pixel(const s_image& image, int x, int y) {
-  const uint8_t* p = image.pixels + (size_t(y) * image.width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
+using velmora_test::pixel;
+using velmora_test::rgba;
 
 // A w x h bottom-up 24-bit TGA of one colour.
 std::string flat_tga(int w, int h, uint8_t r, uint8_t g, uint8_t b) {

@@ -12,20 +12,17 @@
 #include "engine_library/image.h"
 #include "engine_library/image_decoders.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/image_pixels.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 using velmora_test::write_jpeg;
-using rgba = std::array<uint8_t, 4>;
-
-rgba pixel(const s_image& image, int x, int y) {
-  const uint8_t* p = image.pixels + (size_t(y) * image.width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
+using velmora_test::pixel;
+using velmora_test::rgba;
 
 bool decode(const std::string& bytes, s_image& image) {
-  return decode_jpeg_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "t.jpg", &image);
+  return velmora_test::decode_bytes(decode_jpeg_image, bytes, "t.jpg", image);
 }
 
 // Within tolerance per colour channel; alpha exact.

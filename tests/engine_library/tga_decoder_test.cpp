@@ -11,21 +11,18 @@
 #include "engine_library/image.h"
 #include "engine_library/image_decoders.h"
 #include "tests/support/image_writers.h"
+#include "tests/support/image_pixels.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 using velmora_test::tga_options;
 using velmora_test::write_tga;
-using rgba = std::array<uint8_t, 4>;
-
-rgba pixel(const s_image& image, int x, int y) {
-  const uint8_t* p = image.pixels + (size_t(y) * image.width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
+using velmora_test::pixel;
+using velmora_test::rgba;
 
 bool decode(const std::string& bytes, s_image& image) {
-  return decode_tga_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "t.tga", &image);
+  return velmora_test::decode_bytes(decode_tga_image, bytes, "t.tga", image);
 }
 
 std::string bytes(std::initializer_list<int> values) {
