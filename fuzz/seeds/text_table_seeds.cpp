@@ -7,20 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "tests/support/utf16_bytes.h"
 
-std::string utf16le(std::u16string_view units, bool with_bom = true) {
-  std::string bytes;
-  auto put = [&bytes](char16_t u) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  };
-  if (with_bom) put(0xFEFF);
-  for (char16_t u : units) put(u);
-  return bytes;
-}
-
-}  // namespace
+using velmora_test::utf16le;
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

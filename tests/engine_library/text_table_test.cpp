@@ -10,21 +10,11 @@
 #include "engine_library/text_table.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace {
 
-// UTF-16LE bytes of the units, with U+FEFF in front unless the units already
-// start with something else on purpose.
-std::string utf16le(std::u16string_view units, bool with_bom = true) {
-  std::string bytes;
-  auto put = [&bytes](char16_t u) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  };
-  if (with_bom) put(0xFEFF);
-  for (char16_t u : units) put(u);
-  return bytes;
-}
+using velmora_test::utf16le;
 
 std::wstring wide(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
 

@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace velmora_test {
 
@@ -32,15 +33,10 @@ std::string test_env::default_resource_xml() {
 }
 
 std::string test_env::texts_with_title(std::u16string_view title) {
-  std::u16string units = u"\uFEFFgame_title\t";
+  std::u16string units = u"game_title\t";
   units += title;
   units += u"\r\n";
-  std::string bytes;
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  }
-  return bytes;
+  return utf16le(units);
 }
 
 test_env::test_env(const std::string& resource_xml) {
