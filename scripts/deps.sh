@@ -10,6 +10,7 @@ VELMORA_PACKAGES=(
   libjpeg62-turbo-dev
   libsdl2-dev libgl-dev libegl-dev libegl1-mesa libgl1-mesa-dri
   libpugixml-dev libexpat1-dev libgif-dev libstb-dev
+  libvorbis-dev libfreetype-dev fonts-dejavu-core
 )
 
 missing=()
