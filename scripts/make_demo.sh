@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Rebuilds the generated demo content in demo/data with the programs in tools/:
+# images, text table, and fonts and sounds when their makers are built. Run it
+# after changing a drawing in tools/lib or demo/src/texts.txt, then commit demo/data.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build/tools"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+targets=(make_images make_texts)
+for optional in make_fonts make_sounds; do
+  [ -f "$top/tools/$optional.cpp" ] && targets+=("$optional")
+done
+cmake --build "$build" --target "${targets[@]}"
+"$build/tools/make_images" "$top/demo/data"
+"$build/tools/make_texts" "$top/demo/src/texts.txt" "$top/demo/data/texts.txt"
+if [ -x "$build/tools/make_fonts" ]; then "$build/tools/make_fonts" "$top/demo/data/fonts"; fi
+if [ -x "$build/tools/make_sounds" ]; then "$build/tools/make_sounds" "$top/demo/data/sound"; fi

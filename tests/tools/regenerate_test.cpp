@@ -1,0 +1,177 @@
+// The committed demo content is what the tools make: the images regenerate in a
+// temporary folder to the same bytes (a JPEG from another libjpeg build may
+// differ in its bytes, so it must at least decode to nearly the same picture),
+// the text table regenerates from its source, and every committed image loads
+// through the engine and fits the widget that uses it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_library/file.h"
+#include "engine_library/image.h"
+#include "engine_library/image_decoders.h"
+#include "engine_library/text_table.h"
+#include "tests/support/image_pixels.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/demo_images.h"
+#include "tools/lib/texts_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path data_folder = fs::path(VELMORA_SOURCE_DIR) / "demo" / "data";
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Largest and mean per-channel difference of two JPEG decodes; false when either fails or sizes differ.
+bool jpeg_difference(const std::string& a, const std::string& b, int* largest, double* mean) {
+  s_image x, y;
+  if (!velmora_test::decode_bytes(decode_jpeg_image, a, "a.jpg", x) ||
+      !velmora_test::decode_bytes(decode_jpeg_image, b, "b.jpg", y) || x.width != y.width || x.height != y.height)
+    return false;
+  long total = 0;
+  *largest = 0;
+  for (size_t i = 0; i < x.byte_size(); ++i) {
+    const int d = std::abs(int(x.pixels[i]) - int(y.pixels[i]));
+    total += d;
+    if (d > *largest) *largest = d;
+  }
+  *mean = double(total) / double(x.byte_size());
+  return true;
+}
+
+const tools::generated_files& demo_images() {
+  static const tools::generated_files files = [] {
+    tools::generated_files made;
+    EXPECT_TRUE(tools::make_demo_images(&made));
+    return made;
+  }();
+  return files;
+}
+
+std::unique_ptr<s_image_holder> load_committed(const std::string& relative) {
+  s_image_info info;
+  info.name = (data_folder / relative).string();
+  std::unique_ptr<s_image_holder> holder(load_image_file(info, nullptr));
+  if (holder) apply_alpha_mask(nullptr, holder.get());
+  return holder;
+}
+
+TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) {
+  const tools::generated_files& files = demo_images();
+  ASSERT_FALSE(files.empty());
+  velmora_test::temp_dir dir;
+  ASSERT_TRUE(tools::write_generated_files(dir.path().string(), files));
+  for (const tools::s_generated_file& file : files) {
+    SCOPED_TRACE(file.path);
+    const std::string made = read_all(dir.path() / file.path);
+    EXPECT_EQ(made, file.bytes);
+    const std::string committed = read_all(data_folder / file.path);
+    ASSERT_FALSE(committed.empty()) << "not committed: run scripts/make_demo.sh";
+    if (made == committed) continue;
+    ASSERT_TRUE(ends_with(file.path, ".jpg")) << "differs from the committed file: run scripts/make_demo.sh";
+    int largest = 0;
+    double mean = 0;
+    ASSERT_TRUE(jpeg_difference(made, committed, &largest, &mean));
+    EXPECT_LE(largest, 24);
+    EXPECT_LE(mean, 1.0);
+  }
+}
+
+TEST(DemoContent, NoCommittedImageIsLeftOverFromOlderArt) {
+  std::set<std::string> made;
+  for (const tools::s_generated_file& file : demo_images()) made.insert(file.path);
+  for (const char* folder : {"img", "arcade/fx"}) {
+    if (!fs::exists(data_folder / folder)) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data_folder / folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = fs::relative(entry.path(), data_folder).generic_string();
+      EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images";
+    }
+  }
+}
+
+TEST(DemoContent, TextTableRegeneratesAndTitlesTheWindow) {
+  const std::string source = read_all(fs::path(VELMORA_SOURCE_DIR) / "demo" / "src" / "texts.txt");
+  std::string bytes;
+  std::vector<std::string> keys;
+  ASSERT_TRUE(tools::build_text_table(source, "demo/src/texts.txt", &bytes, &keys));
+  EXPECT_EQ(bytes, read_all(data_folder / "texts.txt")) << "run scripts/make_demo.sh";
+
+  s_text_table table;
+  ASSERT_TRUE(table.load((data_folder / "texts.txt").string().c_str()));
+  EXPECT_EQ(table.size(), keys.size());
+  EXPECT_EQ(table.text("game_title"), L"Velmora");
+}
+
+TEST(DemoContent, EveryImageLoadsAndFitsItsUse) {
+  for (const tools::s_generated_file& file : demo_images()) {
+    SCOPED_TRACE(file.path);
+    if (file.path.find("/_") != std::string::npos) continue;  // masks are checked with their image
+    std::unique_ptr<s_image_holder> holder = load_committed(file.path);
+    ASSERT_NE(holder, nullptr);
+    const s_image& image = holder->image;
+    // Every picture that is not an additive glow carries meaningful alpha: TGAs
+    // by their depth, JPEGs through their mask.
+    if (!ends_with(file.path, ".gif") && file.path.rfind("img/menu/bg_", 0) != 0) {
+      EXPECT_EQ(image.flags & image_flag_alpha, image_flag_alpha);
+    }
+  }
+
+  struct size_rule {
+    const char* path;
+    int width_divisor;  // columns of the sheet
+    int width, height;  // 0: any
+  };
+  const size_rule rules[] = {
+      {"img/menu/bg_main.jpg", 1, 800, 600},
+      {"img/menu/bg_options.jpg", 1, 800, 600},
+      {"img/menu/button.tga", 4, 0, 0},
+      {"img/menu/checkbox.tga", 2, 0, 0},
+      {"img/cursors/cursor.jpg", 1, 32, 32},
+      {"img/cursors/cursor_hand.jpg", 1, 32, 32},
+      {"img/cursors/cursor_eye.jpg", 1, 32, 32},
+      {"img/cursors/cursor_puzzle.jpg", 1, 32, 32},
+      {"img/cursors/cursor_spray.jpg", 1, 32, 32},
+  };
+  for (const size_rule& rule : rules) {
+    SCOPED_TRACE(rule.path);
+    std::unique_ptr<s_image_holder> holder = load_committed(rule.path);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->image.width % rule.width_divisor, 0);
+    if (rule.width) {
+      EXPECT_EQ(holder->image.width, rule.width);
+      EXPECT_EQ(holder->image.height, rule.height);
+    }
+  }
+}
+
+TEST(DemoContent, CursorsPointFromTheirTopLeftCorner) {
+  for (const char* name : {"cursor", "cursor_hand", "cursor_eye", "cursor_puzzle", "cursor_spray"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<s_image_holder> holder = load_committed(std::string("img/cursors/") + name + ".jpg");
+    ASSERT_NE(holder, nullptr);
+    // The hot spot is the top-left corner: the shape must reach it, and the
+    // opposite top corner stays clear.
+    EXPECT_GT(velmora_test::pixel(holder->image, 2, 2)[3], 200);
+    EXPECT_EQ(velmora_test::pixel(holder->image, 31, 0)[3], 0);
+  }
+}
+
+}  // namespace

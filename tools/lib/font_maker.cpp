@@ -1,0 +1,226 @@
+// FreeType rendering and packing for the bitmap-font maker. Every glyph gets a
+// cell of one height with the baseline on the same row, because the engine's
+// layout centres each quad vertically on the line position: ascent = descent =
+// half the cell height then puts the line's top on the cells' top edge.
+#include "tools/lib/font_maker.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine_library/file.h"
+#include "platform/log.h"
+#include "tests/support/image_writers.h"
+
+namespace tools {
+
+const char* const k_dejavu_folder = "/usr/share/fonts/truetype/dejavu/";
+
+namespace {
+
+struct rendered_glyph {
+  int code = 0;
+  int width = 0;  // bitmap pixels
+  int rows = 0;
+  int left = 0;     // pen to the bitmap's left edge, pixels
+  int top = 0;      // baseline to the bitmap's top row, pixels (up)
+  int advance = 0;  // pen movement, whole pixels
+  std::vector<uint8_t> coverage;  // width * rows, rows from the top
+  int x = 0;  // cell position in the image
+  int y = 0;
+};
+
+// FreeType handles released on every path out.
+struct face_holder {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~face_holder() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+int ceil_26_6(long value) { return static_cast<int>((value + 63) >> 6); }
+
+// Half of a whole number of pixels, written without a trailing ".0".
+std::string half_text(int pixels) {
+  std::string text = std::to_string(pixels / 2);
+  if (pixels % 2 != 0) text += ".5";
+  return text;
+}
+
+bool render_glyphs(FT_Face face, const std::string& face_path, std::vector<rendered_glyph>* glyphs) {
+  for (int code : font_maker_codes()) {
+    if (FT_Get_Char_Index(face, static_cast<FT_ULong>(code)) == 0) {
+      platform::log_line("TOOLS", "%s: no glyph for U+%04X", face_path.c_str(), code);
+      return false;
+    }
+    if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) {
+      platform::log_line("TOOLS", "%s: U+%04X does not render", face_path.c_str(), code);
+      return false;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0) {
+      platform::log_line("TOOLS", "%s: U+%04X is not an 8-bit coverage bitmap", face_path.c_str(), code);
+      return false;
+    }
+    rendered_glyph g;
+    g.code = code;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    for (int row = 0; row < g.rows; ++row) {
+      // A negative pitch stores the rows from the bottom.
+      const int source_row = bitmap.pitch < 0 ? g.rows - 1 - row : row;
+      const uint8_t* source = bitmap.buffer + static_cast<size_t>(source_row) * pitch;
+      std::copy(source, source + g.width, g.coverage.begin() + static_cast<size_t>(row) * g.width);
+    }
+    glyphs->push_back(std::move(g));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> font_maker_codes() {
+  std::vector<int> codes;
+  for (int c = 32; c <= 126; ++c) codes.push_back(c);
+  codes.push_back(0x401);
+  for (int c = 0x410; c <= 0x44F; ++c) codes.push_back(c);
+  codes.push_back(0x451);
+  return codes;
+}
+
+bool make_font(const font_maker_options& options, made_font* out) {
+  face_holder ft;
+  if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, options.face_path.c_str(), 0, &ft.face) != 0) {
+    platform::log_line("TOOLS", "%s: cannot open the outline font", options.face_path.c_str());
+    return false;
+  }
+  if (options.pixel_size < 4 || options.pixel_size > 256 ||
+      FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(options.pixel_size)) != 0) {
+    platform::log_line("TOOLS", "%s: cannot set %d pixels", options.face_path.c_str(), options.pixel_size);
+    return false;
+  }
+  std::vector<rendered_glyph> glyphs;
+  if (!render_glyphs(ft.face, options.face_path, &glyphs)) return false;
+
+  // The cell holds the face's ascender and descender and every glyph's ink.
+  const FT_Size_Metrics& metrics = ft.face->size->metrics;
+  int above = ceil_26_6(metrics.ascender);
+  int below = ceil_26_6(-metrics.descender);
+  int widest = 0;
+  for (const rendered_glyph& g : glyphs) {
+    above = std::max(above, g.top);
+    below = std::max(below, g.rows - g.top);
+    widest = std::max(widest, g.width);
+  }
+  const int cell = above + below;
+  const int leading = std::max(0, ceil_26_6(metrics.height) - cell);
+  if (widest + 2 > options.image_width) {
+    platform::log_line("TOOLS", "%s: a glyph is wider than the %d-pixel image", options.face_path.c_str(),
+                       options.image_width);
+    return false;
+  }
+
+  // Rows of cells with one transparent pixel around each, starting at (1, 1)
+  // so that texel (0, 0), which the space and newline glyphs sample, stays clear.
+  int x = 1;
+  int y = 1;
+  for (rendered_glyph& g : glyphs) {
+    if (x + g.width + 1 > options.image_width) {
+      x = 1;
+      y += cell + 1;
+    }
+    g.x = x;
+    g.y = y;
+    x += g.width + 1;
+  }
+  int height = 1;
+  while (height < y + cell + 1) height *= 2;
+  if (height > 4096) {
+    platform::log_line("TOOLS", "%s: the glyphs need more than 4096 rows", options.face_path.c_str());
+    return false;
+  }
+
+  // TGA pixels are B, G, R, A; rows from the top (descriptor bit 5).
+  const int width = options.image_width;
+  std::vector<uint8_t> stored(static_cast<size_t>(width) * height * 4, 0);
+  for (size_t i = 0; i < stored.size(); i += 4) stored[i] = stored[i + 1] = stored[i + 2] = 0xFF;
+  for (const rendered_glyph& g : glyphs) {
+    const int first_row = g.y + above - g.top;
+    for (int row = 0; row < g.rows; ++row) {
+      for (int col = 0; col < g.width; ++col) {
+        const size_t at = (static_cast<size_t>(first_row + row) * width + g.x + col) * 4;
+        stored[at + 3] = g.coverage[static_cast<size_t>(row) * g.width + col];
+      }
+    }
+  }
+  velmora_test::tga_options tga;
+  tga.type = 10;
+  tga.depth = 32;
+  tga.descriptor = 0x28;
+  tga.rle_per_row = true;
+  out->tga = velmora_test::write_tga(width, height, stored, tga);
+  out->image_width = width;
+  out->image_height = height;
+  out->cell_height = cell;
+
+  // Advance "w" is the whole pen movement; the bitmap's bearing goes into "_o"
+  // and comes back out in "o_", so an edit box that sums advances alone still
+  // lands its caret where the pen stands.
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+  xml += "<font img=\"" + options.image_name + "\" cnt=\"" + std::to_string(glyphs.size()) + "\" ascent=\"" +
+         half_text(cell) + "\" descent=\"" + half_text(cell) + "\" leading=\"" + std::to_string(leading) +
+         "\" >\r\n";
+  for (const rendered_glyph& g : glyphs) {
+    xml += "  <glyph r=\"" + std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.x + g.width) +
+           "," + std::to_string(g.y + cell) + "\" w=\"" + std::to_string(g.advance) + "\" _o=\"" +
+           std::to_string(g.left) + "\" o_=\"" + std::to_string(-g.left) + "\" code=\"" + std::to_string(g.code) +
+           "\" />\r\n";
+  }
+  xml += "</font>\r\n";
+  out->xml = std::move(xml);
+  return true;
+}
+
+std::vector<demo_font> demo_fonts() {
+  return {
+      {"small", "DejaVuSans.ttf", 11},
+      {"timesnewromancyr14", "DejaVuSerif.ttf", 18},
+  };
+}
+
+bool write_demo_fonts(const std::string& face_folder, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  for (const demo_font& font : demo_fonts()) {
+    font_maker_options options;
+    options.face_path = face_folder + font.face_file;
+    options.pixel_size = font.pixel_size;
+    options.image_name = std::string(font.base_name) + ".tga";
+    made_font made;
+    if (!make_font(options, &made)) return false;
+    const std::string base = (std::filesystem::path(folder) / font.base_name).string();
+    const std::string xml_path = base + ".xml";
+    const std::string tga_path = base + ".tga";
+    if (!write_file_atomically(xml_path.c_str(), made.xml.data(), made.xml.size()) ||
+        !write_file_atomically(tga_path.c_str(), made.tga.data(), made.tga.size())) {
+      platform::log_line("TOOLS", "%s: cannot write the font files", base.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,92 @@
+// libjpeg reports errors through error_exit, which must not return: ours jumps
+// back to encode_jpeg. Nothing with a destructor lives between setjmp and the jump.
+#include "tools/lib/jpeg_writer.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>
+
+#include "platform/log.h"
+
+namespace tools {
+
+namespace {
+
+struct error_manager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void on_error(j_common_ptr cinfo) {
+  error_manager* errors = reinterpret_cast<error_manager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+void on_message(j_common_ptr) {}
+
+// Returns the malloc'ed buffer (or null) and its size; rows are R, G, B.
+bool compress(const unsigned char* rgb, int width, int height, int quality, unsigned char** buffer, unsigned long* size,
+              char* message) {
+  jpeg_compress_struct cinfo;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  error_manager errors;
+  cinfo.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = on_error;
+  errors.base.output_message = on_message;
+  errors.message[0] = '\0';
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, buffer, size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  // The integer transform: the same coefficients on every machine.
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.optimize_coding = FALSE;
+  cinfo.write_JFIF_header = TRUE;
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = size_t(width) * 3;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb + cinfo.next_scanline * stride);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool encode_jpeg(const s_canvas& image, int quality, const char* label, std::string* out) {
+  if (image.width() <= 0 || image.height() <= 0) {
+    platform::log_line("TOOLS", "%s: nothing to compress", label);
+    return false;
+  }
+  std::vector<unsigned char> rgb;
+  rgb.reserve(image.pixels().size() * 3);
+  for (const s_rgba& c : image.pixels()) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  const bool ok = compress(rgb.data(), image.width(), image.height(), quality, &buffer, &size, message);
+  if (ok) out->assign(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  if (!ok) platform::log_line("TOOLS", "%s: JPEG compressor: %s", label, message);
+  return ok;
+}
+
+}  // namespace tools

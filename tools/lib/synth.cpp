@@ -1,0 +1,295 @@
+// Voices, mixing and the demo's sound recipes. Every voice is rendered sample
+// by sample with its phase accumulated in cycles, so glides stay continuous.
+#include "tools/lib/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace tools {
+
+namespace {
+
+constexpr double k_two_pi = 6.283185307179586;
+
+// The level while the note is held (before the release).
+double held_level(const envelope& e, double t) {
+  if (t < e.attack) return t / e.attack;
+  t -= e.attack;
+  if (t < e.decay) return 1.0 - (1.0 - e.sustain) * (t / e.decay);
+  return e.sustain;
+}
+
+double wave_value(wave shape, double phase) {
+  const double p = phase - std::floor(phase);
+  switch (shape) {
+    case wave::sine:
+      return std::sin(k_two_pi * p);
+    case wave::triangle:
+      return 4.0 * std::fabs(p - 0.5) - 1.0;
+    case wave::square:
+      return p < 0.5 ? 1.0 : -1.0;
+    case wave::saw:
+      return 2.0 * p - 1.0;
+  }
+  return 0.0;
+}
+
+// Calls add(index, seconds since the voice's start) for each sample of a voice
+// lasting length seconds from start; indices wrap or are cut at the end.
+template <class F>
+void for_each_sample(std::vector<float>* buffer, int rate, double start, double length, bool wrap, F add) {
+  if (buffer->empty() || rate <= 0 || length <= 0.0) return;
+  const long long first = std::llround(start * rate);
+  const long long count = std::llround(length * rate);
+  const long long size = static_cast<long long>(buffer->size());
+  for (long long i = 0; i < count; ++i) {
+    long long at = first + i;
+    if (wrap) {
+      at %= size;
+      if (at < 0) at += size;
+    } else if (at < 0 || at >= size) {
+      continue;
+    }
+    (*buffer)[static_cast<size_t>(at)] += static_cast<float>(add(static_cast<double>(i) / rate));
+  }
+}
+
+}  // namespace
+
+double envelope_level(const envelope& e, double t, double held) {
+  if (t < 0.0) return 0.0;
+  if (t < held) return held_level(e, t);
+  const double release_start = held_level(e, held);
+  const double r = t - held;
+  if (r >= e.release) return 0.0;
+  return release_start * (1.0 - r / e.release);
+}
+
+double note_hz(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+
+void add_tone(std::vector<float>* buffer, int rate, const tone& t, bool wrap) {
+  const double length = t.held + t.env.release;
+  const double ratio = t.end_hz > 0.0 ? t.end_hz / t.hz : 1.0;
+  double phase = 0.0;
+  for_each_sample(buffer, rate, t.start, length, wrap, [&](double s) {
+    const double value = t.level * envelope_level(t.env, s, t.held) * wave_value(t.shape, phase);
+    phase += t.hz * std::pow(ratio, s / length) / rate;
+    return value;
+  });
+}
+
+void add_chord(std::vector<float>* buffer, int rate, const tone& t, const std::vector<double>& hz, bool wrap) {
+  if (hz.empty()) return;
+  tone voice = t;
+  voice.level = t.level / static_cast<double>(hz.size());
+  for (double f : hz) {
+    voice.hz = f;
+    voice.end_hz = t.end_hz > 0.0 ? f * t.end_hz / t.hz : 0.0;
+    add_tone(buffer, rate, voice, wrap);
+  }
+}
+
+void add_noise(std::vector<float>* buffer, int rate, const noise_burst& n, bool wrap) {
+  const double length = n.held + n.env.release;
+  uint32_t state = n.seed;
+  double smoothed = 0.0;
+  for_each_sample(buffer, rate, n.start, length, wrap, [&](double s) {
+    state = state * 1664525u + 1013904223u;
+    const double white = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+    const double a = n.end_smoothing < 0.0 ? n.smoothing : n.smoothing + (n.end_smoothing - n.smoothing) * (s / length);
+    smoothed += std::clamp(a, 0.0, 1.0) * (white - smoothed);
+    return n.level * envelope_level(n.env, s, n.held) * smoothed;
+  });
+}
+
+double peak_level(const std::vector<float>& buffer) {
+  double peak = 0.0;
+  for (float v : buffer) peak = std::max(peak, static_cast<double>(std::fabs(v)));
+  return peak;
+}
+
+double rms_level(const std::vector<float>& buffer) {
+  if (buffer.empty()) return 0.0;
+  double sum = 0.0;
+  for (float v : buffer) sum += static_cast<double>(v) * v;
+  return std::sqrt(sum / static_cast<double>(buffer.size()));
+}
+
+void normalise(std::vector<float>* buffer, double peak) {
+  const double current = peak_level(*buffer);
+  const double gain = current > 0.0 ? peak / current : 0.0;
+  for (float& v : *buffer) {
+    const double scaled = std::clamp(v * gain, -1.0, 32767.0 / 32768.0);
+    v = static_cast<float>(std::nearbyint(scaled * 32768.0) / 32768.0);
+  }
+}
+
+// [demo sounds]
+
+namespace {
+
+constexpr int k_rate = k_demo_sound_rate;
+
+std::vector<float> silence(double seconds) {
+  return std::vector<float>(static_cast<size_t>(std::llround(seconds * k_rate)), 0.0f);
+}
+
+envelope env(double attack, double decay, double sustain, double release) { return {attack, decay, sustain, release}; }
+
+tone make_tone(double start, double held, double hz, double level, wave shape, envelope e, double end_hz = 0.0) {
+  tone t;
+  t.start = start;
+  t.held = held;
+  t.hz = hz;
+  t.end_hz = end_hz;
+  t.level = level;
+  t.shape = shape;
+  t.env = e;
+  return t;
+}
+
+noise_burst make_noise(double start, double held, double level, envelope e, uint32_t seed, double smoothing,
+                       double end_smoothing = -1.0) {
+  noise_burst n;
+  n.start = start;
+  n.held = held;
+  n.level = level;
+  n.env = e;
+  n.seed = seed;
+  n.smoothing = smoothing;
+  n.end_smoothing = end_smoothing;
+  return n;
+}
+
+// The menu music: 16 s at 120 beats a minute, eight chords of four beats
+// (A minor, F, C, G, A minor, F, G, E), a soft pad, a bass on beats 1 and 3, an
+// arpeggio in eighths and a quiet off-beat hiss. Every voice wraps, so the pad's
+// last release sounds over the first bar and the loop point has no seam.
+std::vector<float> menu_music() {
+  std::vector<float> out = silence(16.0);
+  // Chord tones in semitones from A4, lowest first.
+  const int chords[8][3] = {{-12, -9, -5}, {-16, -12, -9}, {-9, -5, -2}, {-14, -10, -7},
+                            {-12, -9, -5}, {-16, -12, -9}, {-14, -10, -7}, {-17, -13, -10}};
+  const int arpeggio[8] = {0, 1, 2, 3, 2, 1, 0, 1};  // 3: the root an octave up
+  const double beat = 0.5;
+  for (int c = 0; c < 8; ++c) {
+    const double bar = c * 4 * beat;
+    std::vector<double> pad;
+    for (int n : chords[c]) pad.push_back(note_hz(n));
+    add_chord(&out, k_rate, make_tone(bar, 4 * beat, 0.0, 0.30, wave::triangle, env(0.4, 0.3, 0.8, 0.6)), pad,
+              true);
+    for (int b = 0; b < 4; b += 2) {
+      add_tone(&out, k_rate,
+               make_tone(bar + b * beat, 0.8, note_hz(chords[c][0] - 12), 0.32, wave::sine, env(0.01, 0.2, 0.7, 0.2)),
+               true);
+    }
+    for (int e = 0; e < 8; ++e) {
+      const int step = arpeggio[e];
+      const int semitone = step == 3 ? chords[c][0] + 12 : chords[c][step];
+      add_tone(&out, k_rate,
+               make_tone(bar + e * beat / 2, 0.12, note_hz(semitone + 12), 0.16, wave::sine,
+                         env(0.005, 0.08, 0.5, 0.15)),
+               true);
+    }
+    for (int b = 0; b < 4; ++b) {
+      add_noise(&out, k_rate,
+                make_noise(bar + b * beat + beat / 2, 0.02, 0.05, env(0.002, 0.01, 0.6, 0.04), 0x5EED0 + c * 4 + b, 0.7),
+                true);
+    }
+  }
+  normalise(&out, 0.7);
+  return out;
+}
+
+std::vector<float> button_click() {
+  std::vector<float> out = silence(0.08);
+  add_tone(&out, k_rate, make_tone(0.0, 0.01, 1500.0, 0.6, wave::sine, env(0.001, 0.005, 0.6, 0.04), 900.0));
+  add_noise(&out, k_rate, make_noise(0.0, 0.005, 0.3, env(0.001, 0.002, 0.5, 0.01), 0xC11C, 0.6));
+  normalise(&out, 0.8);
+  return out;
+}
+
+std::vector<float> open_menu() {
+  std::vector<float> out = silence(0.45);
+  add_noise(&out, k_rate, make_noise(0.0, 0.2, 0.6, env(0.1, 0.05, 0.8, 0.2), 0x0FE4, 0.05, 0.5));
+  add_tone(&out, k_rate, make_tone(0.02, 0.25, 330.0, 0.3, wave::triangle, env(0.05, 0.1, 0.7, 0.15), 990.0));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// Rising bell notes C6, E6, G6, C7, each with a quiet octave partial.
+std::vector<float> find_main_object() {
+  std::vector<float> out = silence(0.8);
+  const int notes[4] = {15, 19, 22, 27};
+  for (int i = 0; i < 4; ++i) {
+    const double start = i * 0.08;
+    add_tone(&out, k_rate, make_tone(start, 0.05, note_hz(notes[i]), 0.4, wave::sine, env(0.003, 0.04, 0.6, 0.4)));
+    add_tone(&out, k_rate, make_tone(start, 0.03, 2 * note_hz(notes[i]), 0.1, wave::sine, env(0.003, 0.02, 0.5, 0.2)));
+  }
+  normalise(&out, 0.75);
+  return out;
+}
+
+// Two chimes, E6 then A6, with a third partial.
+std::vector<float> right_object() {
+  std::vector<float> out = silence(0.6);
+  const int notes[2] = {19, 24};
+  for (int i = 0; i < 2; ++i) {
+    const double start = i * 0.12;
+    add_tone(&out, k_rate, make_tone(start, 0.04, note_hz(notes[i]), 0.45, wave::sine, env(0.002, 0.03, 0.6, 0.35)));
+    add_tone(&out, k_rate,
+             make_tone(start, 0.02, 3 * note_hz(notes[i]), 0.08, wave::sine, env(0.002, 0.01, 0.5, 0.15)));
+  }
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A C major chord that glides up a fourth, with sparkles and a shimmer of hiss.
+std::vector<float> collect_main_object() {
+  std::vector<float> out = silence(0.9);
+  const std::vector<double> chord = {note_hz(3), note_hz(7), note_hz(10)};
+  add_chord(&out, k_rate, make_tone(0.0, 0.3, 1.0, 0.6, wave::sine, env(0.02, 0.1, 0.7, 0.45), 4.0 / 3.0), chord);
+  const int sparkles[6] = {27, 31, 34, 39, 34, 39};
+  for (int i = 0; i < 6; ++i) {
+    add_tone(&out, k_rate,
+             make_tone(0.05 + i * 0.06, 0.02, note_hz(sparkles[i]), 0.12, wave::sine, env(0.002, 0.01, 0.5, 0.12)));
+  }
+  add_noise(&out, k_rate, make_noise(0.0, 0.3, 0.08, env(0.05, 0.1, 0.6, 0.3), 0xC0113C7, 1.0));
+  normalise(&out, 0.75);
+  return out;
+}
+
+std::vector<float> click_object() {
+  std::vector<float> out = silence(0.12);
+  add_tone(&out, k_rate, make_tone(0.0, 0.015, 880.0, 0.5, wave::sine, env(0.001, 0.01, 0.6, 0.06)));
+  add_noise(&out, k_rate, make_noise(0.0, 0.005, 0.15, env(0.001, 0.002, 0.5, 0.02), 0x71C, 0.3));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A falling buzz: a square and a saw an octave below, both gliding down.
+std::vector<float> miss_one() {
+  std::vector<float> out = silence(0.45);
+  add_tone(&out, k_rate, make_tone(0.0, 0.25, 220.0, 0.3, wave::square, env(0.005, 0.05, 0.8, 0.12), 150.0));
+  add_tone(&out, k_rate, make_tone(0.0, 0.25, 110.0, 0.2, wave::saw, env(0.005, 0.05, 0.8, 0.12), 75.0));
+  normalise(&out, 0.6);
+  return out;
+}
+
+}  // namespace
+
+std::vector<demo_sound> demo_sounds() {
+  return {
+      {"menu.ogg", true, 0.1f, menu_music},
+      {"btn_clk.ogg", false, 0.2f, button_click},
+      {"q_open_menu.ogg", false, 0.2f, open_menu},
+      {"q_find_main_object.ogg", false, 0.2f, find_main_object},
+      {"q_right_object.ogg", false, 0.2f, right_object},
+      {"q_collect_main_object.ogg", false, 0.2f, collect_main_object},
+      {"q_click_object.ogg", false, 0.2f, click_object},
+      {"miss_one.ogg", false, 0.2f, miss_one},
+  };
+}
+
+}  // namespace tools
