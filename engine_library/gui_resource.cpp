@@ -1,10 +1,19 @@
-// The game-description reader of t_s_gui_resource. Reads only resource_base +
-// ".xml" through the XML reader; the screens it lists are loaded elsewhere, by
-// name, when the application switches to them.
+// t_s_gui_resource: the game-description reader and the builder of GUI trees
+// from menu files and object files (tag table, factory hook, build order).
+// Reads XML through the XML reader only; nodes it makes go into the tree it is
+// given, and nodes that cannot go there are deleted here at once.
+//
+// Index: [SECTION] game description, [SECTION] tag table, [SECTION] menu files,
+// [SECTION] object files, [SECTION] building.
 #include "engine_library/gui_resource.h"
 
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_obj.h"
+#include "engine_library/menu.h"
 #include "engine_library/xml_reader.h"
 #include "platform/log.h"
 
@@ -19,6 +28,8 @@ void t_s_gui_resource::free() {
   menus.shrink_to_fit();
   e_engine::t_s_storage<s_menu>::free();
 }
+
+// [SECTION] game description
 
 bool t_s_gui_resource::load_game(const char* base) {
   free();
@@ -70,6 +81,159 @@ int t_s_gui_resource::find_menu(const char* screen_name) const {
     if (menus[i].name == screen_name) return static_cast<int>(i);
   }
   return -1;
+}
+
+// [SECTION] tag table
+// Only classes that exist are listed; each widget adds its row when it lands.
+
+namespace {
+
+struct s_tag_entry {
+  const char* tag;
+  t_s_obj* (*make)();
+};
+
+t_s_obj* make_submenu() { return new (std::nothrow) t_s_submenu(); }
+
+constexpr s_tag_entry k_tag_table[] = {
+    {"submenu", &make_submenu},
+};
+
+}  // namespace
+
+t_s_obj* t_s_gui_resource::create_node(const char* tag) const {
+  const char* key = tag ? tag : "";
+  for (const s_tag_entry& entry : k_tag_table) {
+    if (std::strcmp(entry.tag, key) == 0) return entry.make();
+  }
+  if (factory_hook) return factory_hook(key);
+  return new (std::nothrow) t_s_obj(type_obj);
+}
+
+// [SECTION] menu files
+
+bool t_s_gui_resource::load_menu_file(const char* path, s_gui_manager* manager, t_s_obj* target) {
+  const std::string file = std::string(path ? path : "") + ".xml";
+  s_xml_document document;
+  // The XML reader names a file it cannot read.
+  if (!document.load(file.c_str())) return false;
+  return load_menu_document(document, file.c_str(), manager, target);
+}
+
+bool t_s_gui_resource::load_menu_document(const s_xml_document& document, const char* file, s_gui_manager* manager,
+                                          t_s_obj* target) {
+  const char* where = file ? file : "menu file";
+  const s_xml_node* root = document.root();
+  if (!root || root->name() != "menu") {
+    platform::log_line("GUI", "%s: the root element is not 'menu'", where);
+    return false;
+  }
+  if (!target) {
+    platform::log_line("GUI", "%s: there is no screen object to build into", where);
+    return false;
+  }
+  target->load(*root);
+  build_level(document, root, manager, target, where);
+  target->on_built();
+  return true;
+}
+
+bool t_s_gui_resource::load_menu(const char* screen_name, s_gui_manager* manager, t_s_obj* target,
+                                 t_s_obj* parent) {
+  const int at = find_menu(screen_name);
+  if (at < 0) {
+    platform::log_line("GUI", "the screen \"%s\" is not in the game description's list", screen_name ? screen_name : "");
+    return false;
+  }
+  if (!target) return false;
+  target->name = screen_name;
+  // Copied: the screen's on_built may run game code that reloads the list.
+  const std::string path = menus[static_cast<size_t>(at)].path;
+  if (!load_menu_file(path.c_str(), manager, target)) return false;
+  t_s_obj* holder = parent ? parent : (manager ? manager->root : nullptr);
+  if (!holder || !s_gui_manager::attach_child(holder, target)) {
+    platform::log_line("GUI", "%s.xml: the screen \"%s\" has no place in the tree", path.c_str(), screen_name);
+    return false;
+  }
+  return true;
+}
+
+// [SECTION] object files
+
+t_s_obj* t_s_gui_resource::load_object_file(const char* name_base, s_gui_manager* manager, t_s_obj* parent) {
+  const std::string file = std::string(name_base ? name_base : "") + ".xml";
+  s_xml_document document;
+  if (!document.load(file.c_str())) return nullptr;
+  return load_object_document(document, file.c_str(), manager, parent);
+}
+
+t_s_obj* t_s_gui_resource::load_object_document(const s_xml_document& document, const char* file,
+                                                s_gui_manager* manager, t_s_obj* parent) {
+  const char* where = file ? file : "object file";
+  const s_xml_node* root = document.root();
+  if (!root) {
+    platform::log_line("GUI", "%s: no root element", where);
+    return nullptr;
+  }
+  if (!parent) {
+    platform::log_line("GUI", "%s: there is no parent to attach the object to", where);
+    return nullptr;
+  }
+  const std::string tag(root->name());
+  t_s_obj* node = create_node(tag.c_str());
+  if (!node) {
+    platform::log_line("GUI", "%s: no object is made for the root element '%s'", where, tag.c_str());
+    return nullptr;
+  }
+  node->name = root->text();
+  node->load(*root);
+  if (!attach_or_drop(manager, parent, node, where)) return nullptr;
+  build_level(document, root, manager, node, where);
+  node->on_built();
+  return node;
+}
+
+// [SECTION] building
+
+void t_s_gui_resource::build_children(const s_xml_document& document, const s_xml_node* element,
+                                      s_gui_manager* manager, t_s_obj* parent) {
+  build_level(document, element, manager, parent, "document");
+}
+
+bool t_s_gui_resource::attach_or_drop(s_gui_manager* manager, t_s_obj* parent, t_s_obj* node, const char* file) {
+  // A full parent is tested first so that the tree keeps quiet about it; the
+  // builder names the file instead.
+  if (parent->child_count < t_s_obj::k_max_children && s_gui_manager::attach_child(parent, node)) return true;
+  platform::log_line("GUI", "%s: \"%s\" holds %d children already: \"%s\" is left out with its elements", file,
+                     parent->name.c_str(), t_s_obj::k_max_children, node->name.c_str());
+  // Not in the tree and not queued: deleted here, before anything can point at it.
+  if (manager) {
+    manager->delete_tree(node);
+  } else {
+    delete node;
+  }
+  return false;
+}
+
+void t_s_gui_resource::build_level(const s_xml_document& document, const s_xml_node* element,
+                                   s_gui_manager* manager, t_s_obj* parent, const char* file) {
+  if (!element || !parent) return;
+  bool full_reported = false;
+  for (const s_xml_node* child = document.first_child(element); child; child = document.next_sibling(child)) {
+    if (full_reported) continue;
+    const std::string tag(child->name());
+    t_s_obj* node = create_node(tag.c_str());
+    if (!node) continue;
+    node->name = child->text();
+    node->load(*child);
+    if (!attach_or_drop(manager, parent, node, file)) {
+      // One line per full parent: the siblings after it are skipped quietly.
+      full_reported = true;
+      continue;
+    }
+    build_level(document, child, manager, node, file);
+    node->on_built();
+  }
 }
 
 }  // namespace e_gui

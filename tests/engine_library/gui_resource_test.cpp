@@ -1,12 +1,18 @@
 // Game description: the size and save-folder names, the screen list taken only
 // from the root's first child (capped by "cnt", non-menu children skipped), and
-// the failures that stop the application start.
+// the failures that stop the application start. Builder: the tag table and the
+// factory hook, the build order, the common offsets, a full parent, menu files
+// looked up by screen name and object files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_obj.h"
 #include "engine_library/gui_resource.h"
+#include "engine_library/menu.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -111,6 +117,203 @@ TEST(GuiResource, FailuresAreLoggedAndLeaveNoScreens) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(resource.menus.empty());
     EXPECT_TRUE(log.contains(c.logged));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A node made by the test's factory hook: counts the live ones and notes its
+// load and on_built in a shared journal.
+struct probe_node : e_gui::t_s_obj {
+  static inline int live = 0;
+  static inline std::vector<std::string> journal;
+
+  explicit probe_node(int type) : t_s_obj(type) { ++live; }
+  ~probe_node() override { --live; }
+  void load(const s_xml_node&) override { journal.push_back("load " + name); }
+  void on_built() override {
+    journal.push_back("built " + name);
+    t_s_obj::on_built();
+  }
+};
+
+// "thing" makes type 77, "skip" nothing, every other tag type 78.
+e_gui::t_s_obj* probe_factory(const char* tag) {
+  if (std::strcmp(tag, "skip") == 0) return nullptr;
+  return new probe_node(std::strcmp(tag, "thing") == 0 ? 77 : 78);
+}
+
+// "name:type(children...)" for every child of node, separated by blanks.
+std::string describe(const e_gui::t_s_obj* node) {
+  std::string out;
+  for (int i = 0; i < node->child_count; ++i) {
+    const e_gui::t_s_obj* child = node->children[static_cast<size_t>(i)];
+    if (!out.empty()) out += ' ';
+    out += child->name + ":" + std::to_string(child->type_code);
+    if (child->child_count > 0) out += "(" + describe(child) + ")";
+  }
+  return out;
+}
+
+// A GUI tree without an application: the root holds what the tests build, and
+// the manager deletes it all at the end.
+class builder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    probe_node::live = 0;
+    probe_node::journal.clear();
+    ASSERT_TRUE(manager.create_root());
+  }
+  void TearDown() override {
+    manager.delete_all();
+    EXPECT_EQ(probe_node::live, 0) << "a built node outlived the tree";
+  }
+
+  // Writes name.xml and returns its path without the extension.
+  std::string file(const std::string& name, const std::string& xml) {
+    const std::string path = dir.write(name + ".xml", xml);
+    return path.substr(0, path.size() - 4);
+  }
+  // A fresh target attached under the root, filled from the menu file.
+  e_gui::t_s_obj* load_menu_text(const std::string& xml, bool* ok = nullptr) {
+    auto* target = new e_gui::t_s_obj();
+    EXPECT_TRUE(s_gui_manager::attach_child(manager.root, target));
+    const bool loaded = resource.load_menu_file(file("menu", xml).c_str(), &manager, target);
+    if (ok) *ok = loaded;
+    return target;
+  }
+
+  velmora_test::temp_dir dir;
+  s_gui_manager manager{nullptr};
+  e_gui::t_s_gui_resource resource;
+};
+
+TEST_F(builder, TagTableBeforeAndAfterTheFactoryHook) {
+  const std::string xml =
+      "<menu>\n"
+      "  <thing>a<thing>a1</thing></thing>\n"
+      "  <submenu>s</submenu>\n"
+      "  <skip>gone<thing>under_gone</thing></skip>\n"
+      "  <other>b</other>\n"
+      "</menu>\n";
+  // Before the game sets its hook, unknown tags make plain nodes.
+  EXPECT_EQ(describe(load_menu_text(xml)), "a:0(a1:0) s:2 gone:0(under_gone:0) b:0");
+  EXPECT_EQ(probe_node::live, 0);
+
+  resource.factory_hook = &probe_factory;
+  bool ok = false;
+  e_gui::t_s_obj* target = load_menu_text(xml, &ok);
+  EXPECT_TRUE(ok);
+  // The table still wins for its own tags; a declined element goes with its subtree.
+  EXPECT_EQ(describe(target), "a:77(a1:77) s:2 b:78");
+  EXPECT_EQ(probe_node::live, 3);
+  // Each node is loaded before its children are built and finished after them.
+  EXPECT_EQ(probe_node::journal, (std::vector<std::string>{"load a", "load a1", "built a1", "built a", "load b",
+                                                            "built b"}));
+}
+
+TEST_F(builder, OffsetsApplyAfterTheRectangleWhateverTheOrder) {
+  // rect corners: bottom-left (0,100), top-left (0,0), bottom-right (100,100), top-right (100,0).
+  const char* orders[] = {
+      "<submenu rect=\"0,100,0,0,100,100,100,0\" offset_x=\"10\" offset_y=\"-5\" >s</submenu>",
+      "<submenu offset_x=\"10\" offset_y=\"-5\" rect=\"0,100,0,0,100,100,100,0\" >s</submenu>",
+  };
+  for (const char* element : orders) {
+    SCOPED_TRACE(element);
+    e_gui::t_s_obj* target = load_menu_text(std::string("<menu>") + element + "</menu>");
+    ASSERT_EQ(target->child_count, 1);
+    const e_gui::t_s_obj* s = target->children[0];
+    const s_corner_quad& q = s->local_quad;
+    EXPECT_EQ((std::vector<float>{q.x0, q.y0, q.x1, q.y1, q.x2, q.y2, q.x3, q.y3}),
+              (std::vector<float>{10, 95, 10, -5, 110, 95, 110, -5}));
+    EXPECT_EQ(s->current_frame.quad.x2, 110.0f);
+    // on_built pivots on the centre of the moved rectangle.
+    EXPECT_EQ(s->pivot[0], 60.0f);
+    EXPECT_EQ(s->pivot[1], 45.0f);
+  }
+}
+
+TEST_F(builder, AFullParentDropsTheRefusedNodeWithItsSubtree) {
+  resource.factory_hook = &probe_factory;
+  std::string xml = "<menu>";
+  for (int i = 0; i < 258; ++i) {
+    xml += "<thing>c" + std::to_string(i);
+    if (i == 256) xml += "<thing>below</thing>";
+    xml += "</thing>";
+  }
+  xml += "</menu>";
+  velmora_test::log_capture log;
+  bool ok = false;
+  e_gui::t_s_obj* target = load_menu_text(xml, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(target->child_count, 256);
+  EXPECT_EQ(target->children[255]->name, "c255");
+  // The 257th was made and deleted again; nothing below it or after it lives.
+  EXPECT_EQ(probe_node::live, 256);
+  EXPECT_TRUE(log.contains("menu.xml"));
+  EXPECT_TRUE(log.contains("c256"));
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(builder, LoadMenuTakesTheLastEntryOfANameAndAttaches) {
+  resource.menus.push_back({"a", file("old", "<menu><x>from_old</x></menu>")});
+  resource.menus.push_back({"a", file("new", "<menu><x>from_new</x></menu>")});
+  resource.menus.push_back({"missing_file", (dir.path() / "absent").string()});
+  resource.menus.push_back({"wrong_root", file("wrong", "<game><x>y</x></game>")});
+
+  auto* screen = new e_gui::t_s_obj();
+  ASSERT_TRUE(resource.load_menu("a", &manager, screen, nullptr));
+  EXPECT_EQ(screen->name, "a");
+  EXPECT_EQ(screen->parent, manager.root);
+  EXPECT_EQ(describe(screen), "from_new:0");
+
+  // An explicit parent holds the loaded target instead of the root.
+  auto* inner = new e_gui::t_s_obj();
+  ASSERT_TRUE(resource.load_menu("a", &manager, inner, screen));
+  EXPECT_EQ(inner->parent, screen);
+
+  for (const char* name : {"unlisted", "missing_file", "wrong_root"}) {
+    SCOPED_TRACE(name);
+    velmora_test::log_capture log;
+    e_gui::t_s_obj target;
+    EXPECT_FALSE(resource.load_menu(name, &manager, &target, nullptr));
+    EXPECT_EQ(target.parent, nullptr);
+    EXPECT_EQ(target.child_count, 0);
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
+  EXPECT_EQ(manager.root->child_count, 1);
+}
+
+TEST_F(builder, ObjectFilesMakeTheirRootANode) {
+  resource.factory_hook = &probe_factory;
+  e_gui::t_s_obj* scene =
+      resource.load_object_file(file("scene", "<thing>scene<other>x<thing>y</thing></other></thing>").c_str(),
+                                &manager, manager.root);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->name, "scene");
+  EXPECT_EQ(scene->type_code, 77);
+  EXPECT_EQ(scene->parent, manager.root);
+  EXPECT_EQ(describe(scene), "x:78(y:77)");
+  EXPECT_EQ(probe_node::journal.back(), "built scene");
+
+  struct fail_case {
+    const char* label;
+    std::string base;
+    bool with_parent;
+  };
+  const fail_case cases[] = {
+      {"no file", (dir.path() / "absent").string(), true},
+      {"declined root", file("skipped", "<skip>s<thing>t</thing></skip>"), true},
+      {"no parent", file("orphan", "<thing>o<thing>p</thing></thing>"), false},
+  };
+  for (const fail_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    velmora_test::log_capture log;
+    EXPECT_EQ(resource.load_object_file(c.base.c_str(), &manager, c.with_parent ? manager.root : nullptr), nullptr);
+    EXPECT_EQ(probe_node::live, 3);
+    EXPECT_EQ(log.lines().size(), 1u);
   }
 }
 

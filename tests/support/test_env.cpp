@@ -58,6 +58,7 @@ test_env::test_env(const std::string& resource_xml) {
 
 test_env::~test_env() {
   m_app->shutdown();
+  if (e_engine::g_app == m_app.get()) e_engine::g_app = nullptr;
   m_app.reset();
   platform::clear_message_queue();
   platform::set_message_box_hook({});
@@ -67,6 +68,8 @@ test_env::~test_env() {
 }
 
 bool test_env::start() { return m_app->start("data\\resource"); }
+
+e_gui::t_s_obj* test_env::root() const { return m_app->gui_manager ? m_app->gui_manager->root : nullptr; }
 
 int test_env::step(int n) {
   int result = app_type::tick_continue;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine_library/app.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_obj.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,6 +47,9 @@ class test_env {
   bool start();
   app_type& app() { return *m_app; }
   fake_clock& clock() { return m_clock; }
+  // The GUI manager and its root once start made them, else null.
+  s_gui_manager* gui() const { return m_app->gui_manager; }
+  e_gui::t_s_obj* root() const;
 
   // n times: the clock moves 10 ms, queued messages are dispatched (a quit is
   // remembered in quit_seen() and stops the stepping), and the app ticks. The

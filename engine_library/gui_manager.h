@@ -1,0 +1,103 @@
+// s_gui_manager: the root "_root_" of the GUI tree, the input entry points of
+// the window procedure (everything goes to the root's focused child, the
+// current screen), the hover and focus chain, typed child lookups, the
+// recompute-render-state flag and the deletion queue. Owns the tree: nodes are
+// deleted here only, at the end of a tick or when the whole tree goes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace e_engine {
+class s_graph;
+template <class T>
+class t_s_app;
+}  // namespace e_engine
+
+namespace e_gui {
+class t_s_obj;
+class t_s_text;
+}  // namespace e_gui
+
+class s_gui_manager {
+ public:
+  using app_type = e_engine::t_s_app<e_engine::s_graph>;
+
+  // Empty queue, no root, flags clear. app gives the root its size (null:
+  // e_engine::g_app at create_root).
+  explicit s_gui_manager(app_type* app = nullptr);
+  // Deletes whatever is left of the tree and the queue.
+  ~s_gui_manager();
+  s_gui_manager(const s_gui_manager&) = delete;
+  s_gui_manager& operator=(const s_gui_manager&) = delete;
+
+  // [root] A plain node named "_root_" with the quad -w/2..w/2 by -h/2..h/2
+  // of the application size; false when it cannot be made (or exists).
+  bool create_root();
+  // The root's focused child, or null.
+  e_gui::t_s_obj* current_screen() const;
+
+  // [tree] Stores the child at the end of the parent's children and gives it
+  // its parent and index. A parent already holding 256 children refuses: false,
+  // and the child is left without a parent link (the caller still owns it).
+  static bool attach_child(e_gui::t_s_obj* parent, e_gui::t_s_obj* child);
+  // Typed lookups: the first direct child with that name and type code.
+  static e_gui::t_s_obj* find_child_sprite(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_button(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_text(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_progress(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_list(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_game(e_gui::t_s_obj* parent, const char* name);
+  static e_gui::t_s_obj* find_child_layer(e_gui::t_s_obj* parent, const char* name);
+
+  // [screens] Defined with the screen classes.
+  bool switch_top_menu(e_gui::t_s_obj* from, e_gui::t_s_obj* to, bool show_now);
+
+  // [walks] One update step over the tree (the root itself is not updated).
+  void update(int dt_ms);
+  // The draw walk from the root, recomputing render states when flagged.
+  void draw();
+
+  // [deletion] Queues the node (it is hidden and stops updating at once). The
+  // queue grows as needed; a node queued twice, or also through an ancestor,
+  // is deleted once.
+  void delete_later(e_gui::t_s_obj* node);
+  // Deletes what was queued before this call, last entry first. Nodes queued
+  // while it runs (by a release) wait for the next flush.
+  void flush_deleted();
+  // Detaches the node from its parent, then delete_tree.
+  void delete_node(e_gui::t_s_obj* node);
+  // Children first, in index order; then the node's queue entries are cleared,
+  // its release runs and it is deleted.
+  void delete_tree(e_gui::t_s_obj* node);
+  // The queue, then the whole tree with its root (shutdown).
+  void delete_all();
+
+  // [input] Logical pixels, as the window procedure maps them.
+  void on_left_down(int x, int y);
+  void on_right_down(int x, int y);
+  void on_left_up(int x, int y);
+  void on_right_up(int x, int y);
+  void on_mouse_move(int x, int y);
+  void on_key_up(int key);
+  void on_char(int ch);
+
+  // [fields, in order]
+  std::vector<e_gui::t_s_obj*> delete_queue;  // null entries were deleted already
+  e_gui::t_s_obj* root = nullptr;
+  uint8_t recompute = 0;  // raised by frame events and by game code that moves nodes
+  // Diagnostic texts (update steps and frames per second); drawn only when
+  // shown and given a font. Nothing makes or shows them yet.
+  e_gui::t_s_text* steps_text = nullptr;
+  bool show_steps_text = false;
+  e_gui::t_s_text* frames_text = nullptr;
+  bool show_frames_text = false;
+  app_type* app;  // not owned
+
+ private:
+  void input_mouse_down(int x, int y, int button);
+  void input_mouse_up(int x, int y, int button);
+  void clear_queue_entries(const e_gui::t_s_obj* node);
+
+  std::vector<e_gui::t_s_obj*> m_flushing;  // the entries the running flush takes
+};
