@@ -1,11 +1,12 @@
 // t_s_app<s_graph> and its window part: start-up and shutdown order, the message
 // loop and window procedure, the frame tick and frame draw, input mapping and
-// the save-folder helpers. Owns what start creates; the GUI tree, cursor, sound
-// and animation managers plug in through the hooks of app.h once they exist.
+// the save-folder helpers. Owns what start creates; the GUI manager and the
+// animation player are joined here, the cursor, font and sound managers join
+// the same places once they exist. The hooks of app.h are still called.
 //
 // Index: [SECTION] window part, [SECTION] renderer owner, [SECTION] life,
 // [SECTION] start, [SECTION] loop and tick, [SECTION] draw, [SECTION] window
-// procedure, [SECTION] save folder, [SECTION] shutdown.
+// procedure, [SECTION] GUI forwarders, [SECTION] save folder, [SECTION] shutdown.
 #include "engine_library/app.h"
 
 #include <cstdint>
@@ -13,7 +14,13 @@
 
 #include "engine_library/file.h"
 #include "engine_library/graph.h"
+#include "engine_library/anim_player.h"
+#include "engine_library/cursor.h"
+#include "engine_library/font.h"
 #include "engine_library/graph_dx7.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/sound.h"
+#include "engine_library/gui_obj.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/ini_reader.h"
 #include "engine_library/text_table.h"
@@ -202,8 +209,19 @@ bool t_s_app<T>::start(const char* resource_base) {
   texture_cache = new s_texture_cache();
   if (!texture_cache->init()) return false;
 
-  // Font cache, GUI manager and root, animation player, sound manager and
-  // cursor manager are created here, in that order, once the engine has them.
+  font_cache = new s_font_cache(texture_cache);
+
+  gui_manager = new s_gui_manager(this);
+  if (!gui_manager->create_root()) return false;
+
+  anim_player = new s_anim_player();
+
+  // The sound manager shows its own message box when the device cannot start.
+  sound_mgr = new s_sound_mgr();
+  if (!sound_mgr->init()) return false;
+
+  // Last: this starts the cursor polling thread.
+  cursor_mgr = new e_cursor::s_cursor_mgr(texture_cache);
 
   paint_enabled = 1;
   return true;
@@ -247,6 +265,7 @@ int t_s_app<T>::tick() {
   const unsigned step = update_step_ms > 0 ? static_cast<unsigned>(update_step_ms) : 1u;
   if (update_accumulator >= k_stall_ms) update_accumulator = step;
   while (update_accumulator >= step) {
+    if (gui_manager) gui_manager->update(static_cast<int>(step));
     if (on_update_step) on_update_step(static_cast<int>(step));
     count_step();
     update_accumulator -= step;
@@ -262,7 +281,7 @@ int t_s_app<T>::tick() {
   }
 
   latch_second();
-  // The GUI manager's queued deletions are carried out here once it exists.
+  if (gui_manager) gui_manager->flush_deleted();
   return quit != 0 ? tick_quit : tick_continue;
 }
 
@@ -308,8 +327,10 @@ void t_s_app<T>::draw_frame() {
     return;
   }
   g_graph->set_default_states();
-  // The GUI tree draws here, then the engine cursor on top of it.
+  // The tree, then the engine cursor on top of it.
+  if (gui_manager) gui_manager->draw();
   if (on_draw) on_draw();
+  if (cursor_mgr) cursor_mgr->draw();
   if (!g_graph->end_frame()) {
     platform::log_line("APP", "'end_scene' error %s, %d\n", "..\\engine_library\\e_app", 663);
     return;
@@ -321,14 +342,20 @@ void t_s_app<T>::draw_frame() {
 
 template <class T>
 int t_s_app<T>::to_logical_x(int x) {
-  // With the engine cursor on, the cursor manager maps by the display size
-  // instead; that branch arrives with the cursor manager.
+  // The engine cursor is placed in display pixels scaled to the logical size
+  // (the bars included), so with it on the whole mapping follows the display.
+  if (cursor_mgr && cursor_mgr->is_enabled() && get_screen_width() > 0) {
+    return scale_to_logical(width, x, 0, get_screen_width());
+  }
   if (!g_graph) return x;
   return scale_to_logical(width, x, g_graph->viewport_x, g_graph->viewport_width);
 }
 
 template <class T>
 int t_s_app<T>::to_logical_y(int y) {
+  if (cursor_mgr && cursor_mgr->is_enabled() && get_screen_height() > 0) {
+    return scale_to_logical(height, y, 0, get_screen_height());
+  }
   if (!g_graph) return y;
   return scale_to_logical(height, y, g_graph->viewport_y, g_graph->viewport_height);
 }
@@ -351,16 +378,29 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
     case wm_command:
       return 0;
     case wm_setcursor:
-      // The engine cursor hides the arrow once a cursor manager draws it.
-      if (own_window && this->arrow_cursor) show_system_cursor(true);
+      // The arrow goes only while the engine cursor is drawn in its place.
+      if (!own_window) return 0;
+      if (this->is_active_window() && cursor_mgr && cursor_mgr->hides_system_cursor()) {
+        show_system_cursor(false);
+      } else if (this->arrow_cursor) {
+        show_system_cursor(true);
+      }
       return 0;
     case wm_keydown:
+      // Straight to the current screen: the GUI manager has no key-down entry.
+      if (gui_manager) {
+        if (e_gui::t_s_obj* screen = gui_manager->current_screen()) {
+          screen->on_key_down(static_cast<int>(message.wparam));
+        }
+      }
       if (on_key_down) on_key_down(static_cast<unsigned>(message.wparam));
       return 0;
     case wm_keyup:
+      if (gui_manager) gui_manager->on_key_up(static_cast<int>(message.wparam));
       if (on_key_up) on_key_up(static_cast<unsigned>(message.wparam));
       return 0;
     case wm_char:
+      if (gui_manager) gui_manager->on_char(static_cast<int>(message.wparam));
       if (on_char) on_char(static_cast<unsigned>(message.wparam));
       return 0;
     case wm_syskeydown:
@@ -368,33 +408,78 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       // Every Alt+Enter toggles, auto-repeat included.
       if (window_mode_setter) window_mode_setter(!is_windowed());
       return 0;
-    case wm_mousemove:
-      if (on_mouse_move) on_mouse_move(point_x(), point_y());
+    case wm_mousemove: {
+      if (cursor_mgr) cursor_mgr->note_mouse_activity();
+      const int x = point_x();
+      const int y = point_y();
+      if (gui_manager) gui_manager->on_mouse_move(x, y);
+      if (on_mouse_move) on_mouse_move(x, y);
       return 0;
+    }
     case wm_lbuttondown:
     case wm_rbuttondown: {
+      if (cursor_mgr) cursor_mgr->note_mouse_activity();
       ++this->capture_count;
       if (this->window) this->window->capture_mouse(true);
-      const auto& hook = message.message == wm_lbuttondown ? on_left_down : on_right_down;
-      if (hook) hook(point_x(), point_y());
+      const bool left = message.message == wm_lbuttondown;
+      const int x = point_x();
+      const int y = point_y();
+      if (gui_manager) {
+        if (left) {
+          gui_manager->on_left_down(x, y);
+        } else {
+          gui_manager->on_right_down(x, y);
+        }
+      }
+      const auto& hook = left ? on_left_down : on_right_down;
+      if (hook) hook(x, y);
       return 0;
     }
     case wm_lbuttonup:
     case wm_rbuttonup: {
+      if (cursor_mgr) cursor_mgr->note_mouse_activity();
       // One count per press: the mouse stays captured until the last button is up.
       --this->capture_count;
       if (this->capture_count < 1) {
         if (this->window) this->window->capture_mouse(false);
         this->capture_count = 0;
       }
-      const auto& hook = message.message == wm_lbuttonup ? on_left_up : on_right_up;
-      if (hook) hook(point_x(), point_y());
+      const bool left = message.message == wm_lbuttonup;
+      const int x = point_x();
+      const int y = point_y();
+      if (gui_manager) {
+        if (left) {
+          gui_manager->on_left_up(x, y);
+        } else {
+          gui_manager->on_right_up(x, y);
+        }
+      }
+      const auto& hook = left ? on_left_up : on_right_up;
+      if (hook) hook(x, y);
       return 0;
     }
     default:
       // Double clicks too: the second press of one reaches the GUI only as its release.
       return def_window_proc(message);
   }
+}
+
+// [SECTION] GUI forwarders
+
+template <class T>
+bool t_s_app<T>::play_anim(e_gui::t_s_obj* node, float duration, const char* name, int mode, float rate) {
+  return anim_player ? anim_player->play(node, name, duration, mode, rate) : false;
+}
+
+template <class T>
+void t_s_app<T>::delete_later(e_gui::t_s_obj* node) {
+  if (!node) return;
+  if (!gui_manager) {
+    // Before start or after shutdown nothing deletes nodes: the caller keeps it.
+    platform::log_line("GUI", "\"%s\" cannot be queued for deletion: there is no GUI manager", node->name.c_str());
+    return;
+  }
+  gui_manager->delete_later(node);
 }
 
 // [SECTION] save folder
@@ -457,14 +542,31 @@ bool t_s_app<T>::init_save_folder(const std::string& company, const std::string&
 
 template <class T>
 void t_s_app<T>::shutdown() {
-  // The GUI tree goes first, while the managers its nodes release things to
-  // (sound, fonts, textures) still exist; then the cursor manager, the sound
-  // manager, the animation player and the GUI manager, once the engine has them.
+  // The GUI tree is deleted first, with whatever is still queued, while every
+  // manager its nodes release things to (sounds, fonts, textures, the
+  // animation player's sequences) still exists: no node outlives them, and the
+  // GUI manager goes later with an empty tree.
+  if (gui_manager) gui_manager->delete_all();
+  // The cursor manager first: its destructor stops and joins the polling thread.
+  delete cursor_mgr;
+  cursor_mgr = nullptr;
+  if (sound_mgr) {
+    sound_mgr->shutdown();
+    delete sound_mgr;
+    sound_mgr = nullptr;
+  }
+  delete anim_player;
+  anim_player = nullptr;
+  delete gui_manager;
+  gui_manager = nullptr;
   if (text_table) {
     set_text_table(nullptr);
     delete text_table;
     text_table = nullptr;
   }
+  // Fonts release their images into the texture cache.
+  delete font_cache;
+  font_cache = nullptr;
   // Textures give their pages back to the renderer, so the cache goes before it.
   delete texture_cache;
   texture_cache = nullptr;

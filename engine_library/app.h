@@ -14,6 +14,9 @@
 #include "platform/window.h"
 
 class s_text_table;
+class s_gui_manager;
+class s_anim_player;
+class s_sound_mgr;
 
 namespace platform {
 class single_instance_lock;
@@ -21,13 +24,20 @@ class single_instance_lock;
 
 namespace e_gui {
 class t_s_gui_resource;
+class t_s_obj;
+class t_s_menu;
 }  // namespace e_gui
+
+namespace e_cursor {
+class s_cursor_mgr;
+}  // namespace e_cursor
 
 namespace e_engine {
 
 class s_graph;
 class s_graph_dx7;
 class s_texture_cache;
+class s_font_cache;
 
 // [window part] T is the application type; the procedure hands every message of
 // the window to T::handle_message.
@@ -144,12 +154,29 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // line, and false.
   bool init_save_folder(const std::string& company, const std::string& product);
 
-  // [fields, in order] Owned pointers start null; start creates them. Managers
-  // that this engine does not have yet have no field.
+  // [GUI tree and animation]
+  // Plays the named sequence on the node (note the order of the arguments);
+  // false when the name is not loaded or there is no animation player.
+  bool play_anim(e_gui::t_s_obj* node, float duration, const char* name, int mode, float rate);
+  // Hides the node, stops its updates and deletes it with its subtree at the
+  // end of the tick.
+  void delete_later(e_gui::t_s_obj* node);
+  // Replaces the current screen by the root's child named to, or by menu
+  // loaded from the screen list when there is none; defined with the screens.
+  bool switch_menu(const char* from, const char* to, e_gui::t_s_menu* menu, bool show_now);
+
+  // [fields, in order] Owned pointers start null; start creates them. The
+  // cursor, font and sound managers are made by their own code once it joins
+  // the start; until then they stay null.
+  s_gui_manager* gui_manager = nullptr;
   e_gui::t_s_gui_resource* gui_resource = nullptr;
+  e_cursor::s_cursor_mgr* cursor_mgr = nullptr;
+  s_anim_player* anim_player = nullptr;
   void* log_object = nullptr;  // first argument of the logging hook; never created
   s_texture_cache* texture_cache = nullptr;
+  s_font_cache* font_cache = nullptr;
   s_text_table* text_table = nullptr;
+  s_sound_mgr* sound_mgr = nullptr;
   int width = 800;   // logical size; start takes the game description's "w" and "h"
   int height = 600;
   unsigned update_accumulator = 0;  // ms not yet turned into update steps

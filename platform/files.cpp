@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -61,6 +62,8 @@ bool write_all(int fd, const unsigned char* data, size_t size) {
   }
   return true;
 }
+
+std::atomic<long long> g_write_limit{-1};
 
 }  // namespace
 
@@ -128,7 +131,14 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
     log_line("FILE", "cannot create %s: %s", temporary.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = write_all(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+  const long long limit = g_write_limit.load();
+  bool ok = false;
+  if (limit >= 0 && static_cast<unsigned long long>(limit) < size) {
+    write_all(fd, static_cast<const unsigned char*>(data), static_cast<size_t>(limit));
+    errno = ENOSPC;
+  } else {
+    ok = write_all(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+  }
   int saved_errno = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -150,5 +160,7 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
   }
   return true;
 }
+
+void set_atomic_write_limit(long long bytes) { g_write_limit.store(bytes < 0 ? -1 : bytes); }
 
 }  // namespace platform

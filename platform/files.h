@@ -27,4 +27,8 @@ bool path_exists(const char* data_path);
 // Logs one line and returns false on any failure.
 bool write_file_atomic(const char* data_path, const void* data, size_t size);
 
+// Test hook: while bytes >= 0, write_file_atomic writes at most that many bytes
+// of each file and then fails as on a full disk (ENOSPC). -1 (the start) is off.
+void set_atomic_write_limit(long long bytes);
+
 }  // namespace platform

@@ -32,6 +32,26 @@ std::vector<os_window*> g_windows;
 std::mutex g_active_mutex;
 std::optional<bool> g_active_override;
 
+// Window geometry as the main thread last saw it, for readers on other threads
+// (SDL's window calls belong to the main thread).
+struct geometry_entry {
+  void* window = nullptr;
+  screen_rect rect;
+  window_frame frame;
+};
+std::mutex g_geometry_mutex;
+std::vector<geometry_entry> g_geometry;
+std::optional<pointer_geometry_override> g_geometry_override;
+
+// Where get_cursor_pos reads the pointer: nowhere before the first window;
+// SDL's global mouse state where the driver has one (X11); else the last mouse
+// event, turned into screen pixels when it arrived.
+enum pointer_source : int { pointer_none = 0, pointer_global = 1, pointer_last_event = 2 };
+std::atomic<int> g_pointer_source{pointer_none};
+std::atomic<bool> g_last_screen_valid{false};
+std::atomic<int> g_last_screen_x{0};
+std::atomic<int> g_last_screen_y{0};
+
 void push(const window_message& message) {
   std::lock_guard<std::mutex> lock(g_queue_mutex);
   g_queue.push_back(message);
@@ -58,6 +78,43 @@ os_window* window_from_handle(void* window) {
   return nullptr;
 }
 
+namespace {
+
+// Main thread: copies the window's outer rectangle and frame for other threads.
+// SDL positions and sizes are those of the client area; the borders (0 where
+// the driver cannot tell, and in full screen) extend it to the outer rectangle.
+void refresh_geometry(os_window* w) {
+  SDL_Window* window = static_cast<SDL_Window*>(w->native_handle());
+  if (!window) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &width, &height);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (fullscreen || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  geometry_entry entry;
+  entry.window = w->handle();
+  entry.rect = screen_rect{x - left, y - top, x + width + right, y + height + bottom};
+  entry.frame = window_frame{left, top};
+  std::lock_guard<std::mutex> lock(g_geometry_mutex);
+  for (geometry_entry& e : g_geometry) {
+    if (e.window == entry.window) {
+      e = entry;
+      return;
+    }
+  }
+  g_geometry.push_back(entry);
+}
+
+void forget_geometry(void* window) {
+  std::lock_guard<std::mutex> lock(g_geometry_mutex);
+  g_geometry.erase(std::remove_if(g_geometry.begin(), g_geometry.end(),
+                                  [window](const geometry_entry& e) { return e.window == window; }),
+                   g_geometry.end());
+}
+
+}  // namespace
+
 // [SECTION] Event translation
 
 // Turns SDL events into messages for the window they belong to.
@@ -83,6 +140,12 @@ struct window_event_router {
     int width = 0, height = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(w->m_window), &width, &height);
     w->m_pointer_inside.store(x >= 0 && y >= 0 && x < width && y < height);
+    // For drivers without a global pointer: the same point in screen pixels.
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(w->m_window), &left, &top);
+    g_last_screen_x.store(left + x);
+    g_last_screen_y.store(top + y);
+    g_last_screen_valid.store(true);
   }
 
   static void set_pointer_inside(os_window* w, bool inside) { w->m_pointer_inside.store(inside); }
@@ -254,7 +317,10 @@ void translate(const SDL_Event& event) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (os_window* w = window_event_router::find(event.window.windowID)) translate_window_event(w, event.window);
+      if (os_window* w = window_event_router::find(event.window.windowID)) {
+        refresh_geometry(w);
+        translate_window_event(w, event.window);
+      }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -338,6 +404,9 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
   m_pointer_y.store(0);
   m_pointer_inside.store(false);
   g_windows.push_back(this);
+  refresh_geometry(this);
+  // Only X11 among our drivers can tell where the pointer is outside our windows.
+  g_pointer_source.store(video_driver_name() == "x11" ? pointer_global : pointer_last_event);
   return true;
 }
 
@@ -347,6 +416,11 @@ void os_window::destroy() {
     m_window = nullptr;
   }
   g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
+  forget_geometry(this);
+  if (g_windows.empty()) {
+    g_pointer_source.store(pointer_none);
+    g_last_screen_valid.store(false);
+  }
   {
     // Messages for a dead window would reach a stale procedure.
     std::lock_guard<std::mutex> lock(g_queue_mutex);
@@ -435,6 +509,7 @@ bool os_window::set_windowed_placement(int client_width, int client_height) {
   const int x = bounds.x + (screen_width() - outer_w) / 2 + left;
   const int y = bounds.y + (screen_height() - outer_h) / 2 + top;
   SDL_SetWindowPosition(window, x, y);
+  refresh_geometry(this);
   return true;
 }
 
@@ -444,6 +519,7 @@ bool os_window::set_fullscreen_placement() {
     log_line("WINDOW", "SDL_SetWindowFullscreen(desktop) failed: %s", SDL_GetError());
     return false;
   }
+  refresh_geometry(this);
   return true;
 }
 
@@ -563,6 +639,70 @@ void show_system_cursor(bool show) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   if (show) SDL_SetCursor(SDL_GetDefaultCursor());
   if (SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) < 0) warn_once("SDL_ShowCursor");
+}
+
+// [SECTION] Pointer and window geometry
+
+bool get_cursor_pos(screen_point* point) {
+  {
+    std::lock_guard<std::mutex> lock(g_geometry_mutex);
+    if (g_geometry_override) {
+      if (!g_geometry_override->cursor_ok) return false;
+      if (point) *point = g_geometry_override->cursor;
+      return true;
+    }
+  }
+  switch (g_pointer_source.load()) {
+    case pointer_global: {
+      int x = 0, y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      if (point) *point = screen_point{x, y};
+      return true;
+    }
+    case pointer_last_event:
+      if (!g_last_screen_valid.load()) return false;
+      if (point) *point = screen_point{g_last_screen_x.load(), g_last_screen_y.load()};
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool get_window_rect(void* window, screen_rect* rect) {
+  std::lock_guard<std::mutex> lock(g_geometry_mutex);
+  if (g_geometry_override) {
+    if (!g_geometry_override->window_ok) return false;
+    if (rect) *rect = g_geometry_override->window_rect;
+    return true;
+  }
+  for (const geometry_entry& e : g_geometry) {
+    if (e.window == window && window != nullptr) {
+      if (rect) *rect = e.rect;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool get_window_frame(void* window, window_frame* frame) {
+  std::lock_guard<std::mutex> lock(g_geometry_mutex);
+  if (g_geometry_override) {
+    if (!g_geometry_override->window_ok) return false;
+    if (frame) *frame = g_geometry_override->frame;
+    return true;
+  }
+  for (const geometry_entry& e : g_geometry) {
+    if (e.window == window && window != nullptr) {
+      if (frame) *frame = e.frame;
+      return true;
+    }
+  }
+  return false;
+}
+
+void set_pointer_geometry_override(std::optional<pointer_geometry_override> geometry) {
+  std::lock_guard<std::mutex> lock(g_geometry_mutex);
+  g_geometry_override = geometry;
 }
 
 }  // namespace platform

@@ -230,4 +230,53 @@ void set_active_override(std::optional<bool> active);
 // the engine draws its own cursor.
 void show_system_cursor(bool show);
 
+// Pointer and window geometry for the cursor polling thread.
+// Screen pixels, origin at the top-left of the desktop, y down. Everything in
+// this group is safe from any thread: the window geometry is a copy that the
+// main thread refreshes on window events and placement changes, and the
+// pointer is read from SDL's global mouse state (thread-safe) or, on drivers
+// without one, from the last mouse event in screen pixels.
+struct screen_point {
+  int x = 0;
+  int y = 0;
+};
+// Left and top edges belong to the rectangle, right and bottom do not.
+struct screen_rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+// Decoration of a framed window in pixels: the side frame (SM_CXDLGFRAME) and
+// the top frame with the caption (SM_CYDLGFRAME + SM_CYCAPTION). 0 in full
+// screen and on drivers that draw no frame (offscreen).
+struct window_frame {
+  int frame_width = 0;
+  int frame_and_caption_height = 0;
+};
+
+constexpr bool point_in_rect(const screen_rect& rect, const screen_point& point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+// The pointer in screen pixels. False (nothing written) while no window
+// exists, and on drivers without a global pointer until the first mouse event.
+bool get_cursor_pos(screen_point* point);
+// The outer rectangle of the window, frame included. False for an unknown or
+// destroyed window.
+bool get_window_rect(void* window, screen_rect* rect);
+// The window's frame as last seen by the main thread. False for an unknown window.
+bool get_window_frame(void* window, window_frame* frame);
+
+// A test backend for the three calls above: while set, they answer from it for
+// every window handle (null included), and a false *_ok makes the call fail.
+struct pointer_geometry_override {
+  bool cursor_ok = true;
+  screen_point cursor;
+  bool window_ok = true;
+  screen_rect window_rect;
+  window_frame frame;
+};
+// nullopt restores the real backend.
+void set_pointer_geometry_override(std::optional<pointer_geometry_override> geometry);
+
 }  // namespace platform

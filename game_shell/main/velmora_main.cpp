@@ -1,17 +1,28 @@
 // velmora: the game program. Run from the folder that holds data/ (demo/ for the
-// demo game): it creates the application, starts it on "data\resource", runs
-// the message loop and shuts down. Exit status 0 after a normal quit and for a
-// second instance, 1 when the start fails (the reason is in the log on stderr).
+// demo game): it creates the application and the profile store, starts it on
+// "data\resource", applies the profile, loads the cursors, sounds, fonts and
+// screen animations, fades the menu music in, opens the first demo screen, runs
+// the message loop, shuts down and saves profile.dat. Exit status 0 after a normal quit and for a second instance, 1 when
+// the start or the screen animations fail (the reason is in the log on stderr).
 // VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
+#include "engine_library/anim_player.h"
 #include "engine_library/app.h"
+#include "engine_library/cursor.h"
+#include "engine_library/font.h"
+#include "engine_library/menu.h"
 #include "engine_library/number_text.h"
+#include "engine_library/sound.h"
+#include "game_shell/profile_store.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -49,6 +60,126 @@ class quit_timer {
   std::thread m_thread;
 };
 
+// The two demo screens of demo/data/menu, each switching to the other.
+constexpr const char* k_first_screen = "demo_menu_one";
+constexpr const char* k_second_screen = "demo_menu_two";
+constexpr const char* k_music = "data\\sound\\menu.ogg";
+constexpr const char* k_click_sound = "data\\sound\\btn_clk.ogg";
+// How long an opened demo screen stays before it switches by itself, in ms of
+// game time (which stands still while the window is not active).
+constexpr int k_demo_hold_ms = 2000;
+
+// A demo screen: once opened, Space or Enter, or the hold time running out,
+// switches to the other screen with its create and delete animations.
+class demo_screen : public e_gui::t_s_menu {
+ public:
+  explicit demo_screen(std::string other) : m_other(std::move(other)) {}
+
+  // The panels are submenus, which start hidden: they slide in with the screen.
+  void on_built() override {
+    for (int i = 0; i < child_count; ++i) children[static_cast<size_t>(i)]->visible = 1;
+    e_gui::t_s_menu::on_built();
+  }
+
+  void on_opened() override {
+    m_opened = true;
+    m_shown_ms = 0;
+    platform::log_line("DEMO", "screen %s opened", name.c_str());
+  }
+
+  // Every click on a screen sounds.
+  int on_mouse_down(float point[2], int button) override {
+    if (application && application->sound_mgr) application->sound_mgr->play_sound(k_click_sound, false);
+    return e_gui::t_s_menu::on_mouse_down(point, button);
+  }
+
+  int on_key_down(int key) override {
+    if (key != platform::vk_space && key != platform::vk_return) return 0;
+    switch_to_other();
+    return 1;
+  }
+
+  void step(int dt_ms) override {
+    e_gui::t_s_menu::step(dt_ms);
+    if (!m_opened || m_switching) return;
+    m_shown_ms += dt_ms;
+    if (m_shown_ms >= k_demo_hold_ms) switch_to_other();
+  }
+
+  void on_child_event(int code, e_gui::t_s_obj* sender) override {
+    if (code == e_gui::gui_event_menu_activated) platform::log_line("DEMO", "screen %s is current", name.c_str());
+    e_gui::t_s_menu::on_child_event(code, sender);
+  }
+
+ private:
+  // Once per screen, and only after it opened: the next screen takes over.
+  void switch_to_other() {
+    if (!m_opened || m_switching || !application) return;
+    m_switching = true;
+    application->switch_menu(name.c_str(), m_other.c_str(), new demo_screen(name), false);
+  }
+
+  std::string m_other;  // the screen this one switches to
+  bool m_opened = false;
+  bool m_switching = false;
+  int m_shown_ms = 0;
+};
+
+// The profile (read from the save folder; without one nothing is read or
+// written), then the game's cursors, sounds and fonts in the order the game
+// loads them. Missing cursors, sounds and fonts are skipped (each loader logs).
+void load_profile_and_resources(app_type* app, s_profile_store* profile) {
+  if (!app->save_folder.empty()) profile->load((app->save_folder + "profile.dat").c_str());
+  profile->apply();
+
+  static constexpr const char* k_cursors[][2] = {
+      {"arrow", "data\\img\\cursors\\cursor.jpg"},
+      {"hand", "data\\img\\cursors\\cursor_hand.jpg"},
+      {"eye", "data\\img\\cursors\\cursor_eye.jpg"},
+      {"puzzle", "data\\img\\cursors\\cursor_puzzle.jpg"},
+      {"spray", "data\\img\\cursors\\cursor_spray.jpg"},
+  };
+  if (app->cursor_mgr) {
+    for (const auto& cursor : k_cursors) app->cursor_mgr->add_cursor(cursor[0], cursor[1]);
+    app->cursor_mgr->select_cursor("arrow");
+    if (profile->header().engine_cursor != 0) app->cursor_mgr->set_enabled(1);
+  }
+
+  static constexpr const char* k_effects[] = {
+      k_click_sound,
+      "data\\sound\\q_open_menu.ogg",
+      "data\\sound\\q_find_main_object.ogg",
+      "data\\sound\\q_right_object.ogg",
+      "data\\sound\\q_collect_main_object.ogg",
+      "data\\sound\\q_click_object.ogg",
+      "data\\sound\\miss_one.ogg",
+  };
+  if (app->sound_mgr) {
+    app->sound_mgr->load_sound(k_music, 1);
+    for (const char* effect : k_effects) app->sound_mgr->load_sound(effect, 0);
+    // The menu music rises from silence over 5 s.
+    app->sound_mgr->fade_sound(k_music, true, 5.0f, false, 0, true);
+  }
+
+  if (app->font_cache) {
+    app->font_cache->load_font("data\\fonts\\small.xml");
+    app->font_cache->load_font("data\\fonts\\timesnewromancyr14.xml");
+  }
+}
+
+// The screen animations must load; then the first demo screen opens. False
+// (the reason logged) when the animations are missing.
+bool open_demo(app_type* app) {
+  if (!app->anim_player || !app->anim_player->load_file("data\\animation\\anim_menu.xml")) {
+    platform::log_line("APP", "animation for menu not loaded");
+    return false;
+  }
+  // The game goes on without a screen when the first one cannot be built (the
+  // switch logged why).
+  app->switch_menu("-1", k_first_screen, new demo_screen(k_second_screen), false);
+  return true;
+}
+
 // The variable's value in ms, or 0 when it is unset, not a number or not positive.
 int quit_after_ms() {
   const char* text = std::getenv("VELMORA_QUIT_AFTER_MS");
@@ -77,17 +208,29 @@ int main() {
   e_engine::g_app = app;
   // The game asks for a 32-bit full-screen mode.
   app->colour_depth = 32;
+  // The store exists before the start (Alt+Enter reaches it) and saves after the
+  // shutdown, to the path its load was given.
+  auto profile = std::make_unique<s_profile_store>(app);
+  g_profile_store = profile.get();
 
   int status = 0;
-  if (app->start("data\\resource")) {
+  if (!app->start("data\\resource")) {
+    if (!app->second_instance) {
+      platform::log_line("APP", "the game could not start (the lines above give the reason)");
+      status = 1;
+    }
+  } else {
+    load_profile_and_resources(app, profile.get());
+    if (!open_demo(app)) status = 1;
+  }
+  if (status == 0 && app->paint_enabled) {
     std::unique_ptr<quit_timer> timer;
     if (const int ms = quit_after_ms()) timer = std::make_unique<quit_timer>(ms);
     app->run_message_loop();
-  } else if (!app->second_instance) {
-    platform::log_line("APP", "the game could not start (the lines above give the reason)");
-    status = 1;
   }
   app->shutdown();
+  profile->save();
+  profile.reset();
   e_engine::g_app = nullptr;
   return status;
 }

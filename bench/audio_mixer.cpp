@@ -1,0 +1,85 @@
+// Mix throughput of the audio mixer core: 16 looping stereo channels mixed in
+// device-sized buffers (1024 frames), steady and with every channel sliding its
+// volume, beside a plain loop that only sums 16 buffers at fixed volumes (the
+// floor any mixer pays). The "x_realtime" counter is seconds of sound mixed per
+// second of CPU: the device needs at least 1.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+
+namespace {
+
+constexpr int k_channels = 16;
+constexpr int k_buffer = 1024;
+constexpr int k_rate = platform::audio_mixer::sample_rate;
+
+// One second of a tone per channel, each at its own pitch.
+std::vector<float> tone(int index) {
+  std::vector<float> s(static_cast<size_t>(k_rate) * 2);
+  const double hz = 110.0 * (1 + index);
+  for (int i = 0; i < k_rate; ++i) {
+    const float v = static_cast<float>(0.05 * std::sin(6.283185307179586 * hz * i / k_rate));
+    s[2 * static_cast<size_t>(i)] = v;
+    s[2 * static_cast<size_t>(i) + 1] = -v;
+  }
+  return s;
+}
+
+void report(benchmark::State& state) {
+  const double frames = static_cast<double>(state.iterations()) * k_buffer;
+  state.SetItemsProcessed(static_cast<int64_t>(frames));
+  state.counters["x_realtime"] = benchmark::Counter(frames / k_rate, benchmark::Counter::kIsRate);
+}
+
+void BM_mixer_16_channels(benchmark::State& state) {
+  const bool sliding = state.range(0) != 0;
+  platform::audio_mixer mixer;
+  std::vector<platform::audio_mixer::handle> handles;
+  for (int i = 0; i < k_channels; ++i) {
+    const auto h = mixer.add_stream(tone(i));
+    mixer.set_loop(h, true);
+    mixer.play(h, true);
+    handles.push_back(h);
+  }
+  std::vector<float> out(2 * k_buffer);
+  int64_t mixed = 0;
+  for (auto _ : state) {
+    if (sliding && mixed % (k_rate / 2) < k_buffer) {
+      // Every half second each channel starts a new 400 ms slide.
+      const float target = (mixed / (k_rate / 2)) % 2 ? 1.0f : 0.2f;
+      for (auto h : handles) mixer.slide_volume(h, target, 400);
+    }
+    mixer.mix(out.data(), k_buffer);
+    benchmark::DoNotOptimize(out.data());
+    mixed += k_buffer;
+  }
+  report(state);
+}
+BENCHMARK(BM_mixer_16_channels)->Arg(0)->Arg(1)->ArgName("sliding");
+
+void BM_plain_sum_16_buffers(benchmark::State& state) {
+  std::vector<std::vector<float>> sources;
+  for (int i = 0; i < k_channels; ++i) sources.push_back(tone(i));
+  std::vector<float> out(2 * k_buffer);
+  size_t pos = 0;
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    for (const auto& s : sources) {
+      const float* src = s.data() + pos * 2;
+      for (int f = 0; f < 2 * k_buffer; ++f) out[f] += src[f] * 0.7f;
+    }
+    for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+    benchmark::DoNotOptimize(out.data());
+    pos = (pos + k_buffer) % (static_cast<size_t>(k_rate) - k_buffer);
+  }
+  report(state);
+}
+BENCHMARK(BM_plain_sum_16_buffers);
+
+}  // namespace
+
+BENCHMARK_MAIN();

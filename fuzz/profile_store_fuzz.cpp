@@ -1,0 +1,78 @@
+// Fuzz target for the profile reader: the input is a whole profile.dat. Every
+// user kept fits the bytes it came from, the options stay in range, and what
+// the store writes back reads again into exactly the same bytes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine_library/mem_stream.h"
+#include "game_shell/profile_store.h"
+#include "platform/log.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+struct user_check {
+  const s_profile_store* store;
+  size_t input_size;
+  size_t saved_bytes;
+};
+
+void check_user(user_check* c, const wchar_t* name) {
+  const s_user_record* user = c->store->find_user(name);
+  check(user != nullptr);
+  check(user->name_view().size() <= static_cast<size_t>(s_user_record::k_max_name_length));
+  check(user->name[s_user_record::k_max_name_length] == 0);
+  check(user->level >= 0 && user->level <= s_user_record::k_last_level);
+  check(user->saved_game_length <= c->input_size);
+  if (user->saved_game) check(user->saved_game_length <= user->saved_game->capacity());
+  c->saved_bytes += user->saved_game_length;
+}
+
+void check_store(const s_profile_store& store, bool loaded, size_t size) {
+  const s_profile_header& h = store.header();
+  check(!std::isnan(h.music_volume) && h.music_volume >= 0.0f && h.music_volume <= 1.0f);
+  check(!std::isnan(h.sound_volume) && h.sound_volume >= 0.0f && h.sound_volume <= 1.0f);
+  check(h.current_name[s_user_record::k_max_name_length] == 0);
+  check(loaded == (store.current_user() != nullptr));
+  check(static_cast<size_t>(h.user_count) == store.user_count());
+  // Every record takes 48 bytes of the body, plus its saved game.
+  const size_t body = size > s_profile_store::k_body_offset ? size - s_profile_store::k_body_offset : 0;
+  check(store.user_count() * s_profile_store::k_record_bytes <= body);
+  user_check c{&store, size, 0};
+  store.enumerate_users<user_check>(check_user, &c);
+  check(store.user_count() * s_profile_store::k_record_bytes + c.saved_bytes <= body);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    platform::set_log_sink([](const std::string&) {});
+    return true;
+  }();
+  (void)quiet;
+
+  s_profile_store store(nullptr);
+  const bool loaded = store.load_from_bytes(data, size, "fuzz");
+  if (size < s_profile_store::k_header_bytes) {
+    check(!loaded && store.user_count() == 0);
+    return 0;
+  }
+  check_store(store, loaded, size);
+
+  const std::string written = store.to_bytes();
+  check(written.size() >= s_profile_store::k_body_offset);
+  s_profile_store again(nullptr);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(written.data());
+  const bool reloaded = again.load_from_bytes(bytes, written.size(), "again");
+  check(reloaded == loaded);
+  check(again.user_count() == store.user_count());
+  check_store(again, reloaded, written.size());
+  check(again.to_bytes() == written);
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The audio layer: one output device (SDL2 audio, 44100 Hz stereo), streams
+// decoded from Ogg Vorbis files into memory, and the per-channel controls the
+// sound manager uses (play, stop, loop, volume, volume slides, slide-end syncs).
+// Owns the device and the one mixer behind it; callers hold small integer
+// handles, never pointers. libvorbisfile and SDL stay inside this layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Stream handles are small integers from 1 up; 0 is never a stream.
+using audio_handle = uint32_t;
+// Called once, on the mixer thread, when the slide it was attached to ends.
+// The layer's lock is held (it is recursive): the procedure may call any audio_*
+// function, and the main thread waits for it, so it must be short.
+using audio_sync_proc = void (*)(audio_handle channel, void* user);
+
+// The rate every stream is resampled to and the device runs at.
+constexpr int audio_sample_rate = 44100;
+// Layer version: major in the high 16 bits, minor in the low 16.
+constexpr uint32_t audio_version = 0x00010000u;
+
+// [device]
+// Opens the default output device through SDL audio (SDL_AUDIODRIVER chooses the
+// driver; the dummy driver serves headless machines). The window is not needed
+// on this platform and may be null. The mixer always runs at 44100 Hz; another
+// frequency is logged and SDL converts. False (logged) when SDL audio cannot
+// start, the device cannot open, or it is already open.
+bool audio_init(int frequency, void* window);
+// Unpauses the device (the mixer starts pulling frames). False without a device.
+bool audio_start();
+// Pauses the device; streams keep their state.
+void audio_stop();
+// Closes the device. Streams stay alive (they belong to the mixer, not the
+// device) until audio_stream_free.
+void audio_free();
+// audio_version.
+uint32_t audio_get_version();
+// True between a successful audio_init and audio_free.
+bool audio_device_open();
+
+// [streams] Sounds are small: a stream decodes its whole file into memory at
+// creation (stereo float at 44100 Hz), so mixing never touches the disk.
+// A data path ("\" separators, through native_path). 0 (logged) when the file
+// cannot be read or is not an Ogg Vorbis stream with one or two channels.
+audio_handle audio_stream_create_file(const char* path);
+// The same from bytes in memory; name is only used in the log line.
+audio_handle audio_stream_create_memory(const void* data, size_t size, const char* name);
+// False (logged) for an unknown handle.
+bool audio_stream_free(audio_handle handle);
+
+// [channels] Each stream is its own channel. Unknown handles are refused with the
+// neutral value given below and one log line.
+// Starts playing; restart plays from the first frame, else from where it stopped.
+bool audio_channel_play(audio_handle handle, bool restart);
+// Stops playing; the position, volume and any running slide are kept.
+bool audio_channel_stop(audio_handle handle);
+// A looping channel wraps from its last frame to its first without a gap.
+bool audio_channel_set_loop(audio_handle handle, bool loop);
+// True while playing (false for an unknown handle).
+bool audio_channel_is_active(audio_handle handle);
+// Volume 0..1 (clamped; NaN is 0). Setting the volume ends a running slide at
+// once and drops its sync without calling it.
+bool audio_channel_set_volume(audio_handle handle, float volume);
+// The current volume, also in the middle of a slide (0 for an unknown handle).
+float audio_channel_get_volume(audio_handle handle);
+// Slides the volume linearly from its current value to target over ms
+// milliseconds of mixed time (at least one frame). A new slide replaces a running
+// one and drops its pending sync: at most one sync waits per channel.
+bool audio_channel_slide_volume(audio_handle handle, float target, int ms);
+// Attaches the one-time sync to the channel's current slide. When that slide
+// has already ended since it was started (the mixer ran in between), the sync is
+// called at the end of the next mix. False (logged) when the channel has no
+// slide to attach to.
+bool audio_channel_set_slide_sync(audio_handle handle, audio_sync_proc proc, void* user);
+
+// [mixing without a device] Renders frames (interleaved stereo float) from the
+// mixer as the device callback does, under the same lock. Tests and machines
+// without a sound device advance the mixer through this; do not call it while
+// the device is started, or both would consume frames.
+void audio_mix_frames(float* out, int frames);
+
+// [decoding] Decodes a whole Ogg Vorbis file (data path) into interleaved stereo
+// at 44100 Hz; the source's own rate and channel count are reported. False
+// (logged) on any failure, with the outputs cleared.
+bool audio_decode_file(const char* path, std::vector<float>* interleaved_stereo_44100, int* source_rate,
+                       int* source_channels);
+bool audio_decode_memory(const void* data, size_t size, const char* name,
+                         std::vector<float>* interleaved_stereo_44100, int* source_rate, int* source_channels);
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The mixer core: channels of decoded stereo PCM at 44100 Hz summed into one
+// interleaved float buffer, with per-channel volume slides counted in frames and
+// one-time slide-end syncs. Pure and deterministic: no device, no clock, no lock
+// (the audio layer serialises every call). Knows nothing of files or SDL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+class audio_mixer {
+ public:
+  using handle = uint32_t;
+  using sync_proc = void (*)(handle channel, void* user);
+
+  static constexpr int sample_rate = 44100;
+
+  // [streams] samples: interleaved stereo at sample_rate, at least one frame.
+  // Returns the new channel's handle (never 0; never reused), or 0 for no frames.
+  handle add_stream(std::vector<float> samples);
+  // Drops the channel and its pending sync (which is never called).
+  bool remove_stream(handle h);
+  bool contains(handle h) const { return m_channels.count(h) != 0; }
+  size_t channel_count() const { return m_channels.size(); }
+
+  // [channel controls] False (one log line naming the call) for an unknown handle.
+  bool play(handle h, bool restart);
+  bool stop(handle h);
+  bool set_loop(handle h, bool loop);
+  // False also for an unknown handle.
+  bool is_active(handle h) const;
+  // Ends a running slide at once and drops its sync uncalled.
+  bool set_volume(handle h, float volume);
+  // 0 for an unknown handle.
+  float get_volume(handle h) const;
+  // ms of mixed time, rounded down to frames, at least one frame. Replaces a running
+  // slide and drops its pending sync.
+  bool slide_volume(handle h, float target, int ms);
+  // See audio_channel_set_slide_sync.
+  bool set_slide_sync(handle h, sync_proc proc, void* user);
+  // Frame index of the next frame to play (tests and diagnostics).
+  int64_t position(handle h) const;
+
+  // [mixing] Writes frames of interleaved stereo (2 x frames floats): the sum of
+  // every playing channel x its volume, clamped to -1..1. Slides advance on every
+  // channel, playing or not: they are timers of mixed time. Syncs whose slides
+  // ended in this call are invoked after all frames are mixed, in handle order;
+  // they may call any method of the mixer (also remove_stream).
+  void mix(float* out, int frames);
+
+ private:
+  struct slide_state {
+    bool active = false;
+    bool just_ended = false;  // ended by running out, no new slide or set_volume since
+    float from = 0.0f;
+    float target = 0.0f;
+    int64_t total = 0;  // frames
+    int64_t done = 0;   // frames
+  };
+  struct channel {
+    std::vector<float> samples;
+    int64_t frames = 0;
+    int64_t pos = 0;  // next frame
+    bool playing = false;
+    bool loop = false;
+    float volume = 1.0f;
+    slide_state slide;
+    sync_proc sync = nullptr;  // at most one, tied to the current slide
+    void* sync_user = nullptr;
+    bool sync_due = false;  // its slide has ended; call at the end of the mix
+  };
+
+  channel* find(handle h, const char* call);
+  const channel* find(handle h, const char* call) const;
+  static void drop_slide(channel& c);
+  // Advances c's slide by one frame and returns the volume for that frame.
+  static float step_volume(channel& c);
+  void run_due_syncs();
+
+  std::map<handle, channel> m_channels;  // ordered: mixing and syncs run in handle order
+  handle m_next = 1;
+  std::vector<handle> m_due;  // reused between mixes
+};
+
+}  // namespace platform

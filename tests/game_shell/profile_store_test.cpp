@@ -1,0 +1,556 @@
+// Tests of the profile store: profile.dat files made byte by byte in code and
+// loaded from a temporary folder, the users, the atomic save, and the window
+// mode, volumes and engine cursor applied to a headless application.
+#include "game_shell/profile_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine_library/app.h"
+#include "engine_library/cursor.h"
+#include "engine_library/graph.h"
+#include "engine_library/graph_dx7.h"
+#include "engine_library/mem_stream.h"
+#include "engine_library/sound.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+// [byte builders] The layout written out by hand: little-endian int32 and
+// float32, names as 20 UTF-16LE units.
+std::string i32(int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+          static_cast<char>(v >> 24)};
+}
+
+std::string f32(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return i32(static_cast<int32_t>(bits));
+}
+
+// The units, then zeros up to 20 units; a longer text keeps its first 20 (no terminator).
+std::string name20(std::u16string_view units) {
+  std::string out;
+  for (size_t i = 0; i < 20; ++i) {
+    const char16_t u = i < units.size() ? units[i] : 0;
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+  }
+  return out;
+}
+
+std::string header(int32_t count, std::u16string_view current, int32_t windowed, int32_t cursor, float music,
+                   float sound) {
+  return i32(count) + name20(current) + i32(windowed) + i32(cursor) + f32(music) + f32(sound);
+}
+
+// A record whose saved-game length is claimed separately from the bytes that follow.
+std::string record_claiming(std::u16string_view name, int32_t level, int32_t length, std::string_view bytes) {
+  return name20(name) + i32(level) + i32(length) + std::string(bytes);
+}
+
+std::string record(std::u16string_view name, int32_t level, std::string_view saved) {
+  return record_claiming(name, level, static_cast<int32_t>(saved.size()), saved);
+}
+
+std::string profile(const std::string& head, const std::string& body) {
+  return head + i32(static_cast<int32_t>(body.size())) + body;
+}
+
+// A saved game with a 0 byte inside it, so nothing can treat it as text.
+const std::string k_anna_game("snap\0shot", 9);
+const std::string k_boris_game = "\x01\x02\x03\x04\x05";
+
+std::string two_users_profile() {
+  return profile(header(2, u"Boris", 1, 0, 0.25f, 1.0f),
+                 record(u"Anna", 3, k_anna_game) + record(u"Boris", 20, k_boris_game));
+}
+
+std::wstring wide(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
+
+std::string read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct expected_user {
+  std::u16string name;
+  int32_t level;
+  std::string saved;  // empty: no saved game
+};
+
+std::vector<expected_user> users_of(const s_profile_store& store) {
+  std::vector<expected_user> out;
+  struct collector {
+    const s_profile_store* store;
+    std::vector<expected_user>* out;
+  } c{&store, &out};
+  store.enumerate_users<collector>(
+      [](collector* self, const wchar_t* name) {
+        const s_user_record* user = self->store->find_user(name);
+        expected_user u;
+        for (const wchar_t* p = name; *p; ++p) u.name.push_back(static_cast<char16_t>(*p));
+        u.level = user->level;
+        if (user->has_saved_game()) {
+          u.saved.assign(reinterpret_cast<const char*>(user->saved_game->buffer()), user->saved_game_length);
+        }
+        self->out->push_back(u);
+      },
+      &c);
+  return out;
+}
+
+void expect_users(const s_profile_store& store, const std::vector<expected_user>& expected) {
+  const std::vector<expected_user> actual = users_of(store);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(actual[i].name == expected[i].name);
+    EXPECT_EQ(actual[i].level, expected[i].level);
+    EXPECT_EQ(actual[i].saved, expected[i].saved);
+  }
+}
+
+// [load table]
+struct load_case {
+  const char* name;
+  std::string bytes;
+  bool loaded;
+  std::vector<expected_user> users;  // in the store's order (by name)
+  const char16_t* current;  // null: no user selected
+  int32_t windowed;
+  float music;
+  float sound;
+  int32_t saved_count;  // the count that the next save writes
+};
+
+std::vector<load_case> load_cases() {
+  const std::string full = two_users_profile();
+  const std::vector<expected_user> both = {{u"Anna", 3, k_anna_game}, {u"Boris", 20, k_boris_game}};
+  const std::string anna = record(u"Anna", 3, k_anna_game);
+  const std::string boris = record(u"Boris", 20, k_boris_game);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  return {
+      {"two users with saved games", full, true, both, u"Boris", 1, 0.25f, 1.0f, 2},
+      {"a repeated name keeps its first record",
+       profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f), anna + record(u"Anna", 7, "other") + boris),
+       true,
+       both,
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"59 bytes are ignored", full.substr(0, 59), false, {}, nullptr, 0, 0.5f, 0.7f, 0},
+      {"60 bytes give the header only", full.substr(0, 60), false, {}, nullptr, 1, 0.25f, 1.0f, 0},
+      {"63 bytes give the header only", full.substr(0, 63), false, {}, nullptr, 1, 0.25f, 1.0f, 0},
+      {"a count larger than the body",
+       profile(header(5, u"Anna", 0, 1, 0.5f, 0.7f), anna + boris),
+       true,
+       both,
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"a record needs 48 bytes",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), anna + boris.substr(0, 47)),
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"a negative count reads no user", profile(header(-1, u"Anna", 0, 1, 0.5f, 0.7f), anna), false, {}, nullptr,
+       0, 0.5f, 0.7f, 0},
+      {"a body length past the file is capped by it",
+       header(1, u"Anna", 0, 1, 0.5f, 0.7f) + i32(100000) + anna,
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"a negative body length is empty", header(1, u"Anna", 0, 1, 0.5f, 0.7f) + i32(-4) + anna, false, {}, nullptr,
+       0, 0.5f, 0.7f, 0},
+      {"a saved-game length past the end keeps the user without it",
+       profile(header(3, u"Boris", 0, 1, 0.5f, 0.7f), anna + record_claiming(u"Boris", 4, 1000, "abcd")),
+       true,
+       {{u"Anna", 3, k_anna_game}, {u"Boris", 4, ""}},
+       u"Boris",
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"a negative saved-game length stops the reading",
+       profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f),
+               anna + record_claiming(u"Boris", 4, -1, "") + record(u"Clara", 1, "")),
+       true,
+       {{u"Anna", 3, k_anna_game}, {u"Boris", 4, ""}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"an unterminated name ends at unit 19",
+       profile(header(1, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1, 0.5f, 0.7f),
+               record(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, "")),
+       true,
+       {{u"ABCDEFGHIJKLMNOPQRS", 2, ""}},
+       u"ABCDEFGHIJKLMNOPQRS",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"an unknown current name selects nobody",
+       profile(header(2, u"Zoe", 0, 1, 0.5f, 0.7f), anna + boris),
+       false,
+       both,
+       nullptr,
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"levels are kept within 0 to 20",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 25, "") + record(u"Boris", -3, "")),
+       true,
+       {{u"Anna", 20, ""}, {u"Boris", 0, ""}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       2},
+      {"NaN and out-of-range volumes become the defaults",
+       profile(header(1, u"Anna", 0, 1, nan, 1.5f), record(u"Anna", 0, "")),
+       true,
+       {{u"Anna", 0, ""}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"a negative volume becomes the default",
+       profile(header(1, u"Anna", 0, 1, -0.25f, 0.0f), record(u"Anna", 0, "")),
+       true,
+       {{u"Anna", 0, ""}},
+       u"Anna",
+       0,
+       0.5f,
+       0.0f,
+       1},
+  };
+}
+
+TEST(profile_store_load, files_made_in_code) {
+  velmora_test::log_capture quiet;
+  velmora_test::temp_dir folder;
+  for (const load_case& c : load_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write("profile.dat", c.bytes);
+    s_profile_store store(nullptr);
+    EXPECT_EQ(store.load(path.c_str()), c.loaded);
+    expect_users(store, c.users);
+    if (c.current) {
+      ASSERT_NE(store.current_user(), nullptr);
+      EXPECT_EQ(store.current_user()->name_view(), wide(c.current));
+    } else {
+      EXPECT_EQ(store.current_user(), nullptr);
+    }
+    EXPECT_EQ(store.header().windowed, c.windowed);
+    EXPECT_EQ(store.header().music_volume, c.music);
+    EXPECT_EQ(store.header().sound_volume, c.sound);
+
+    // Whatever was loaded survives the next save and load unchanged.
+    ASSERT_TRUE(store.save());
+    const std::string saved = read_bytes(path);
+    ASSERT_GE(saved.size(), 64u);
+    EXPECT_EQ(saved.substr(0, 4), i32(c.saved_count));
+    s_profile_store again(nullptr);
+    EXPECT_EQ(again.load(path.c_str()), c.loaded);
+    expect_users(again, c.users);
+    EXPECT_EQ(again.current_user() != nullptr, c.current != nullptr);
+  }
+}
+
+TEST(profile_store_load, round_trip_is_byte_for_byte) {
+  velmora_test::temp_dir folder;
+  const std::string bytes = two_users_profile();
+  const std::string path = folder.write("profile.dat", bytes);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  EXPECT_EQ(store.header().user_count, 2);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path), bytes);
+
+  // A repeated name: the save writes the lower count and only the first record.
+  const std::string anna = record(u"Anna", 3, k_anna_game);
+  const std::string boris = record(u"Boris", 20, k_boris_game);
+  folder.write("profile.dat", profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f), anna + anna + boris));
+  ASSERT_TRUE(store.load(path.c_str()));
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path), profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), anna + boris));
+}
+
+TEST(profile_store_load, missing_file_keeps_the_defaults) {
+  velmora_test::log_capture log;
+  velmora_test::temp_dir folder;
+  s_profile_store store(nullptr);
+  EXPECT_FALSE(store.load((folder.path() / "profile.dat").string().c_str()));
+  EXPECT_EQ(store.user_count(), 0u);
+  EXPECT_EQ(store.header().windowed, 0);
+  EXPECT_EQ(store.header().engine_cursor, 1);
+  EXPECT_EQ(store.header().music_volume, 0.5f);
+  EXPECT_EQ(store.header().sound_volume, 0.7f);
+  EXPECT_TRUE(log.contains("profile.dat"));
+  // The path is remembered, so quitting writes a first profile.dat there.
+  ASSERT_TRUE(store.create_user(L"Anna"));
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(folder.path() / "profile.dat"),
+            profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 0, "")));
+}
+
+// [users]
+TEST(profile_store_users, create_select_delete) {
+  s_profile_store store(nullptr);
+  EXPECT_TRUE(store.create_user(L"Boris"));
+  EXPECT_TRUE(store.create_user(L"Anna"));
+  EXPECT_FALSE(store.create_user(L"Anna"));
+  EXPECT_EQ(store.current_user()->name_view(), L"Anna");
+  EXPECT_FALSE(store.select_user(L"Clara"));
+  EXPECT_EQ(store.current_user()->name_view(), L"Anna");
+  EXPECT_TRUE(store.select_user(L"Boris"));
+  EXPECT_EQ(std::wstring_view(store.header().current_name), L"Boris");
+
+  // Deleting the current user selects the first one left.
+  store.delete_user(L"Boris");
+  ASSERT_NE(store.current_user(), nullptr);
+  EXPECT_EQ(store.current_user()->name_view(), L"Anna");
+  store.delete_user(L"Nobody");
+  EXPECT_EQ(store.user_count(), 1u);
+}
+
+TEST(profile_store_users, deleting_the_last_user_selects_nobody_after_reload) {
+  velmora_test::log_capture quiet;
+  velmora_test::temp_dir folder;
+  const std::string path = folder.write("profile.dat", two_users_profile());
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  store.delete_user(L"Anna");
+  store.delete_user(L"Boris");
+  EXPECT_EQ(store.current_user(), nullptr);
+  EXPECT_EQ(store.user_count(), 0u);
+  EXPECT_EQ(std::wstring_view(store.header().current_name), L"Boris");
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path), profile(header(0, u"Boris", 1, 0, 0.25f, 1.0f), ""));
+  EXPECT_FALSE(store.load(path.c_str()));
+  EXPECT_EQ(store.current_user(), nullptr);
+}
+
+TEST(profile_store_users, long_names_are_cut_to_19_units_before_they_become_keys) {
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.create_user(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  EXPECT_EQ(store.current_user()->name_view(), L"ABCDEFGHIJKLMNOPQRS");
+  // The same first 19 units name the same user.
+  EXPECT_FALSE(store.create_user(L"ABCDEFGHIJKLMNOPQRS-other"));
+  EXPECT_NE(store.find_user(L"ABCDEFGHIJKLMNOPQRSxyz"), nullptr);
+  // A pair of surrogates is never split: 18 units and U+1F600 keep 18.
+  std::wstring pair_at_the_cut(18, L'a');
+  pair_at_the_cut += {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+  ASSERT_TRUE(store.create_user(pair_at_the_cut.c_str()));
+  EXPECT_EQ(store.current_user()->name_view(), std::wstring(18, L'a'));
+  EXPECT_EQ(store.user_count(), 2u);
+}
+
+TEST(profile_store_users, saved_game_keeps_its_own_length) {
+  // A writer's stream is larger than its content and its position is wherever
+  // the writer left it: only the given length is written.
+  velmora_test::temp_dir folder;
+  const std::string path = folder.write("profile.dat", "");
+  s_profile_store store(nullptr);
+  store.load(path.c_str());
+  ASSERT_TRUE(store.create_user(L"Anna"));
+  auto snapshot = std::make_unique<s_mem_stream>(1000, true);
+  snapshot->write_bytes("abc", 3);
+  snapshot->seek(0);
+  store.current_user()->set_saved_game(std::move(snapshot), 3);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path), profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 0, "abc")));
+  store.current_user()->drop_saved_game();
+  EXPECT_FALSE(store.current_user()->has_saved_game());
+}
+
+// [atomic save]
+TEST(profile_store_save, a_failing_write_leaves_the_old_file) {
+  velmora_test::log_capture log;
+  velmora_test::temp_dir folder;
+  const std::string old_bytes = two_users_profile();
+  const std::string path = folder.write("profile.dat", old_bytes);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  ASSERT_TRUE(store.create_user(L"Clara"));
+
+  platform::set_atomic_write_limit(70);  // the disk fills up inside the body
+  const bool saved = store.save();
+  platform::set_atomic_write_limit(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(read_bytes(path), old_bytes);
+  EXPECT_TRUE(log.contains("profile.dat"));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path).substr(0, 4), i32(3));
+}
+
+TEST(profile_store_save, a_damaged_file_is_kept_beside_the_one_saved_over_it) {
+  velmora_test::log_capture log;
+  velmora_test::temp_dir folder;
+  // Boris claims a saved game past the end: he is kept without it, and reading stops.
+  const std::string damaged = profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f),
+                                      record(u"Anna", 3, k_anna_game) + record_claiming(u"Boris", 1, 999, "xy"));
+  const std::string path = folder.write("profile.dat", damaged);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(read_bytes(path + ".damaged"), damaged);
+  EXPECT_NE(read_bytes(path), damaged);
+
+  // A sound file leaves no copy.
+  const std::string good_path = folder.write("good/profile.dat", two_users_profile());
+  ASSERT_TRUE(store.load(good_path.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(good_path + ".damaged"));
+}
+
+TEST(profile_store_save, nothing_is_written_without_a_loaded_path) {
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.create_user(L"Anna"));
+  EXPECT_FALSE(store.save());
+}
+
+// [applying to the application]
+class profile_store_app : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::set_screen_size_override(1920, 1080);
+    ASSERT_TRUE(env.start());
+    if (!env.app().sound_mgr) {
+      own_sound = std::make_unique<s_sound_mgr>();
+      env.app().sound_mgr = own_sound.get();
+    }
+    if (!env.app().cursor_mgr) {
+      own_cursor = std::make_unique<e_cursor::s_cursor_mgr>();
+      env.app().cursor_mgr = own_cursor.get();
+    }
+    store = std::make_unique<s_profile_store>(&env.app());
+  }
+  void TearDown() override {
+    store.reset();
+    if (own_sound) env.app().sound_mgr = nullptr;
+    if (own_cursor) env.app().cursor_mgr = nullptr;
+    platform::set_screen_size_override(0, 0);
+  }
+
+  e_engine::s_graph_dx7& graph() { return *env.app().renderer(); }
+  bool full_screen() { return env.app().window->is_fullscreen(); }
+
+  void expect_transforms() {
+    // World and view identity; projection: 2/800, 2/600, depth 0..1 gives 1 and 0.
+    for (int k = 0; k < 16; ++k) {
+      const float identity = k % 5 == 0 ? 1.0f : 0.0f;
+      EXPECT_EQ(graph().world[k], identity) << k;
+      EXPECT_EQ(graph().view[k], identity) << k;
+    }
+    const float projection[16] = {2.0f / 800, 0, 0, 0, 0, 2.0f / 600, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(graph().projection[k], projection[k]) << k;
+  }
+
+  velmora_test::log_capture quiet;
+  velmora_test::test_env env;
+  std::unique_ptr<s_sound_mgr> own_sound;
+  std::unique_ptr<e_cursor::s_cursor_mgr> own_cursor;
+  std::unique_ptr<s_profile_store> store;
+};
+
+TEST_F(profile_store_app, apply_sets_mode_volumes_and_cursor) {
+  // The defaults: full screen, engine cursor on, music 0.5, effects 0.7.
+  ASSERT_EQ(env.app().windowed, 1);
+  store->apply();
+  EXPECT_EQ(env.app().windowed, 0);
+  EXPECT_FLOAT_EQ(env.app().sound_mgr->get_music_volume(), 0.5f);
+  EXPECT_FLOAT_EQ(env.app().sound_mgr->get_effects_volume(), 0.7f);
+  EXPECT_EQ(env.app().cursor_mgr->is_enabled(), 1);
+  expect_transforms();
+
+  store->set_music_volume(2.0f);
+  store->set_sound_volume(-1.0f);
+  store->set_engine_cursor(0);
+  EXPECT_EQ(store->header().music_volume, 1.0f);
+  EXPECT_EQ(store->header().sound_volume, 0.0f);
+  EXPECT_FLOAT_EQ(env.app().sound_mgr->get_music_volume(), 1.0f);
+  EXPECT_FLOAT_EQ(env.app().sound_mgr->get_effects_volume(), 0.0f);
+  EXPECT_EQ(env.app().cursor_mgr->is_enabled(), 0);
+
+  if (!full_screen()) GTEST_SKIP() << "the video driver refused full screen";
+  // 800 x 600 on a 16:9 desktop: 1080 * 4 / 3 = 1440 wide, bars of 240.
+  EXPECT_EQ(graph().viewport_x, 240);
+  EXPECT_EQ(graph().viewport_width, 1440);
+  EXPECT_EQ(graph().viewport_height, 1080);
+}
+
+TEST_F(profile_store_app, alt_enter_toggles_through_the_store) {
+  store->set_windowed(1);
+  ASSERT_EQ(env.app().windowed, 1);
+  graph().world[3] = 5.0f;
+  graph().projection[0] = 0.0f;
+
+  env.key(platform::wm_syskeydown, platform::vk_return);
+  env.step();
+  EXPECT_EQ(env.app().windowed, 0);
+  EXPECT_EQ(store->header().windowed, 0);
+  expect_transforms();
+  if (full_screen()) {
+    EXPECT_EQ(graph().viewport_x, 240);
+  }
+
+  env.key(platform::wm_syskeydown, platform::vk_return);
+  env.step();
+  EXPECT_EQ(env.app().windowed, 1);
+  EXPECT_EQ(store->header().windowed, 1);
+  EXPECT_FALSE(full_screen());
+  EXPECT_EQ(graph().viewport_x, 0);
+  EXPECT_EQ(graph().viewport_width, 800);
+  EXPECT_EQ(graph().display_width, 800);
+  expect_transforms();
+}
+
+TEST_F(profile_store_app, the_setter_leaves_with_the_store) {
+  store.reset();
+  EXPECT_FALSE(env.app().window_mode_setter);
+  env.key(platform::wm_syskeydown, platform::vk_return);
+  env.step();
+  EXPECT_EQ(env.app().windowed, 1);
+}
+
+}  // namespace

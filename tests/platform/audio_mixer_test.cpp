@@ -1,0 +1,234 @@
+// The mixer core without a device: slides counted in frames and their one-time
+// syncs, fade-outs that stop their channel, gap-free loops, sums and clamping,
+// and unknown handles.
+#include "platform/audio_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using platform::audio_mixer;
+
+// A stream whose every frame is (value, -value).
+std::vector<float> constant(int frames, float value) {
+  std::vector<float> s(static_cast<size_t>(frames) * 2);
+  for (int i = 0; i < frames; ++i) {
+    s[2 * i] = value;
+    s[2 * i + 1] = -value;
+  }
+  return s;
+}
+
+std::vector<float> mix(audio_mixer& m, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * 2, 7.0f);
+  m.mix(out.data(), frames);
+  return out;
+}
+
+struct sync_record {
+  audio_mixer* mixer = nullptr;
+  int calls = 0;
+  audio_mixer::handle last = 0;
+};
+
+void count_sync(audio_mixer::handle h, void* user) {
+  auto* r = static_cast<sync_record*>(user);
+  ++r->calls;
+  r->last = h;
+}
+
+// What the sound manager's fade-out sync does: stop the channel from the mixer thread.
+void stop_sync(audio_mixer::handle h, void* user) {
+  auto* r = static_cast<sync_record*>(user);
+  ++r->calls;
+  r->mixer->stop(h);
+}
+
+TEST(audio_mixer, slide_ramps_linearly_in_frames_and_ends_with_one_sync) {
+  audio_mixer m;
+  const auto h = m.add_stream(constant(100000, 0.5f));
+  ASSERT_NE(h, 0u);
+  m.play(h, true);
+  ASSERT_TRUE(m.slide_volume(h, 0.0f, 10));  // 10 ms at 44100 Hz = 441 frames
+  sync_record r;
+  ASSERT_TRUE(m.set_slide_sync(h, count_sync, &r));
+
+  std::vector<float> a = mix(m, 300);
+  // Frame k (from 1) plays at volume 1 - k / 441.
+  EXPECT_NEAR(a[0], 0.5f * (1.0f - 1.0f / 441.0f), 1e-6f);
+  EXPECT_NEAR(a[2 * 219], 0.5f * (1.0f - 220.0f / 441.0f), 1e-6f);
+  EXPECT_NEAR(a[2 * 219 + 1], -0.5f * (1.0f - 220.0f / 441.0f), 1e-6f);
+  EXPECT_EQ(r.calls, 0);
+  EXPECT_NEAR(m.get_volume(h), 1.0f - 300.0f / 441.0f, 1e-6f);
+
+  std::vector<float> b = mix(m, 300);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(r.last, h);
+  EXPECT_EQ(b[2 * 140], 0.0f);  // frame 441 lands exactly on the target
+  EXPECT_EQ(m.get_volume(h), 0.0f);
+  EXPECT_TRUE(m.is_active(h));  // a slide alone never stops a channel
+
+  mix(m, 2000);
+  EXPECT_EQ(r.calls, 1);
+}
+
+TEST(audio_mixer, fade_out_sync_stops_its_channel) {
+  audio_mixer m;
+  const auto h = m.add_stream(constant(100000, 0.25f));
+  m.set_loop(h, true);
+  m.play(h, true);
+  m.slide_volume(h, 0.0f, 100);  // 4410 frames
+  sync_record r{&m};
+  m.set_slide_sync(h, stop_sync, &r);
+  mix(m, 4000);
+  EXPECT_TRUE(m.is_active(h));
+  mix(m, 1000);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_FALSE(m.is_active(h));
+  for (float v : mix(m, 256)) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(audio_mixer, looping_stream_wraps_without_a_gap_and_a_plain_one_ends) {
+  for (bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "loop" : "once");
+    audio_mixer m;
+    std::vector<float> s;
+    for (int i = 1; i <= 5; ++i) {
+      s.push_back(0.1f * i);
+      s.push_back(-0.1f * i);
+    }
+    const auto h = m.add_stream(s);
+    m.set_loop(h, loop);
+    m.play(h, true);
+    std::vector<float> out = mix(m, 12);
+    for (int f = 0; f < 12; ++f) {
+      const float want = (loop || f < 5) ? 0.1f * (f % 5 + 1) : 0.0f;
+      EXPECT_FLOAT_EQ(out[2 * f], want) << "frame " << f;
+      EXPECT_FLOAT_EQ(out[2 * f + 1], -want) << "frame " << f;
+    }
+    EXPECT_EQ(m.is_active(h), loop);
+    EXPECT_EQ(m.position(h), loop ? 2 : 0);
+  }
+}
+
+TEST(audio_mixer, new_slide_or_set_volume_drops_the_pending_sync) {
+  // A fade-out replaced by a fade-in: only the fade-in's sync may run, so the
+  // old sync can never stop music that is rising again.
+  audio_mixer m;
+  const auto h = m.add_stream(constant(100000, 0.5f));
+  m.play(h, true);
+  m.slide_volume(h, 0.0f, 10);
+  sync_record old_sync{&m};
+  m.set_slide_sync(h, stop_sync, &old_sync);
+  mix(m, 100);
+  m.slide_volume(h, 1.0f, 10);
+  sync_record new_sync;
+  m.set_slide_sync(h, count_sync, &new_sync);
+  mix(m, 2000);
+  EXPECT_EQ(old_sync.calls, 0);
+  EXPECT_EQ(new_sync.calls, 1);
+  EXPECT_TRUE(m.is_active(h));
+  EXPECT_EQ(m.get_volume(h), 1.0f);
+
+  m.slide_volume(h, 0.0f, 10);
+  sync_record dropped;
+  m.set_slide_sync(h, count_sync, &dropped);
+  m.set_volume(h, 0.3f);
+  mix(m, 2000);
+  EXPECT_EQ(dropped.calls, 0);
+  EXPECT_FLOAT_EQ(m.get_volume(h), 0.3f);
+}
+
+TEST(audio_mixer, sync_attached_after_its_slide_ended_runs_once_on_the_next_mix) {
+  audio_mixer m;
+  const auto h = m.add_stream(constant(1000, 0.5f));
+  velmora_test::log_capture log;
+  sync_record r;
+  EXPECT_FALSE(m.set_slide_sync(h, count_sync, &r));  // no slide yet
+  EXPECT_TRUE(log.contains("has no slide"));
+
+  m.slide_volume(h, 0.5f, 0);  // shortest slide: one frame
+  mix(m, 10);                  // slides run on stopped channels too
+  EXPECT_FLOAT_EQ(m.get_volume(h), 0.5f);
+  ASSERT_TRUE(m.set_slide_sync(h, count_sync, &r));
+  mix(m, 1);
+  EXPECT_EQ(r.calls, 1);
+  mix(m, 10);
+  EXPECT_EQ(r.calls, 1);
+}
+
+void remove_both_sync(audio_mixer::handle h, void* user) {
+  auto* r = static_cast<sync_record*>(user);
+  ++r->calls;
+  r->mixer->remove_stream(h);
+  r->mixer->remove_stream(h + 1);
+}
+
+TEST(audio_mixer, sync_may_free_streams_whose_syncs_are_due_in_the_same_mix) {
+  audio_mixer m;
+  const auto a = m.add_stream(constant(100, 0.1f));
+  const auto b = m.add_stream(constant(100, 0.1f));
+  ASSERT_EQ(b, a + 1);
+  sync_record ra{&m};
+  sync_record rb;
+  m.slide_volume(a, 0.0f, 1);
+  m.slide_volume(b, 0.0f, 1);
+  m.set_slide_sync(a, remove_both_sync, &ra);
+  m.set_slide_sync(b, count_sync, &rb);
+  mix(m, 100);
+  EXPECT_EQ(ra.calls, 1);
+  EXPECT_EQ(rb.calls, 0);
+  EXPECT_EQ(m.channel_count(), 0u);
+}
+
+TEST(audio_mixer, sums_channels_times_volume_and_clamps) {
+  audio_mixer m;
+  const auto a = m.add_stream(constant(8, 0.4f));
+  const auto b = m.add_stream(constant(8, 0.8f));
+  m.set_volume(a, 0.5f);
+  m.set_volume(b, 0.25f);
+  m.play(a, true);
+  m.play(b, true);
+  std::vector<float> out = mix(m, 4);
+  EXPECT_FLOAT_EQ(out[0], 0.4f);  // 0.4 x 0.5 + 0.8 x 0.25
+  EXPECT_FLOAT_EQ(out[1], -0.4f);
+  m.set_volume(a, 1.0f);
+  m.set_volume(b, 1.0f);
+  out = mix(m, 4);
+  EXPECT_EQ(out[0], 1.0f);
+  EXPECT_EQ(out[1], -1.0f);
+  // Volumes are held to 0..1; NaN is silence.
+  m.set_volume(a, 3.0f);
+  EXPECT_EQ(m.get_volume(a), 1.0f);
+  m.set_volume(a, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(m.get_volume(a), 0.0f);
+}
+
+TEST(audio_mixer, unknown_handles_and_empty_streams_are_refused_with_a_log_line) {
+  audio_mixer m;
+  velmora_test::log_capture log;
+  EXPECT_EQ(m.add_stream({}), 0u);
+  const auto h = m.add_stream(constant(4, 0.1f));
+  m.remove_stream(h);
+  sync_record r;
+  EXPECT_FALSE(m.play(h, true));
+  EXPECT_FALSE(m.stop(0));
+  EXPECT_FALSE(m.set_loop(h, true));
+  EXPECT_FALSE(m.is_active(h));
+  EXPECT_FALSE(m.set_volume(h, 1.0f));
+  EXPECT_EQ(m.get_volume(h), 0.0f);
+  EXPECT_FALSE(m.slide_volume(h, 0.0f, 10));
+  EXPECT_FALSE(m.set_slide_sync(h, count_sync, &r));
+  EXPECT_FALSE(m.remove_stream(h));
+  EXPECT_EQ(log.lines().size(), 10u);  // one per refused call
+  EXPECT_TRUE(log.contains("unknown stream handle"));
+  // A new stream never reuses a freed handle.
+  EXPECT_NE(m.add_stream(constant(4, 0.1f)), h);
+}
+
+}  // namespace

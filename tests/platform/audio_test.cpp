@@ -1,0 +1,153 @@
+// The audio layer: Ogg Vorbis decoding (mono or stereo, any rate, resampled to
+// 44100 Hz), refusal of bad bytes, streams from data paths, and the device on
+// SDL's dummy driver playing a real stream to its end.
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/log_capture.h"
+#include "tests/support/ogg_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+double rms(const std::vector<float>& s) {
+  double sum = 0.0;
+  for (float v : s) sum += static_cast<double>(v) * v;
+  return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+struct layout_case {
+  int channels;
+  int rate;
+};
+
+TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
+  // Half a second of a 440 Hz tone at amplitude 0.5 is 22050 frames at 44100 Hz
+  // whatever the source rate; its RMS is 0.5 / sqrt(2).
+  const layout_case cases[] = {{1, 22050}, {2, 44100}, {2, 48000}, {1, 8000}};
+  for (const layout_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz");
+    const std::string ogg = velmora_test::write_ogg_tone(0.5, c.channels, c.rate);
+    ASSERT_FALSE(ogg.empty());
+    std::vector<float> pcm;
+    int rate = 0;
+    int channels = 0;
+    ASSERT_TRUE(platform::audio_decode_memory(ogg.data(), ogg.size(), "tone.ogg", &pcm, &rate, &channels));
+    EXPECT_EQ(rate, c.rate);
+    EXPECT_EQ(channels, c.channels);
+    EXPECT_EQ(pcm.size(), 2u * 22050u);
+    EXPECT_NEAR(rms(pcm), 0.5 / std::sqrt(2.0), 0.03);
+    bool same = true;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) same = same && std::fabs(pcm[i] - pcm[i + 1]) < 0.02f;
+    EXPECT_TRUE(same) << "both channels carry the same tone";
+  }
+}
+
+TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
+  const std::string ogg = velmora_test::write_ogg_tone(0.2, 1, 44100);
+  std::vector<float> three(static_cast<size_t>(4410) * 3, 0.1f);
+  const std::string surround = velmora_test::write_ogg(three, 3, 44100);
+  ASSERT_FALSE(surround.empty());
+  struct bad_case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", std::string()},
+      {"not ogg", std::string(600, 'x')},
+      {"headers cut", ogg.substr(0, 60)},
+      {"three channels", surround},
+  };
+  for (const bad_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::log_capture log;
+    std::vector<float> pcm{1.0f};
+    int rate = -1;
+    int channels = -1;
+    EXPECT_FALSE(platform::audio_decode_memory(c.bytes.data(), c.bytes.size(), "bad.ogg", &pcm, &rate, &channels));
+    EXPECT_TRUE(pcm.empty());
+    EXPECT_EQ(rate, 0);
+    EXPECT_EQ(channels, 0);
+    EXPECT_EQ(platform::audio_stream_create_memory(c.bytes.data(), c.bytes.size(), "bad.ogg"), 0u);
+    EXPECT_TRUE(log.contains("bad.ogg"));
+  }
+}
+
+TEST(audio_stream, files_open_by_data_path_and_unknown_handles_are_refused) {
+  velmora_test::temp_dir dir;
+  const std::string full = dir.write("sound/tone.ogg", velmora_test::write_ogg_tone(0.1, 2, 44100));
+  const std::string data_path = (dir.path() / "sound").string() + "\\tone.ogg";
+  const platform::audio_handle h = platform::audio_stream_create_file(data_path.c_str());
+  ASSERT_NE(h, 0u);
+  EXPECT_FALSE(platform::audio_channel_is_active(h));
+  EXPECT_FLOAT_EQ(platform::audio_channel_get_volume(h), 1.0f);
+  EXPECT_TRUE(platform::audio_stream_free(h));
+
+  std::vector<float> pcm;
+  int rate = 0;
+  int channels = 0;
+  EXPECT_TRUE(platform::audio_decode_file(full.c_str(), &pcm, &rate, &channels));
+  EXPECT_EQ(pcm.size(), 2u * 4410u);
+
+  velmora_test::log_capture log;
+  EXPECT_EQ(platform::audio_stream_create_file((dir.path() / "missing.ogg").c_str()), 0u);
+  EXPECT_TRUE(log.contains("missing.ogg"));
+  EXPECT_FALSE(platform::audio_channel_play(h, true));
+  EXPECT_EQ(platform::audio_channel_get_volume(h), 0.0f);
+  EXPECT_FALSE(platform::audio_stream_free(h));
+  EXPECT_TRUE(log.contains("unknown stream handle"));
+}
+
+class audio_device : public testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  void TearDown() override {
+    platform::audio_free();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+};
+
+TEST_F(audio_device, dummy_driver_plays_a_real_stream_to_its_end) {
+  ASSERT_TRUE(platform::audio_init(44100, nullptr));
+  EXPECT_TRUE(platform::audio_device_open());
+  EXPECT_EQ(platform::audio_get_version() >> 16, platform::audio_version >> 16);
+  {
+    velmora_test::log_capture log;
+    EXPECT_FALSE(platform::audio_init(44100, nullptr));
+    EXPECT_TRUE(log.contains("already open"));
+  }
+  const std::string ogg = velmora_test::write_ogg_tone(0.1, 2, 44100);
+  const platform::audio_handle h = platform::audio_stream_create_memory(ogg.data(), ogg.size(), "tone.ogg");
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(platform::audio_channel_play(h, true));
+  ASSERT_TRUE(platform::audio_start());
+  // The dummy driver pulls frames on its own thread at the real rate: 0.1 s of
+  // sound ends well within the deadline.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (platform::audio_channel_is_active(h) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(platform::audio_channel_is_active(h));
+  platform::audio_stop();
+  platform::audio_free();
+  EXPECT_FALSE(platform::audio_device_open());
+  EXPECT_TRUE(platform::audio_stream_free(h));  // streams outlive the device
+}
+
+TEST_F(audio_device, a_driver_that_cannot_start_fails_init_with_a_log_line) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  velmora_test::log_capture log;
+  EXPECT_FALSE(platform::audio_init(44100, nullptr));
+  EXPECT_FALSE(platform::audio_device_open());
+  EXPECT_FALSE(platform::audio_start());
+  EXPECT_TRUE(log.contains("AUDIO: audio_init"));
+}
+
+}  // namespace
