@@ -7,22 +7,16 @@
 #include "engine_library/anim_player.h"
 #include "engine_library/anim_track.h"
 #include "engine_library/gui_obj.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
 
   s_anim_player player;
   const bool loaded = player.load_from_memory(data, size, "fuzz");

@@ -9,13 +9,11 @@
 
 #include "engine_library/atlas.h"
 #include "engine_library/atlas_store.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 // What the store would copy for this piece must lie on the page and in the image.
 void check_copy(const e_engine::s_atlas_set& set, const e_engine::s_atlas_piece& source, int image_width,
@@ -41,11 +39,7 @@ void check_copy(const e_engine::s_atlas_set& set, const e_engine::s_atlas_piece&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reader's lines are formatted (that code runs) but not printed.
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   int32_t numbers[4] = {0, 0, 0, 0};

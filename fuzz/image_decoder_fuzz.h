@@ -5,26 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "engine_library/image.h"
 #include "engine_library/image_decoders.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace velmora_fuzz {
-
-inline void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 using image_decoder = bool (*)(const unsigned char*, size_t, const char*, s_image*);
 
 inline int fuzz_image_decoder(image_decoder decode, const char* name, const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  silence_logs();
   s_image image;
   if (!decode(data, size, name, &image)) {
     check(image.pixels == nullptr);

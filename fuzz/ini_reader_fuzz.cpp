@@ -11,12 +11,11 @@
 #include <string_view>
 
 #include "engine_library/ini_reader.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 bool is_ini_space(char c) { return c == '\n' || c == '\t' || c == '\r' || c == ' '; }
 

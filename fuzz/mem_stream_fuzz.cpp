@@ -8,12 +8,11 @@
 #include <string>
 
 #include "engine_library/mem_stream.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 // The position never leaves the buffer, whatever happened.
 void check_position(const s_mem_stream& s) { check(s.position() <= s.capacity()); }

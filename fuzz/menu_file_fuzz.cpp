@@ -14,15 +14,13 @@
 #include "engine_library/gui_resource.h"
 #include "engine_library/menu.h"
 #include "engine_library/xml_reader.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 using app_type = e_engine::t_s_app<e_engine::s_graph>;
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 // Sequences the inputs may name: "in" with two tracks, "out" with one.
 constexpr const char k_animations[] =
@@ -58,7 +56,7 @@ void check_links(const e_gui::t_s_obj* node) {
 
 struct world {
   world() {
-    platform::set_log_sink([](const std::string&) {});
+    velmora_fuzz::silence_logs();
     e_engine::g_app = &app;
     app.gui_manager = new s_gui_manager(&app);
     app.anim_player = new s_anim_player();

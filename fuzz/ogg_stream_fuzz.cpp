@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_vorbis.h"
-#include "platform/log.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 int g_syncs = 0;
 void count_sync(platform::audio_mixer::handle, void*) { ++g_syncs; }
@@ -23,11 +21,7 @@ void count_sync(platform::audio_mixer::handle, void*) { ++g_syncs; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
 
   constexpr size_t max_frames = static_cast<size_t>(10) * 44100;
   std::vector<float> pcm;

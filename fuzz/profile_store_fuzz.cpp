@@ -7,14 +7,12 @@
 #include <string>
 
 #include "engine_library/mem_stream.h"
+#include "fuzz/fuzz_support.h"
 #include "game_shell/profile_store.h"
-#include "platform/log.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 struct user_check {
   const s_profile_store* store;
@@ -51,11 +49,7 @@ void check_store(const s_profile_store& store, bool loaded, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
 
   s_profile_store store(nullptr);
   const bool loaded = store.load_from_bytes(data, size, "fuzz");

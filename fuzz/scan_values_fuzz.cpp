@@ -8,12 +8,11 @@
 #include <string>
 
 #include "engine_library/scan_values.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 constexpr int k_mark = 0x5A5A5A5A;
 

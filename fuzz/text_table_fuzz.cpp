@@ -6,13 +6,11 @@
 #include <string>
 
 #include "engine_library/text_table.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 void check_key(const s_text_table& table, const char* key) {
   const wchar_t* text = table.find(key);
@@ -25,11 +23,7 @@ void check_key(const s_text_table& table, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
 
   static const unsigned char k_earlier[] = {0xFF, 0xFE, 'k', 0, '\t', 0, 'v', 0, '\r', 0, '\n', 0};
   s_text_table table;

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "engine_library/xml_reader.h"
-#include "platform/log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora_fuzz::check;
 
 const char* const k_encodings[] = {"", "", "", "utf-8", "windows-1251", "shift_jis", "utf-7", "csISO2022JP",
                                    "iso-2022-kr", "windows-1252", "", "koi8-r", "", "", "", ""};
@@ -32,11 +30,7 @@ unsigned touch(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Stop lines are formatted (that code runs) but not printed: they would swamp the run.
-  static const bool quiet = [] {
-    platform::set_log_sink([](const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  velmora_fuzz::silence_logs();
   if (size == 0) return 0;
   const char* encoding = k_encodings[data[0] & 15];
   s_xml_document doc;

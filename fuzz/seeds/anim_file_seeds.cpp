@@ -1,15 +1,11 @@
 // Writes the seed corpus of the animations-file fuzz target into the folder
 // given as the first argument: small animations files, valid and broken.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
+
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       "<animations cnt=\"1\"><sequence name=\"fade\" cnt=\"1\"><track cnt=\"2\">"
       "<f t=\"0\" c=\"0,255,255,255\" type=\"1\"/><f t=\"1\" c=\"255,255,255,255\"/></track></sequence>"
@@ -27,10 +23,5 @@ int main(int argc, char** argv) {
       "<f t=\"0.5\" col=\"0\" row=\"-2\" c=\"999,-5,nan,1e39\"/></track></sequence></animations>",
       "<animations/>",
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -2,10 +2,10 @@
 // given as the first argument: well-formed descriptions with several sets,
 // pages and shared texture names, and broken ones (no root, cnt 0, huge
 // counts, pieces off their page, odd number texts).
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ std::string tex(const std::string& img, const std::string& atl, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
-
   const std::string door = tex("0,0,64,32", "0,0,64,32", "door") + tex("64,0,100,32", "64,0,100,32", "door");
   const std::vector<std::string> seeds = {
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a cnt=\"2\">\r\n" +
@@ -43,10 +39,5 @@ int main(int argc, char** argv) {
       "10, 20 , 30,40",
       "1,2,3,4,5",
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

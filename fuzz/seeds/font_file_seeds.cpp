@@ -1,15 +1,11 @@
 // Writes the seed corpus of the font file fuzz target into the folder given as
 // the first argument: small font files, valid and broken, made here.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
+
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
       "<font img=\"f.tga\" cnt=\"3\" ascent=\"7\" descent=\"7\" leading=\"1\" >\r\n"
@@ -25,10 +21,5 @@ int main(int argc, char** argv) {
       "<font cnt=\"0\" />",
       "<fnt img=\"f.tga\" cnt=\"1\" ><g r=\"0,0,1,1\" code=\"65\" /></fnt>",
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -2,11 +2,10 @@
 // as the first argument: small files from the fixture writer covering both
 // table kinds, interlace, transparency, reset codes and a full code table.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
 #include "tests/support/image_writers.h"
 
 namespace {
@@ -32,9 +31,6 @@ std::vector<uint8_t> palette(int colours) {
 int main(int argc, char** argv) {
   using velmora_test::gif_options;
   using velmora_test::write_gif;
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
 
   gif_options interlaced;
   interlaced.interlace = true;
@@ -61,10 +57,5 @@ int main(int argc, char** argv) {
       write_gif(80, 60, indices(80, 60, 64), palette(64), full),
       write_gif(4, 2, indices(4, 2, 4), palette(4), wide_codes),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i) + ".gif"), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds, ".gif");
 }

@@ -2,11 +2,10 @@
 // as the first argument: tiny images compressed with libjpeg in one, three and
 // four components, baseline and progressive.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace {
@@ -23,18 +22,10 @@ std::vector<uint8_t> picture(int w, int h, int components) {
 
 int main(int argc, char** argv) {
   using velmora_test::write_jpeg;
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       write_jpeg(16, 16, 3, picture(16, 16, 3), 75), write_jpeg(9, 7, 3, picture(9, 7, 3), 50, true),
       write_jpeg(8, 8, 1, picture(8, 8, 1), 90),     write_jpeg(12, 10, 1, picture(12, 10, 1), 60, true),
       write_jpeg(8, 8, 4, picture(8, 8, 4), 80),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i) + ".jpg"), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds, ".jpg");
 }

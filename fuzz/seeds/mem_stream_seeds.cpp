@@ -1,9 +1,9 @@
 // Writes the seed corpus of the memory-stream fuzz target into the folder given
 // as the first argument: operation scripts over binary and text payloads.
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
 
 namespace {
 
@@ -17,9 +17,6 @@ std::string seed(const std::vector<unsigned char>& ops, const std::string& paylo
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       // u8, u16, u32, cstr, string over their exact layout
       seed({0, 1, 2, 3, 4}, std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE" "hi\0" "\x03\0\0\0abc", 17)),
@@ -32,10 +29,5 @@ int main(int argc, char** argv) {
       // octal, a sign and white space
       seed({8, 0, 10, 0, 11}, "017  -5x 1.5e2"),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -1,17 +1,12 @@
 // Writes the seed corpus of the GUI builder fuzz target into the folder given as
 // the first argument: menu files with animated screens and nested submenus, an
 // object file, a parent with more children than it can hold, and broken markup.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+#include "fuzz/seeds/seed_writer.h"
 
+int main(int argc, char** argv) {
   std::string crowded = "<menu>";
   for (int i = 0; i < 260; ++i) crowded += "<w>c" + std::to_string(i) + "<w>below</w></w>";
   crowded += "</menu>";
@@ -31,10 +26,5 @@ int main(int argc, char** argv) {
       "<menu><submenu><submenu><w>deep</submenu>",
       "<game w=\"800\" h=\"600\" />",
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

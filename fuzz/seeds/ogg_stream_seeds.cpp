@@ -4,10 +4,10 @@
 // setup header, a broken checksum and a stream that is not Vorbis at all.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
 
 namespace {
 
@@ -101,9 +101,6 @@ std::string stream(int channels, uint32_t rate, bool break_crc = false) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       stream(2, 44100),
       stream(1, 22050),
@@ -113,10 +110,5 @@ int main(int argc, char** argv) {
       page({id_header(2, 44100)}, 0x06, 0, 0),
       page({std::string("not a vorbis packet")}, 0x06, 0, 0),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -1,10 +1,9 @@
 // Writes the seed corpus of the scan_values fuzz target into the folder given
 // as the first argument: a format-choosing byte, then an attribute text.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
 
 namespace {
 
@@ -14,9 +13,6 @@ std::string seed(char format, const std::string& text) { return std::string(1, f
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       seed(0, "10,20,30,40"),
       seed(0, ",5"),
@@ -27,10 +23,5 @@ int main(int argc, char** argv) {
       seed(5, "3,\"open"),
       seed(2, std::string("\"a\0b\"", 5)),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -1,20 +1,15 @@
 // Writes the seed corpus of the text table fuzz target into the folder given as
 // the first argument: small texts.txt files in UTF-16LE, valid and broken.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
 #include "tests/support/utf16_bytes.h"
 
 using velmora_test::utf16le;
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::vector<std::string> seeds = {
       utf16le(u"title\tGame\r\nok\tOK\r\n"),
       utf16le(u"k\tfirst\r\nk\tsecond\r\nempty\t\r\nempty\tlater\r\n"),
@@ -24,10 +19,5 @@ int main(int argc, char** argv) {
       utf16le(u"k\tv\r\n").append("\x0D", 1),
       utf16le(u"k\tv\r\n", false),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -2,11 +2,10 @@
 // as the first argument: every image type and depth, raw and run-length, all
 // origins, a colour map of each entry size, and a footer with an extension area.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/seed_writer.h"
 #include "tests/support/image_writers.h"
 
 namespace {
@@ -27,9 +26,6 @@ std::vector<uint8_t> stored(int w, int h, int bpp) {
 int main(int argc, char** argv) {
   using velmora_test::tga_options;
   using velmora_test::write_tga;
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
 
   std::vector<std::string> seeds;
   const uint8_t descriptors[4] = {0x00, 0x10, 0x20, 0x30};
@@ -70,10 +66,5 @@ int main(int argc, char** argv) {
   extended.gamma_denominator = 10;
   seeds.push_back(write_tga(3, 3, stored(3, 3, 3), extended));
 
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i) + ".tga"), std::ios::binary);
-    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, seeds, ".tga");
 }

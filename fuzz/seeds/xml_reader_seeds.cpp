@@ -2,11 +2,10 @@
 // the first argument. Each seed is one selector byte (0: the file names its own
 // encoding) and a small document: prologs, comments, nested menus, windows-1251
 // text, and broken markup.
-#include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
 
 namespace {
 
@@ -21,9 +20,6 @@ std::string menu(int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
   const std::string prolog_1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
   const std::vector<std::string> documents = {
       std::string(1, '\0') + menu(0),
@@ -37,10 +33,5 @@ int main(int argc, char** argv) {
       std::string(1, '\x06') + "<a t=\"+BDAEMQ-\">+AAA-x</a>",
       std::string(1, '\x07') + "<a t=\"\x1B$B$\"\x1B(B\">\x1B(I1</a>",
   };
-  for (size_t i = 0; i < documents.size(); ++i) {
-    std::ofstream out(folder / ("seed_" + std::to_string(i)), std::ios::binary);
-    out.write(documents[i].data(), static_cast<std::streamsize>(documents[i].size()));
-    if (!out) return 1;
-  }
-  return 0;
+  return velmora_fuzz::write_seeds(argc, argv, documents);
 }

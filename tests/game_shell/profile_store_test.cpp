@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,53 +24,18 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/profile_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-// [byte builders] The layout written out by hand: little-endian int32 and
-// float32, names as 20 UTF-16LE units.
-std::string i32(int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-          static_cast<char>(v >> 24)};
-}
-
-std::string f32(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return i32(static_cast<int32_t>(bits));
-}
-
-// The units, then zeros up to 20 units; a longer text keeps its first 20 (no terminator).
-std::string name20(std::u16string_view units) {
-  std::string out;
-  for (size_t i = 0; i < 20; ++i) {
-    const char16_t u = i < units.size() ? units[i] : 0;
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-  }
-  return out;
-}
-
-std::string header(int32_t count, std::u16string_view current, int32_t windowed, int32_t cursor, float music,
-                   float sound) {
-  return i32(count) + name20(current) + i32(windowed) + i32(cursor) + f32(music) + f32(sound);
-}
-
-// A record whose saved-game length is claimed separately from the bytes that follow.
-std::string record_claiming(std::u16string_view name, int32_t level, int32_t length, std::string_view bytes) {
-  return name20(name) + i32(level) + i32(length) + std::string(bytes);
-}
-
-std::string record(std::u16string_view name, int32_t level, std::string_view saved) {
-  return record_claiming(name, level, static_cast<int32_t>(saved.size()), saved);
-}
-
-std::string profile(const std::string& head, const std::string& body) {
-  return head + i32(static_cast<int32_t>(body.size())) + body;
-}
+// [byte builders] in tests/support/profile_bytes.h.
+using velmora_test::header;
+using velmora_test::i32;
+using velmora_test::profile;
+using velmora_test::record;
+using velmora_test::record_claiming;
 
 // A saved game with a 0 byte inside it, so nothing can treat it as text.
 const std::string k_anna_game("snap\0shot", 9);
