@@ -10,10 +10,22 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "engine_library/button.h"
+#include "engine_library/checkbox.h"
+#include "engine_library/cloud.h"
+#include "engine_library/edit.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_obj.h"
+#include "engine_library/leaf.h"
+#include "engine_library/list.h"
 #include "engine_library/menu.h"
+#include "engine_library/progress.h"
+#include "engine_library/quad.h"
+#include "engine_library/sprite.h"
+#include "engine_library/text.h"
+#include "engine_library/water.h"
 #include "engine_library/xml_reader.h"
 #include "platform/log.h"
 
@@ -84,7 +96,7 @@ int t_s_gui_resource::find_menu(const char* screen_name) const {
 }
 
 // [SECTION] tag table
-// Only classes that exist are listed; each widget adds its row when it lands.
+// Tags of the layers above the engine come through register_tag.
 
 namespace {
 
@@ -93,18 +105,57 @@ struct s_tag_entry {
   t_s_obj* (*make)();
 };
 
-t_s_obj* make_submenu() { return new (std::nothrow) t_s_submenu(); }
+template <class T>
+t_s_obj* make_node() {
+  return new (std::nothrow) T();
+}
 
+// The engine's own widgets, in the order of the format's table.
 constexpr s_tag_entry k_tag_table[] = {
-    {"submenu", &make_submenu},
+    {"sprite", &make_node<t_s_sprite>},     {"button", &make_node<t_s_button>},
+    {"submenu", &make_node<t_s_submenu>},   {"text", &make_node<t_s_text>},
+    {"chkbox", &make_node<t_s_checkbox>},   {"progress", &make_node<t_s_progress>},
+    {"list", &make_node<t_s_list>},         {"edit", &make_node<t_s_edit>},
+    {"quad", &make_node<t_s_quad>},         {"water", &make_node<t_s_water>},
+    {"cloud", &make_node<t_s_cloud>},       {"leaf", &make_node<t_s_leaf>},
 };
+
+const s_tag_entry* find_builtin(const char* key) {
+  for (const s_tag_entry& entry : k_tag_table) {
+    if (std::strcmp(entry.tag, key) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+struct s_registered_tag {
+  std::string tag;
+  t_s_gui_resource::tag_creator make;
+};
+
+// Process-wide: the layers that register run before any screen is built.
+std::vector<s_registered_tag>& registered_tags() {
+  static std::vector<s_registered_tag> tags;
+  return tags;
+}
 
 }  // namespace
 
+bool t_s_gui_resource::register_tag(const char* tag, tag_creator create) {
+  if (!tag || !*tag || !create) return false;
+  if (find_builtin(tag)) return false;
+  std::vector<s_registered_tag>& tags = registered_tags();
+  for (const s_registered_tag& entry : tags) {
+    if (entry.tag == tag) return false;
+  }
+  tags.push_back(s_registered_tag{std::string(tag), create});
+  return true;
+}
+
 t_s_obj* t_s_gui_resource::create_node(const char* tag) const {
   const char* key = tag ? tag : "";
-  for (const s_tag_entry& entry : k_tag_table) {
-    if (std::strcmp(entry.tag, key) == 0) return entry.make();
+  if (const s_tag_entry* entry = find_builtin(key)) return entry->make();
+  for (const s_registered_tag& entry : registered_tags()) {
+    if (entry.tag == key) return entry.make();
   }
   if (factory_hook) return factory_hook(key);
   return new (std::nothrow) t_s_obj(type_obj);

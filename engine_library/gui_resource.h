@@ -39,6 +39,9 @@ class t_s_gui_resource : public e_engine::t_s_storage<s_menu> {
   // Makes the node for an element tag outside the tag table (a new object, or
   // null to skip the element with its subtree).
   using factory_fn = t_s_obj* (*)(const char* tag);
+  // Makes a new node of a class from a layer above the engine (effects, game
+  // shell), which the engine's own table cannot name.
+  using tag_creator = t_s_obj* (*)();
 
   explicit t_s_gui_resource(app_type* owner = nullptr);
   ~t_s_gui_resource() override;
@@ -84,9 +87,16 @@ class t_s_gui_resource : public e_engine::t_s_storage<s_menu> {
   t_s_obj* load_object_document(const s_xml_document& document, const char* file, s_gui_manager* manager,
                                 t_s_obj* parent);
   // The node for one tag: the tag table's class (exact, case-sensitive match),
-  // else the factory hook's result when the hook is set, else a plain node.
-  // Null when the hook declines or the allocation fails.
+  // else a registered tag's creator, else the factory hook's result when the
+  // hook is set, else a plain node. Null when the hook (or a creator) declines
+  // or the allocation fails.
   t_s_obj* create_node(const char* tag) const;
+
+  // [registered tags] Adds a tag for every resource of the process; later
+  // layers call it once at start-up, before any menu is built (not thread-safe).
+  // False, and nothing changes, when the tag is empty, create is null, the tag
+  // is one of the built-in table's (they take precedence) or already registered.
+  static bool register_tag(const char* tag, tag_creator create);
 
   // [description] in the order of the format.
   std::string name;  // "name"

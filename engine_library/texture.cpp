@@ -6,6 +6,7 @@
 
 #include "engine_library/atlas_store.h"
 #include "engine_library/graph.h"
+#include "engine_library/image.h"
 #include "engine_library/polygon_clipper.h"
 
 namespace e_engine {
@@ -244,6 +245,43 @@ void s_texture::emit_triangles_two_textures(s_graph* graph, const s_vertex_rhw2*
   if (second != nullptr && !second->parts.empty()) second_handle = page_texture(second->parts[0]);
   graph->set_second_texture(second_handle, mode);
   s_texture_emit::triangles(*this, graph, vertices, count);
+}
+
+// [pixel test]
+
+bool s_texture::is_opaque_texel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || parts.empty()) return false;
+  const s_texture_part* chosen = nullptr;
+  if (parts.size() == 1) {
+    chosen = &parts.front();
+  } else {
+    // Source rectangles are half-open: a texel on a shared edge belongs to the
+    // part that starts there.
+    for (const s_texture_part& part : parts) {
+      if (part.piece == nullptr) continue;
+      const s_atlas_rect& r = part.piece->source_rect;
+      if (x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2) {
+        chosen = &part;
+        break;
+      }
+    }
+  }
+  if (chosen == nullptr || chosen->piece == nullptr || chosen->page == nullptr) return false;
+  const s_page_piece& piece = *chosen->piece;
+  if (piece.image == nullptr || piece.image->image.pixels == nullptr) return false;
+  const s_image& image = piece.image->image;
+  // The same choice as the upload's copy: an image that is the page holds the
+  // piece at its page position, any other image (the texture's own file or
+  // the piece's) holds it at its source position.
+  int64_t image_x = x;
+  int64_t image_y = y;
+  if (chosen->page->name == image.name) {
+    image_x = int64_t{piece.page_rect.x1} + x - piece.source_rect.x1;
+    image_y = int64_t{piece.page_rect.y1} + y - piece.source_rect.y1;
+  }
+  if (image_x < 0 || image_y < 0 || image_x >= image.width || image_y >= image.height) return false;
+  const size_t index = static_cast<size_t>(image_y) * image.width + static_cast<size_t>(image_x);
+  return image.pixels[index * 4 + 3] != 0;
 }
 
 }  // namespace e_engine

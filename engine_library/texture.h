@@ -49,6 +49,12 @@ class s_texture {
   void emit_triangles_two_textures(s_graph* graph, const s_vertex_rhw2* vertices, int count,
                                    s_texture* second, int mode);
 
+  // [pixel test] True when the texel (x, y), pixels of the whole image from its
+  // top-left, has a non-zero alpha in the decoded image its part keeps. False
+  // outside 0..width-1 by 0..height-1, where no part covers it, and where the
+  // part's image has no pixel there.
+  bool is_opaque_texel(int x, int y) const;
+
   // [fields]
   int ref_count = 0;
   std::vector<s_texture_part> parts;

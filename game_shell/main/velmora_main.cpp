@@ -1,7 +1,8 @@
 // velmora: the game program. Run from the folder that holds data/ (demo/ for the
 // demo game): it creates the application and the profile store, starts it on
 // "data\resource", applies the profile, loads the cursors, sounds, fonts and
-// screen animations, fades the menu music in, opens the first demo screen, runs
+// screen animations, fades the menu music in, opens the first demo screen (the
+// demo then goes on to the second and to the screen of every widget), runs
 // the message loop, shuts down and saves profile.dat. Exit status 0 after a normal quit and for a second instance, 1 when
 // the start or the screen animations fail (the reason is in the log on stderr).
 // VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
@@ -17,11 +18,14 @@
 
 #include "engine_library/anim_player.h"
 #include "engine_library/app.h"
+#include "engine_library/checkbox.h"
 #include "engine_library/cursor.h"
 #include "engine_library/font.h"
+#include "engine_library/list.h"
 #include "engine_library/menu.h"
 #include "engine_library/number_text.h"
 #include "engine_library/sound.h"
+#include "engine_library/text_table.h"
 #include "game_shell/profile_store.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -60,21 +64,32 @@ class quit_timer {
   std::thread m_thread;
 };
 
-// The two demo screens of demo/data/menu, each switching to the other.
+// The demo screens of demo/data/menu, in the order they follow each other:
+// the two animated screens switch on by themselves, the widget screen only
+// through its OK button (a person is meant to try its controls).
 constexpr const char* k_first_screen = "demo_menu_one";
 constexpr const char* k_second_screen = "demo_menu_two";
+constexpr const char* k_widget_screen = "demo_widgets";
 constexpr const char* k_music = "data\\sound\\menu.ogg";
 constexpr const char* k_click_sound = "data\\sound\\btn_clk.ogg";
 // How long an opened demo screen stays before it switches by itself, in ms of
 // game time (which stands still while the window is not active).
 constexpr int k_demo_hold_ms = 2000;
 
+// The screen object for a demo screen's name (defined below the classes).
+e_gui::t_s_menu* make_demo_screen(const std::string& screen_name);
+
+// The screen after the named one.
+std::string next_screen_of(const std::string& screen_name) {
+  if (screen_name == k_first_screen) return k_second_screen;
+  if (screen_name == k_second_screen) return k_widget_screen;
+  return k_first_screen;
+}
+
 // A demo screen: once opened, Space or Enter, or the hold time running out,
-// switches to the other screen with its create and delete animations.
+// switches to the next screen with its create and delete animations.
 class demo_screen : public e_gui::t_s_menu {
  public:
-  explicit demo_screen(std::string other) : m_other(std::move(other)) {}
-
   // The panels are submenus, which start hidden: they slide in with the screen.
   void on_built() override {
     for (int i = 0; i < child_count; ++i) children[static_cast<size_t>(i)]->visible = 1;
@@ -95,15 +110,15 @@ class demo_screen : public e_gui::t_s_menu {
 
   int on_key_down(int key) override {
     if (key != platform::vk_space && key != platform::vk_return) return 0;
-    switch_to_other();
+    switch_to_next();
     return 1;
   }
 
   void step(int dt_ms) override {
     e_gui::t_s_menu::step(dt_ms);
-    if (!m_opened || m_switching) return;
+    if (!m_opened || m_switching || !m_switches_by_itself) return;
     m_shown_ms += dt_ms;
-    if (m_shown_ms >= k_demo_hold_ms) switch_to_other();
+    if (m_shown_ms >= k_demo_hold_ms) switch_to_next();
   }
 
   void on_child_event(int code, e_gui::t_s_obj* sender) override {
@@ -111,19 +126,61 @@ class demo_screen : public e_gui::t_s_menu {
     e_gui::t_s_menu::on_child_event(code, sender);
   }
 
- private:
+ protected:
   // Once per screen, and only after it opened: the next screen takes over.
-  void switch_to_other() {
+  void switch_to_next() {
     if (!m_opened || m_switching || !application) return;
     m_switching = true;
-    application->switch_menu(name.c_str(), m_other.c_str(), new demo_screen(name), false);
+    const std::string next = next_screen_of(name);
+    application->switch_menu(name.c_str(), next.c_str(), make_demo_screen(next), false);
   }
 
-  std::string m_other;  // the screen this one switches to
   bool m_opened = false;
   bool m_switching = false;
+  bool m_switches_by_itself = true;
   int m_shown_ms = 0;
 };
+
+// The screen with every widget: fills its list, reports what the controls do
+// and hands keys and characters to the focused control (the name box). Only
+// its OK button switches on.
+class widget_screen : public demo_screen {
+ public:
+  widget_screen() { m_switches_by_itself = false; }
+
+  void on_built() override {
+    static constexpr const char* k_rows[] = {"btn_play", "btn_options", "btn_profile", "btn_credits", "btn_exit"};
+    auto* list = static_cast<e_gui::t_s_list*>(find_child_of_type(this, "list_rows", e_gui::type_list));
+    if (list) {
+      for (const char* key : k_rows) list->add_row(get_text(key));
+      list->select_row(0);
+    }
+    e_gui::t_s_menu::on_built();
+  }
+
+  int on_key_down(int key) override { return focused_child ? focused_child->on_key_down(key) : 0; }
+  int on_char(int ch) override { return focused_child ? focused_child->on_char(ch) : 0; }
+
+  void on_child_event(int code, e_gui::t_s_obj* sender) override {
+    const char* from = sender ? sender->name.c_str() : "";
+    if (code == e_gui::gui_event_click && sender && sender->name == "btn_ok") {
+      platform::log_line("DEMO", "%s clicked", from);
+      switch_to_next();
+      return;
+    }
+    if (code == e_gui::gui_event_checkbox_toggled) {
+      platform::log_line("DEMO", "%s is now %d", from, static_cast<e_gui::t_s_checkbox*>(sender)->checked);
+    } else if (code == e_gui::gui_event_list_row_clicked) {
+      platform::log_line("DEMO", "%s row chosen", from);
+    }
+    demo_screen::on_child_event(code, sender);
+  }
+};
+
+e_gui::t_s_menu* make_demo_screen(const std::string& screen_name) {
+  if (screen_name == k_widget_screen) return new widget_screen();
+  return new demo_screen();
+}
 
 // The profile (read from the save folder; without one nothing is read or
 // written), then the game's cursors, sounds and fonts in the order the game
@@ -176,7 +233,7 @@ bool open_demo(app_type* app) {
   }
   // The game goes on without a screen when the first one cannot be built (the
   // switch logged why).
-  app->switch_menu("-1", k_first_screen, new demo_screen(k_second_screen), false);
+  app->switch_menu("-1", k_first_screen, make_demo_screen(k_first_screen), false);
   return true;
 }
 

@@ -214,6 +214,48 @@ TEST_F(builder, TagTableBeforeAndAfterTheFactoryHook) {
                                                             "built b"}));
 }
 
+TEST_F(builder, TagTableMakesEachWidgetWithItsTypeCode) {
+  struct tag_case {
+    const char* tag;
+    int type_code;
+  };
+  const tag_case cases[] = {
+      {"sprite", e_gui::type_sprite}, {"button", e_gui::type_button},     {"submenu", e_gui::type_submenu},
+      {"text", e_gui::type_text},     {"chkbox", e_gui::type_checkbox},   {"progress", e_gui::type_progress},
+      {"list", e_gui::type_list},     {"edit", e_gui::type_edit},         {"quad", e_gui::type_quad},         {"water", e_gui::type_water},
+      {"cloud", e_gui::type_cloud},   {"leaf", e_gui::type_leaf},
+      // Matching is exact and case-sensitive.
+      {"Sprite", e_gui::type_obj},    {"checkbox", e_gui::type_obj},
+  };
+  for (const tag_case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    e_gui::t_s_obj* node = resource.create_node(c.tag);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->type_code, c.type_code);
+    node->release();
+    delete node;
+  }
+}
+
+e_gui::t_s_obj* make_registered_probe() { return new probe_node(91); }
+e_gui::t_s_obj* make_other_probe() { return new probe_node(92); }
+
+TEST_F(builder, RegisteredTagsComeAfterTheTableAndBeforeTheHook) {
+  // The registry lives for the whole process: the tag is unique to this test.
+  ASSERT_TRUE(e_gui::t_s_gui_resource::register_tag("registry_probe", &make_registered_probe));
+  // Taken tags, built-in tags and empty arguments are refused.
+  EXPECT_FALSE(e_gui::t_s_gui_resource::register_tag("registry_probe", &make_other_probe));
+  EXPECT_FALSE(e_gui::t_s_gui_resource::register_tag("submenu", &make_other_probe));
+  EXPECT_FALSE(e_gui::t_s_gui_resource::register_tag("", &make_other_probe));
+  EXPECT_FALSE(e_gui::t_s_gui_resource::register_tag(nullptr, &make_other_probe));
+  EXPECT_FALSE(e_gui::t_s_gui_resource::register_tag("registry_other", nullptr));
+
+  resource.factory_hook = &probe_factory;
+  EXPECT_EQ(describe(load_menu_text("<menu><registry_probe>r</registry_probe><submenu>s</submenu>"
+                                    "<thing>t</thing></menu>")),
+            "r:91 s:2 t:77");
+}
+
 TEST_F(builder, OffsetsApplyAfterTheRectangleWhateverTheOrder) {
   // rect corners: bottom-left (0,100), top-left (0,0), bottom-right (100,100), top-right (100,0).
   const char* orders[] = {

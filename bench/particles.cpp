@@ -1,0 +1,186 @@
+// One 10 ms step of a full particle pool: cParticleSystem::update (50 endless
+// emitters keeping the pool near full) and cParticleSystem::draw, through the
+// tests' recording renderer (CPU work only) and through the real OpenGL device
+// (offscreen window, each frame finished on the GPU). Pools of 625 to 5,000
+// show how the cost per particle holds as the pool grows; 2,500 particles and
+// 50 emitters is a scene's pool. Counters: microseconds per step, ns per live particle.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "effects/draw_services.h"
+#include "effects/particle_lib.h"
+#include "effects/particle_system.h"
+#include "engine_library/atlas_store.h"
+#include "engine_library/graph_dx7.h"
+#include "engine_library/texture.h"
+#include "platform/window.h"
+#include "tests/support/recording_graph.h"
+
+namespace {
+
+constexpr int k_width = 800;
+constexpr int k_height = 600;
+constexpr int k_emitters = 50;
+constexpr int k_image = 32;
+
+// A single-part image over one device texture of the renderer, as the cache builds it.
+struct hand_texture {
+  e_engine::s_texture_page page;
+  e_engine::s_texture texture;
+
+  bool make(e_engine::s_graph& graph) {
+    e_engine::texture_handle handle = graph.create_texture(k_image, k_image, e_engine::k_format_a8r8g8b8);
+    if (handle == nullptr) return false;
+    void* bits = nullptr;
+    const int pitch = graph.lock_texture(&bits, handle);
+    if (pitch < k_image * 4 || bits == nullptr) return false;
+    for (int y = 0; y < k_image; ++y) {
+      std::memset(static_cast<char*>(bits) + static_cast<size_t>(y) * pitch, 0xff, k_image * 4);
+    }
+    graph.unlock_texture(handle);
+    page.width = page.height = k_image;
+    page.format = 1;
+    page.device_texture = handle;
+    page.uploaded = 1;
+    e_engine::s_page_piece piece;
+    piece.right = piece.bottom = 1.0f;
+    page.pieces.push_back(piece);
+    texture.parts.push_back({&page, &page.pieces[0]});
+    texture.width = texture.height = k_image;
+    return true;
+  }
+};
+
+// A scene-like system: each emitter sprays over the screen; lives of 1 s and
+// a rate that keeps the pool about full, so particles die and are replaced
+// every step.
+struct scene {
+  s_particle_effect effect;
+  cParticleSystem system;
+
+  void start(e_engine::s_texture* image, int pool) {
+    const float force[2] = {0.0f, 0.02f};
+    init_particle_params(&effect, image, particle_flag_taken | 0x001c, 0.99f, 0.5f, force, 1);
+    effect.start.scale = 0.5f;
+    effect.centre.scale = 1.0f;
+    effect.finish.scale = 0.25f;
+    effect.finish.alpha = 0.0f;
+    system.init(pool, k_emitters);
+    const float rate = static_cast<float>(pool) / k_emitters * 1.1f;
+    for (int i = 0; i < k_emitters; ++i) {
+      s_particle_domain position;
+      const float x = static_cast<float>(40 + (i % 10) * 72);
+      const float y = static_cast<float>(60 + (i / 10) * 100);
+      position.set_box(x, y, x + 40.0f, y + 40.0f);
+      s_particle_domain velocity;
+      velocity.set_sphere(0.0f, 0.0f, 1.5f, 0.5f, 1.0f, 1.0f);
+      system.emitter(i)->start(-1, rate, &effect, position, velocity, 900, 200, 0);
+    }
+    for (int i = 0; i < 150; ++i) system.update();  // past the first lives: steady state
+  }
+};
+
+void report(benchmark::State& state, const scene& s) {
+  state.counters["us_per_step"] = benchmark::Counter(1e-6 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["live"] = s.system.live_count();
+  state.counters["ns_per_particle"] =
+      benchmark::Counter(1e-9 * static_cast<double>(state.iterations()) * s.system.live_count(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_update_only(benchmark::State& state) {
+  velmora_test::recording_graph graph(k_width, k_height);
+  hand_texture image;
+  if (!image.make(graph)) {
+    state.SkipWithError("no texture");
+    return;
+  }
+  scene s;
+  s.start(&image.texture, static_cast<int>(state.range(0)));
+  for (auto _ : state) s.system.update();
+  report(state, s);
+}
+
+void BM_update_and_draw_recording(benchmark::State& state) {
+  velmora_test::recording_graph graph(k_width, k_height);
+  hand_texture image;
+  if (!image.make(graph)) {
+    state.SkipWithError("no texture");
+    return;
+  }
+  scene s;
+  s.start(&image.texture, static_cast<int>(state.range(0)));
+  set_gui_view(&graph);
+  for (auto _ : state) {
+    s.system.update();
+    graph.clear_records();
+    s.system.draw();
+  }
+  report(state, s);
+}
+
+class bench_owner final : public e_engine::s_graph_owner {
+ public:
+  platform::os_window window;
+  platform::os_window* get_window() override { return &window; }
+  uint32_t get_width() const override { return k_width; }
+  uint32_t get_height() const override { return k_height; }
+  bool is_windowed() const override { return true; }
+  int get_depth() const override { return 32; }
+};
+
+void BM_update_and_draw_device(benchmark::State& state) {
+  bench_owner owner;
+  if (!owner.window.create("velmora_bench", L"particles", k_width, k_height)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  e_engine::s_graph_dx7 graph(&owner);
+  e_engine::s_graph* previous = g_graph;
+  g_graph = &graph;
+  if (!graph.init() || !graph.set_mode()) {
+    g_graph = previous;
+    state.SkipWithError("no device");
+    return;
+  }
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::memcpy(graph.world, identity, sizeof identity);
+  std::memcpy(graph.view, identity, sizeof identity);
+  std::memcpy(graph.projection, identity, sizeof identity);
+  e_engine::make_ortho_projection(graph.projection, k_width, k_height, 0.0f, 1.0f);
+  {
+    hand_texture image;
+    if (!image.make(graph)) {
+      state.SkipWithError("no texture");
+    } else {
+      scene s;
+      s.start(&image.texture, static_cast<int>(state.range(0)));
+      set_gui_view(&graph);
+      for (auto _ : state) {
+        s.system.update();
+        graph.begin_frame();
+        graph.set_default_states();
+        s.system.draw();
+        graph.end_frame();
+        graph.finish();
+      }
+      report(state, s);
+    }
+    graph.release_texture(image.page.device_texture);
+  }
+  graph.release();
+  g_graph = previous;
+}
+
+}  // namespace
+
+BENCHMARK(BM_update_only)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_update_and_draw_recording)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// The GPU works beside the CPU: wall-clock time is what a frame costs.
+BENCHMARK(BM_update_and_draw_device)->Arg(625)->Arg(2500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
