@@ -26,6 +26,7 @@
 #include "engine_library/number_text.h"
 #include "engine_library/sound.h"
 #include "engine_library/text_table.h"
+#include "effects/particle_widgets.h"
 #include "game_shell/profile_store.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -260,6 +261,9 @@ int main() {
 
   // The application object has no virtual destructor (the game class derives from
   // it later); it lives in main's frame for the whole run.
+  // The particle widgets' tags join the engine's tag table before any menu is built.
+  register_particle_widgets();
+
   app_type application;
   app_type* app = &application;
   e_engine::g_app = app;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine_library/checkbox.h"
 #include "engine_library/edit.h"
 #include "engine_library/font.h"
+#include "engine_library/graph.h"
 #include "engine_library/image.h"
 #include "engine_library/image_decoders.h"
 #include "engine_library/menu.h"
@@ -77,6 +79,7 @@ class widget_screen : public ::testing::Test {
       env.write(std::string("data/") + file, bytes);
     }
     ASSERT_TRUE(env.start());
+    set_screen_transforms();
     ASSERT_TRUE(env.app().anim_player->load_file("data\\animation\\anim_menu.xml"));
     ASSERT_TRUE(env.app().font_cache->load_font("data\\fonts\\small.xml"));
     ASSERT_TRUE(env.app().font_cache->load_font("data\\fonts\\timesnewromancyr14.xml"));
@@ -85,6 +88,17 @@ class widget_screen : public ::testing::Test {
     env.step(k_open_steps + 5);
     ASSERT_TRUE(probe->opened);
     ASSERT_EQ(env.gui()->current_screen(), probe);
+  }
+
+  // What the game's window-mode switch stores once the profile is applied:
+  // world and view the identity, the orthographic projection of 800 x 600.
+  static void set_screen_transforms() {
+    ASSERT_NE(g_graph, nullptr);
+    static constexpr float k_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(g_graph->world, k_identity, sizeof k_identity);
+    std::memcpy(g_graph->view, k_identity, sizeof k_identity);
+    std::memcpy(g_graph->projection, k_identity, sizeof k_identity);
+    e_engine::make_ortho_projection(g_graph->projection, 800.0f, 600.0f, 0.0f, 1.0f);
   }
 
   template <class T>
@@ -144,7 +158,6 @@ TEST_F(widget_screen, TheFrameShowsTheButtonAndTheCheckBoxCells) {
 
   env.app().draw_frame();
   const std::vector<uint8_t> before = env.capture_frame();
-  { std::ofstream dump("/tmp/decor_frame.raw", std::ios::binary); dump.write(reinterpret_cast<const char*>(before.data()), before.size()); }
   expect_pixel(before, 304 + bx, 516 + by, button.at(192 + bx, by), "button, normal");
   expect_pixel(before, 420 + cx, 235 + cy, box.at(cx, cy), "check box, checked");
 
