@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/page_texture.h"
 #include "engine_library/atlas_store.h"
 #include "engine_library/graph_dx7.h"
 #include "engine_library/texture.h"
@@ -115,15 +116,7 @@ struct ours {
     std::memcpy(bits, words.data(), words.size() * 4);
     graph->unlock_texture(handle);
     // A single-part texture over the whole page, as the cache builds for an image.
-    page.width = page.height = k_page;
-    page.format = 1;
-    page.device_texture = handle;
-    page.uploaded = 1;
-    e_engine::s_page_piece piece;
-    piece.right = piece.bottom = 1.0f;
-    page.pieces.push_back(piece);
-    texture.parts.push_back({&page, &page.pieces[0]});
-    texture.width = texture.height = k_page;
+    velmora_test::wrap_page_as_texture(page, texture, handle, k_page);
     texture.sheet_columns = texture.sheet_rows = k_cells;
     ready = true;
     return true;

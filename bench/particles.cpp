@@ -13,6 +13,7 @@
 #include "effects/draw_services.h"
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
+#include "tests/support/page_texture.h"
 #include "engine_library/atlas_store.h"
 #include "engine_library/graph_dx7.h"
 #include "engine_library/texture.h"
@@ -41,15 +42,7 @@ struct hand_texture {
       std::memset(static_cast<char*>(bits) + static_cast<size_t>(y) * pitch, 0xff, k_image * 4);
     }
     graph.unlock_texture(handle);
-    page.width = page.height = k_image;
-    page.format = 1;
-    page.device_texture = handle;
-    page.uploaded = 1;
-    e_engine::s_page_piece piece;
-    piece.right = piece.bottom = 1.0f;
-    page.pieces.push_back(piece);
-    texture.parts.push_back({&page, &page.pieces[0]});
-    texture.width = texture.height = k_image;
+    velmora_test::wrap_page_as_texture(page, texture, handle, k_image);
     return true;
   }
 };

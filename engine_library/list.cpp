@@ -108,13 +108,7 @@ void t_s_list::draw() {
 }
 
 void t_s_list::release() {
-  for (e_engine::t_s_font_text* row : rows) {
-    release_font_reference(application, row->font);
-    delete row;
-  }
-  rows.clear();
-  selected_row = -1;
-  hover_row = -1;
+  clear_rows();
   release_font_reference(application, font);
   t_s_obj::release();
 }
