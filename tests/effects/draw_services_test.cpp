@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <utility>
 #include <vector>
 
 #include "effects/image_services.h"
 #include "engine_library/atlas_store.h"
 #include "engine_library/texture.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/recording_graph.h"
 
 namespace {
@@ -39,58 +39,15 @@ struct corner {
 class DrawServices : public testing::Test {
  protected:
   void SetUp() override { set_gui_view(&graph); }
-  void TearDown() override {
-    for (s_texture_page& page : m_pages) graph.release_texture(page.device_texture);
-    g_port_renderer = nullptr;
-  }
+  void TearDown() override { g_port_renderer = nullptr; }
 
-  s_texture_page& make_page(int width, int height) {
-    s_texture_page& page = m_pages.emplace_back();
-    page.name = "page";
-    page.width = width;
-    page.height = height;
-    page.format = 1;
-    page.device_texture = graph.create_texture(width, height, 1);
-    page.uploaded = 1;
-    page.user_count = 1;
-    return page;
+  s_texture_page& make_page(int width, int height) { return textures.make_page(width, height); }
+  s_texture* make_texture(int width, int height) { return textures.make_texture(width, height); }
+  static void add_part(s_texture& texture, s_texture_page& page, e_engine::s_atlas_rect source, float left, float top,
+                       float right, float bottom) {
+    velmora_test::fake_textures::add_part(texture, page, source, left, top, right, bottom);
   }
-
-  // One part covering a whole page: page coordinates equal image coordinates.
-  s_texture* make_texture(int width, int height) {
-    s_texture_page& page = make_page(width, height);
-    e_engine::s_page_piece piece;
-    piece.name = "tex";
-    piece.right = 1.0f;
-    piece.bottom = 1.0f;
-    piece.source_rect = {0, 0, width, height};
-    page.pieces.push_back(piece);
-    s_texture& texture = m_textures.emplace_back();
-    texture.name = "tex";
-    texture.width = width;
-    texture.height = height;
-    texture.parts.push_back({&page, &page.pieces[0]});
-    return &texture;
-  }
-
-  // Adds a part: the image's pixels source (x1, y1, x2, y2) sit on the page at
-  // (left, top, right, bottom) in page coordinates.
-  void add_part(s_texture& texture, s_texture_page& page, e_engine::s_atlas_rect source, float left, float top,
-                float right, float bottom) {
-    e_engine::s_page_piece piece;
-    piece.name = texture.name;
-    piece.left = left;
-    piece.top = top;
-    piece.right = right;
-    piece.bottom = bottom;
-    piece.source_rect = source;
-    page.pieces.push_back(piece);
-    texture.parts.push_back({&page, &page.pieces.back()});
-    texture.width = std::max(texture.width, source.x2);
-    texture.height = std::max(texture.height, source.y2);
-  }
-
-  s_texture& empty_texture() { return m_textures.emplace_back(); }
+  s_texture& empty_texture() { return textures.empty_texture(); }
 
   // The six vertices of the one recorded list: triangles (0, 1, 2), (2, 3, 0).
   void expect_quad(const std::vector<s_port_vertex>& got, const corner (&want)[4]) {
@@ -109,10 +66,7 @@ class DrawServices : public testing::Test {
   }
 
   recording_graph graph;  // 800 x 600
-
- private:
-  std::deque<s_texture_page> m_pages;
-  std::deque<s_texture> m_textures;
+  velmora_test::fake_textures textures{graph};  // released before the graph goes
 };
 
 // [view]

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "engine_library/atlas_store.h"
 #include "engine_library/graph.h"
 #include "engine_library/texture.h"
+#include "tests/support/fake_textures.h"
 #include "tests/support/recording_graph.h"
 
 namespace {
@@ -49,33 +49,7 @@ class GraphTest : public testing::Test {
  protected:
   // A texture of one part that covers a whole, already uploaded page: the emit
   // functions then pass u and v through unchanged.
-  s_texture* make_texture(int width, int height) {
-    s_texture_page& page = m_pages.emplace_back();
-    page.name = "page";
-    page.width = width;
-    page.height = height;
-    page.format = 1;
-    page.device_texture = graph.create_texture(width, height, 1);
-    page.uploaded = 1;
-    page.user_count = 1;
-    e_engine::s_page_piece piece;
-    piece.name = "tex";
-    piece.left = 0.0f;
-    piece.top = 0.0f;
-    piece.right = 1.0f;
-    piece.bottom = 1.0f;
-    page.pieces.push_back(piece);
-    s_texture& texture = m_textures.emplace_back();
-    texture.name = "tex";
-    texture.width = width;
-    texture.height = height;
-    texture.parts.push_back({&page, &page.pieces[0]});
-    return &texture;
-  }
-
-  void TearDown() override {
-    for (s_texture_page& page : m_pages) graph.release_texture(page.device_texture);
-  }
+  s_texture* make_texture(int width, int height) { return textures.make_texture(width, height); }
 
   // A quad in logical pixels from its left, top, right and bottom edges.
   static s_corner_quad box(float left, float top, float right, float bottom) {
@@ -83,10 +57,7 @@ class GraphTest : public testing::Test {
   }
 
   recording_graph graph;  // 800 x 600
-
- private:
-  std::deque<s_texture_page> m_pages;
-  std::deque<s_texture> m_textures;
+  velmora_test::fake_textures textures{graph};  // released before the graph goes
 };
 
 // [coordinate spaces]
