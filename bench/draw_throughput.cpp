@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "tests/support/page_texture.h"
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph_dx7.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph_dx7.h"
+#include "engine_library/render/texture.h"
 #include "platform/window.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <deque>
 
 #include "effects/draw_services.h"
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // R, G, B, A), TGA against stb_image (4 channels), JPEG (ours over libjpeg) with
 // stb_image beside it. Rates are MB/s of output pixels (width * height * 4);
 // after the runs one line per pair gives the ratio ours / peer.
-#include "engine_library/image_decoders.h"
+#include "engine_library/image/image_decoders.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/image.h"
+#include "engine_library/image/image.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/jpeg_writer.h"
 

@@ -14,9 +14,9 @@
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
 #include "tests/support/page_texture.h"
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph_dx7.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph_dx7.h"
+#include "engine_library/render/texture.h"
 #include "platform/window.h"
 #include "tests/support/recording_graph.h"
 

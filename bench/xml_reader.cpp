@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_library/xml_reader.h"
+#include "engine_library/formats/xml_reader.h"
 #include "platform/code_page.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "effects/image_services.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/texture.h"
 
 e_engine::s_graph* g_port_renderer = nullptr;
 float g_view_zoom = 1.0f;

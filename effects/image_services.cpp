@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine_library/app.h"
-#include "engine_library/texture.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 
 e_engine::s_texture_cache* g_port_textures = nullptr;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine_library/file.h"
-#include "engine_library/ini_reader.h"
+#include "engine_library/formats/file.h"
+#include "engine_library/formats/ini_reader.h"
 
 namespace {
 

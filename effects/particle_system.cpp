@@ -10,8 +10,8 @@
 
 #include "effects/draw_services.h"
 #include "effects/particle_lib.h"
-#include "engine_library/random.h"
-#include "engine_library/texture.h"
+#include "engine_library/maths/random.h"
+#include "engine_library/render/texture.h"
 #include "platform/log.h"
 
 // [SECTION] helpers

@@ -9,7 +9,7 @@
 
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
-#include "engine_library/sprite.h"
+#include "engine_library/widgets/sprite.h"
 
 class s_particle_layer : public e_gui::t_s_obj {
  public:

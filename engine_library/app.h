@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine_library/timer.h"
+#include "engine_library/maths/timer.h"
 #include "platform/window.h"
 
 class s_text_table;

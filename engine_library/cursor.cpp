@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "engine_library/app.h"
-#include "engine_library/graph.h"
-#include "engine_library/texture.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 #include "platform/log.h"
 
 namespace e_cursor {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine_library/corner_quad.h"
+#include "engine_library/maths/corner_quad.h"
 #include "platform/window.h"
 
 namespace e_engine {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/storage.h"
+#include "engine_library/formats/storage.h"
 
 class s_gui_manager;
 class s_xml_document;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine_library/file.h"
+#include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "platform/system.h"
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine_library/anim_player.h"
-#include "engine_library/anim_track.h"
-#include "engine_library/gui_obj.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/anim_track.h"
+#include "engine_library/gui/gui_obj.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine_library/atlas.h"
-#include "engine_library/atlas_store.h"
+#include "engine_library/render/atlas.h"
+#include "engine_library/render/atlas_store.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

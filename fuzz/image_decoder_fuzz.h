@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine_library/image.h"
-#include "engine_library/image_decoders.h"
+#include "engine_library/image/image.h"
+#include "engine_library/image/image_decoders.h"
 #include "fuzz/fuzz_support.h"
 
 namespace velmora_fuzz {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine_library/ini_reader.h"
+#include "engine_library/formats/ini_reader.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine_library/mem_stream.h"
+#include "engine_library/formats/mem_stream.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine_library/mem_stream.h"
+#include "engine_library/formats/mem_stream.h"
 #include "fuzz/fuzz_support.h"
 #include "game_shell/profile_store.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine_library/scan_values.h"
+#include "engine_library/formats/scan_values.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine_library/text_table.h"
+#include "engine_library/formats/text_table.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

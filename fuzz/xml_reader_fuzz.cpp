@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_library/xml_reader.h"
+#include "engine_library/formats/xml_reader.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

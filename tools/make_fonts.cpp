@@ -4,10 +4,10 @@
 // its own glyph and that the image's first texel is transparent.
 #include <string>
 
-#include "engine_library/file.h"
-#include "engine_library/font.h"
-#include "engine_library/image.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/formats/file.h"
+#include "engine_library/widgets/font.h"
+#include "engine_library/image/image.h"
+#include "engine_library/render/texture_cache.h"
 #include "platform/log.h"
 #include "tools/lib/font_maker.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine_library/image.h"
+#include "engine_library/image/image.h"
 #include "platform/log.h"
 #include "tools/lib/demo_images.h"
 

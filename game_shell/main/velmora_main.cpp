@@ -16,16 +16,16 @@
 #include <thread>
 #include <utility>
 
-#include "engine_library/anim_player.h"
+#include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/checkbox.h"
+#include "engine_library/widgets/checkbox.h"
 #include "engine_library/cursor.h"
-#include "engine_library/font.h"
-#include "engine_library/list.h"
-#include "engine_library/menu.h"
-#include "engine_library/number_text.h"
+#include "engine_library/widgets/font.h"
+#include "engine_library/widgets/list.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/formats/number_text.h"
 #include "engine_library/sound.h"
-#include "engine_library/text_table.h"
+#include "engine_library/formats/text_table.h"
 #include "effects/particle_widgets.h"
 #include "game_shell/profile_store.h"
 #include "platform/log.h"

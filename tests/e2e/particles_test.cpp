@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "effects/particle_widgets.h"
-#include "engine_library/anim_player.h"
-#include "engine_library/gui_obj.h"
-#include "engine_library/menu.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui/menu.h"
 #include "tests/support/test_env.h"
 
 namespace {

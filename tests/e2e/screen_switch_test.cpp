@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine_library/anim_player.h"
-#include "engine_library/menu.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/menu.h"
 #include "platform/window.h"
 #include "tests/support/test_env.h"
 

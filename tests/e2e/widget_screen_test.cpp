@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/anim_player.h"
-#include "engine_library/button.h"
-#include "engine_library/checkbox.h"
-#include "engine_library/edit.h"
-#include "engine_library/font.h"
-#include "engine_library/graph.h"
-#include "engine_library/image.h"
-#include "engine_library/image_decoders.h"
-#include "engine_library/menu.h"
-#include "engine_library/progress.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/widgets/button.h"
+#include "engine_library/widgets/checkbox.h"
+#include "engine_library/widgets/edit.h"
+#include "engine_library/widgets/font.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/image/image.h"
+#include "engine_library/image/image_decoders.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/widgets/progress.h"
 #include "platform/window.h"
 #include "tests/support/test_env.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "effects/image_services.h"
-#include "engine_library/atlas_store.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/texture.h"
 #include "tests/support/fake_textures.h"
 #include "tests/support/recording_graph.h"
 

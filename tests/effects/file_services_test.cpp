@@ -9,8 +9,8 @@
 
 #include "effects/image_services.h"
 #include "effects/ini_services.h"
-#include "engine_library/texture.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 #include "platform/files.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/jpeg_writer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_library/texture.h"
+#include "engine_library/render/texture.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "effects/draw_services.h"
 #include "effects/particle_lib.h"
-#include "engine_library/graph.h"
-#include "engine_library/texture.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_graph.h"

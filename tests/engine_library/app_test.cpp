@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine_library/app.h"
-#include "engine_library/graph_dx7.h"
+#include "engine_library/render/graph_dx7.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tests/support/fake_clock.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine_library/app.h"
-#include "engine_library/graph.h"
-#include "engine_library/graph_dx7.h"
-#include "engine_library/texture.h"
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/graph_dx7.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tests/support/image_writers.h"

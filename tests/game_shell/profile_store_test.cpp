@@ -16,9 +16,9 @@
 
 #include "engine_library/app.h"
 #include "engine_library/cursor.h"
-#include "engine_library/graph.h"
-#include "engine_library/graph_dx7.h"
-#include "engine_library/mem_stream.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/graph_dx7.h"
+#include "engine_library/formats/mem_stream.h"
 #include "engine_library/sound.h"
 #include "platform/files.h"
 #include "platform/system.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "engine_library/atlas.h"
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture.h"
 
 namespace velmora_test {
 

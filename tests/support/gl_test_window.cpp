@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine_library/graph.h"
+#include "engine_library/render/graph.h"
 
 namespace velmora_test {
 

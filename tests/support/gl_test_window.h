@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph_dx7.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph_dx7.h"
+#include "engine_library/render/texture.h"
 #include "platform/window.h"
 
 namespace velmora_test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine_library/image.h"
+#include "engine_library/image/image.h"
 
 namespace velmora_test {
 

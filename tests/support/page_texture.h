@@ -4,9 +4,9 @@
 // test-support library). The page and texture stay owned by the caller.
 #pragma once
 
-#include "engine_library/atlas_store.h"
-#include "engine_library/graph.h"
-#include "engine_library/texture.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture.h"
 
 namespace velmora_test {
 

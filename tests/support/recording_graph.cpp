@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine_library/texture_cache.h"
+#include "engine_library/render/texture_cache.h"
 
 namespace velmora_test {
 

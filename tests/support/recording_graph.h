@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine_library/graph.h"
+#include "engine_library/render/graph.h"
 
 namespace velmora_test {
 

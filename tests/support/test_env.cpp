@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine_library/graph.h"
-#include "engine_library/graph_dx7.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/graph_dx7.h"
 #include "platform/code_page.h"
 #include "platform/system.h"
 #include "platform/window.h"

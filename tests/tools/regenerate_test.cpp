@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/file.h"
-#include "engine_library/image.h"
-#include "engine_library/image_decoders.h"
-#include "engine_library/text_table.h"
+#include "engine_library/formats/file.h"
+#include "engine_library/image/image.h"
+#include "engine_library/image/image_decoders.h"
+#include "engine_library/formats/text_table.h"
 #include "tests/support/image_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_images.h"

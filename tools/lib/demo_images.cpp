@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine_library/file.h"
+#include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "tools/lib/alpha_mask.h"
 #include "tools/lib/gif_writer.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/file.h"
+#include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "tests/support/image_writers.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine_library/file.h"
+#include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "tools/lib/synth.h"
 

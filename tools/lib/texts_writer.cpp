@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "engine_library/file.h"
-#include "engine_library/text_table.h"
+#include "engine_library/formats/file.h"
+#include "engine_library/formats/text_table.h"
 #include "platform/code_page.h"
 #include "platform/log.h"
 

@@ -1,0 +1,110 @@
+// INI queries: the one cached file and the section / key / value scan over it.
+// Every index stays below the text's size; the text may hold any bytes
+// (a 0 byte is an ordinary character, not an end).
+#include "engine_library/formats/ini_reader.h"
+
+#include "engine_library/formats/file.h"
+#include "engine_library/formats/number_text.h"
+
+namespace {
+
+// Built on first use and destroyed at exit, so it is safe to query from the
+// constructors and destructors of other static objects.
+s_file& ini_cache() {
+  static s_file cache;
+  return cache;
+}
+
+bool is_ini_space(char c) { return c == '\n' || c == '\t' || c == '\r' || c == ' '; }
+
+// The index just after the "]" of the first header whose name, exactly as
+// written between the brackets, equals section; npos when there is none.
+// A "[" restarts the name, so "[a[main]" still yields the header "main".
+size_t find_section_body(std::string_view text, std::string_view section) {
+  size_t name_start = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '[') {
+      name_start = i + 1;
+    } else if (text[i] == ']' && name_start != std::string_view::npos) {
+      if (text.substr(name_start, i - name_start) == section) return i + 1;
+      name_start = std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The index just after the "=" of the key, searching from pos; npos when a "["
+// or the end of the text comes first. A candidate that is not the key goes on
+// from just after its "=" (no white space skipped there), so in a=b=c the key b
+// is found with the value c.
+size_t find_key_value(std::string_view text, size_t pos, std::string_view key) {
+  bool at_line_start = true;
+  size_t candidate = pos;
+  for (size_t i = pos; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '[') return std::string_view::npos;
+    if (at_line_start) {
+      if (is_ini_space(c)) continue;
+      at_line_start = false;
+      candidate = i;
+    }
+    if (c == '\n') {
+      at_line_start = true;
+    } else if (c == '=') {
+      if (text.substr(candidate, i - candidate) == key) return i + 1;
+      candidate = i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+int ini_scan_text(std::string_view text, const char* section, const char* key, std::string* out, int size) {
+  if (!section) return ini_no_section;
+  size_t body = find_section_body(text, section);
+  if (body == std::string_view::npos) return ini_no_section;
+  if (!key) return ini_no_key;
+  size_t start = find_key_value(text, body, key);
+  if (start == std::string_view::npos) return ini_no_key;
+
+  // The value may begin on a later line: line ends count as white space here.
+  while (start < text.size() && is_ini_space(text[start])) ++start;
+  size_t end = start;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+
+  size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
+  if (end - start > limit) return ini_no_key;
+  if (out) out->assign(text.substr(start, end - start));
+  return ini_found;
+}
+
+int ini_read_string(const char* file, const char* section, const char* key, std::string* out, int size) {
+  if (!file) return ini_no_file;
+  s_file& cache = ini_cache();
+  if (!cache.data() || cache.name() != file) {
+    // A failed load leaves the cache empty, so the next query tries again.
+    cache.free_data();
+    if (!cache.load(file)) return ini_no_file;
+  }
+  std::string_view text(reinterpret_cast<const char*>(cache.data()), cache.size());
+  return ini_scan_text(text, section, key, out, size);
+}
+
+bool ini_read_int(const char* file, const char* section, const char* key, int* out) {
+  if (!out) return true;
+  std::string value;
+  if (ini_read_string(file, section, key, &value, 10) != ini_found) return true;
+  *out = text_to_int(value);
+  return false;
+}
+
+bool ini_read_float(const char* file, const char* section, const char* key, float* out) {
+  if (!out) return true;
+  std::string value;
+  if (ini_read_string(file, section, key, &value, 10) != ini_found) return true;
+  *out = text_to_float(value);
+  return false;
+}
+
+void ini_clear_cache() { ini_cache().free_data(); }

@@ -1,0 +1,366 @@
+// s_xml_document: decoding of the whole file to UTF-8, then one forward scan
+// that makes the nodes. The scan is iterative (an explicit stack of open
+// elements), never reads past the text, and stops at the first element it cannot
+// read, keeping what it made. Owns only the document's text, nodes and attributes.
+#include "engine_library/formats/xml_reader.h"
+
+#include <cstring>
+
+#include "engine_library/formats/file.h"
+#include "engine_library/formats/number_text.h"
+#include "platform/code_page.h"
+#include "platform/log.h"
+
+namespace {
+
+// Deeper elements fail: the data never nests near this, and the cap keeps a
+// hostile file from growing the open-element stack without bound.
+constexpr size_t k_max_depth = 1000;
+// Decoding can triple the size; every position must still fit in 32 bits.
+constexpr size_t k_max_size = 0x40000000;
+
+constexpr std::string_view k_encoding_marker = "encoding=\"";
+constexpr std::string_view k_default_encoding = "windows-1251";
+
+// Characters removed from element text.
+constexpr bool is_text_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The encoding name the file declares, or the default when it declares none.
+std::string_view declared_encoding(std::string_view raw) {
+  size_t at = raw.find(k_encoding_marker);
+  if (at == std::string_view::npos) return k_default_encoding;
+  size_t start = at + k_encoding_marker.size();
+  size_t quote = raw.find('"', start);
+  if (quote == std::string_view::npos) return k_default_encoding;
+  return raw.substr(start, quote - start);
+}
+
+}  // namespace
+
+// [SECTION] s_xml_node
+const s_xml_attribute* s_xml_node::find(std::string_view name) const {
+  for (uint32_t i = 0; i < m_attribute_count; ++i) {
+    if (m_attributes[i].name == name) return &m_attributes[i];
+  }
+  return nullptr;
+}
+
+std::string_view s_xml_node::attribute(std::string_view name) const {
+  const s_xml_attribute* a = find(name);
+  return a ? a->value : std::string_view();
+}
+
+bool s_xml_node::has_attribute(std::string_view name) const { return find(name) != nullptr; }
+
+bool s_xml_node::attribute_float(std::string_view name, float* out) const {
+  const s_xml_attribute* a = find(name);
+  if (!a) return false;
+  if (out) *out = text_to_float(a->value);
+  return true;
+}
+
+bool s_xml_node::attribute_int(std::string_view name, int* out) const {
+  const s_xml_attribute* a = find(name);
+  if (!a) return false;
+  if (out) *out = text_to_int(a->value);
+  return true;
+}
+
+// [SECTION] parser
+// Works in place on the document's text: element text is compacted where it
+// stands (removing white space only shrinks it, and the scan never returns to a
+// region it has passed), so every name, value and text is a view, copied never.
+class s_xml_document::parser {
+ public:
+  parser(s_xml_document& doc, const char* name)
+      : m_doc(doc), m_name(name), m_begin(doc.m_text->data()), m_end(m_begin + doc.m_text->size()) {}
+
+  void run() {
+    reserve();
+    char* p = find(m_begin, '<');
+    while (p) {
+      m_element_start = p;
+      ++p;
+      uint32_t parent = m_open.empty() ? k_none : m_open.back().node;
+      switch (element(p, parent, m_open.size() + 1)) {
+        case result::failed:
+          // Attributes of an element that made no node belong to nobody.
+          m_doc.m_attributes.resize(m_attribute_mark);
+          report(m_element_start, m_reason);
+          finish();
+          return;
+        case result::skipped:
+          break;
+        case result::closing:
+          // Its name is not compared with the open element's: any closing tag
+          // ends the innermost element. At top level it is skipped.
+          if (!m_open.empty()) {
+            uint32_t done = m_open.back().node;
+            m_open.pop_back();
+            link(done);
+          }
+          break;
+        case result::empty_node:
+          link(m_made);
+          break;
+        case result::open_node:
+          m_open.push_back({m_made, k_none, m_element_start});
+          break;
+      }
+      p = find(p, '<');
+    }
+    if (!m_open.empty()) {
+      const open_element& innermost = m_open.back();
+      // A malformed name can run for pages; the line needs only its start.
+      std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].m_name.substr(0, 64)) + "' is not closed";
+      report(innermost.start, reason.c_str());
+    }
+    finish();
+  }
+
+ private:
+  static constexpr uint32_t k_none = s_xml_node::k_none;
+  enum class result { skipped, closing, empty_node, open_node, failed };
+
+  struct open_element {
+    uint32_t node;
+    uint32_t last_child;  // k_none until its first child is finished
+    const char* start;    // its "<", for error lines
+  };
+
+  char* find(char* from, char c) const {
+    return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(m_end - from)));
+  }
+
+  result fail(const char* reason) {
+    m_reason = reason;
+    return result::failed;
+  }
+  bool stop(const char* reason) {
+    m_reason = reason;
+    return false;
+  }
+
+  // A guess from the size (about one node per 128 bytes and one attribute per
+  // 32 in the engine's menus) saves most regrowing; the lists may still grow,
+  // which is safe because nodes point at their attributes only in finish().
+  void reserve() {
+    size_t bytes = static_cast<size_t>(m_end - m_begin);
+    m_doc.m_nodes.reserve(bytes / 128 + 4);
+    m_doc.m_attributes.reserve(bytes / 32 + 4);
+  }
+
+  // Parses one element; p is just after its "<" and ends after what was read
+  // (for an open node: at the "<" that ends its text).
+  result element(char*& p, uint32_t parent, size_t depth) {
+    m_attribute_mark = static_cast<uint32_t>(m_doc.m_attributes.size());
+    // Prolog, processing instruction, comment: skipped to the first ">", so a
+    // comment holding ">" ends there.
+    if (p < m_end && (*p == '?' || (m_end - p >= 3 && p[0] == '!' && p[1] == '-' && p[2] == '-'))) {
+      char* close = find(p, '>');
+      if (!close) return fail("a comment or processing instruction is not closed by '>'");
+      p = close + 1;
+      return result::skipped;
+    }
+    while (p < m_end && *p == ' ') ++p;
+    bool closing = p < m_end && *p == '/';
+    if (closing) ++p;
+    // A name ends only at a blank or ">": "<b/>" is named "b/" and is not empty.
+    char* name = p;
+    while (p < m_end && *p != ' ' && *p != '>') ++p;
+    if (p == m_end) return fail("the text ends inside a tag");
+    if (closing) return result::closing;
+    std::string_view tag(name, static_cast<size_t>(p - name));
+
+    if (*p == ' ' && !attributes(p)) return result::failed;
+
+    bool empty = false;
+    while (p < m_end && *p != '>') {
+      if (*p == '!' || *p == '/' || *p == '?') empty = true;
+      ++p;
+    }
+    if (p == m_end) return fail("no '>' ends the start tag");
+    ++p;
+    if (depth > k_max_depth) return fail("elements nest deeper than 1000 levels");
+
+    m_made = static_cast<uint32_t>(m_doc.m_nodes.size());
+    s_xml_node& node = m_doc.m_nodes.emplace_back();
+    node.m_name = tag;
+    node.m_attribute_first = m_attribute_mark;
+    node.m_attribute_count = static_cast<uint32_t>(m_doc.m_attributes.size()) - m_attribute_mark;
+    node.m_parent = parent;
+    if (parent != k_none && m_doc.m_nodes[parent].m_first_child == k_none) m_doc.m_nodes[parent].m_first_child = m_made;
+    // The node owns its attributes now: a later failure must not drop them.
+    m_attribute_mark = static_cast<uint32_t>(m_doc.m_attributes.size());
+    if (empty) return result::empty_node;
+
+    // Only the text before the first child counts; white space is dropped.
+    char* text_end = find(p, '<');
+    char* text_stop = text_end ? text_end : m_end;
+    char* write = p;
+    for (char* read = p; read < text_stop; ++read) {
+      char c = *read;
+      if (!is_text_space(c)) *write++ = c;
+    }
+    m_doc.m_nodes[m_made].m_text = std::string_view(p, static_cast<size_t>(write - p));
+    if (!text_end) return fail("the element's text runs to the end of the file");
+    p = text_end;
+    return result::open_node;
+  }
+
+  // Reads attributes from the blank after the tag name up to "/", ">" or "?".
+  // A name runs to the next "=" (line breaks and blanks included); the value runs
+  // from the first quote after it to the next same quote.
+  bool attributes(char*& p) {
+    for (;;) {
+      while (p < m_end && (*p == ' ' || *p == '\t')) ++p;
+      if (p < m_end && (*p == '/' || *p == '>' || *p == '?')) return true;
+      // Names are a few bytes: a plain loop is quicker than a library call.
+      char* equals = p;
+      while (equals < m_end && *equals != '=') ++equals;
+      if (equals == m_end) return stop("an attribute has no '='");
+      char* open = equals + 1;
+      while (open < m_end && *open != '"' && *open != '\'') ++open;
+      if (open == m_end) return stop("an attribute value has no opening quote");
+      char* close = find(open + 1, *open);
+      if (!close) return stop("an attribute value has no closing quote");
+      add_attribute(std::string_view(p, static_cast<size_t>(equals - p)),
+                    std::string_view(open + 1, static_cast<size_t>(close - open - 1)));
+      p = close + 1;
+    }
+  }
+
+  // A name written twice keeps its first value, as a map of names would.
+  void add_attribute(std::string_view name, std::string_view value) {
+    std::vector<s_xml_attribute>& list = m_doc.m_attributes;
+    for (size_t i = m_attribute_mark; i < list.size(); ++i) {
+      if (list[i].name == name) return;
+    }
+    list.push_back({name, value});
+  }
+
+  // A finished node follows the previous finished child of its parent, or the
+  // previous top-level node.
+  void link(uint32_t node) {
+    uint32_t& previous = m_open.empty() ? m_last_top : m_open.back().last_child;
+    if (previous != k_none) {
+      m_doc.m_nodes[previous].m_next_sibling = node;
+      m_doc.m_nodes[node].m_previous_sibling = previous;
+    }
+    previous = node;
+  }
+
+  // Attribute pointers are set once the list no longer moves.
+  void finish() {
+    const s_xml_attribute* base = m_doc.m_attributes.data();
+    for (s_xml_node& node : m_doc.m_nodes) node.m_attributes = base + node.m_attribute_first;
+  }
+
+  void report(const char* at, const char* reason) const {
+    int line = 1;
+    for (const char* c = m_begin; c < at; ++c) line += *c == '\n';
+    platform::log_line("XML", "%s: parse stopped at line %d (%s)", m_name, line, reason);
+  }
+
+  s_xml_document& m_doc;
+  const char* m_name;
+  char* m_begin;
+  char* m_end;
+  std::vector<open_element> m_open;
+  uint32_t m_last_top = k_none;
+  uint32_t m_made = k_none;
+  uint32_t m_attribute_mark = 0;
+  const char* m_element_start = nullptr;
+  const char* m_reason = "";
+};
+
+// [SECTION] s_xml_document
+void s_xml_document::clear() {
+  m_text.reset();
+  m_nodes.clear();
+  m_attributes.clear();
+  m_code_page = platform::cp_utf8;
+}
+
+bool s_xml_document::load(const char* path, const char* encoding) {
+  clear();
+  s_file file;
+  if (!path || !file.load(path)) {
+    platform::log_line("XML", "%s: cannot read the file (missing or empty)", path ? path : "(no name)");
+    return false;
+  }
+  return load_from_memory(file.data(), file.size(), encoding, path);
+}
+
+bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char* encoding, const char* name) {
+  clear();
+  if (!name) name = "memory";
+  if (!bytes || size == 0) {
+    platform::log_line("XML", "%s: the text is empty", name);
+    return false;
+  }
+  // Node and attribute positions are 32-bit; no data file comes near this.
+  if (size > k_max_size) {
+    platform::log_line("XML", "%s: %zu bytes is too large to read", name, size);
+    return false;
+  }
+  // The text ends at its first 0 byte, as C text would.
+  std::string_view raw(static_cast<const char*>(bytes), size);
+  if (const void* zero = std::memchr(raw.data(), 0, raw.size())) {
+    raw = raw.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - raw.data()));
+  }
+
+  // The caller's name, else the file's first declaration, else windows-1251; a
+  // name outside the table means UTF-8 (not the default).
+  std::string_view encoding_name = encoding && *encoding ? std::string_view(encoding) : declared_encoding(raw);
+  unsigned code_page = platform::code_page_from_name(encoding_name);
+  m_code_page = code_page ? code_page : platform::cp_utf8;
+
+  m_text = std::make_unique<std::string>(platform::code_page_to_utf8(m_code_page, raw));
+  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-").
+  if (const void* zero = std::memchr(m_text->data(), 0, m_text->size())) {
+    m_text->resize(static_cast<size_t>(static_cast<const char*>(zero) - m_text->data()));
+  }
+  parser(*this, name).run();
+  return true;
+}
+
+const s_xml_node* s_xml_document::at(uint32_t index) const {
+  return index < m_nodes.size() ? &m_nodes[index] : nullptr;
+}
+
+uint32_t s_xml_document::index_of(const s_xml_node* node) const {
+  if (!node || m_nodes.empty()) return s_xml_node::k_none;
+  auto address = reinterpret_cast<uintptr_t>(node);
+  auto first = reinterpret_cast<uintptr_t>(m_nodes.data());
+  if (address < first) return s_xml_node::k_none;
+  size_t offset = address - first;
+  if (offset % sizeof(s_xml_node) != 0 || offset / sizeof(s_xml_node) >= m_nodes.size()) return s_xml_node::k_none;
+  return static_cast<uint32_t>(offset / sizeof(s_xml_node));
+}
+
+const s_xml_node* s_xml_document::root() const { return at(0); }
+
+const s_xml_node* s_xml_document::node(size_t index) const {
+  return index < m_nodes.size() ? &m_nodes[index] : nullptr;
+}
+
+const s_xml_node* s_xml_document::first_child(const s_xml_node* node) const {
+  uint32_t i = index_of(node);
+  return i == s_xml_node::k_none ? nullptr : at(m_nodes[i].m_first_child);
+}
+
+const s_xml_node* s_xml_document::next_sibling(const s_xml_node* node) const {
+  uint32_t i = index_of(node);
+  return i == s_xml_node::k_none ? nullptr : at(m_nodes[i].m_next_sibling);
+}
+
+const s_xml_node* s_xml_document::previous_sibling(const s_xml_node* node) const {
+  uint32_t i = index_of(node);
+  return i == s_xml_node::k_none ? nullptr : at(m_nodes[i].m_previous_sibling);
+}
+
+const s_xml_node* s_xml_document::parent(const s_xml_node* node) const {
+  uint32_t i = index_of(node);
+  return i == s_xml_node::k_none ? nullptr : at(m_nodes[i].m_parent);
+}

@@ -1,0 +1,220 @@
+// JPEG decoder over libjpeg's IJG API (the only user of libjpeg): baseline and
+// progressive, one, three or four components, decoded from memory into 32-bit
+// R, G, B, A pixels. libjpeg's error exit jumps back here; nothing with a
+// destructor lives in the frame that calls setjmp, and libjpeg never writes to stderr.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine_library/image/image.h"
+#include "engine_library/image/image_decoders.h"
+#include "platform/log.h"
+
+// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// A progressive file may hold any number of scans, each a pass over the whole
+// coefficient buffer; real images use about ten.
+constexpr int max_scans = 500;
+// libjpeg's own working memory (a progressive 4096 x 4096 colour image needs about 50 MB).
+constexpr long max_work_memory = 256L * 1024 * 1024;
+
+enum class jpeg_phase : int { header, decoding };
+
+// Everything the jump target needs is plain data reached through one pointer,
+// so its values are well defined after a longjmp.
+struct jpeg_job {
+  jpeg_error_mgr errors;  // first: libjpeg hands back a pointer to it
+  std::jmp_buf jump;
+  jpeg_progress_mgr progress;
+  jpeg_decompress_struct cinfo;
+  jpeg_phase phase;
+  bool data_ended;  // the source ran out: the rows after this point are not in the file
+  bool warned;
+  char message[JMSG_LENGTH_MAX];  // the error, else the first warning
+  const char* refusal;            // our own reason for refusing the file, or null
+  const unsigned char* data;
+  size_t size;
+  s_image* image;
+  const char* name;
+  unsigned rows_done;
+};
+
+jpeg_job* job_of(j_common_ptr cinfo) { return reinterpret_cast<jpeg_job*>(cinfo->err); }
+
+void jump_on_error(j_common_ptr cinfo) {
+  jpeg_job* job = job_of(cinfo);
+  (*cinfo->err->format_message)(cinfo, job->message);
+  std::longjmp(job->jump, 1);
+}
+
+// Warnings (level -1) are counted and the first is kept for the log line;
+// trace messages are dropped.
+void keep_warning(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  jpeg_job* job = job_of(cinfo);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) job->data_ended = true;
+  if (!job->warned) {
+    (*cinfo->err->format_message)(cinfo, job->message);
+    job->warned = true;
+  }
+  ++cinfo->err->num_warnings;
+}
+
+void no_output(j_common_ptr) {}
+
+void limit_scans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= max_scans) return;
+  jpeg_job* job = job_of(cinfo);
+  std::snprintf(job->message, sizeof job->message, "more than %d scans", max_scans);
+  std::longjmp(job->jump, 1);
+}
+
+// Kept out of the setjmp frame: s_image_info owns a string.
+bool alloc_jpeg_image(s_image* image, uint32_t kind, unsigned width, unsigned height, const char* name) {
+  s_image_info info;
+  info.kind = kind;
+  info.width = uint16_t(width);
+  info.height = uint16_t(height);
+  info.name = name;
+  return s_image::alloc(info, image);
+}
+
+uint8_t times_255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+
+// CMYK as libjpeg gives it back. Adobe's writers store inverted values
+// (255 = no ink), so red = C * K / 255; other writers store ink, so red = (255 - C)(255 - K) / 255.
+void cmyk_to_rgba(const uint8_t* src, uint8_t* dst, unsigned width, bool inverted) {
+  for (unsigned x = 0; x < width; ++x, src += 4, dst += 4) {
+    unsigned c = src[0], m = src[1], y = src[2], k = src[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    dst[0] = times_255(c, k);
+    dst[1] = times_255(m, k);
+    dst[2] = times_255(y, k);
+    dst[3] = 255;
+  }
+}
+
+// The setjmp frame: only the job pointer and PODs. Returns true when an image
+// (complete or with the rows decoded so far) is in job->image.
+bool run_jpeg_job(jpeg_job* job) {
+  j_decompress_ptr cinfo = &job->cinfo;
+  std::memset(cinfo, 0, sizeof *cinfo);
+  cinfo->err = jpeg_std_error(&job->errors);
+  job->errors.error_exit = jump_on_error;
+  job->errors.emit_message = keep_warning;
+  job->errors.output_message = no_output;
+  job->progress.progress_monitor = limit_scans;
+  job->phase = jpeg_phase::header;
+
+  if (setjmp(job->jump)) {
+    // A header-pass error fails the load; a decode-pass error keeps the rows so far.
+    const bool keep = job->phase == jpeg_phase::decoding;
+    jpeg_destroy_decompress(cinfo);
+    return keep;
+  }
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = max_work_memory;
+  cinfo->progress = &job->progress;
+  jpeg_mem_src(cinfo, job->data, static_cast<unsigned long>(job->size));
+  jpeg_read_header(cinfo, TRUE);
+
+  const unsigned width = cinfo->image_width;
+  const unsigned height = cinfo->image_height;
+  if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge) {
+    job->refusal = "image size is 0 or above 16384";
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  uint32_t kind = image_kind_none;
+  bool cmyk = false;
+  switch (cinfo->num_components) {
+    case 1:
+      // Shown as grey: g, g, g, 255.
+      kind = image_kind_grey;
+      cinfo->out_color_space = JCS_EXT_RGBA;
+      break;
+    case 3:
+      kind = image_kind_jpeg_rgb;
+      cinfo->out_color_space = JCS_EXT_RGBA;
+      break;
+    case 4:
+      // Converted to R, G, B, 255: raw CMYK bytes are never shown as colours.
+      kind = image_kind_rgba;
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default:
+      job->refusal = "only 1, 3 or 4 colour components are read";
+      jpeg_destroy_decompress(cinfo);
+      return false;
+  }
+  jpeg_start_decompress(cinfo);
+  if (cinfo->output_width != width || cinfo->output_height != height || cinfo->output_components != 4) {
+    job->refusal = "unexpected output layout";
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  if (!alloc_jpeg_image(job->image, kind, width, height, job->name)) {
+    job->refusal = "out of memory";
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+
+  job->phase = jpeg_phase::decoding;
+  // A progressive file was read whole by start_decompress; only an end met from here on cuts rows.
+  job->data_ended = false;
+  // The CMYK row lives in libjpeg's pool, so a jump out frees it with the decompressor.
+  JSAMPARRAY cmyk_row =
+      cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1) : nullptr;
+  const size_t stride = size_t(width) * 4;
+  while (cinfo->output_scanline < height) {
+    uint8_t* target = job->image->pixels + size_t(cinfo->output_scanline) * stride;
+    JSAMPROW row = cmyk ? cmyk_row[0] : target;
+    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
+    if (cmyk) cmyk_to_rgba(cmyk_row[0], target, width, cinfo->saw_Adobe_marker != 0);
+    job->rows_done = cinfo->output_scanline;
+    // Past the end of the file libjpeg would go on with made-up data: keep the real rows only.
+    if (job->data_ended) break;
+  }
+  jpeg_destroy_decompress(cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name, s_image* image) {
+  image->free();
+  if (!data || size == 0) {
+    platform::log_line("IMAGE", "%s: empty JPEG data", name);
+    return false;
+  }
+  jpeg_job* job = new jpeg_job;
+  std::memset(static_cast<void*>(job), 0, sizeof *job);
+  job->data = data;
+  job->size = size;
+  job->image = image;
+  job->name = name;
+  const bool kept = run_jpeg_job(job);
+  if (!kept) {
+    platform::log_line("IMAGE", "%s: %s", name, job->refusal ? job->refusal : job->message);
+    image->free();
+  } else if (job->rows_done < image->height) {
+    platform::log_line("IMAGE", "%s: %s; rows %u and below are missing", name,
+                       job->message[0] ? job->message : "decoding stopped", job->rows_done);
+  } else if (job->warned) {
+    platform::log_line("IMAGE", "%s: %s", name, job->message);
+  }
+  delete job;
+  return kept;
+}

@@ -1,0 +1,131 @@
+// The texture cache: textures by name over the atlas store's pages. A texture
+// holds one user count on each page it has a part on; a page lives while it
+// has users, and its images while it lives.
+#include "engine_library/render/texture_cache.h"
+
+#include <new>
+
+#include "engine_library/render/atlas_store.h"
+#include "platform/log.h"
+
+namespace e_engine {
+
+s_texture_cache::s_texture_cache() = default;
+
+s_texture_cache::~s_texture_cache() {
+  for (auto& entry : m_textures) destroy_texture(entry.second);
+  m_textures.clear();
+  m_store.reset();
+}
+
+bool s_texture_cache::init() {
+  if (!m_store) m_store.reset(new (std::nothrow) s_atlas_store);
+  if (!m_store) platform::log_line("TEXTURE", "(cache): out of memory for the atlas store");
+  return m_store != nullptr;
+}
+
+// [lookup]
+
+s_texture* s_texture_cache::load_texture(const char* name, bool keep) {
+  if (name == nullptr) return nullptr;
+  if (s_texture* texture = acquire_texture(name)) return texture;
+  if (!m_store) {
+    platform::log_line("TEXTURE", "%s: the texture cache is not initialised", name);
+    return nullptr;
+  }
+  for (s_texture_page* page = m_store->load_atlas(name); page != nullptr;) {
+    // add_page may free a page that no texture took: step on first.
+    s_texture_page* next = page->next;
+    add_page(page, keep);
+    page = next;
+  }
+  // Every failure on the way (file, description, device limits, refused parts)
+  // has logged its line. A description registers its pieces under their own
+  // names, so null for the description's name is the normal outcome.
+  return acquire_texture(name);
+}
+
+s_texture* s_texture_cache::acquire_texture(const char* name) {
+  s_texture* texture = find_texture(name);
+  if (texture != nullptr) ++texture->ref_count;
+  return texture;
+}
+
+s_texture* s_texture_cache::find_texture(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto it = m_textures.find(name);
+  return it == m_textures.end() ? nullptr : it->second;
+}
+
+void s_texture_cache::release_texture(const char* name) {
+  if (name == nullptr) return;
+  auto it = m_textures.find(name);
+  if (it == m_textures.end()) return;
+  s_texture* texture = it->second;
+  // At or below 0: a texture registered without keep and never acquired has
+  // count 0, and releasing it must not leave a negative count behind.
+  if (--texture->ref_count > 0) return;
+  m_textures.erase(it);
+  destroy_texture(texture);
+}
+
+void s_texture_cache::destroy_texture(s_texture*& texture) {
+  if (texture == nullptr) return;
+  for (s_texture_part& part : texture->parts) {
+    if (m_store) m_store->release_page(part.page);
+  }
+  delete texture;
+  texture = nullptr;
+}
+
+// [building]
+
+bool s_texture_cache::add_page(s_texture_page* page, bool keep) {
+  if (page == nullptr) return false;
+  for (s_page_piece& piece : page->pieces) {
+    const s_texture_part part{page, &piece};
+    auto it = m_textures.find(piece.name);
+    if (it == m_textures.end()) {
+      auto* texture = new s_texture;
+      texture->name = piece.name;
+      texture->ref_count = keep ? 1 : 0;
+      add_part(texture, part);
+      m_textures.emplace(piece.name, texture);
+      ++page->user_count;
+    } else if (add_part(it->second, part)) {
+      ++page->user_count;
+    } else {
+      platform::log_line("TEXTURE", "%s: piece '%s' overlaps a part the texture already has, skipped",
+                         page->name.c_str(), piece.name.c_str());
+    }
+  }
+  if (page->user_count > 0) return true;
+  // Every part was refused: nothing would ever release this page.
+  if (m_store) m_store->release_page(page);
+  return false;
+}
+
+bool s_texture_cache::add_part(s_texture* texture, const s_texture_part& part) {
+  if (texture == nullptr || part.page == nullptr || part.piece == nullptr) return false;
+  const s_atlas_rect& add = part.piece->source_rect;
+  for (const s_texture_part& other_part : texture->parts) {
+    const s_atlas_rect& other = other_part.piece->source_rect;
+    if (add.x1 < other.x2 && other.x1 < add.x2 && add.y1 < other.y2 && other.y1 < add.y2) return false;
+  }
+  if (add.x2 > texture->width) texture->width = add.x2;
+  if (add.y2 > texture->height) texture->height = add.y2;
+  texture->parts.push_back(part);
+  return true;
+}
+
+// [device]
+
+void s_texture_cache::upload_texture(s_texture* texture, bool force) {
+  if (texture == nullptr) return;
+  for (s_texture_part& part : texture->parts) {
+    if (part.page == nullptr) continue;
+    if (force || !part.page->uploaded) s_atlas_store::upload_piece(part.page, part.piece);
+  }
+}
+
+}  // namespace e_engine

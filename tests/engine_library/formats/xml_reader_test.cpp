@@ -1,0 +1,323 @@
+// The XML reader's lexing rules on small inline documents (each row's expected
+// tree written by hand from the rules), the code-page choice, loading files,
+// the stop-and-keep behaviour on malformed text, the nesting cap and the
+// numeric attribute readers.
+#include "engine_library/formats/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Serialises the tree walked through first_child / next_sibling as
+// name[attr=value,...]{text}(children), siblings separated by ",", attributes
+// sorted by name (their order is not defined). Checks the back links on the way.
+std::string dump(const s_xml_document& doc, const s_xml_node* node, const s_xml_node* parent) {
+  std::string out;
+  const s_xml_node* previous = nullptr;
+  for (; node; previous = node, node = doc.next_sibling(node)) {
+    EXPECT_EQ(doc.parent(node), parent) << node->name();
+    EXPECT_EQ(doc.previous_sibling(node), previous) << node->name();
+    if (!out.empty()) out += ',';
+    out += node->name();
+    std::vector<s_xml_attribute> attributes(node->attributes().begin(), node->attributes().end());
+    std::sort(attributes.begin(), attributes.end(),
+              [](const s_xml_attribute& a, const s_xml_attribute& b) { return a.name < b.name; });
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      out += i == 0 ? '[' : ',';
+      out += std::string(attributes[i].name) + "=" + std::string(attributes[i].value);
+    }
+    if (!attributes.empty()) out += ']';
+    if (!node->text().empty()) out += "{" + std::string(node->text()) + "}";
+    if (const s_xml_node* child = doc.first_child(node)) out += "(" + dump(doc, child, node) + ")";
+  }
+  return out;
+}
+
+std::string dump(const s_xml_document& doc) { return dump(doc, doc.root(), nullptr); }
+
+bool parse(s_xml_document& doc, const std::string& text, const char* encoding = "") {
+  return doc.load_from_memory(text.data(), text.size(), encoding, "test.xml");
+}
+
+// [lexing]
+
+struct lexing_case {
+  const char* what;
+  std::string text;
+  std::string tree;
+  bool stops;  // the parse stops early (and says so in one log line)
+};
+
+const lexing_case k_lexing_cases[] = {
+    {"empty element with both quote kinds", R"(<a x="1" y='2'/>)", "a[x=1,y=2]", false},
+    {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></a>)", "a[x=1]{t}(b/)", true},
+    {"b/ is not empty: it takes text and the closing tag", R"(<a x="1">t<b/>u</a><c />)", "a[x=1]{t}(b/{u},c)", true},
+    {"white space leaves the text", "<menu>\n  <button>New game\n    </button>\n</menu>\n", "menu(button{Newgame})",
+     false},
+    {"tabs and CR LF leave the text", "<menu>\r\n\t<text>\tStart game\r\n</text>\r\n</menu>\r\n",
+     "menu(text{Startgame})", false},
+    {"only the text before the first child counts", "<a>one<b />two</a>", "a{one}(b)", false},
+    {"a repeated attribute keeps its first value", R"(<a x="1" x="2"/>)", "a[x=1]", false},
+    {"a value holds the other quote", R"(<a t="it's" u='say "hi"'/>)", R"(a[t=it's,u=say "hi"])", false},
+    {"a value holds markup", R"(<a t="<b>" />)", "a[t=<b>]", false},
+    {"top-level elements are siblings", R"(<?xml version="1.0"?>
+<a />
+<b />
+)",
+     "a,b", false},
+    {"a comment ends at its first '>'", "<!-- x > y --><menu><!-- a > b -->text<sprite /></menu>", "menu(sprite)",
+     false},
+    {"a closing tag's name is not compared", "<a><b></x><c /></a>", "a(b,c)", false},
+    {"blanks around names", "< a ></ a >", "a", false},
+    {"a closing tag at top level is skipped", "</stray><a />", "a", false},
+    {"'?' ends the attributes and makes the element empty", R"(<a x="1" ?>)", "a[x=1]", false},
+    {"an attribute on a new line keeps the line break in its name", "<a x=\"1\"\n y=\"2\"/>", "a[\n y=2,x=1]",
+     false},
+    {"an attribute name runs to the '='", R"(<a x = "1"/>)", "a[x =1]", false},
+    {"an attribute name runs across markup", R"(<a b>text<c x="1"/>)", "a[b>text<c x=1]", false},
+    {"a tab after the name belongs to it", "<a\tx=\"1\"/>", "a\tx=\"1\"/", true},
+    {"a 0 byte ends the text", std::string("<a>x</a>\0<b />", 14), "a{x}", false},
+    {"text without markup", "no markup at all", "", false},
+    {"a document type declaration has no '='", "<!DOCTYPE menu><menu />", "", true},
+    {"a value without quotes", "<a x=1/>", "", true},
+    {"a value without its closing quote", R"(<a x="1/>)", "", true},
+    {"cut off inside a tag", "<a", "", true},
+    {"cut off between attributes", R"(<a x="1" )", "", true},
+    {"cut off in the element text", R"(<a b="1">te)", "a[b=1]{te}", true},
+    {"an element left open keeps its children", "<a><b />", "a(b)", true},
+    {"a comment that never closes", "<!-- never closed", "", true},
+    {"garbage", "<<<>>>", "<<{>>}", true},
+};
+
+void PrintTo(const lexing_case& c, std::ostream* os) { *os << c.what; }
+
+class XmlLexing : public testing::TestWithParam<lexing_case> {};
+
+TEST_P(XmlLexing, BuildsTheTreeTheRulesDescribe) {
+  const lexing_case& c = GetParam();
+  velmora_test::log_capture log;
+  s_xml_document doc;
+  EXPECT_TRUE(parse(doc, c.text));
+  EXPECT_EQ(dump(doc), c.tree);
+  EXPECT_EQ(log.contains("XML: test.xml: parse stopped at line"), c.stops);
+  EXPECT_EQ(log.lines().size(), c.stops ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, XmlLexing, testing::ValuesIn(k_lexing_cases));
+
+// [documents]
+
+TEST(XmlReader, GameDescriptionGivesNodesInStartTagOrderWithTheirLinks) {
+  s_xml_document doc;
+  ASSERT_TRUE(parse(doc, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<game w=\"800\">\n"
+                         "  <sprite name=\"a\">one</sprite>\n"
+                         "  <sprite name=\"b\">two</sprite>\n"
+                         "</game>\n"));
+  ASSERT_EQ(doc.node_count(), 3u);
+  const s_xml_node* game = doc.root();
+  ASSERT_EQ(game, doc.node(0));
+  EXPECT_EQ(game->name(), "game");
+  EXPECT_EQ(game->attribute("w"), "800");
+  EXPECT_EQ(game->text(), "");
+  const s_xml_node* a = doc.first_child(game);
+  ASSERT_EQ(a, doc.node(1));
+  EXPECT_EQ(a->attribute("name"), "a");
+  EXPECT_EQ(a->text(), "one");
+  const s_xml_node* b = doc.next_sibling(a);
+  ASSERT_EQ(b, doc.node(2));
+  EXPECT_EQ(b->attribute("name"), "b");
+  EXPECT_EQ(b->text(), "two");
+  EXPECT_EQ(doc.parent(a), game);
+  EXPECT_EQ(doc.parent(b), game);
+  EXPECT_EQ(doc.previous_sibling(b), a);
+  EXPECT_EQ(doc.next_sibling(b), nullptr);
+  EXPECT_EQ(doc.next_sibling(game), nullptr);
+  EXPECT_EQ(doc.first_child(a), nullptr);
+  EXPECT_EQ(doc.node(3), nullptr);
+
+  // Nodes of another document (or none) lead nowhere.
+  s_xml_document other;
+  ASSERT_TRUE(parse(other, "<x><y /></x>"));
+  EXPECT_EQ(doc.first_child(other.root()), nullptr);
+  EXPECT_EQ(doc.first_child(nullptr), nullptr);
+  EXPECT_EQ(doc.parent(nullptr), nullptr);
+}
+
+TEST(XmlReader, StopLineNamesTheLineOfTheFailingElement) {
+  velmora_test::log_capture log;
+  s_xml_document doc;
+  EXPECT_TRUE(parse(doc, "<menu>\n<a />\n<b x>\n</menu>\n"));
+  EXPECT_EQ(dump(doc), "menu(a)");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].rfind("XML: test.xml: parse stopped at line 3 (", 0), 0u) << log.lines()[0];
+}
+
+TEST(XmlReader, MovedDocumentKeepsItsViews) {
+  s_xml_document doc;
+  ASSERT_TRUE(parse(doc, R"(<a x="1"/>)"));
+  s_xml_document moved = std::move(doc);
+  ASSERT_NE(moved.root(), nullptr);
+  EXPECT_EQ(moved.root()->name(), "a");
+  EXPECT_EQ(moved.root()->attribute("x"), "1");
+}
+
+// [code page]
+
+TEST(XmlReader, CodePageComesFromCallerThenFirstDeclarationThenWindows1251) {
+  struct row {
+    const char* what;
+    std::string text;
+    const char* encoding;
+    unsigned code_page;
+    std::string value;  // attribute t of the root, as UTF-8
+  };
+  const row rows[] = {
+      {"no declaration", "<a t=\"\xC0\xFF\"/>", "", 1251, "Ая"},
+      {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a t=\"\xD0\x90\"/>", "", 65001, "А"},
+      {"declared name outside the table", "<?xml encoding=\"koi8-r\"?><a t=\"\xD0\x90\"/>", "", 65001, "А"},
+      {"ninth row in lower case", "<?xml encoding=\"csiso2022jp\"?><a t=\"\x1B$B$\"\x1B(B\"/>", "", 50221, "あ"},
+      {"declared windows-1252", "<?xml encoding=\"windows-1252\"?><a t=\"\x80\"/>", "", 1252, "€"},
+      {"caller's name wins", "<?xml encoding=\"utf-8\"?><a t=\"\x80\"/>", "windows-1252", 1252, "€"},
+      {"caller's unknown name means UTF-8", "<a t=\"\xD0\x90\"/>", "cp866", 65001, "А"},
+      {"first declaration counts", "<?xml encoding=\"utf-8\"?><a t=\"\xD0\x90\" encoding=\"windows-1251\"/>", "",
+       65001, "А"},
+      {"declaration anywhere", "<a t=\"\xD0\x90\" encoding=\"utf-8\"/>", "", 65001, "А"},
+      {"declaration without its closing quote", "<a t=\"\xC0\"/><!-- encoding=\"utf-8", "", 1251, "А"},
+      {"bad bytes in UTF-8", "<?xml encoding=\"utf-8\"?><a t=\"x\xFFy\"/>", "", 65001, "x\xEF\xBF\xBDy"},
+  };
+  velmora_test::log_capture log;
+  for (const row& r : rows) {
+    s_xml_document doc;
+    ASSERT_TRUE(parse(doc, r.text, r.encoding)) << r.what;
+    EXPECT_EQ(doc.code_page(), r.code_page) << r.what;
+    ASSERT_NE(doc.root(), nullptr) << r.what;
+    EXPECT_EQ(doc.root()->attribute("t"), r.value) << r.what;
+  }
+}
+
+// [files]
+
+TEST(XmlReader, Windows1251FileComesOutAsUtf8) {
+  velmora_test::temp_dir dir;
+  const std::string path =
+      dir.write("menu.xml",
+                "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                "<menu>\r\n  <text caption=\"\xCD\xEE\xE2\xE0\xFF \xE8\xE3\xF0\xE0\">\xCF\xF3\xF1\xEA</text>\r\n</menu>\r\n");
+  s_xml_document doc;
+  ASSERT_TRUE(doc.load(path.c_str()));
+  EXPECT_EQ(doc.code_page(), 1251u);
+  const s_xml_node* text = doc.first_child(doc.root());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->attribute("caption"), "Новая игра");
+  EXPECT_EQ(text->text(), "Пуск");
+}
+
+TEST(XmlReader, MissingOrEmptyFileFailsAndEmptiesTheDocument) {
+  velmora_test::temp_dir dir;
+  const std::string good = dir.write("good.xml", "<a><b /></a>");
+  const std::string empty = dir.write("empty.xml", "");
+  const std::string missing = (dir.path() / "missing.xml").string();
+  for (const std::string& path : {empty, missing}) {
+    velmora_test::log_capture log;
+    s_xml_document doc;
+    ASSERT_TRUE(doc.load(good.c_str()));
+    ASSERT_EQ(doc.node_count(), 2u);
+    EXPECT_FALSE(doc.load(path.c_str())) << path;
+    EXPECT_EQ(doc.node_count(), 0u);
+    EXPECT_EQ(doc.root(), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos);
+  }
+  s_xml_document doc;
+  velmora_test::log_capture log;
+  EXPECT_FALSE(doc.load_from_memory("", 0));
+  EXPECT_FALSE(doc.load_from_memory(nullptr, 5));
+}
+
+// [nesting]
+
+std::string nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+int depth_of(const s_xml_document& doc, const s_xml_node* node) {
+  int depth = 0;
+  for (; node; node = doc.parent(node)) ++depth;
+  return depth;
+}
+
+TEST(XmlReader, NestingIsCappedAtOneThousandLevels) {
+  {
+    velmora_test::log_capture log;
+    s_xml_document doc;
+    ASSERT_TRUE(parse(doc, nested(1000)));
+    EXPECT_EQ(doc.node_count(), 1000u);
+    EXPECT_EQ(depth_of(doc, doc.node(999)), 1000);
+    EXPECT_TRUE(log.lines().empty());
+  }
+  velmora_test::log_capture log;
+  s_xml_document doc;
+  ASSERT_TRUE(parse(doc, nested(5000)));
+  EXPECT_EQ(doc.node_count(), 1000u);
+  EXPECT_EQ(depth_of(doc, doc.node(999)), 1000);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("1000 levels"), std::string::npos) << log.lines()[0];
+}
+
+// [numbers]
+
+TEST(XmlReader, NumericAttributesFollowAtoiAndAtofAndSaturate) {
+  s_xml_document doc;
+  ASSERT_TRUE(parse(doc, R"(<a i="42" neg="-7" big="99999999999" small="-99999999999" junk="abc" lead=" 12px" f="1.5" e="2.5e3" hex="0x10" fbig="1e300" fsmall="-1e300" />)"));
+  const s_xml_node* a = doc.root();
+  ASSERT_NE(a, nullptr);
+
+  struct int_row {
+    const char* name;
+    int expected;
+  };
+  const int_row ints[] = {{"i", 42},  {"neg", -7},  {"big", INT_MAX}, {"small", INT_MIN},
+                          {"junk", 0}, {"lead", 12}, {"hex", 0},       {"f", 1}};
+  for (const int_row& r : ints) {
+    int value = 77;
+    EXPECT_TRUE(a->attribute_int(r.name, &value)) << r.name;
+    EXPECT_EQ(value, r.expected) << r.name;
+  }
+  struct float_row {
+    const char* name;
+    float expected;
+  };
+  const float_row floats[] = {{"f", 1.5f},         {"e", 2500.0f},       {"hex", 16.0f}, {"junk", 0.0f},
+                              {"fbig", FLT_MAX},   {"fsmall", -FLT_MAX}, {"neg", -7.0f}};
+  for (const float_row& r : floats) {
+    float value = 77.0f;
+    EXPECT_TRUE(a->attribute_float(r.name, &value)) << r.name;
+    EXPECT_EQ(value, r.expected) << r.name;
+  }
+
+  int untouched_int = 77;
+  float untouched_float = 77.0f;
+  EXPECT_FALSE(a->attribute_int("absent", &untouched_int));
+  EXPECT_FALSE(a->attribute_float("absent", &untouched_float));
+  EXPECT_EQ(untouched_int, 77);
+  EXPECT_EQ(untouched_float, 77.0f);
+  EXPECT_EQ(a->attribute("absent"), "");
+  EXPECT_FALSE(a->has_attribute("absent"));
+  EXPECT_TRUE(a->has_attribute("junk"));
+}
+
+}  // namespace
