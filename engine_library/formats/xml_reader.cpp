@@ -70,6 +70,8 @@ bool s_xml_node::attribute_int(std::string_view name, int* out) const {
 // Works in place on the document's text: element text is compacted where it
 // stands (removing white space only shrinks it, and the scan never returns to a
 // region it has passed), so every name, value and text is a view, copied never.
+// Compacting keeps each text's line breaks within its own region, so error
+// lines are counted on the buffer only when an error is reported.
 class s_xml_document::parser {
  public:
   parser(s_xml_document& doc, const char* name)
@@ -198,11 +200,21 @@ class s_xml_document::parser {
     char* text_end = find(p, '<');
     char* text_stop = text_end ? text_end : m_end;
     char* write = p;
+    size_t line_breaks = 0;
     for (char* read = p; read < text_stop; ++read) {
       char c = *read;
-      if (!is_text_space(c)) *write++ = c;
+      if (!is_text_space(c)) {
+        *write++ = c;
+      } else {
+        line_breaks += c == '\n';
+      }
     }
     m_doc.m_nodes[m_made].m_text = std::string_view(p, static_cast<size_t>(write - p));
+    // The removed line breaks go back after the kept text (and blanks over the
+    // rest), so every position outside element text still has the original
+    // number of line breaks before it: that is what report() counts.
+    std::memset(write, '\n', line_breaks);
+    std::memset(write + line_breaks, ' ', static_cast<size_t>(text_stop - write) - line_breaks);
     if (!text_end) return fail("the element's text runs to the end of the file");
     p = text_end;
     return result::open_node;
@@ -256,6 +268,8 @@ class s_xml_document::parser {
     for (s_xml_node& node : m_doc.m_nodes) node.m_attributes = base + node.m_attribute_first;
   }
 
+  // at is a "<", never inside element text, so the line breaks before it are
+  // those of the original text (see element()).
   void report(const char* at, const char* reason) const {
     int line = 1;
     for (const char* c = m_begin; c < at; ++c) line += *c == '\n';

@@ -33,7 +33,8 @@ struct jpeg_job {
   jpeg_progress_mgr progress;
   jpeg_decompress_struct cinfo;
   jpeg_phase phase;
-  bool data_ended;  // the source ran out: the rows after this point are not in the file
+  bool data_ended;       // the source ran out (libjpeg may still hold some of its bits)
+  unsigned missing_from;  // the first row whose data is not in the file; the height when all are
   bool warned;
   char message[JMSG_LENGTH_MAX];  // the error, else the first warning
   const char* refusal;            // our own reason for refusing the file, or null
@@ -52,12 +53,29 @@ void jump_on_error(j_common_ptr cinfo) {
   std::longjmp(job->jump, 1);
 }
 
+// When a file ends inside the scan being decoded row by row, libjpeg reports
+// the end of the source as soon as its bit reader looks past it, and goes on
+// with a fake end marker. The data really runs out where the entropy decoder
+// first needs bits it has not got (its "premature end of data segment"): from
+// the top of that iMCU row on, every row is filler. A file that lacks only its
+// end marker never gets there and keeps every row.
+void note_end_of_data(jpeg_job* job, int code) {
+  if (job->phase != jpeg_phase::decoding) return;
+  if (code == JWRN_JPEG_EOF) job->data_ended = true;
+  if (code != JWRN_HIT_MARKER || !job->data_ended) return;
+  j_decompress_ptr cinfo = &job->cinfo;
+  // Output is never scaled, so an iMCU row is max_v_samp_factor blocks of DCTSIZE rows;
+  // input_iMCU_row is the one being decoded.
+  const unsigned row = unsigned(cinfo->input_iMCU_row) * unsigned(cinfo->max_v_samp_factor) * DCTSIZE;
+  if (row < job->missing_from) job->missing_from = row;
+}
+
 // Warnings (level -1) are counted and the first is kept for the log line;
 // trace messages are dropped.
 void keep_warning(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   jpeg_job* job = job_of(cinfo);
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) job->data_ended = true;
+  note_end_of_data(job, cinfo->err->msg_code);
   if (!job->warned) {
     (*cinfo->err->format_message)(cinfo, job->message);
     job->warned = true;
@@ -87,17 +105,13 @@ bool alloc_jpeg_image(s_image* image, uint32_t kind, unsigned width, unsigned he
 
 uint8_t times_255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
-// CMYK as libjpeg gives it back. Adobe's writers store inverted values
-// (255 = no ink), so red = C * K / 255; other writers store ink, so red = (255 - C)(255 - K) / 255.
-void cmyk_to_rgba(const uint8_t* src, uint8_t* dst, unsigned width, bool inverted) {
+// CMYK as libjpeg gives it back, taken as inverted values (255 = no ink) with or
+// without Adobe's marker: four-component files are written that way, and other
+// readers take unmarked ones alike (reading them as ink shows the negative).
+// Red is what cyan and black leave of white: C * K / 255 with inverted values.
+void cmyk_to_rgba(const uint8_t* src, uint8_t* dst, unsigned width) {
   for (unsigned x = 0; x < width; ++x, src += 4, dst += 4) {
-    unsigned c = src[0], m = src[1], y = src[2], k = src[3];
-    if (!inverted) {
-      c = 255 - c;
-      m = 255 - m;
-      y = 255 - y;
-      k = 255 - k;
-    }
+    const unsigned c = src[0], m = src[1], y = src[2], k = src[3];
     dst[0] = times_255(c, k);
     dst[1] = times_255(m, k);
     dst[2] = times_255(y, k);
@@ -171,21 +185,26 @@ bool run_jpeg_job(jpeg_job* job) {
     return false;
   }
 
-  job->phase = jpeg_phase::decoding;
   // A progressive file was read whole by start_decompress; only an end met from here on cuts rows.
-  job->data_ended = false;
+  job->missing_from = height;
+  job->phase = jpeg_phase::decoding;
   // The CMYK row lives in libjpeg's pool, so a jump out frees it with the decompressor.
   JSAMPARRAY cmyk_row =
       cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1) : nullptr;
   const size_t stride = size_t(width) * 4;
-  while (cinfo->output_scanline < height) {
+  // Past the end of the data libjpeg would go on with made-up rows: keep the real ones only.
+  while (cinfo->output_scanline < job->missing_from) {
     uint8_t* target = job->image->pixels + size_t(cinfo->output_scanline) * stride;
     JSAMPROW row = cmyk ? cmyk_row[0] : target;
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
-    if (cmyk) cmyk_to_rgba(cmyk_row[0], target, width, cinfo->saw_Adobe_marker != 0);
-    job->rows_done = cinfo->output_scanline;
-    // Past the end of the file libjpeg would go on with made-up data: keep the real rows only.
-    if (job->data_ended) break;
+    if (cmyk) cmyk_to_rgba(cmyk_row[0], target, width);
+    job->rows_done = cinfo->output_scanline < job->missing_from ? cinfo->output_scanline : job->missing_from;
+  }
+  // The read that decodes the iMCU row where the data ends may already have handed
+  // out that row's first line, filler included: back to zero, as the rows never read are.
+  if (job->rows_done < cinfo->output_scanline) {
+    std::memset(job->image->pixels + size_t(job->rows_done) * stride, 0,
+                size_t(cinfo->output_scanline - job->rows_done) * stride);
   }
   jpeg_destroy_decompress(cinfo);
   return true;

@@ -155,12 +155,33 @@ TEST(XmlReader, GameDescriptionGivesNodesInStartTagOrderWithTheirLinks) {
 }
 
 TEST(XmlReader, StopLineNamesTheLineOfTheFailingElement) {
-  velmora_test::log_capture log;
-  s_xml_document doc;
-  EXPECT_TRUE(parse(doc, "<menu>\n<a />\n<b x>\n</menu>\n"));
-  EXPECT_EQ(dump(doc), "menu(a)");
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].rfind("XML: test.xml: parse stopped at line 3 (", 0), 0u) << log.lines()[0];
+  // Lines counted by hand on the text as written; element text losing its line
+  // breaks must not move the lines that follow it.
+  struct stop_case {
+    const char* what;
+    std::string text;
+    std::string tree;
+    std::string log_line;
+  };
+  const stop_case cases[] = {
+      {"a start tag without '='", "<menu>\n<a />\n<b x>\n</menu>\n", "menu(a)",
+       "XML: test.xml: parse stopped at line 3 (an attribute has no '=')"},
+      {"after element text over three lines", "<menu>\n<a>one\ntwo\nthree</a>\n<b x>\n</menu>\n",
+       "menu(a{onetwothree})", "XML: test.xml: parse stopped at line 5 (an attribute has no '=')"},
+      {"after text with tabs and CR LF", "<menu>\r\n\t<text>Start\r\n\tgame\r\n</text>\r\n\t<b x>\r\n",
+       "menu(text{Startgame})", "XML: test.xml: parse stopped at line 5 (an attribute has no '=')"},
+      {"an open element after multi-line text", "<menu>\n  Main\n  menu\n<list>\n  <a>one\n  two</a>\n",
+       "menu{Mainmenu}(list(a{onetwo}))", "XML: test.xml: parse stopped at line 4 (element 'list' is not closed)"},
+  };
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::log_capture log;
+    s_xml_document doc;
+    EXPECT_TRUE(parse(doc, c.text));
+    EXPECT_EQ(dump(doc), c.tree);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], c.log_line);
+  }
 }
 
 TEST(XmlReader, MovedDocumentKeepsItsViews) {

@@ -1,11 +1,14 @@
 // The JPEG decoder on files written by libjpeg's compressor: three, one and
-// four components, progressive files, broken headers and a body cut short.
-// Lossy coding moves colours a little, so comparisons allow a small distance.
+// four components (with and without Adobe's marker), progressive files, broken
+// headers and a body cut short. Lossy coding moves colours a little, so
+// comparisons allow a small distance.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,9 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/image_pixels.h"
 #include "tests/support/log_capture.h"
+
+// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>
 
 namespace {
 
@@ -32,6 +38,43 @@ testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance =
       return testing::AssertionFailure() << "channel " << k << ": " << int(got[k]) << " vs " << int(want[k]);
   if (got[3] != want[3]) return testing::AssertionFailure() << "alpha " << int(got[3]) << " vs " << int(want[3]);
   return testing::AssertionSuccess();
+}
+
+// The compressor's settings the shared writer does not offer.
+struct jpeg_settings {
+  bool adobe_marker = true;  // libjpeg writes it for four components unless told not to
+  int restart_in_rows = 0;   // a restart marker after every this many MCU rows
+};
+
+// Like write_jpeg (quality 90, baseline), with the settings above.
+std::string write_jpeg_with(int width, int height, int components, const std::vector<uint8_t>& pixels,
+                            const jpeg_settings& settings) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  cinfo.write_Adobe_marker = settings.adobe_marker ? TRUE : FALSE;
+  cinfo.restart_in_rows = settings.restart_in_rows;
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = size_t(width) * components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * stride);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
 }
 
 // w x h, the top half one colour and the bottom half another.
@@ -102,6 +145,33 @@ TEST(JpegDecoder, ComponentsGiveKindsAndColours) {
   }
 }
 
+TEST(JpegDecoder, CmykWithoutAdobeMarkerReadsAsTheMarkedFile) {
+  // Both hold inverted values (255 = no ink), so each channel is what its ink and
+  // black leave: red = C * K / 255. (200, 100, 50, 160) gives 32000 / 255 = 125.5,
+  // 16000 / 255 = 62.7 and 8000 / 255 = 31.4; with K = 255 the values pass through.
+  const int w = 24, h = 32;
+  const std::vector<uint8_t> inks = two_halves(w, h, 4, {200, 100, 50, 160}, {40, 230, 255, 255});
+  const std::string marked = write_jpeg_with(w, h, 4, inks, {});
+  const std::string unmarked = write_jpeg_with(w, h, 4, inks, {.adobe_marker = false});
+  ASSERT_NE(marked.find("Adobe"), std::string::npos);
+  ASSERT_EQ(unmarked.find("Adobe"), std::string::npos);
+  s_image from_marked, from_unmarked;
+  ASSERT_TRUE(decode(marked, from_marked));
+  ASSERT_TRUE(decode(unmarked, from_unmarked));
+  for (const s_image* image : {&from_marked, &from_unmarked}) {
+    SCOPED_TRACE(image == &from_marked ? "marked" : "unmarked");
+    EXPECT_EQ(image->kind, image_kind_rgba);
+    for (int y : {0, 7, 23, 31})
+      for (int x : {0, 11, 23})
+        EXPECT_TRUE(near(pixel(*image, x, y), y < h / 2 ? rgba{125, 63, 31, 255} : rgba{40, 230, 255, 255}))
+            << x << "," << y;
+  }
+  // The coded data is the same, so the two pictures are too.
+  ASSERT_EQ(from_marked.width, from_unmarked.width);
+  ASSERT_EQ(from_marked.height, from_unmarked.height);
+  EXPECT_EQ(std::memcmp(from_marked.pixels, from_unmarked.pixels, size_t(w) * h * 4), 0);
+}
+
 TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
   const std::string good = write_jpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
   std::string bad_marker = good;
@@ -127,25 +197,127 @@ TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
   }
 }
 
-TEST(JpegDecoder, BodyCutShortKeepsTheRowsDecodedSoFar) {
-  // A noisy picture spreads the coded bytes evenly over the rows, so cutting
-  // the file in the middle leaves the top rows whole and the bottom undecoded.
-  const int w = 64, h = 128;
-  std::vector<uint8_t> grey(size_t(w) * h);
-  uint32_t state = 7;
-  for (uint8_t& g : grey) {
-    state = state * 1103515245u + 12345u;
-    g = uint8_t(96 + ((state >> 16) & 63));
+// Noise spreads the coded bytes evenly over the rows.
+std::vector<uint8_t> noise(size_t count, uint32_t seed) {
+  std::vector<uint8_t> out(count);
+  for (uint8_t& v : out) {
+    seed = seed * 1103515245u + 12345u;
+    v = uint8_t(96 + ((seed >> 16) & 63));
   }
-  const std::string whole = write_jpeg(w, h, 1, grey, 90);
+  return out;
+}
+
+bool row_is(const s_image& image, int y, const s_image& like) {
+  const size_t stride = size_t(image.width) * 4;
+  return std::memcmp(image.pixels + y * stride, like.pixels + y * stride, stride) == 0;
+}
+
+bool row_is_zero(const s_image& image, int y) {
+  const uint8_t* row = image.pixels + size_t(y) * image.width * 4;
+  for (size_t i = 0; i < size_t(image.width) * 4; ++i)
+    if (row[i] != 0) return false;
+  return true;
+}
+
+TEST(JpegDecoder, BodyCutShortKeepsTheRowsDecodedSoFar) {
+  // Cutting the file in the middle leaves the top rows whole and the bottom undecoded.
+  const int w = 64, h = 128;
+  const std::string whole = write_jpeg(w, h, 1, noise(size_t(w) * h, 7), 90);
   s_image full, cut;
   ASSERT_TRUE(decode(whole, full));
   velmora_test::log_capture log;
   ASSERT_TRUE(decode(whole.substr(0, whole.size() / 2), cut));
   EXPECT_EQ(log.lines().size(), 1u);
-  // The first row matches the complete decode; the last was never written.
-  for (int x = 0; x < w; ++x) EXPECT_EQ(pixel(cut, x, 0), pixel(full, x, 0));
-  EXPECT_EQ(pixel(cut, w - 1, h - 1), (rgba{0, 0, 0, 0}));
+  // The rows match the complete decode down to the top of a block row (8 rows for
+  // one component) somewhere in the middle; from there on none holds filler.
+  int first_missing = 0;
+  while (first_missing < h && row_is(cut, first_missing, full)) ++first_missing;
+  EXPECT_EQ(first_missing % 8, 0);
+  EXPECT_GT(first_missing, h / 4);
+  EXPECT_LT(first_missing, h * 3 / 4);
+  for (int y = first_missing; y < h; ++y) EXPECT_TRUE(row_is_zero(cut, y)) << "row " << y;
+}
+
+// The first byte of coded data: after the start-of-scan marker and its header,
+// whose length (big-endian) counts its own two bytes.
+size_t scan_data_start(const std::string& jpeg) {
+  const size_t sos = jpeg.find("\xFF\xDA");
+  if (sos == std::string::npos || sos + 4 > jpeg.size()) return jpeg.size();
+  return sos + 2 + (size_t(uint8_t(jpeg[sos + 2])) << 8 | uint8_t(jpeg[sos + 3]));
+}
+
+// Where each restart marker (FF D0..D7) starts in the scan data. Coded bytes never
+// hold FF followed by anything but 00, so the markers are found by their bytes.
+std::vector<size_t> restart_markers(const std::string& jpeg) {
+  std::vector<size_t> out;
+  for (size_t at = scan_data_start(jpeg); at + 1 < jpeg.size(); ++at) {
+    const uint8_t next = uint8_t(jpeg[at + 1]);
+    if (uint8_t(jpeg[at]) == 0xFF && next >= 0xD0 && next <= 0xD7) out.push_back(at);
+  }
+  return out;
+}
+
+TEST(JpegDecoder, RowsFromTheBlockRowWhereTheDataEndsStayZero) {
+  // One restart marker after each block row (a row of MCUs) tells where each one's
+  // data starts. Default sampling gives MCUs of 8 rows for one or four components
+  // and 16 for three (luma sampled 2 x 2), so a file cut within block row k's
+  // data, or just before it, has exactly its first k * MCU height rows. With
+  // three components the last of them takes a quarter of its chroma from the
+  // (missing) chroma row below, as smooth upsampling does: it is only close. The
+  // noise (96..159 per channel) keeps chroma within 32 of neutral, so a quarter of
+  // that, times 1.772 from blue chroma to blue, moves a channel by at most 14.
+  struct cut_case {
+    const char* label;
+    int components, w, h, mcu_height, cut_row_group, blended_rows;
+  };
+  const cut_case cases[] = {
+      {"one component", 1, 40, 64, 8, 3, 0},
+      {"three components", 3, 48, 64, 16, 2, 1},
+      {"four components", 4, 32, 32, 8, 2, 0},
+      {"three components, cut in the first block row", 3, 48, 64, 16, 0, 0},
+  };
+  for (const cut_case& c : cases) {
+    const std::string whole = write_jpeg_with(c.w, c.h, c.components,
+                                              noise(size_t(c.w) * c.h * c.components, 11), {.restart_in_rows = 1});
+    const std::vector<size_t> markers = restart_markers(whole);
+    ASSERT_EQ(markers.size(), size_t(c.h / c.mcu_height - 1)) << c.label;
+    s_image full;
+    ASSERT_TRUE(decode(whole, full)) << c.label;
+    const size_t group_start = c.cut_row_group == 0 ? scan_data_start(whole) : markers[c.cut_row_group - 1] + 2;
+    const size_t group_end = markers[c.cut_row_group];
+    const int first_missing = c.cut_row_group * c.mcu_height;
+    for (size_t cut_at : {group_start, (group_start + group_end) / 2}) {
+      SCOPED_TRACE(std::string(c.label) + ", cut at byte " + std::to_string(cut_at));
+      velmora_test::log_capture log;
+      s_image cut;
+      ASSERT_TRUE(decode(whole.substr(0, cut_at), cut));
+      ASSERT_EQ(cut.width, c.w);
+      ASSERT_EQ(cut.height, c.h);
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_NE(log.lines()[0].find("rows " + std::to_string(first_missing) + " and below are missing"),
+                std::string::npos)
+          << log.lines()[0];
+      for (int y = 0; y < first_missing - c.blended_rows; ++y) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
+      for (int y = first_missing - c.blended_rows; y < first_missing; ++y)
+        for (int x = 0; x < c.w; ++x) EXPECT_TRUE(near(pixel(cut, x, y), pixel(full, x, y), 16)) << x << "," << y;
+      for (int y = first_missing; y < c.h; ++y) EXPECT_TRUE(row_is_zero(cut, y)) << "row " << y;
+    }
+  }
+}
+
+TEST(JpegDecoder, FileWithoutItsEndMarkerKeepsEveryRow) {
+  // libjpeg reports the end of the file while its bit reader still holds the last
+  // rows' data: nothing is missing, and the warning is the one log line.
+  const int w = 64, h = 64;
+  const std::string whole = write_jpeg(w, h, 1, noise(size_t(w) * h, 5), 90);
+  ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
+  s_image full, cut;
+  ASSERT_TRUE(decode(whole, full));
+  velmora_test::log_capture log;
+  ASSERT_TRUE(decode(whole.substr(0, whole.size() - 2), cut));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].find("missing"), std::string::npos) << log.lines()[0];
+  for (int y = 0; y < h; ++y) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
 }
 
 }  // namespace
