@@ -11,13 +11,13 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/jpeg_writer.h"
 
 namespace {
 
-using velmora_test::write_jpeg;
+using tools::encode_jpeg_samples;
 using velmora_test::pixel;
 using velmora_test::rgba;
 
@@ -88,8 +88,9 @@ TEST(JpegDecoder, ComponentsGiveKindsAndColours) {
     SCOPED_TRACE(c.label);
     const int w = 24, h = 32;
     s_image image;
-    ASSERT_TRUE(decode(
-        write_jpeg(w, h, c.components, two_halves(w, h, c.components, c.top, c.bottom), 95, c.progressive), image));
+    ASSERT_TRUE(decode(encode_jpeg_samples(w, h, c.components, two_halves(w, h, c.components, c.top, c.bottom),
+                                           {95, c.progressive}),
+                       image));
     EXPECT_EQ(image.kind, c.kind);
     EXPECT_EQ(image.flags, 0u);
     EXPECT_FLOAT_EQ(image.gamma, 1.0f);
@@ -103,7 +104,7 @@ TEST(JpegDecoder, ComponentsGiveKindsAndColours) {
 }
 
 TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
-  const std::string good = write_jpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
+  const std::string good = encode_jpeg_samples(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
   std::string bad_marker = good;
   bad_marker[1] = char(0xD9);  // EOI where SOI belongs
   std::vector<uint8_t> wide(16385 * 8, 50);
@@ -114,7 +115,7 @@ TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
   const bad_case cases[] = {
       {"not a JPEG file", "definitely not a jpeg"},   {"start marker only", good.substr(0, 2)},
       {"header cut short", good.substr(0, 60)},       {"wrong first marker", bad_marker},
-      {"width 16385", write_jpeg(16385, 8, 1, wide)},
+      {"width 16385", encode_jpeg_samples(16385, 8, 1, wide)},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -137,7 +138,7 @@ TEST(JpegDecoder, BodyCutShortKeepsTheRowsDecodedSoFar) {
     state = state * 1103515245u + 12345u;
     g = uint8_t(96 + ((state >> 16) & 63));
   }
-  const std::string whole = write_jpeg(w, h, 1, grey, 90);
+  const std::string whole = encode_jpeg_samples(w, h, 1, grey, {90});
   s_image full, cut;
   ASSERT_TRUE(decode(whole, full));
   velmora_test::log_capture log;
