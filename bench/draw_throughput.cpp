@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/page_texture.h"
+#include "testkit/page_texture.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "engine_library/image/image.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/jpeg_writer.h"
+#include "tools/lib/gif_writer.h"
+#include "tools/lib/jpeg_writer.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;       // rows from the top
   std::vector<uint16_t> indices;  // the same quantised to the 6 x 7 x 6 palette
-  std::vector<uint8_t> palette;   // 252 entries
+  std::vector<tools::s_rgba> palette;  // 252 entries
 };
 
 // Sky gradient, a sun, three flat hills with wavy edges, a textured field and
@@ -68,7 +69,7 @@ picture paint(int width, int height) {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 7; ++g)
       for (int b = 0; b < 6; ++b)
-        p.palette.insert(p.palette.end(), {uint8_t(r * 51), uint8_t(g * 42), uint8_t(b * 51)});
+        p.palette.push_back({uint8_t(r * 51), uint8_t(g * 42), uint8_t(b * 51), 255});
   p.indices.resize(size_t(width) * height);
   for (size_t i = 0; i < p.indices.size(); ++i) {
     int r = (p.rgb[i * 3] + 25) / 51, g = (p.rgb[i * 3 + 1] + 21) / 42, b = (p.rgb[i * 3 + 2] + 25) / 51;
@@ -86,21 +87,13 @@ struct sample {
 };
 
 sample make_gif(const picture& p, bool interlaced) {
-  std::vector<uint16_t> stream;
-  if (!interlaced) {
-    stream = p.indices;
-  } else {
-    for (int row : velmora_test::gif_interlace_order(p.height))
-      stream.insert(stream.end(), p.indices.begin() + size_t(row) * p.width,
-                    p.indices.begin() + size_t(row + 1) * p.width);
-  }
-  velmora_test::gif_options o;
+  tools::s_gif_settings o;
   o.interlace = interlaced;
   sample s;
   s.label = std::string("gif/") + (interlaced ? "interlaced/" : "plain/");
   s.width = p.width;
   s.height = p.height;
-  s.bytes = velmora_test::write_gif(p.width, p.height, stream, p.palette, o);
+  s.bytes = tools::encode_gif({p.width, p.height, p.indices, p.palette}, o);
   return s;
 }
 
@@ -112,14 +105,14 @@ sample make_tga(const picture& p, bool rle) {
       const uint8_t* px = &p.rgb[(size_t(row) * p.width + x) * 3];
       stored.insert(stored.end(), {px[2], px[1], px[0]});
     }
-  velmora_test::tga_options o;
+  tools::s_tga_layout o;
   o.type = rle ? 10 : 2;
   o.depth = 24;
   sample s;
   s.label = std::string("tga/") + (rle ? "rle/" : "raw/");
   s.width = p.width;
   s.height = p.height;
-  s.bytes = velmora_test::write_tga(p.width, p.height, stored, o);
+  s.bytes = tools::encode_tga_stored(p.width, p.height, stored, o);
   return s;
 }
 
@@ -128,7 +121,7 @@ sample make_jpeg(const picture& p) {
   s.label = "jpeg/q90/";
   s.width = p.width;
   s.height = p.height;
-  s.bytes = velmora_test::write_jpeg(p.width, p.height, 3, p.rgb, 90);
+  s.bytes = tools::encode_jpeg_samples(p.width, p.height, 3, p.rgb, {90});
   return s;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
-#include "tests/support/jpeg_writer.h"
+#include "tools/lib/jpeg_writer.h"
 
 namespace {
 
@@ -21,11 +21,13 @@ std::vector<uint8_t> picture(int w, int h, int components) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using velmora_test::write_jpeg;
+  using tools::encode_jpeg_samples;
   const std::vector<std::string> seeds = {
-      write_jpeg(16, 16, 3, picture(16, 16, 3), 75), write_jpeg(9, 7, 3, picture(9, 7, 3), 50, true),
-      write_jpeg(8, 8, 1, picture(8, 8, 1), 90),     write_jpeg(12, 10, 1, picture(12, 10, 1), 60, true),
-      write_jpeg(8, 8, 4, picture(8, 8, 4), 80),
+      encode_jpeg_samples(16, 16, 3, picture(16, 16, 3), {75}),
+      encode_jpeg_samples(9, 7, 3, picture(9, 7, 3), {50, true}),
+      encode_jpeg_samples(8, 8, 1, picture(8, 8, 1), {90}),
+      encode_jpeg_samples(12, 10, 1, picture(12, 10, 1), {60, true}),
+      encode_jpeg_samples(8, 8, 4, picture(8, 8, 4), {80}),
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".jpg");
 }

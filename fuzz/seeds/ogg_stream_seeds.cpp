@@ -1,13 +1,15 @@
 // Writes the seed corpus of the Ogg stream fuzz target into the folder given as
-// the first argument. The seeds are Ogg pages built here byte by byte (with their
-// CRC): Vorbis identification and comment headers in several layouts, a cut
-// setup header, a broken checksum and a stream that is not Vorbis at all.
+// the first argument: two whole files from the tools' Ogg writer (mono and
+// stereo), then Ogg pages built here byte by byte (with their CRC) for what no
+// encoder writes: Vorbis identification and comment headers in several layouts,
+// a cut setup header, a broken checksum and a stream that is not Vorbis at all.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
+#include "testkit/ogg_tone.h"
 
 namespace {
 
@@ -102,6 +104,8 @@ std::string stream(int channels, uint32_t rate, bool break_crc = false) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> seeds = {
+      velmora_test::ogg_tone(0.05, 1, 22050),
+      velmora_test::ogg_tone(0.05, 2, 44100),
       stream(2, 44100),
       stream(1, 22050),
       stream(3, 44100),

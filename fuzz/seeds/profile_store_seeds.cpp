@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
-#include "tests/support/profile_bytes.h"
+#include "testkit/profile_bytes.h"
 
 using velmora_test::header;
 using velmora_test::i32;

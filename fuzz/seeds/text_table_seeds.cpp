@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
-#include "tests/support/utf16_bytes.h"
+#include "testkit/utf16_bytes.h"
 
 using velmora_test::utf16le;
 

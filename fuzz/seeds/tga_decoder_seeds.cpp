@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -24,30 +24,30 @@ std::vector<uint8_t> stored(int w, int h, int bpp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using velmora_test::tga_options;
-  using velmora_test::write_tga;
+  using tools::encode_tga_stored;
+  using tools::s_tga_layout;
 
   std::vector<std::string> seeds;
   const uint8_t descriptors[4] = {0x00, 0x10, 0x20, 0x30};
   int n = 0;
   for (uint8_t depth : {16, 24, 32}) {
     for (bool rle : {false, true}) {
-      tga_options o;
+      s_tga_layout o;
       o.type = rle ? 10 : 2;
       o.depth = depth;
       o.descriptor = uint8_t(descriptors[n++ % 4] | (depth == 32 ? 8 : 0));
-      seeds.push_back(write_tga(7, 5, stored(7, 5, depth / 8), o));
+      seeds.push_back(encode_tga_stored(7, 5, stored(7, 5, depth / 8), o));
     }
   }
   for (bool rle : {false, true}) {
-    tga_options o;
+    s_tga_layout o;
     o.type = rle ? 11 : 3;
     o.depth = 8;
     o.id = "grey";
-    seeds.push_back(write_tga(6, 4, stored(6, 4, 1), o));
+    seeds.push_back(encode_tga_stored(6, 4, stored(6, 4, 1), o));
   }
   for (uint8_t entry_bits : {15, 24, 32}) {
-    tga_options o;
+    s_tga_layout o;
     o.type = entry_bits == 24 ? 9 : 1;
     o.depth = 8;
     o.map_length = 16;
@@ -55,16 +55,16 @@ int main(int argc, char** argv) {
     o.map = stored(16, 1, (entry_bits + 7) / 8);
     std::vector<uint8_t> pixels = stored(5, 5, 1);
     for (uint8_t& p : pixels) p %= 20;  // a few indices beyond the map
-    seeds.push_back(write_tga(5, 5, pixels, o));
+    seeds.push_back(encode_tga_stored(5, 5, pixels, o));
   }
-  tga_options extended;
+  s_tga_layout extended;
   extended.footer = true;
   extended.extension = true;
   extended.aspect_numerator = 4;
   extended.aspect_denominator = 3;
   extended.gamma_numerator = 22;
   extended.gamma_denominator = 10;
-  seeds.push_back(write_tga(3, 3, stored(3, 3, 3), extended));
+  seeds.push_back(encode_tga_stored(3, 3, stored(3, 3, 3), extended));
 
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".tga");
 }

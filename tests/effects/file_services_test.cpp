@@ -12,11 +12,12 @@
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
 #include "platform/files.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/jpeg_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/jpeg_writer.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -126,12 +127,11 @@ class ImageServices : public testing::Test {
   void TearDown() override { g_port_textures = nullptr; }
 
   std::string tga(const std::string& name) {
-    const std::vector<uint8_t> stored(4 * 4 * 3, 0x7F);
-    return dir.write(name, velmora_test::write_tga(4, 4, stored));
+    return dir.write(name, tools::encode_tga(tools::s_canvas(4, 4, {0x7F, 0x7F, 0x7F, 0xFF}), {24, false, false}));
   }
   std::string jpg(const std::string& name) {
     const std::vector<uint8_t> pixels(8 * 8 * 3, 0x40);
-    return dir.write(name, velmora_test::write_jpeg(8, 8, 3, pixels));
+    return dir.write(name, tools::encode_jpeg_samples(8, 8, 3, pixels));
   }
   std::string base() const { return dir.path().string() + "/"; }
 

@@ -15,9 +15,10 @@
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -401,11 +402,8 @@ TEST(ParticleDraw, LiveParticlesDrawThroughTheRecordingRenderer) {
   velmora_test::temp_dir dir;
   e_engine::s_texture_cache cache;
   ASSERT_TRUE(cache.init());
-  std::vector<uint8_t> pixels(16 * 8 * 4, 0xFF);
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  const std::string path = dir.write("dot.tga", velmora_test::write_tga(16, 8, pixels, options));
+  const tools::s_canvas dot(16, 8, {0xFF, 0xFF, 0xFF, 0xFF});
+  const std::string path = dir.write("dot.tga", tools::encode_tga(dot, {32, false, true}));
   e_engine::s_texture* image = cache.load_texture(path.c_str(), false);
   ASSERT_NE(image, nullptr);
 

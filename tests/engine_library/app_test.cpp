@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -20,8 +20,9 @@
 #include "engine_library/render/texture_cache.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/recording_graph.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
 
@@ -33,13 +34,9 @@ using e_cursor::s_pointer_mapping;
 using platform::screen_point;
 using platform::screen_rect;
 
-// An opaque 32-bit TGA of the given size.
+// An opaque white 32-bit TGA of the given size, raw, rows from the top.
 std::string solid_tga(int width, int height) {
-  std::vector<uint8_t> stored(static_cast<size_t>(width) * height * 4, 0xFF);
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(width, height, stored, options);
+  return tools::encode_tga(tools::s_canvas(width, height, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true});
 }
 
 // The polling thread is real: waits poll in short steps up to this deadline.

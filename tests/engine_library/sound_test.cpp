@@ -14,8 +14,8 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/ogg_writer.h"
 #include "tests/support/temp_dir.h"
+#include "testkit/ogg_tone.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ class sound_mgr : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_dir = new velmora_test::temp_dir();
-    s_effect = s_dir->write("sound/click.ogg", velmora_test::write_ogg_tone(0.5, 1, 22050, 660.0));
-    s_music = s_dir->write("sound/theme.ogg", velmora_test::write_ogg_tone(1.0, 2, 44100, 220.0));
+    s_effect = s_dir->write("sound/click.ogg", velmora_test::ogg_tone(0.5, 1, 22050, 660.0));
+    s_music = s_dir->write("sound/theme.ogg", velmora_test::ogg_tone(1.0, 2, 44100, 220.0));
   }
   static void TearDownTestSuite() {
     delete s_dir;

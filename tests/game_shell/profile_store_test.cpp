@@ -24,13 +24,13 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/profile_bytes.h"
+#include "testkit/profile_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-// [byte builders] in tests/support/profile_bytes.h.
+// [byte builders] in testkit/profile_bytes.h.
 using velmora_test::header;
 using velmora_test::i32;
 using velmora_test::profile;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/support/log_capture.h"
-#include "tests/support/ogg_writer.h"
 #include "tests/support/temp_dir.h"
+#include "testkit/ogg_tone.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
   const layout_case cases[] = {{1, 22050}, {2, 44100}, {2, 48000}, {1, 8000}};
   for (const layout_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz");
-    const std::string ogg = velmora_test::write_ogg_tone(0.5, c.channels, c.rate);
+    const std::string ogg = velmora_test::ogg_tone(0.5, c.channels, c.rate);
     ASSERT_FALSE(ogg.empty());
     std::vector<float> pcm;
     int rate = 0;
@@ -52,9 +52,8 @@ TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
 }
 
 TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
-  const std::string ogg = velmora_test::write_ogg_tone(0.2, 1, 44100);
-  std::vector<float> three(static_cast<size_t>(4410) * 3, 0.1f);
-  const std::string surround = velmora_test::write_ogg(three, 3, 44100);
+  const std::string ogg = velmora_test::ogg_tone(0.2, 1, 44100);
+  const std::string surround = velmora_test::ogg_tone(0.1, 3, 44100);
   ASSERT_FALSE(surround.empty());
   struct bad_case {
     const char* what;
@@ -82,7 +81,7 @@ TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
 
 TEST(audio_stream, files_open_by_data_path_and_unknown_handles_are_refused) {
   velmora_test::temp_dir dir;
-  const std::string full = dir.write("sound/tone.ogg", velmora_test::write_ogg_tone(0.1, 2, 44100));
+  const std::string full = dir.write("sound/tone.ogg", velmora_test::ogg_tone(0.1, 2, 44100));
   const std::string data_path = (dir.path() / "sound").string() + "\\tone.ogg";
   const platform::audio_handle h = platform::audio_stream_create_file(data_path.c_str());
   ASSERT_NE(h, 0u);
@@ -123,7 +122,7 @@ TEST_F(audio_device, dummy_driver_plays_a_real_stream_to_its_end) {
     EXPECT_FALSE(platform::audio_init(44100, nullptr));
     EXPECT_TRUE(log.contains("already open"));
   }
-  const std::string ogg = velmora_test::write_ogg_tone(0.1, 2, 44100);
+  const std::string ogg = velmora_test::ogg_tone(0.1, 2, 44100);
   const platform::audio_handle h = platform::audio_stream_create_memory(ogg.data(), ogg.size(), "tone.ogg");
   ASSERT_NE(h, 0u);
   ASSERT_TRUE(platform::audio_channel_play(h, true));

@@ -11,7 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "tests/support/utf16_bytes.h"
+#include "testkit/utf16_bytes.h"
 
 namespace velmora_test {
 

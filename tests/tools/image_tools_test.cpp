@@ -12,7 +12,7 @@
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "engine_library/formats/text_table.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/alpha_mask.h"
@@ -102,6 +102,32 @@ TEST(TgaWriter, RunLengthShrinksFlatAreasAndOddDepthsAreRefused) {
   EXPECT_TRUE(tools::encode_tga(s_canvas(), {}).empty());
 }
 
+TEST(TgaWriter, PacketsPerRowStopAtRowEnds) {
+  const s_canvas flat(130, 2, {5, 6, 7, 255});
+  // 260 pixels across rows: packets of 128, 128 and 4; per row: 128 and 2, twice.
+  EXPECT_EQ(tools::encode_tga(flat, {32, true, false, false}).size(), 18u + 3u * 5u);
+  const std::string per_row = tools::encode_tga(flat, {32, true, false, true});
+  EXPECT_EQ(per_row.size(), 18u + 4u * 5u);
+  s_image image;
+  ASSERT_TRUE(decode(decode_tga_image, per_row, &image));
+  EXPECT_EQ(pixel(image, 129, 1), (rgba{5, 6, 7, 255}));
+}
+
+TEST(TgaWriter, StoredFormWritesTheLayoutAndRefusesAnotherLength) {
+  tools::s_tga_layout grey;
+  grey.type = 3;
+  grey.depth = 8;
+  grey.id = "id";
+  const std::string bytes = tools::encode_tga_stored(2, 1, {10, 250}, grey);
+  // Id length, no map, type; map and origin fields 0; 2 x 1; depth and
+  // descriptor; then the id and the values as given.
+  const std::string want = std::string("\x02\x00\x03", 3) + std::string(9, '\0') +
+                           std::string("\x02\x00\x01\x00\x08\x00", 6) + "id\x0A\xFA";
+  EXPECT_EQ(bytes, want);
+  EXPECT_TRUE(tools::encode_tga_stored(2, 1, {10}, grey).empty());
+  EXPECT_TRUE(tools::encode_tga_stored(0, 1, {}, grey).empty());
+}
+
 // [GIF]
 
 struct gif_case {
@@ -183,6 +209,24 @@ TEST(GifWriter, TransparencyIndexMarksTheImageAndBadInputIsRefused) {
   EXPECT_TRUE(tools::encode_gif(no_palette).empty());
 }
 
+TEST(GifWriter, AGivenCodeSizeBoundsTheIndicesInsteadOfThePalette) {
+  tools::s_indexed_image image = gif_fixture({"", 4, 4, 3, false, 0});
+  tools::s_gif_settings wide;
+  wide.min_code_size = 3;
+  image.indices[0] = 7;  // past the 3 colours, inside 3-bit codes
+  EXPECT_TRUE(tools::encode_gif(image).empty());
+  const std::string bytes = tools::encode_gif(image, wide);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes[13 + 12 + 10], 3);  // the code size after header, 4-entry table and descriptor
+  image.indices[0] = 8;
+  EXPECT_TRUE(tools::encode_gif(image, wide).empty());
+  image.indices[0] = 0;
+  for (int size : {1, 12}) {
+    wide.min_code_size = size;
+    EXPECT_TRUE(tools::encode_gif(image, wide).empty()) << size;
+  }
+}
+
 // [JPEG]
 
 TEST(JpegWriter, SmoothPictureComesBackCloseAndTheBytesRepeat) {
@@ -214,6 +258,20 @@ TEST(JpegWriter, EmptyCanvasFailsWithOneLine) {
   EXPECT_FALSE(tools::encode_jpeg(s_canvas(), 90, "nothing", &bytes));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.contains("nothing"));
+}
+
+TEST(JpegWriter, SamplesNeedOneThreeOrFourComponentsOfTheRightCount) {
+  const std::string grey = tools::encode_jpeg_samples(8, 8, 1, std::vector<uint8_t>(64, 77));
+  s_image image;
+  ASSERT_TRUE(decode(decode_jpeg_image, grey, &image));
+  EXPECT_EQ(image.kind, image_kind_grey);
+  EXPECT_NEAR(pixel(image, 3, 3)[0], 77, 2);
+  const std::pair<int, size_t> bad[] = {{3, 8 * 8 * 3 - 1}, {2, 8 * 8 * 2}, {5, 8 * 8 * 5}};
+  for (const auto& [components, count] : bad) {
+    velmora_test::log_capture log;
+    EXPECT_TRUE(tools::encode_jpeg_samples(8, 8, components, std::vector<uint8_t>(count, 0)).empty()) << components;
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
 }
 
 // [alpha masks]

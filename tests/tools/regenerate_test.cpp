@@ -19,7 +19,7 @@
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "engine_library/formats/text_table.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_images.h"
 #include "tools/lib/texts_writer.h"

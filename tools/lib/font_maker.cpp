@@ -15,7 +15,8 @@
 
 #include "engine_library/formats/file.h"
 #include "platform/log.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace tools {
 
@@ -153,25 +154,22 @@ bool make_font(const font_maker_options& options, made_font* out) {
     return false;
   }
 
-  // TGA pixels are B, G, R, A; rows from the top (descriptor bit 5).
+  // White everywhere, the coverage in alpha; rows from the top (descriptor bit 5).
   const int width = options.image_width;
-  std::vector<uint8_t> stored(static_cast<size_t>(width) * height * 4, 0);
-  for (size_t i = 0; i < stored.size(); i += 4) stored[i] = stored[i + 1] = stored[i + 2] = 0xFF;
+  s_canvas image(width, height, {0xFF, 0xFF, 0xFF, 0});
   for (const rendered_glyph& g : glyphs) {
     const int first_row = g.y + above - g.top;
     for (int row = 0; row < g.rows; ++row) {
       for (int col = 0; col < g.width; ++col) {
-        const size_t at = (static_cast<size_t>(first_row + row) * width + g.x + col) * 4;
-        stored[at + 3] = g.coverage[static_cast<size_t>(row) * g.width + col];
+        const uint8_t alpha = g.coverage[static_cast<size_t>(row) * g.width + col];
+        image.set(g.x + col, first_row + row, {0xFF, 0xFF, 0xFF, alpha});
       }
     }
   }
-  velmora_test::tga_options tga;
-  tga.type = 10;
-  tga.depth = 32;
-  tga.descriptor = 0x28;
-  tga.rle_per_row = true;
-  out->tga = velmora_test::write_tga(width, height, stored, tga);
+  s_tga_settings tga;
+  tga.top_down = true;
+  tga.packets_per_row = true;
+  out->tga = encode_tga(image, tga);
   out->image_width = width;
   out->image_height = height;
   out->cell_height = cell;

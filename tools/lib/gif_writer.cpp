@@ -42,7 +42,8 @@ uint8_t brightness(s_rgba c) { return uint8_t((c.r + c.g + c.b) / 3 * c.a / 255)
 
 }  // namespace
 
-std::vector<uint8_t> lzw_encode(const std::vector<uint8_t>& indices, int min_code_size) {
+std::vector<uint8_t> lzw_encode(const std::vector<uint16_t>& indices, int min_code_size, int reset_every,
+                                bool reset_when_full) {
   const int clear = 1 << min_code_size;
   const int end_code = clear + 1;
   // (prefix code, next index) -> code; 0 means none (no real code is 0 here
@@ -53,12 +54,14 @@ std::vector<uint8_t> lzw_encode(const std::vector<uint8_t>& indices, int min_cod
   bit_writer w;
   int width = min_code_size + 1;
   int next = clear + 2;
+  int codes_since_reset = 0;
   auto reset = [&] {
     w.put(clear, width);
     for (size_t slot : used) table[slot] = 0;
     used.clear();
     width = min_code_size + 1;
     next = clear + 2;
+    codes_since_reset = 0;
   };
   auto define = [&](size_t slot) {
     if (next >= lzw_table_size) return;
@@ -72,7 +75,7 @@ std::vector<uint8_t> lzw_encode(const std::vector<uint8_t>& indices, int min_cod
 
   reset();
   int prefix = -1;
-  for (uint8_t index : indices) {
+  for (uint16_t index : indices) {
     if (prefix < 0) {
       prefix = index;
       continue;
@@ -83,9 +86,10 @@ std::vector<uint8_t> lzw_encode(const std::vector<uint8_t>& indices, int min_cod
       continue;
     }
     w.put(prefix, width);
+    ++codes_since_reset;
     define(slot);
     prefix = index;
-    if (next >= lzw_table_size) reset();
+    if ((reset_every > 0 && codes_since_reset >= reset_every) || (reset_when_full && next >= lzw_table_size)) reset();
   }
   if (prefix >= 0) {
     w.put(prefix, width);
@@ -109,30 +113,47 @@ std::string encode_gif(const s_indexed_image& image, const s_gif_settings& setti
   const int w = image.width, h = image.height;
   if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF || image.indices.size() != size_t(w) * h) return {};
   if (image.palette.empty() || image.palette.size() > 256) return {};
-  for (uint8_t index : image.indices)
-    if (index >= image.palette.size()) return {};
+  if (settings.min_code_size != 0 && (settings.min_code_size < 2 || settings.min_code_size > 11)) return {};
 
   int table_bits = 1;
   while ((size_t(1) << table_bits) < image.palette.size()) ++table_bits;
-  const int min_code_size = std::max(table_bits, 2);
+  const int min_code_size = settings.min_code_size > 0 ? settings.min_code_size : std::max(table_bits, 2);
+  const size_t index_limit = settings.min_code_size > 0 ? size_t(1) << min_code_size : image.palette.size();
+  for (uint16_t index : image.indices)
+    if (index >= index_limit) return {};
 
-  std::string out = "GIF89a";
-  put16(&out, w);
-  put16(&out, h);
-  out.push_back(char(0x80 | ((table_bits - 1) << 4) | (table_bits - 1)));  // global table, colour resolution
-  out.push_back(0);                                                        // background index
-  out.push_back(0);                                                        // square pixels
+  using table_kind = s_gif_settings::table_kind;
+  const int size_field = table_bits - 1;
+  std::string table;
   for (size_t i = 0; i < (size_t(1) << table_bits); ++i) {
     const s_rgba c = i < image.palette.size() ? image.palette[i] : s_rgba{0, 0, 0, 255};
-    out.push_back(char(c.r));
-    out.push_back(char(c.g));
-    out.push_back(char(c.b));
+    table.push_back(char(c.r));
+    table.push_back(char(c.g));
+    table.push_back(char(c.b));
   }
-  if (settings.transparent_index >= 0) {
+
+  std::string out = settings.gif87 ? "GIF87a" : "GIF89a";
+  put16(&out, w);
+  put16(&out, h);
+  // A global table's flags also give the colour resolution (bits 4-6).
+  out.push_back(char(settings.table == table_kind::global ? 0x80 | size_field << 4 | size_field : 0));
+  out.push_back(0);  // background index
+  out.push_back(0);  // square pixels
+  if (settings.table == table_kind::global) out += table;
+  if (!settings.comment.empty()) {
+    out += "\x21\xFE";
+    for (size_t i = 0; i < settings.comment.size(); i += 255) {
+      const std::string chunk = settings.comment.substr(i, 255);
+      out.push_back(char(chunk.size()));
+      out += chunk;
+    }
+    out.push_back(0);
+  }
+  if (settings.transparent_index >= 0 || settings.graphic_control) {
     out += "\x21\xF9\x04";
-    out.push_back(1);
-    put16(&out, 0);
-    out.push_back(char(settings.transparent_index & 0xFF));
+    out.push_back(char(settings.transparent_index >= 0 ? 1 : 0));
+    put16(&out, 0);  // no delay
+    out.push_back(char(std::max(settings.transparent_index, 0) & 0xFF));
     out.push_back(0);
   }
   out.push_back(0x2C);
@@ -140,9 +161,10 @@ std::string encode_gif(const s_indexed_image& image, const s_gif_settings& setti
   put16(&out, 0);
   put16(&out, w);
   put16(&out, h);
-  out.push_back(char(settings.interlace ? 0x40 : 0));
+  out.push_back(char((settings.interlace ? 0x40 : 0) | (settings.table == table_kind::local ? 0x80 | size_field : 0)));
+  if (settings.table == table_kind::local) out += table;
 
-  std::vector<uint8_t> stream;
+  std::vector<uint16_t> stream;
   stream.reserve(image.indices.size());
   if (settings.interlace) {
     for (int row : interlaced_rows(h))
@@ -151,8 +173,8 @@ std::string encode_gif(const s_indexed_image& image, const s_gif_settings& setti
   } else {
     stream = image.indices;
   }
-  out.push_back(char(min_code_size));
-  const std::vector<uint8_t> codes = lzw_encode(stream, min_code_size);
+  out.push_back(char(settings.min_code_size_byte >= 0 ? settings.min_code_size_byte : min_code_size));
+  const std::vector<uint8_t> codes = lzw_encode(stream, min_code_size, settings.reset_every, settings.reset_when_full);
   for (size_t i = 0; i < codes.size(); i += 255) {
     const size_t n = std::min<size_t>(255, codes.size() - i);
     out.push_back(char(n));

@@ -61,14 +61,15 @@ void drain(vorbis_encoder* e, std::string* out) {
 
 bool encode_ogg_vorbis(const std::vector<float>& samples, const ogg_options& options, std::string* out) {
   out->clear();
-  if (samples.empty()) {
-    platform::log_line("TOOLS", "%s: no samples to encode", options.title.c_str());
+  if (options.channels < 1 || samples.empty() || samples.size() % static_cast<size_t>(options.channels) != 0) {
+    platform::log_line("TOOLS", "%s: no whole frames of %d channels to encode", options.title.c_str(),
+                       options.channels);
     return false;
   }
   vorbis_encoder e;
-  if (vorbis_encode_init_vbr(&e.info, 1, options.sample_rate, options.quality) != 0) {
-    platform::log_line("TOOLS", "%s: the encoder refuses %d Hz at quality %.2f", options.title.c_str(),
-                       options.sample_rate, static_cast<double>(options.quality));
+  if (vorbis_encode_init_vbr(&e.info, options.channels, options.sample_rate, options.quality) != 0) {
+    platform::log_line("TOOLS", "%s: the encoder refuses %d channels at %d Hz at quality %.2f", options.title.c_str(),
+                       options.channels, options.sample_rate, static_cast<double>(options.quality));
     return false;
   }
   vorbis_comment_init(&e.comment);
@@ -91,11 +92,15 @@ bool encode_ogg_vorbis(const std::vector<float>& samples, const ogg_options& opt
   // The audio starts on a fresh page, as decoders expect.
   while (ogg_stream_flush(&e.stream, &page) != 0) append_page(page, out);
 
-  constexpr size_t k_block = 1024;
-  for (size_t done = 0; done < samples.size(); done += k_block) {
-    const size_t n = std::min(k_block, samples.size() - done);
+  constexpr size_t k_block = 1024;  // frames
+  const size_t channels = static_cast<size_t>(options.channels);
+  const size_t frames = samples.size() / channels;
+  for (size_t done = 0; done < frames; done += k_block) {
+    const size_t n = std::min(k_block, frames - done);
     float** buffer = vorbis_analysis_buffer(&e.dsp, static_cast<int>(n));
-    for (size_t i = 0; i < n; ++i) buffer[0][i] = std::clamp(samples[done + i], -1.0f, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t c = 0; c < channels; ++c)
+        buffer[c][i] = std::clamp(samples[(done + i) * channels + c], -1.0f, 1.0f);
     vorbis_analysis_wrote(&e.dsp, static_cast<int>(n));
     drain(&e, out);
   }

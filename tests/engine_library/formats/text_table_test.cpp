@@ -10,7 +10,7 @@
 #include "engine_library/formats/text_table.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/utf16_bytes.h"
+#include "testkit/utf16_bytes.h"
 
 namespace {
 

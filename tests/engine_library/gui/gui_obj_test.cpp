@@ -13,7 +13,7 @@
 #include "engine_library/gui/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/formats/xml_reader.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The GIF decoder on files made by the fixture writer: colour tables, interlaced
+// The GIF decoder on files made by the tools' GIF writer: colour tables, interlaced
 // row order, reset codes and a full table, transparency, indices beyond the
 // table, streams that end early or go wrong, and headers that must be refused.
 #include <gtest/gtest.h>
@@ -10,25 +10,33 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/gif_writer.h"
 
 namespace {
 
-using velmora_test::gif_options;
-using velmora_test::write_gif;
+using tools::s_gif_settings;
+using tools::s_rgba;
 using velmora_test::pixel;
 using velmora_test::rgba;
+using palette = std::vector<s_rgba>;
 
 bool decode(const std::string& bytes, s_image& image) {
   return velmora_test::decode_bytes(decode_gif_image, bytes, "t.gif", image);
 }
 
+// indices: width * height, rows from the top.
+std::string write_gif(int width, int height, std::vector<uint16_t> indices, const palette& colours,
+                      const s_gif_settings& settings = {}) {
+  return tools::encode_gif({width, height, std::move(indices), colours}, settings);
+}
+
 // Four colours with distinct channels.
-const std::vector<uint8_t> four_colours = {255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 200, 100};
-rgba colour_of(const std::vector<uint8_t>& palette, int index) {
-  return {palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2], 255};
+const palette four_colours = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {250, 200, 100, 255}};
+rgba colour_of(const palette& colours, int index) {
+  const s_rgba c = colours[size_t(index)];
+  return {c.r, c.g, c.b, 255};
 }
 
 // A deterministic index pattern with both flat stretches and noise, so codes
@@ -45,13 +53,9 @@ std::vector<uint16_t> pattern(int width, int height, int colours) {
   return out;
 }
 
-std::vector<uint8_t> palette_of(int colours) {
-  std::vector<uint8_t> out;
-  for (int i = 0; i < colours; ++i) {
-    out.push_back(uint8_t(i * 7));
-    out.push_back(uint8_t(255 - i));
-    out.push_back(uint8_t(i * 31));
-  }
+palette palette_of(int colours) {
+  palette out;
+  for (int i = 0; i < colours; ++i) out.push_back({uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 31), 255});
   return out;
 }
 
@@ -59,7 +63,7 @@ std::vector<uint8_t> palette_of(int colours) {
 
 struct table_case {
   const char* label;
-  gif_options options;
+  s_gif_settings options;
 };
 
 TEST(GifDecoder, DecodesEveryPixelThroughGlobalOrLocalTable) {
@@ -67,25 +71,25 @@ TEST(GifDecoder, DecodesEveryPixelThroughGlobalOrLocalTable) {
       {"global table", {}},
       {"local table",
        [] {
-         gif_options o;
-         o.local_table = true;
+         s_gif_settings o;
+         o.table = s_gif_settings::table_kind::local;
          return o;
        }()},
       {"GIF87a",
        [] {
-         gif_options o;
+         s_gif_settings o;
          o.gif87 = true;
          return o;
        }()},
       {"comment before the image",
        [] {
-         gif_options o;
+         s_gif_settings o;
          o.comment = std::string(300, 'c');
          return o;
        }()},
       {"graphic control without transparency",
        [] {
-         gif_options o;
+         s_gif_settings o;
          o.graphic_control = true;
          return o;
        }()},
@@ -105,9 +109,7 @@ TEST(GifDecoder, DecodesEveryPixelThroughGlobalOrLocalTable) {
 }
 
 TEST(GifDecoder, TransparencyFlagGivesKind6WithAlphaStillOpaque) {
-  gif_options o;
-  o.graphic_control = true;
-  o.transparent = true;
+  s_gif_settings o;
   o.transparent_index = 1;
   s_image image;
   ASSERT_TRUE(decode(write_gif(2, 1, {0, 1}, four_colours, o), image));
@@ -120,32 +122,32 @@ TEST(GifDecoder, TransparencyFlagGivesKind6WithAlphaStillOpaque) {
 // [row order]
 
 TEST(GifDecoder, InterlacedRowsLandInPassOrder) {
-  // Ten rows; row r is painted with colour r. The stream carries them in the
-  // order of the four passes: 0, 8 | 4 | 2, 6 | 1, 3, 5, 7, 9.
-  const int stream_rows[10] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
+  // Ten rows; row r is painted with colour r. The writer stores them in the
+  // order of the four passes (0, 8 | 4 | 2, 6 | 1, 3, 5, 7, 9, which the tools'
+  // tests check), so every row must come back to its place.
   std::vector<uint16_t> indices;
-  for (int r : stream_rows) indices.insert(indices.end(), 3, uint16_t(r));
-  const std::vector<uint8_t> palette = palette_of(16);
-  gif_options o;
+  for (int r = 0; r < 10; ++r) indices.insert(indices.end(), 3, uint16_t(r));
+  const palette colours = palette_of(16);
+  s_gif_settings o;
   o.interlace = true;
   s_image image;
-  ASSERT_TRUE(decode(write_gif(3, 10, indices, palette, o), image));
+  ASSERT_TRUE(decode(write_gif(3, 10, indices, colours, o), image));
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixel(image, x, y), colour_of(palette, y)) << "row " << y;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixel(image, x, y), colour_of(colours, y)) << "row " << y;
 }
 
 TEST(GifDecoder, InterlacedShortImagesSkipEmptyPasses) {
   // Heights 1 to 3 leave some passes without rows; every row must still arrive.
-  const std::vector<uint8_t> palette = palette_of(4);
+  const palette colours = palette_of(4);
   for (int height = 1; height <= 3; ++height) {
     SCOPED_TRACE(height);
     std::vector<uint16_t> indices;
-    for (int r : velmora_test::gif_interlace_order(height)) indices.insert(indices.end(), 2, uint16_t(r));
-    gif_options o;
+    for (int r = 0; r < height; ++r) indices.insert(indices.end(), 2, uint16_t(r));
+    s_gif_settings o;
     o.interlace = true;
     s_image image;
-    ASSERT_TRUE(decode(write_gif(2, height, indices, palette, o), image));
-    for (int y = 0; y < height; ++y) EXPECT_EQ(pixel(image, 1, y), colour_of(palette, y));
+    ASSERT_TRUE(decode(write_gif(2, height, indices, colours, o), image));
+    for (int y = 0; y < height; ++y) EXPECT_EQ(pixel(image, 1, y), colour_of(colours, y));
   }
 }
 
@@ -155,8 +157,8 @@ TEST(GifDecoder, LongStreamsWithResetCodesOrAFullTable) {
   struct lzw_case {
     const char* label;
     int colours;
-    int clear_every;
-    bool clear_when_full;
+    int reset_every;
+    bool reset_when_full;
   };
   const lzw_case cases[] = {
       {"reset when the table is full", 16, 0, true}, {"table stays full at 4096 entries", 16, 0, false},
@@ -167,14 +169,14 @@ TEST(GifDecoder, LongStreamsWithResetCodesOrAFullTable) {
     SCOPED_TRACE(c.label);
     const int w = 160, h = 120;
     std::vector<uint16_t> indices = pattern(w, h, c.colours);
-    std::vector<uint8_t> palette = palette_of(c.colours);
-    gif_options o;
-    o.clear_every = c.clear_every;
-    o.clear_when_full = c.clear_when_full;
+    const palette colours = palette_of(c.colours);
+    s_gif_settings o;
+    o.reset_every = c.reset_every;
+    o.reset_when_full = c.reset_when_full;
     s_image image;
-    ASSERT_TRUE(decode(write_gif(w, h, indices, palette, o), image));
+    ASSERT_TRUE(decode(write_gif(w, h, indices, colours, o), image));
     int wrong = 0;
-    for (int i = 0; i < w * h; ++i) wrong += pixel(image, i % w, i / w) != colour_of(palette, indices[i]);
+    for (int i = 0; i < w * h; ++i) wrong += pixel(image, i % w, i / w) != colour_of(colours, indices[i]);
     EXPECT_EQ(wrong, 0);
   }
 }
@@ -183,10 +185,10 @@ TEST(GifDecoder, IndicesBeyondTheTableReadAsBlack) {
   const rgba black = {0, 0, 0, 255};
   {
     // Two colours but a 2-bit code: indices 2 and 3 have no entry.
-    gif_options o;
+    s_gif_settings o;
     o.min_code_size = 2;
     s_image image;
-    ASSERT_TRUE(decode(write_gif(4, 1, {0, 1, 2, 3}, {10, 20, 30, 40, 50, 60}, o), image));
+    ASSERT_TRUE(decode(write_gif(4, 1, {0, 1, 2, 3}, {{10, 20, 30, 255}, {40, 50, 60, 255}}, o), image));
     EXPECT_EQ(pixel(image, 0, 0), (rgba{10, 20, 30, 255}));
     EXPECT_EQ(pixel(image, 1, 0), (rgba{40, 50, 60, 255}));
     EXPECT_EQ(pixel(image, 2, 0), black);
@@ -194,7 +196,7 @@ TEST(GifDecoder, IndicesBeyondTheTableReadAsBlack) {
   }
   {
     // A 9-bit minimum code size allows raw indices up to 511.
-    gif_options o;
+    s_gif_settings o;
     o.min_code_size = 9;
     s_image image;
     ASSERT_TRUE(decode(write_gif(3, 1, {1, 300, 511}, four_colours, o), image));
@@ -203,8 +205,8 @@ TEST(GifDecoder, IndicesBeyondTheTableReadAsBlack) {
     EXPECT_EQ(pixel(image, 2, 0), black);
   }
   {
-    gif_options o;
-    o.no_table = true;
+    s_gif_settings o;
+    o.table = s_gif_settings::table_kind::none;
     s_image image;
     ASSERT_TRUE(decode(write_gif(2, 1, {0, 1}, four_colours, o), image));
     EXPECT_EQ(pixel(image, 0, 0), black);
@@ -215,36 +217,38 @@ TEST(GifDecoder, IndicesBeyondTheTableReadAsBlack) {
 // [streams that end early]
 
 TEST(GifDecoder, StreamsThatEndEarlyKeepTheRowsSoFar) {
-  const std::vector<uint8_t> palette = palette_of(16);
+  const palette colours = palette_of(16);
   const int w = 64, h = 64;
   const std::vector<uint16_t> indices = pattern(w, h, 16);
-  const std::string whole = write_gif(w, h, indices, palette);
+  const std::string whole = write_gif(w, h, indices, colours);
   const rgba untouched = {0, 0, 0, 0};
 
   {
     SCOPED_TRACE("file cut in the middle of the image data");
     s_image image;
     ASSERT_TRUE(decode(whole.substr(0, whole.size() / 2), image));
-    for (int x = 0; x < w; ++x) EXPECT_EQ(pixel(image, x, 0), colour_of(palette, indices[x]));
+    for (int x = 0; x < w; ++x) EXPECT_EQ(pixel(image, x, 0), colour_of(colours, indices[x]));
     EXPECT_EQ(pixel(image, w - 1, h - 1), untouched);
   }
   {
     SCOPED_TRACE("more data than rows");
-    // The stream holds two rows, the descriptor asks for one.
+    // The stream holds two rows; both descriptors' heights are patched to one.
+    std::string two_rows = write_gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, four_colours);
+    two_rows[8] = two_rows[32] = 1;
     s_image image;
-    ASSERT_TRUE(decode(write_gif(4, 1, {0, 1, 2, 3, 3, 2, 1, 0}, four_colours), image));
+    ASSERT_TRUE(decode(two_rows, image));
     EXPECT_EQ(pixel(image, 3, 0), colour_of(four_colours, 3));
   }
   {
     SCOPED_TRACE("a code above the next free code");
-    // 3-bit codes, least-significant bit first: reset (4), index 0, then 7
-    // while the next free code is 6: 4 | 0 << 3 | 7 << 6 = 0xC4, then the high bit of 7.
-    gif_options o;
-    o.raw_lzw = true;
-    o.lzw_data = {0xC4, 0x01};
-    o.min_code_size = 2;
+    // Image data made by hand after the 35 bytes of header, table and descriptor:
+    // code size 2, so 3-bit codes, least-significant bit first: reset (4), index 0,
+    // then 7 while the next free code is 6: 4 | 0 << 3 | 7 << 6 = 0xC4, then the
+    // high bit of 7; one sub-block of those two bytes, its end and the trailer.
+    const std::string file = write_gif(4, 1, {0, 0, 0, 0}, four_colours).substr(0, 35) + "\x02\x02\xC4\x01" +
+                             std::string(1, '\0') + ";";
     s_image image;
-    ASSERT_TRUE(decode(write_gif(4, 1, {}, four_colours, o), image));
+    ASSERT_TRUE(decode(file, image));
     EXPECT_EQ(pixel(image, 0, 0), colour_of(four_colours, 0));
     EXPECT_EQ(pixel(image, 1, 0), untouched);
   }
@@ -255,11 +259,21 @@ TEST(GifDecoder, StreamsThatEndEarlyKeepTheRowsSoFar) {
 TEST(GifDecoder, BrokenHeadersFailWithOneLogLine) {
   const std::string good = write_gif(2, 2, {0, 1, 2, 3}, four_colours);
   auto with_code_size = [&](int size) {
-    gif_options o;
+    s_gif_settings o;
     o.min_code_size_byte = size;
     return write_gif(2, 2, {0, 1, 2, 3}, four_colours, o);
   };
-  auto with_size = [&](int w, int h) { return write_gif(w, h, {0}, four_colours); };
+  // The sizes patched into both descriptors of a 1 x 1 file (the writer refuses a side of 0).
+  auto with_size = [&](int w, int h) {
+    std::string bytes = write_gif(1, 1, {0}, four_colours);
+    for (size_t at : {size_t(6), size_t(30)}) {
+      bytes[at] = char(w & 0xFF);
+      bytes[at + 1] = char(w >> 8);
+      bytes[at + 2] = char(h & 0xFF);
+      bytes[at + 3] = char(h >> 8);
+    }
+    return bytes;
+  };
   std::string bad_signature = good;
   bad_signature[4] = '8';
   std::string bad_control = "GIF89a" + good.substr(6, 7 + 12) + "\x21\xF9\x05" + std::string(8, '\0');

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image_writers.h"
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/gif_writer.h"
+#include "tools/lib/jpeg_writer.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -25,13 +27,11 @@ using velmora_test::rgba;
 
 // A w x h bottom-up 24-bit TGA of one colour.
 std::string flat_tga(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> stored;
-  for (int i = 0; i < w * h; ++i) stored.insert(stored.end(), {b, g, r});
-  return velmora_test::write_tga(w, h, stored);
+  return tools::encode_tga(tools::s_canvas(w, h, {r, g, b, 255}), {24, false, false});
 }
 
 std::string flat_gif(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  return velmora_test::write_gif(w, h, std::vector<uint16_t>(size_t(w) * h, 0), {r, g, b, 0, 0, 0});
+  return tools::encode_gif({w, h, std::vector<uint16_t>(size_t(w) * h, 0), {{r, g, b, 255}, {0, 0, 0, 255}}});
 }
 
 std::unique_ptr<s_image_holder> load(const std::string& name, void* owner = nullptr) {
@@ -56,8 +56,8 @@ TEST(Image, ExtensionPicksTheDecoderByItsFirstThreeLowerCaseLetters) {
       {"image.TGA", tga, false},
       {"image.tg", tga, false},
       {"image.gif", flat_gif(2, 2, 1, 2, 3), true},
-      {"image.jpg", velmora_test::write_jpeg(2, 2, 3, std::vector<uint8_t>(12, 1)), true},
-      {"image.jpeg", velmora_test::write_jpeg(2, 2, 3, std::vector<uint8_t>(12, 1)), false},
+      {"image.jpg", tools::encode_jpeg_samples(2, 2, 3, std::vector<uint8_t>(12, 1)), true},
+      {"image.jpeg", tools::encode_jpeg_samples(2, 2, 3, std::vector<uint8_t>(12, 1)), false},
       {"image.png", tga, false},
       {"tga.image", tga, false},
       // The decoder follows the name, not the content.
@@ -136,7 +136,7 @@ TEST(Image, MaskSearchTakesTheFirstCandidateThatLoads) {
 
 TEST(Image, MaskOfAnotherSizeIsIgnoredAndEndsTheSearch) {
   temp_dir dir;
-  dir.write("img/tree.jpg", velmora_test::write_jpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 200)));
+  dir.write("img/tree.jpg", tools::encode_jpeg_samples(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 200)));
   dir.write("img/_tree.gif", flat_gif(4, 4, 7, 7, 7));
   dir.write("img/tre_.tga", flat_tga(8, 8, 9, 9, 9));  // the right size, but never reached
   auto holder = load(dir.path().string() + "/img/tree.jpg");

@@ -14,16 +14,14 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/jpeg_writer.h"
 
-// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
-#include <jpeglib.h>
 
 namespace {
 
-using velmora_test::write_jpeg;
+using tools::encode_jpeg_samples;
 using velmora_test::pixel;
 using velmora_test::rgba;
 
@@ -38,43 +36,6 @@ testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance =
       return testing::AssertionFailure() << "channel " << k << ": " << int(got[k]) << " vs " << int(want[k]);
   if (got[3] != want[3]) return testing::AssertionFailure() << "alpha " << int(got[3]) << " vs " << int(want[3]);
   return testing::AssertionSuccess();
-}
-
-// The compressor's settings the shared writer does not offer.
-struct jpeg_settings {
-  bool adobe_marker = true;  // libjpeg writes it for four components unless told not to
-  int restart_in_rows = 0;   // a restart marker after every this many MCU rows
-};
-
-// Like write_jpeg (quality 90, baseline), with the settings above.
-std::string write_jpeg_with(int width, int height, int components, const std::vector<uint8_t>& pixels,
-                            const jpeg_settings& settings) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  cinfo.write_Adobe_marker = settings.adobe_marker ? TRUE : FALSE;
-  cinfo.restart_in_rows = settings.restart_in_rows;
-  jpeg_start_compress(&cinfo, TRUE);
-  const size_t stride = size_t(width) * components;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
 }
 
 // w x h, the top half one colour and the bottom half another.
@@ -131,8 +92,9 @@ TEST(JpegDecoder, ComponentsGiveKindsAndColours) {
     SCOPED_TRACE(c.label);
     const int w = 24, h = 32;
     s_image image;
-    ASSERT_TRUE(decode(
-        write_jpeg(w, h, c.components, two_halves(w, h, c.components, c.top, c.bottom), 95, c.progressive), image));
+    ASSERT_TRUE(decode(encode_jpeg_samples(w, h, c.components, two_halves(w, h, c.components, c.top, c.bottom),
+                                           {95, c.progressive}),
+                       image));
     EXPECT_EQ(image.kind, c.kind);
     EXPECT_EQ(image.flags, 0u);
     EXPECT_FLOAT_EQ(image.gamma, 1.0f);
@@ -151,8 +113,8 @@ TEST(JpegDecoder, CmykWithoutAdobeMarkerReadsAsTheMarkedFile) {
   // 16000 / 255 = 62.7 and 8000 / 255 = 31.4; with K = 255 the values pass through.
   const int w = 24, h = 32;
   const std::vector<uint8_t> inks = two_halves(w, h, 4, {200, 100, 50, 160}, {40, 230, 255, 255});
-  const std::string marked = write_jpeg_with(w, h, 4, inks, {});
-  const std::string unmarked = write_jpeg_with(w, h, 4, inks, {.adobe_marker = false});
+  const std::string marked = encode_jpeg_samples(w, h, 4, inks);
+  const std::string unmarked = encode_jpeg_samples(w, h, 4, inks, {.adobe_marker = false});
   ASSERT_NE(marked.find("Adobe"), std::string::npos);
   ASSERT_EQ(unmarked.find("Adobe"), std::string::npos);
   s_image from_marked, from_unmarked;
@@ -173,7 +135,7 @@ TEST(JpegDecoder, CmykWithoutAdobeMarkerReadsAsTheMarkedFile) {
 }
 
 TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
-  const std::string good = write_jpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
+  const std::string good = encode_jpeg_samples(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
   std::string bad_marker = good;
   bad_marker[1] = char(0xD9);  // EOI where SOI belongs
   std::vector<uint8_t> wide(16385 * 8, 50);
@@ -184,7 +146,7 @@ TEST(JpegDecoder, BrokenHeadersFailWithOneLogLine) {
   const bad_case cases[] = {
       {"not a JPEG file", "definitely not a jpeg"},   {"start marker only", good.substr(0, 2)},
       {"header cut short", good.substr(0, 60)},       {"wrong first marker", bad_marker},
-      {"width 16385", write_jpeg(16385, 8, 1, wide)},
+      {"width 16385", encode_jpeg_samples(16385, 8, 1, wide)},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -222,7 +184,7 @@ bool row_is_zero(const s_image& image, int y) {
 TEST(JpegDecoder, BodyCutShortKeepsTheRowsDecodedSoFar) {
   // Cutting the file in the middle leaves the top rows whole and the bottom undecoded.
   const int w = 64, h = 128;
-  const std::string whole = write_jpeg(w, h, 1, noise(size_t(w) * h, 7), 90);
+  const std::string whole = encode_jpeg_samples(w, h, 1, noise(size_t(w) * h, 7));
   s_image full, cut;
   ASSERT_TRUE(decode(whole, full));
   velmora_test::log_capture log;
@@ -277,8 +239,8 @@ TEST(JpegDecoder, RowsFromTheBlockRowWhereTheDataEndsStayZero) {
       {"three components, cut in the first block row", 3, 48, 64, 16, 0, 0},
   };
   for (const cut_case& c : cases) {
-    const std::string whole = write_jpeg_with(c.w, c.h, c.components,
-                                              noise(size_t(c.w) * c.h * c.components, 11), {.restart_in_rows = 1});
+    const std::string whole = encode_jpeg_samples(c.w, c.h, c.components,
+                                                   noise(size_t(c.w) * c.h * c.components, 11), {.restart_in_rows = 1});
     const std::vector<size_t> markers = restart_markers(whole);
     ASSERT_EQ(markers.size(), size_t(c.h / c.mcu_height - 1)) << c.label;
     s_image full;
@@ -309,7 +271,7 @@ TEST(JpegDecoder, FileWithoutItsEndMarkerKeepsEveryRow) {
   // libjpeg reports the end of the file while its bit reader still holds the last
   // rows' data: nothing is missing, and the warning is the one log line.
   const int w = 64, h = 64;
-  const std::string whole = write_jpeg(w, h, 1, noise(size_t(w) * h, 5), 90);
+  const std::string whole = encode_jpeg_samples(w, h, 1, noise(size_t(w) * h, 5));
   ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
   s_image full, cut;
   ASSERT_TRUE(decode(whole, full));

@@ -10,14 +10,14 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/image_pixels.h"
+#include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
-using velmora_test::tga_options;
-using velmora_test::write_tga;
+using tools::encode_tga_stored;
+using tools::s_tga_layout;
 using velmora_test::pixel;
 using velmora_test::rgba;
 
@@ -114,7 +114,7 @@ TEST(TgaDecoder, EveryFormatRawAndRunLengthInEveryOrigin) {
     for (bool rle : {false, true}) {
       for (const origin_case& origin : origins) {
         SCOPED_TRACE(testing::Message() << "format " << int(fc.f) << (rle ? " rle " : " raw ") << origin.label);
-        tga_options o;
+        s_tga_layout o;
         o.type = uint8_t(fc.raw_type + (rle ? 8 : 0));
         o.depth = fc.depth;
         o.descriptor = uint8_t(origin.descriptor | (fc.f == format::bgra32 ? 8 : 0));
@@ -139,7 +139,7 @@ TEST(TgaDecoder, EveryFormatRawAndRunLengthInEveryOrigin) {
           }
         }
         s_image image;
-        ASSERT_TRUE(decode(write_tga(pw, ph, stored, o), image));
+        ASSERT_TRUE(decode(encode_tga_stored(pw, ph, stored, o), image));
         EXPECT_EQ(image.kind, fc.kind);
         EXPECT_EQ(image.flags, fc.flags);
         ASSERT_EQ(image.width, pw);
@@ -198,26 +198,26 @@ TEST(TgaDecoder, ColourMapBeyond256EntriesIsSkippedAndMissingIndicesAreBlack) {
   {
     // 300 entries of 24 bits: the first 256 are kept, the rest skipped, and
     // the pixels after the map are still found.
-    tga_options o;
+    s_tga_layout o;
     o.type = 1;
     o.depth = 8;
     o.map_length = 300;
     o.map_entry_bits = 24;
     for (int i = 0; i < 300; ++i) o.map.insert(o.map.end(), {uint8_t(i), 10, 20});
     s_image image;
-    ASSERT_TRUE(decode(write_tga(2, 1, {5, 255}, o), image));
+    ASSERT_TRUE(decode(encode_tga_stored(2, 1, {5, 255}, o), image));
     EXPECT_EQ(pixel(image, 0, 0), (rgba{20, 10, 5, 255}));
     EXPECT_EQ(pixel(image, 1, 0), (rgba{20, 10, 255, 255}));
   }
   {
-    tga_options o;
+    s_tga_layout o;
     o.type = 1;
     o.depth = 8;
     o.map_length = 2;
     o.map_entry_bits = 24;
     o.map = {1, 2, 3, 4, 5, 6};
     s_image image;
-    ASSERT_TRUE(decode(write_tga(3, 1, {1, 2, 200}, o), image));
+    ASSERT_TRUE(decode(encode_tga_stored(3, 1, {1, 2, 200}, o), image));
     EXPECT_EQ(pixel(image, 0, 0), (rgba{6, 5, 4, 255}));
     EXPECT_EQ(pixel(image, 1, 0), (rgba{0, 0, 0, 255}));
     EXPECT_EQ(pixel(image, 2, 0), (rgba{0, 0, 0, 255}));
@@ -238,7 +238,7 @@ TEST(TgaDecoder, ExtensionAreaGivesAspectClampedAndGamma) {
   };
   for (const extension_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.aspect_num << "/" << c.aspect_den << " " << c.gamma_num << "/" << c.gamma_den);
-    tga_options o;
+    s_tga_layout o;
     o.type = 3;
     o.depth = 8;
     o.footer = true;
@@ -248,7 +248,7 @@ TEST(TgaDecoder, ExtensionAreaGivesAspectClampedAndGamma) {
     o.gamma_numerator = c.gamma_num;
     o.gamma_denominator = c.gamma_den;
     s_image image;
-    ASSERT_TRUE(decode(write_tga(1, 1, {9}, o), image));
+    ASSERT_TRUE(decode(encode_tga_stored(1, 1, {9}, o), image));
     EXPECT_FLOAT_EQ(image.aspect, c.aspect);
     EXPECT_FLOAT_EQ(image.gamma, c.gamma);
   }
@@ -262,8 +262,8 @@ TEST(TgaDecoder, BrokenFilesFailWithOneLogLine) {
   // An 8-byte id field brings the file past the footer's 26 bytes without adding pixel bytes.
   std::string run_cut = header(10, 2, 2, 24, 0) + std::string(8, 'i') + bytes({0x83, 1, 2});
   run_cut[0] = 8;
-  std::string bad_extension = write_tga(1, 1, {9}, [] {
-    tga_options o;
+  std::string bad_extension = encode_tga_stored(1, 1, {9}, [] {
+    s_tga_layout o;
     o.type = 3;
     o.depth = 8;
     o.footer = true;

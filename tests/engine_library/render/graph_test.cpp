@@ -11,8 +11,8 @@
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
-#include "tests/support/fake_textures.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/fake_textures.h"
+#include "testkit/recording_graph.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include "engine_library/render/graph.h"
 #include "engine_library/image/image.h"
 #include "engine_library/render/texture.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,17 +43,11 @@ uint32_t argb(int x, int y) {
 
 // A 32-bit TGA stored top to bottom (descriptor bit 5, 8 alpha bits).
 std::string pattern_tga(int width, int height) {
-  std::vector<uint8_t> stored;
-  stored.reserve(static_cast<size_t>(width) * height * 4);
+  tools::s_canvas pattern(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      stored.insert(stored.end(), {blue(x, y), green(x, y), red(x, y), alpha(x, y)});
-    }
+    for (int x = 0; x < width; ++x) pattern.set(x, y, {red(x, y), green(x, y), blue(x, y), alpha(x, y)});
   }
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(width, height, stored, options);
+  return tools::encode_tga(pattern, {32, false, true});
 }
 
 std::unique_ptr<recording_graph> make_graph(uint32_t limit) {

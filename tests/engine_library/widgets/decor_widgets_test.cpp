@@ -18,8 +18,9 @@
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/water.h"
 #include "engine_library/formats/xml_reader.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/recording_graph.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,12 +29,7 @@ using velmora_test::recording_graph;
 
 // An opaque 32-bit TGA of one colour, rows from the top.
 std::string solid_tga(int width, int height) {
-  std::vector<uint8_t> stored;
-  for (int i = 0; i < width * height; ++i) stored.insert(stored.end(), {0x20, 0x40, 0xC0, 0xFF});
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(width, height, stored, options);
+  return tools::encode_tga(tools::s_canvas(width, height, {0xC0, 0x40, 0x20, 0xFF}), {32, false, true});
 }
 
 struct node_deleter {

@@ -11,7 +11,8 @@
 
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,14 +24,7 @@ using e_engine::s_glyph;
 using e_engine::s_texture_cache;
 
 // A 16 x 8 image, every texel transparent white.
-std::string blank_tga() {
-  std::vector<uint8_t> stored(16 * 8 * 4, 0);
-  for (size_t i = 0; i < stored.size(); i += 4) stored[i] = stored[i + 1] = stored[i + 2] = 0xFF;
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(16, 8, stored, options);
-}
+std::string blank_tga() { return tools::encode_tga(tools::s_canvas(16, 8, {0xFF, 0xFF, 0xFF, 0}), {32, false, true}); }
 
 class Font : public ::testing::Test {
  protected:

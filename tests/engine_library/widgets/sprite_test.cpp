@@ -25,11 +25,12 @@
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
-#include "tests/support/image_writers.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/utf16_bytes.h"
+#include "testkit/utf16_bytes.h"
 
 namespace {
 
@@ -43,14 +44,11 @@ using velmora_test::recording_graph;
 
 // A 32-bit TGA stored top to bottom; white texels whose alpha alpha(x, y) gives.
 std::string sheet_tga(int width, int height, const std::function<uint8_t(int, int)>& alpha) {
-  std::vector<uint8_t> stored;
+  tools::s_canvas sheet(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) stored.insert(stored.end(), {0xFF, 0xFF, 0xFF, alpha(x, y)});
+    for (int x = 0; x < width; ++x) sheet.set(x, y, {0xFF, 0xFF, 0xFF, alpha(x, y)});
   }
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(width, height, stored, options);
+  return tools::encode_tga(sheet, {32, false, true});
 }
 
 uint8_t opaque(int, int) { return 0xFF; }

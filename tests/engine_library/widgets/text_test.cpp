@@ -21,21 +21,18 @@
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/window.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/recording_graph.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/utf16_bytes.h"
+#include "testkit/utf16_bytes.h"
 
 namespace {
 
 using velmora_test::recording_graph;
 
 std::string blank_tga(int width, int height) {
-  std::vector<uint8_t> stored(static_cast<size_t>(width * height * 4), 0xFF);
-  velmora_test::tga_options options;
-  options.depth = 32;
-  options.descriptor = 0x28;
-  return velmora_test::write_tga(width, height, stored, options);
+  return tools::encode_tga(tools::s_canvas(width, height, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true});
 }
 
 // Ascent 6, descent 2, leading 1 (line height 9); glyphs 8 high. 'a': 4 wide,

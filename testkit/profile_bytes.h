@@ -1,6 +1,6 @@
 // profile.dat bytes made in code, the layout written out by hand: little-endian
-// int32 and float32, names as 20 UTF-16LE units. Header only, so the profile
-// store's fuzz seed writer can include it too.
+// int32 and float32, names as 20 UTF-16LE units. The profile store's tests and
+// its fuzz seed writer share them.
 #pragma once
 
 #include <cstddef>

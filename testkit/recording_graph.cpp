@@ -1,7 +1,7 @@
 // The recording renderer: copies every draw into `draws`, keeps textures as CPU
 // words and checks every lock against the texture's bounds, so a drawing or
 // upload fault shows up as a wrong record or a failed lock, never as a crash.
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// recording_graph: a complete e_engine::s_graph for tests. It draws nothing; it
+// recording_graph: a complete e_engine::s_graph for tests and benchmarks. It draws nothing; it
 // records every draw, blend and stage call, keeps device textures as CPU pixel
 // arrays, and has configurable limits and injectable failures. While it lives it
 // is g_graph (the previous value comes back when it dies).

@@ -1,7 +1,7 @@
 // Textures made by hand over a renderer's device textures, for tests of the
 // drawing code: whole-page textures and textures split into parts across pages.
 // Owns the pages and textures it makes (stable addresses) and gives the device
-// textures back to the renderer when it goes. Header only.
+// textures back to the renderer when it goes.
 #pragma once
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // A texture made of one whole device page, as the texture cache builds it for a
 // single image: used by benchmarks and tests that upload their own pixels and
-// need an s_texture over them. Header only (benchmarks include it without the
-// test-support library). The page and texture stay owned by the caller.
+// need an s_texture over them. The page and texture stay owned by the caller.
 #pragma once
 
 #include "engine_library/render/atlas_store.h"

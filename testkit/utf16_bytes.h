@@ -1,5 +1,5 @@
-// UTF-16LE bytes of a text table fixture, made in code (header only, so the fuzz
-// seed writers can include it too).
+// UTF-16LE bytes of a text table fixture, made in code, for tests and fuzz seed
+// writers.
 #pragma once
 
 #include <string>
