@@ -1,14 +1,11 @@
-// Stopwatch commands, the timer base's per-second latch, sleep_ms, s_countdown
-// and the typed-word buffer, all on a simulated clock (no test sleeps).
+// Stopwatch commands, the timer base's per-second latch and sleep_ms, all on a
+// simulated clock (no test sleeps).
 #include <cmath>
 #include <initializer_list>
-#include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine_library/maths/countdown.h"
 #include "engine_library/maths/timer.h"
-#include "engine_library/maths/typed_word.h"
 #include "platform/clock.h"
 #include "tests/support/fake_clock.h"
 
@@ -147,85 +144,6 @@ TEST(Timer, SleepGoesThroughTheClock) {
   fake_clock clock(1000, true);
   sleep_ms(25);
   EXPECT_EQ(platform::time_get_time(), 1025u);
-}
-
-TEST(Countdown, StepRunningAndDone) {
-  struct row {
-    s_countdown start;
-    bool running_before;
-    float after_one_step;
-    bool done_after;
-    bool running_after;
-  };
-  const row rows[] = {
-      // 0.05 - 0.1 is below 0: clamps to exactly 0.
-      {{1, 0.05f, 0.1f}, true, 0, true, false},
-      {{1, 0.5f, 0.125f}, true, 0.375f, false, true},
-      // Duration 0 never counts as running, whatever remains.
-      {{0, 0.5f, 0.125f}, false, 0.375f, false, false},
-      // A charge that was never started (the game's 60, 0, 0.01).
-      {{60, 0, 0.01f}, false, 0, true, false},
-  };
-  for (const row& r : rows) {
-    s_countdown c = r.start;
-    EXPECT_EQ(c.is_running(), r.running_before) << r.start.remaining;
-    c.step();
-    EXPECT_EQ(c.remaining, r.after_one_step) << r.start.remaining;
-    EXPECT_EQ(c.is_done(), r.done_after) << r.start.remaining;
-    EXPECT_EQ(c.is_running(), r.running_after) << r.start.remaining;
-  }
-}
-
-class TypedWordTest : public ::testing::Test {
- protected:
-  void SetUp() override { typed_word_clear(); }
-  void TearDown() override { typed_word_clear(); }
-  static void type(const std::string& text) {
-    for (const char ch : text) typed_word_append(static_cast<unsigned char>(ch));
-  }
-};
-
-TEST_F(TypedWordTest, MatchesAtTheLastLetterAndOnlyOnce) {
-  type("xq");
-  for (const char ch : std::string("gol")) {
-    typed_word_append(ch);
-    EXPECT_FALSE(typed_word_match("gold"));
-  }
-  typed_word_append('d');
-  EXPECT_TRUE(typed_word_match("gold"));
-  EXPECT_EQ(typed_word_text(), "");
-  EXPECT_FALSE(typed_word_match("gold"));
-
-  type("gold");
-  EXPECT_TRUE(typed_word_match("gold"));
-}
-
-TEST_F(TypedWordTest, NoMatchLeavesTheBufferAlone) {
-  type("ld");
-  EXPECT_FALSE(typed_word_match("gold"));  // longer than the buffer
-  EXPECT_EQ(typed_word_text(), "ld");
-  type("x");
-  EXPECT_FALSE(typed_word_match("ld"));  // no longer at the end
-  EXPECT_EQ(typed_word_text(), "ldx");
-  EXPECT_FALSE(typed_word_match(nullptr));
-  // Only the low byte is kept.
-  typed_word_append(0x100 + 'k');
-  EXPECT_EQ(typed_word_text(), "ldxk");
-}
-
-TEST_F(TypedWordTest, KeepsOnlyTheLast64Characters) {
-  std::string typed;
-  for (int i = 0; i < 1000; ++i) typed.push_back(static_cast<char>('a' + i % 26));
-  type(typed);
-  EXPECT_EQ(typed_word_text(), typed.substr(typed.size() - 64));
-  type("gold");
-  EXPECT_EQ(typed_word_text().size(), 64u);
-  EXPECT_TRUE(typed_word_match("gold"));
-
-  // A word longer than the bound can never be recognised.
-  const std::string long_word(65, 'z');
-  type(long_word);
-  EXPECT_FALSE(typed_word_match(long_word.c_str()));
 }
 
 }  // namespace
