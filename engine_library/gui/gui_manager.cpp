@@ -153,10 +153,12 @@ void s_gui_manager::clear_queue_entries(const t_s_obj* node) {
 void s_gui_manager::delete_all() {
   // Queued nodes outside the tree (refused by a full parent, say) go first;
   // whatever a release queues meanwhile is flushed too, until nothing is left.
+  m_deleting_all = true;
   for (int guard = 0; guard < 64 && !delete_queue.empty(); ++guard) flush_deleted();
   if (root) delete_tree(root);
   for (int guard = 0; guard < 64 && !delete_queue.empty(); ++guard) flush_deleted();
   delete_queue.clear();
+  m_deleting_all = false;
 }
 
 // [input]

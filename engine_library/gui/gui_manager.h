@@ -72,6 +72,9 @@ class s_gui_manager {
   void delete_tree(e_gui::t_s_obj* node);
   // The queue, then the whole tree with its root (shutdown).
   void delete_all();
+  // delete_all is running: releases must not hand anything over (no screen
+  // becomes current while the program closes).
+  bool is_deleting_all() const { return m_deleting_all; }
 
   // [input] Logical pixels, as the window procedure maps them.
   void on_left_down(int x, int y);
@@ -100,4 +103,5 @@ class s_gui_manager {
   void clear_queue_entries(const e_gui::t_s_obj* node);
 
   std::vector<e_gui::t_s_obj*> m_flushing;  // the entries the running flush takes
+  bool m_deleting_all = false;
 };
