@@ -6,7 +6,7 @@
 // frame ends with the GPU's work done (glFinish / a one-pixel read-back). After
 // the runs: frames per second of each and the ratio ours / SDL, and how far the
 // two pictures differ.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>

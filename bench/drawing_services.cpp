@@ -19,7 +19,7 @@ using e_engine::s_vertex_rhw2;
 using e_engine::s_vertex_xyz;
 using e_engine::texture_handle;
 
-// [SECTION] null renderer: every draw only adds its vertex count.
+// Null renderer: every draw only adds its vertex count.
 class counting_graph final : public e_engine::s_graph {
  public:
   counting_graph() {
@@ -80,7 +80,7 @@ class counting_graph final : public e_engine::s_graph {
   }
 };
 
-// [SECTION] images: a 64 x 32 image, whole on one page or halved over two.
+// Images: a 64 x 32 image, whole on one page or halved over two.
 struct fake_images {
   std::deque<e_engine::s_texture_page> pages;
   e_engine::s_texture one_part;

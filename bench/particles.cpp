@@ -56,7 +56,8 @@ struct scene {
 
   void start(e_engine::s_texture* image, int pool) {
     const float force[2] = {0.0f, 0.02f};
-    init_particle_params(&effect, image, particle_flag_taken | 0x001c, 0.99f, 0.5f, force, 1);
+    // Flagged as a particle widget's effect is.
+    init_particle_params(&effect, image, particle_flag_taken | particle_flags_widget, 0.99f, 0.5f, force, 1);
     effect.start.scale = 0.5f;
     effect.centre.scale = 1.0f;
     effect.finish.scale = 0.25f;

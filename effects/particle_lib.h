@@ -27,6 +27,9 @@ enum : uint16_t {
   particle_flag_pivot = 0x0200,         // pivot from the pivot factors
   particle_flag_die_above = 0x0800,     // dies when y < floor y
   particle_flag_die_below = 0x1000,     // dies when y > floor y
+  // What a particle widget's effect always carries: both builder bits, and
+  // rotated even when the widget gives no angle.
+  particle_flags_widget = particle_flag_builder_4 | particle_flag_rotated | particle_flag_builder_10,
 };
 
 // One key state of an effect: the look at the start, the centre fraction and

@@ -2,6 +2,9 @@
 // 10 ms step and the drawing through the drawing services. Random fractions
 // come from the xorshift generator; choices among n things from the shared
 // congruential state g_lcg_state (so they interleave with the arcade units').
+//
+// Index: [SECTION] helpers, [SECTION] domains, [SECTION] emitters,
+// [SECTION] look, [SECTION] system.
 #include "effects/particle_system.h"
 
 #include <algorithm>

@@ -166,7 +166,7 @@ void s_particle_emitter::load(const s_xml_node& a) {
   effect.finish.scale = finish_scale;
   effect.finish.rotation = finish_rotate;
   colour_attribute(a, "part_finish_color", colour, &effect.finish);
-  effect.flags |= 0x001c;
+  effect.flags |= particle_flags_widget;
   if (has_pivot) {
     effect.flags |= particle_flag_pivot;
     effect.pivot[0] = pivot;

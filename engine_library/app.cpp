@@ -545,7 +545,8 @@ void t_s_app<T>::shutdown() {
   // The GUI tree is deleted first, with whatever is still queued, while every
   // manager its nodes release things to (sounds, fonts, textures, the
   // animation player's sequences) still exists: no node outlives them, and the
-  // GUI manager goes later with an empty tree.
+  // GUI manager goes later with an empty tree. A closed screen hands over to
+  // nobody then: no screen becomes current while the program closes.
   if (gui_manager) gui_manager->delete_all();
   // The cursor manager first: its destructor stops and joins the polling thread.
   delete cursor_mgr;

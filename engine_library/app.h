@@ -90,8 +90,8 @@ extern t_s_app<s_graph>* g_app;
 extern std::wstring g_window_title;
 
 // Only t_s_app<s_graph> exists (app.cpp instantiates it). Its six virtual
-// operations keep their slot order; there is no virtual destructor, as in the
-// game's design (the game application is never deleted through this type).
+// operations keep their slot order; there is deliberately no virtual destructor
+// (the game application is never deleted through this type).
 template <class T>
 class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
  public:

@@ -2,6 +2,9 @@
 // windows-1251 (the data's default code page, so the common case never opens a
 // converter). Bad input never fails a conversion: each undecodable byte or
 // ill-formed sequence becomes one U+FFFD and decoding continues after it.
+//
+// Index: [SECTION] code-page table, [SECTION] windows-1251,
+// [SECTION] UTF-8 and UTF-16, [SECTION] iconv, [SECTION] public interface.
 #include "platform/code_page.h"
 
 #include <errno.h>

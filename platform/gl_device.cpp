@@ -10,7 +10,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 

@@ -2,6 +2,10 @@
 // Windows-style messages on one process-wide queue, which the engine's loop
 // reads and dispatches to the window procedure.
 // Owns the SDL windows it creates and the queue; never creates a GL context.
+//
+// Index: [SECTION] Registry and queue, [SECTION] Event translation,
+// [SECTION] os_window, [SECTION] Message queue,
+// [SECTION] Active window and cursor, [SECTION] Pointer and window geometry.
 #include "platform/window.h"
 
 #include <SDL.h>

@@ -36,7 +36,7 @@ enum : int { anim_state_playing = 0, anim_state_stopped = 2 };
 
 namespace e_gui {
 
-// [frame record] Fields in the order of the design. Colour channels are floats
+// [frame record] Fields in the game's fixed order. Colour channels are floats
 // 0..255 in the order alpha, red, green, blue; angle in radians; time 0..1
 // within a track; column and row are 1-based sheet cells (or cell counts on a
 // sheet track).

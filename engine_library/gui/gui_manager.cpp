@@ -4,12 +4,29 @@
 #include "engine_library/gui/gui_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine_library/app.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/widgets/text.h"
 #include "platform/log.h"
 
 using e_gui::t_s_obj;
+
+namespace {
+
+// A counter text over logical x left..left + 100, y 0..30 (y down; corners
+// bottom-left, top-left, bottom-right, top-right), outside the tree.
+e_gui::t_s_text* make_counter_text(s_gui_manager::app_type* app, const char* name, float left) {
+  auto* text = new e_gui::t_s_text();
+  text->application = app;
+  text->name = name;
+  text->local_quad = s_corner_quad{left, 30.0f, left, 0.0f, left + 100.0f, 30.0f, left + 100.0f, 0.0f};
+  text->current_frame.quad = text->local_quad;
+  return text;
+}
+
+}  // namespace
 
 s_gui_manager::s_gui_manager(app_type* owner) : app(owner) {}
 
@@ -27,6 +44,8 @@ bool s_gui_manager::create_root() {
   // top-right (y down); it matters only for the root's own pivot.
   root->local_quad = s_corner_quad{-w / 2, h / 2, -w / 2, -h / 2, w / 2, h / 2, w / 2, -h / 2};
   root->current_frame.quad = root->local_quad;
+  if (!steps_text) steps_text = make_counter_text(app, "_steps_per_second_", 200.0f);
+  if (!frames_text) frames_text = make_counter_text(app, "_frames_per_second_", 400.0f);
   return true;
 }
 
@@ -82,6 +101,28 @@ void s_gui_manager::draw() {
   e_gui::draw_children(root, r != 0);
   // A flag raised during this draw (while it was clear) survives for the next frame.
   if (recompute == r) recompute = 0;
+  if (show_steps_text) draw_counter(steps_text, app ? app->steps_last_second : 0);
+  if (show_frames_text) draw_counter(frames_text, app ? app->frames_last_second : 0);
+}
+
+void s_gui_manager::draw_counter(e_gui::t_s_text* text, int value) {
+  if (!text || !text->font) return;
+  // Laid out again only when the number changed: once a second at most.
+  const std::wstring shown = std::to_wstring(value);
+  if (text->text != shown) text->set_text(shown.c_str());
+  text->draw();
+}
+
+// [counter texts]
+
+void s_gui_manager::set_counter_font(const char* name) {
+  for (e_gui::t_s_text* text : {steps_text, frames_text}) {
+    if (!text) continue;
+    e_gui::release_font_reference(app, text->font);
+    text->font = e_gui::acquire_font(app, name ? name : "");
+    // The next draw lays the number out in the new font.
+    text->text.clear();
+  }
 }
 
 // [deletion]
@@ -153,10 +194,17 @@ void s_gui_manager::clear_queue_entries(const t_s_obj* node) {
 void s_gui_manager::delete_all() {
   // Queued nodes outside the tree (refused by a full parent, say) go first;
   // whatever a release queues meanwhile is flushed too, until nothing is left.
+  m_deleting_all = true;
   for (int guard = 0; guard < 64 && !delete_queue.empty(); ++guard) flush_deleted();
   if (root) delete_tree(root);
+  // The counter texts give their font references back in their release.
+  for (e_gui::t_s_text** text : {&steps_text, &frames_text}) {
+    if (*text) delete_tree(*text);
+    *text = nullptr;
+  }
   for (int guard = 0; guard < 64 && !delete_queue.empty(); ++guard) flush_deleted();
   delete_queue.clear();
+  m_deleting_all = false;
 }
 
 // [input]

@@ -32,7 +32,8 @@ class s_gui_manager {
   s_gui_manager& operator=(const s_gui_manager&) = delete;
 
   // [root] A plain node named "_root_" with the quad -w/2..w/2 by -h/2..h/2
-  // of the application size; false when it cannot be made (or exists).
+  // of the application size, and the two counter texts; false when the root
+  // cannot be made (or exists).
   bool create_root();
   // The root's focused child, or null.
   e_gui::t_s_obj* current_screen() const;
@@ -55,8 +56,13 @@ class s_gui_manager {
 
   // [walks] One update step over the tree (the root itself is not updated).
   void update(int dt_ms);
-  // The draw walk from the root, recomputing render states when flagged.
+  // The draw walk from the root, recomputing render states when flagged; then
+  // each counter text whose show flag is set and that has a font.
   void draw();
+
+  // [counter texts] Each text takes its own reference of the cached font of
+  // that name (giving back any it held); an unknown name leaves them without.
+  void set_counter_font(const char* name);
 
   // [deletion] Queues the node (it is hidden and stops updating at once). The
   // queue grows as needed; a node queued twice, or also through an ancestor,
@@ -72,6 +78,9 @@ class s_gui_manager {
   void delete_tree(e_gui::t_s_obj* node);
   // The queue, then the whole tree with its root (shutdown).
   void delete_all();
+  // delete_all is running: releases must not hand anything over (no screen
+  // becomes current while the program closes).
+  bool is_deleting_all() const { return m_deleting_all; }
 
   // [input] Logical pixels, as the window procedure maps them.
   void on_left_down(int x, int y);
@@ -86,8 +95,9 @@ class s_gui_manager {
   std::vector<e_gui::t_s_obj*> delete_queue;  // null entries were deleted already
   e_gui::t_s_obj* root = nullptr;
   uint8_t recompute = 0;  // raised by frame events and by game code that moves nodes
-  // Diagnostic texts (update steps and frames per second); drawn only when
-  // shown and given a font. Nothing makes or shows them yet.
+  // Diagnostic texts: update steps per second at x 200..300 and frames per
+  // second at x 400..500, y 0..30, each showing the timer's last whole second.
+  // Not part of the tree; nothing in the game sets the show flags.
   e_gui::t_s_text* steps_text = nullptr;
   bool show_steps_text = false;
   e_gui::t_s_text* frames_text = nullptr;
@@ -98,6 +108,8 @@ class s_gui_manager {
   void input_mouse_down(int x, int y, int button);
   void input_mouse_up(int x, int y, int button);
   void clear_queue_entries(const e_gui::t_s_obj* node);
+  void draw_counter(e_gui::t_s_text* text, int value);
 
   std::vector<e_gui::t_s_obj*> m_flushing;  // the entries the running flush takes
+  bool m_deleting_all = false;
 };

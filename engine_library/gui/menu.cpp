@@ -90,8 +90,11 @@ void t_s_menu::release() {
   t_s_obj* next = next_screen;
   next_screen = nullptr;
   // The next screen is handed over only while it is still one of the root's
-  // screens (it may have been deleted by other code in the meantime).
-  if (next && root && holds_child(root, next)) {
+  // screens (it may have been deleted by other code in the meantime), and
+  // never while the whole tree goes: a screen made current then would be
+  // shown, focused and activated by a program that is closing.
+  const bool tree_going = application && application->gui_manager && application->gui_manager->is_deleting_all();
+  if (next && root && !tree_going && holds_child(root, next)) {
     next->visible = 1;
     next->updating = 1;
     auto* next_menu = dynamic_cast<t_s_menu*>(next);

@@ -15,6 +15,18 @@ namespace {
 constexpr int lzw_table_size = 4096;  // 12-bit codes
 constexpr int lzw_max_bits = 12;
 
+// Packed bytes of the screen and image descriptors: a colour table of
+// 2 << (size bits) entries follows; the image's rows are interlaced.
+constexpr uint8_t packed_has_table = 0x80;
+constexpr uint8_t packed_interlaced = 0x40;
+constexpr uint8_t packed_table_size_bits = 0x07;
+// Block introducers, the graphic control label and its transparency bit.
+constexpr uint8_t block_extension = 0x21;
+constexpr uint8_t block_image = 0x2C;
+constexpr uint8_t block_trailer = 0x3B;
+constexpr uint8_t label_graphic_control = 0xF9;
+constexpr uint8_t graphic_control_transparent = 0x01;
+
 // The decoder's tables: prefix chains, suffix indices, string lengths and first
 // indices per code, and the pixel stack for strings that do not fit the row.
 struct lzw_tables {
@@ -187,30 +199,30 @@ bool decode_gif_image(const unsigned char* data, size_t size, const char* name, 
   int colour_count = 0;  // no table at all reads every index as black
   size_t pos = 13;
   auto read_table = [&](uint8_t packed) {
-    int n = 2 << (packed & 7);
+    int n = 2 << (packed & packed_table_size_bits);
     if (size - pos < size_t(n) * 3) return false;
     std::memcpy(colours, data + pos, size_t(n) * 3);
     pos += size_t(n) * 3;
     colour_count = n;
     return true;
   };
-  if ((data[10] & 0x80) && !read_table(data[10])) return fail("file ends inside the global colour table");
+  if ((data[10] & packed_has_table) && !read_table(data[10])) return fail("file ends inside the global colour table");
 
   // Blocks up to the first image descriptor.
   bool transparent = false;
   for (;;) {
     if (pos >= size) return fail("no image in the file");
     uint8_t block = data[pos++];
-    if (block == 0x2C) break;
-    if (block == 0x3B) return fail("no image before the trailer");
-    if (block != 0x21) continue;
+    if (block == block_image) break;
+    if (block == block_trailer) return fail("no image before the trailer");
+    if (block != block_extension) continue;
     if (pos >= size) return fail("file ends inside an extension");
     uint8_t label = data[pos++];
-    if (label == 0xF9) {
+    if (label == label_graphic_control) {
       if (pos >= size) return fail("file ends inside an extension");
       if (data[pos] != 4) return fail("graphic control block size is not 4");
       if (size - pos < 5) return fail("file ends inside an extension");
-      transparent = (data[pos + 1] & 1) != 0;
+      transparent = (data[pos + 1] & graphic_control_transparent) != 0;
       pos += 5;
     }
     for (;;) {
@@ -229,7 +241,7 @@ bool decode_gif_image(const unsigned char* data, size_t size, const char* name, 
   pos += 9;
   if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge)
     return fail("image size is 0 or above 16384");
-  if ((packed & 0x80) && !read_table(packed)) return fail("file ends inside the local colour table");
+  if ((packed & packed_has_table) && !read_table(packed)) return fail("file ends inside the local colour table");
   if (pos >= size) return fail("file ends before the image data");
   const int min_code_size = data[pos++];
   if (min_code_size < 2 || min_code_size > 9) return fail("LZW minimum code size is not 2 to 9");
@@ -266,7 +278,7 @@ bool decode_gif_image(const unsigned char* data, size_t size, const char* name, 
   out.pixels = reinterpret_cast<uint32_t*>(image->pixels);
   out.width = int(width);
   out.height = int(height);
-  out.interlaced = (packed & 0x40) != 0;
+  out.interlaced = (packed & packed_interlaced) != 0;
   decode_lzw(min_code_size, joined.get(), joined_size, palette, *tables, out);
   return true;
 }

@@ -15,6 +15,13 @@ constexpr size_t extension_size = 495;
 constexpr size_t header_size = 18;
 constexpr int max_map_entries = 256;
 
+// Image descriptor (header byte 17): bits 0-3 alpha bits, 4 and 5 the origin.
+constexpr uint8_t descriptor_right_to_left = 0x10;
+constexpr uint8_t descriptor_top_to_bottom = 0x20;
+// Run-length packet header: the repeat bit, and the count - 1 below it.
+constexpr uint8_t packet_repeat = 0x80;
+constexpr uint8_t packet_count_mask = 0x7F;
+
 enum class pixel_format { mapped, grey, rgb16, bgr24, bgra32 };
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -137,8 +144,8 @@ bool decode_rle(tga_state& s, uint32_t* pixels, int width, int height, bool top_
   while (stored < height) {
     if (s.pos >= s.size) return false;
     const uint8_t h = s.data[s.pos++];
-    int count = (h & 0x7F) + 1;
-    const bool repeat = (h & 0x80) != 0;
+    int count = (h & packet_count_mask) + 1;
+    const bool repeat = (h & packet_repeat) != 0;
     if (repeat) {
       if (s.size - s.pos < bpp) return false;
       const uint32_t value = s.convert(s.data + s.pos);
@@ -200,7 +207,8 @@ bool decode_tga_image(const unsigned char* data, size_t size, const char* name, 
   const unsigned height = le16(h + 14);
   const uint8_t depth = h[16];
   const uint8_t descriptor = h[17];
-  const uint8_t d = descriptor & 0xCF;
+  // The origin bits do not decide whether a depth is supported.
+  const uint8_t d = descriptor & uint8_t(~(descriptor_right_to_left | descriptor_top_to_bottom));
 
   tga_state s;
   s.data = data;
@@ -270,11 +278,11 @@ bool decode_tga_image(const unsigned char* data, size_t size, const char* name, 
   info.height = uint16_t(height);
   if (!s_image::alloc(info, image)) return fail("out of memory");
   auto* pixels = reinterpret_cast<uint32_t*>(image->pixels);
-  const bool top_down = (descriptor & 0x20) != 0;
+  const bool top_down = (descriptor & descriptor_top_to_bottom) != 0;
   bool complete = rle ? decode_rle(s, pixels, int(width), int(height), top_down)
                       : decode_raw(s, pixels, int(width), int(height), top_down);
   if (!complete) return fail("file ends inside the pixel data");
-  if (descriptor & 0x10)
+  if (descriptor & descriptor_right_to_left)
     for (unsigned row = 0; row < height; ++row) reverse_row(pixels + size_t(row) * width, int(width));
   return true;
 }

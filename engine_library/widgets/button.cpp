@@ -55,8 +55,6 @@ void t_s_button::set_state(int new_state) {
   button_state = new_state;
 }
 
-// [SECTION] life
-
 void t_s_button::load(const s_xml_node& attributes) {
   t_s_sprite::load(attributes);
   // The node's own column count, not what another node left on the shared texture.
@@ -95,8 +93,6 @@ void t_s_button::release() {
   font = nullptr;
 }
 
-// [SECTION] render state, step and draw
-
 void t_s_button::update_render_state() {
   t_s_sprite::update_render_state();
   transform_glyphs(transform);
@@ -134,8 +130,6 @@ void t_s_button::draw() {
     draw_glyphs(*graph);
   }
 }
-
-// [SECTION] input and focus
 
 void t_s_button::on_mouse_move(float point[2]) {
   if (button_state == button_state_disabled) return;

@@ -15,8 +15,6 @@ t_s_edit::t_s_edit() : t_s_obj(type_edit) {}
 
 t_s_edit::~t_s_edit() = default;
 
-// [SECTION] node operations
-
 void t_s_edit::update_render_state() {
   t_s_obj::update_render_state();
   transform_glyphs(transform);
@@ -50,8 +48,6 @@ void t_s_edit::release() {
   t_s_obj::release();
   release_font_reference(application, font);
 }
-
-// [SECTION] caret
 
 void t_s_edit::caret_to(float x) {
   const float dx = x - caret_rect.left;
@@ -119,8 +115,6 @@ void t_s_edit::relayout() {
   transform_glyphs(transform);
 }
 
-// [SECTION] keys and characters
-
 int t_s_edit::on_key_down(int key) {
   const int length = static_cast<int>(text.size());
   switch (key) {
@@ -164,8 +158,6 @@ int t_s_edit::on_char(int ch) {
   move_caret(false);
   return 1;
 }
-
-// [SECTION] mouse
 
 int t_s_edit::on_mouse_down(float point[2], int button) {
   if (button != mouse_left) return 0;

@@ -20,8 +20,6 @@ int clamp_count(int count, size_t size) {
 
 }  // namespace
 
-// [SECTION] free helpers
-
 float glyph_advance(const glyph_list& glyphs, int i) {
   if (i < 0 || static_cast<size_t>(i) >= glyphs.size()) return 0.0f;
   const s_glyph* g = glyphs[static_cast<size_t>(i)];
@@ -97,8 +95,6 @@ void place_line(const glyph_list& glyphs, glyph_quad_list& quads, int first, int
     pen = left + g->advance + g->right_offset;
   }
 }
-
-// [SECTION] t_s_font_text
 
 t_s_font_text::~t_s_font_text() = default;
 

@@ -1,7 +1,8 @@
 // The list widget: rows of t_s_font_text one row height apart, selection and
 // hover from the pointer, scrolling by moving every row's quads, the selector
 // sprite (cell 1 hover, cell 2 selected) and the clipped draw. Row positions
-// are local-quad pixels; the list is meant to stay untransformed.
+// are local-quad pixels: the draw carries them through the list's transform,
+// while hover and scrolling take them as screen pixels (a still list).
 #include "engine_library/widgets/list.h"
 
 #include <algorithm>
@@ -85,10 +86,18 @@ void t_s_list::load(const s_xml_node& attributes) {
 
 void t_s_list::draw_highlight(int row, float column, const uint8_t highlight[4]) {
   if (selector) {
-    selector->transform.set_identity().set_translation(pivot[0], row_top(row) + font->ascent);
+    // The row's place is in the list's local space, so it goes through the
+    // transform the update walk gave the selector (the list's, under a moved
+    // screen too). That transform is put back after the draw: the selected
+    // and hover highlights, and every later frame, start from it again.
+    const s_matrix_3x3 walk_transform = selector->transform;
+    s_matrix_3x3 at_row;
+    at_row.set_identity().set_translation(pivot[0], row_top(row) + font->ascent);
+    walk_transform.multiply(selector->transform, at_row);
     selector->update_render_state();
     selector->current_frame.column = column;
     selector->draw();
+    selector->transform = walk_transform;
   }
   const uint32_t alpha = uint32_t{colour[3]} * highlight[3] / 255;
   g_graph->colour = alpha << 24 | uint32_t{highlight[0]} << 16 | uint32_t{highlight[1]} << 8 | highlight[2];

@@ -20,8 +20,6 @@ t_s_progress::t_s_progress() : t_s_sprite(type_progress) {}
 
 t_s_progress::~t_s_progress() = default;
 
-// [SECTION] life
-
 void t_s_progress::load(const s_xml_node& attributes) {
   t_s_sprite::load(attributes);
   if (attributes.has_attribute("img_progress")) {
@@ -69,8 +67,6 @@ void t_s_progress::release() {
   }
   bar_texture = nullptr;
 }
-
-// [SECTION] value and step
 
 void t_s_progress::compute_axis() {
   const s_corner_quad& q = current_frame.quad;
@@ -121,8 +117,6 @@ void t_s_progress::step(int dt_ms) {
   handle->current_frame.quad = handle->local_quad;
 }
 
-// [SECTION] draw
-
 void t_s_progress::draw() {
   e_engine::s_graph* graph = g_graph;
   if (graph == nullptr) return;
@@ -135,8 +129,6 @@ void t_s_progress::draw() {
     graph->draw_quad_progress(bar_texture, current_frame.quad, shown_value);
   }
 }
-
-// [SECTION] input
 
 void t_s_progress::report_change() {
   if (parent != nullptr) parent->on_child_event(gui_event_slider_changed, this);

@@ -14,8 +14,6 @@
 
 namespace e_gui {
 
-// [SECTION] font references
-
 e_engine::s_font* acquire_font(t_s_obj::app_type* application, std::string_view name) {
   if (!application || !application->font_cache || name.empty()) return nullptr;
   e_engine::s_font* font = application->font_cache->find_font(std::string(name).c_str());
@@ -30,8 +28,6 @@ void release_font_reference(t_s_obj::app_type* application, e_engine::s_font*& f
   font = nullptr;
   if (application && application->font_cache) application->font_cache->release_font(name.c_str());
 }
-
-// [SECTION] t_s_text
 
 t_s_text::t_s_text() : t_s_obj(type_text) {}
 

@@ -26,6 +26,7 @@
 #include "engine_library/formats/number_text.h"
 #include "engine_library/sound.h"
 #include "engine_library/formats/text_table.h"
+#include "engine_library/gui/gui_manager.h"
 #include "effects/particle_widgets.h"
 #include "game_shell/profile_store.h"
 #include "platform/log.h"
@@ -222,6 +223,8 @@ void load_profile_and_resources(app_type* app, s_profile_store* profile) {
   if (app->font_cache) {
     app->font_cache->load_font("data\\fonts\\small.xml");
     app->font_cache->load_font("data\\fonts\\timesnewromancyr14.xml");
+    // The GUI manager's counter texts take it too; they draw only once their show flags are set.
+    if (app->gui_manager) app->gui_manager->set_counter_font("data\\fonts\\timesnewromancyr14.xml");
   }
 }
 

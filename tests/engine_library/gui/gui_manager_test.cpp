@@ -1,16 +1,25 @@
 // The GUI manager inside a started headless application: the root made by
 // start, input from real window messages routed to the current screen, the
 // update walk in the tick, deletions at the tick's end, the draw through
-// draw_frame, and a whole tree deleted by shutdown.
+// draw_frame, and a whole tree deleted by shutdown. Then the two counter
+// texts on an application without a window, drawn by the recording renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/font.h"
+#include "engine_library/widgets/text.h"
 #include "platform/window.h"
+#include "tests/support/image_writers.h"
+#include "tests/support/recording_graph.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -136,6 +145,139 @@ TEST_F(GuiManagerInApp, ShutdownDeletesTheWholeTreeWhileThePlayerLives) {
   env.app().shutdown();
   EXPECT_EQ(env.app().gui_manager, nullptr);
   EXPECT_EQ(env.app().anim_player, nullptr);
+}
+
+// Digits 0, 1 and 2, each 4 wide and 8 high with advance 5; ascent 6.
+constexpr const char* k_digits_font =
+    "<font img=\"digits.tga\" cnt=\"3\" ascent=\"6\" descent=\"2\" leading=\"1\">"
+    "<g r=\"0,0,4,8\" w=\"5\" _o=\"0\" o_=\"0\" code=\"48\" />"
+    "<g r=\"4,0,8,8\" w=\"5\" _o=\"0\" o_=\"0\" code=\"49\" />"
+    "<g r=\"8,0,12,8\" w=\"5\" _o=\"0\" o_=\"0\" code=\"50\" />"
+    "</font>";
+
+class CounterTexts : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_folder = g_font_folder;
+    g_font_folder = dir.path().string() + "/";
+    velmora_test::tga_options options;
+    options.depth = 32;
+    options.descriptor = 0x28;
+    dir.write("digits.tga", velmora_test::write_tga(12, 8, std::vector<uint8_t>(12 * 8 * 4, 0xFF), options));
+    dir.write("digits.xml", k_digits_font);
+    e_engine::g_app = &app;
+    app.width = 800;
+    app.height = 600;
+    app.texture_cache = new e_engine::s_texture_cache();
+    ASSERT_TRUE(app.texture_cache->init());
+    app.font_cache = new e_engine::s_font_cache(app.texture_cache);
+    ASSERT_TRUE(app.font_cache->load_font("digits"));
+    font = app.font_cache->find_font("digits");
+    app.gui_manager = new s_gui_manager(&app);
+    ASSERT_TRUE(app.gui_manager->create_root());
+  }
+  void TearDown() override {
+    app.shutdown();
+    e_engine::g_app = nullptr;
+    g_font_folder = saved_folder;
+  }
+
+  // Draws the GUI; the draws (one per glyph) inside each counter rectangle,
+  // x 200..300 and x 400..500, both y 0..30; -1 for both when any vertex falls
+  // outside them. The recorder's vertices are snapped centre-origin pixels
+  // (x - 400 - 0.5, 300 - y + 0.5).
+  std::pair<int, int> draw() {
+    graph.clear_records();
+    app.gui_manager->draw();
+    std::pair<int, int> glyphs{0, 0};
+    for (const auto& d : graph.draws) {
+      int in_steps = 0;
+      int in_frames = 0;
+      for (const auto& v : d.xyz) {
+        const float x = v.x + 400.5f;
+        const float y = 300.5f - v.y;
+        const bool row = y >= 0.0f && y <= 30.0f;
+        in_steps += row && x >= 200.0f && x <= 300.0f ? 1 : 0;
+        in_frames += row && x >= 400.0f && x <= 500.0f ? 1 : 0;
+      }
+      if (in_steps == d.count()) {
+        ++glyphs.first;
+      } else if (in_frames == d.count()) {
+        ++glyphs.second;
+      } else {
+        return {-1, -1};
+      }
+    }
+    return glyphs;
+  }
+
+  velmora_test::temp_dir dir;
+  std::string saved_folder;
+  velmora_test::recording_graph graph;
+  e_engine::t_s_app<e_engine::s_graph> app;
+  e_engine::s_font* font = nullptr;
+};
+
+TEST_F(CounterTexts, CreateRootMakesBothTextsOutsideTheTree) {
+  s_gui_manager& gui = *app.gui_manager;
+  struct expected_text {
+    const e_gui::t_s_text* text;
+    float left;
+  };
+  for (const expected_text& e : {expected_text{gui.steps_text, 200.0f}, expected_text{gui.frames_text, 400.0f}}) {
+    ASSERT_NE(e.text, nullptr);
+    SCOPED_TRACE(e.text->name);
+    EXPECT_EQ(e.text->type_code, e_gui::type_text);
+    EXPECT_EQ(e.text->parent, nullptr);
+    EXPECT_EQ(e.text->font, nullptr);
+    // Top-left and bottom-right corners, y down.
+    EXPECT_FLOAT_EQ(e.text->local_quad.x1, e.left);
+    EXPECT_FLOAT_EQ(e.text->local_quad.y1, 0.0f);
+    EXPECT_FLOAT_EQ(e.text->local_quad.x2, e.left + 100.0f);
+    EXPECT_FLOAT_EQ(e.text->local_quad.y2, 30.0f);
+  }
+  EXPECT_EQ(gui.root->child_count, 0);
+  EXPECT_FALSE(gui.show_steps_text);
+  EXPECT_FALSE(gui.show_frames_text);
+}
+
+TEST_F(CounterTexts, ShownTextsDrawTheLastSecondsCounts) {
+  s_gui_manager& gui = *app.gui_manager;
+  gui.set_counter_font("digits");
+  EXPECT_EQ(font->ref_count, 3);  // the cache's own and one per text
+  app.steps_last_second = 100;
+  app.frames_last_second = 20;
+  app.steps_this_second = 12;  // the current second is never shown
+  app.frames_this_second = 1;
+
+  // Hidden, as they start: nothing is drawn.
+  using counts = std::pair<int, int>;
+  EXPECT_EQ(draw(), counts(0, 0));
+
+  // One glyph per digit, each text within its own rectangle.
+  gui.show_steps_text = true;
+  gui.show_frames_text = true;
+  EXPECT_EQ(draw(), counts(3, 2));
+  EXPECT_EQ(gui.steps_text->text, L"100");
+  EXPECT_EQ(gui.frames_text->text, L"20");
+
+  // A new second: the new count, and only the texts that are shown.
+  app.steps_last_second = 2;
+  gui.show_frames_text = false;
+  EXPECT_EQ(draw(), counts(1, 0));
+  EXPECT_EQ(gui.steps_text->text, L"2");
+
+  // Shown but without a font: nothing; the references went back.
+  gui.show_frames_text = true;
+  gui.set_counter_font("absent");
+  EXPECT_EQ(font->ref_count, 1);
+  EXPECT_EQ(draw(), counts(0, 0));
+
+  gui.set_counter_font("digits");
+  gui.delete_all();
+  EXPECT_EQ(gui.steps_text, nullptr);
+  EXPECT_EQ(gui.frames_text, nullptr);
+  EXPECT_EQ(font->ref_count, 1);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // with and without create animations, the hand-over to the next screen only
 // after the old screen's delete animation ended (with and without show_now),
 // screens whose sequences are missing, a second instance of the current
-// screen, failed switches, the create-animation walk and the submenu's event.
+// screen, failed switches, no hand-over at shutdown, the create-animation walk
+// and the submenu's event.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,10 @@ struct probe_screen : e_gui::t_s_menu {
     journal.push_back(name + " deleted");
   }
   void on_opened() override { journal.push_back(name + (parent ? " opened" : " opened unattached")); }
+  void release() override {
+    if (visible || (parent && parent->focused_child == this)) journal.push_back(name + " released while shown");
+    e_gui::t_s_menu::release();
+  }
   void on_child_event(int code, e_gui::t_s_obj* sender) override {
     if (code == e_gui::gui_event_menu_activated) {
       journal.push_back(name + (sender ? " activated by a sender" : " activated"));
@@ -166,6 +172,41 @@ TEST_P(screen_switch, NewScreenBecomesCurrentWhenTheOldDeleteAnimationEnds) {
 
 INSTANTIATE_TEST_SUITE_P(show_now, screen_switch, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "at_once" : "waiting"; });
+
+// The program closes while a closed screen still waits to hand over: during
+// its delete animation, or with its deletion queued but not yet carried out
+// (a screen without a delete animation is queued by the switch itself).
+struct closing_case {
+  const char* label;
+  const char* old_screen;
+  int steps_before_shutdown;
+};
+void PrintTo(const closing_case& c, std::ostream* os) { *os << c.label; }
+
+class shutdown_during_switch : public screens, public ::testing::WithParamInterface<closing_case> {};
+
+TEST_P(shutdown_during_switch, HandsNothingOver) {
+  const closing_case& c = GetParam();
+  add_screen("a", c.old_screen);
+  add_screen("b", k_animated_screen);
+  open_first("a");
+  ASSERT_TRUE(app.switch_menu("a", "b", new probe_screen(), false));
+  step(c.steps_before_shutdown);
+  ASSERT_NE(screen("a"), nullptr);
+  ASSERT_EQ(current(), nullptr);
+
+  app.shutdown();
+  const std::vector<std::string>& j = probe_screen::journal;
+  EXPECT_EQ(probe_screen::live, 0);
+  EXPECT_EQ(count_of(j, "b activated"), 0);
+  EXPECT_EQ(count_of(j, "b released while shown"), 0);
+  EXPECT_EQ(count_of(j, "b deleted"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(closing, shutdown_during_switch,
+                         ::testing::Values(closing_case{"delete_animation_running", k_animated_screen, 10},
+                                           closing_case{"deletion_queued", "<menu />", 0}),
+                         [](const ::testing::TestParamInfo<closing_case>& info) { return info.param.label; });
 
 TEST_F(screens, ScreensWhoseOwnCreateAnimationCannotStartOpenDuringTheLoad) {
   struct open_case {

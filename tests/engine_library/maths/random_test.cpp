@@ -1,6 +1,7 @@
 // xorshift-128 and linear congruential sequences from their initial states,
 // the derived integer and float draws, and which calls leave the state alone.
-// Sequence values are the design's; derived values are hand-computed from them.
+// Sequence values come from a table of known outputs; derived values are
+// hand-computed from them.
 #include "engine_library/maths/random.h"
 
 #include <climits>

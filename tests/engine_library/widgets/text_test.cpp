@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_library/app.h"
@@ -20,6 +21,7 @@
 #include "engine_library/formats/text_table.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/gui_manager.h"
 #include "platform/window.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
@@ -485,6 +487,60 @@ TEST_F(TextList, HighlightsTakeTheListAlphaOnEveryFrame) {
   for (const auto& d : graph.draws) {
     for (const auto& v : d.xyz) EXPECT_LE(v.y, 260.5f);
   }
+}
+
+// The centre of the drawn vertices of draws first..last-1, in the recorder's
+// snapped centre-origin pixels.
+std::pair<float, float> drawn_centre(const recording_graph& graph, size_t first, size_t last) {
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (size_t i = first; i < last && i < graph.draws.size(); ++i) {
+    for (const auto& v : graph.draws[i].xyz) {
+      left = std::min(left, v.x);
+      right = std::max(right, v.x);
+      bottom = std::min(bottom, v.y);
+      top = std::max(top, v.y);
+    }
+  }
+  return {(left + right) / 2.0f, (bottom + top) / 2.0f};
+}
+
+TEST_F(TextList, SelectorFollowsItsRowUnderAMovedParent) {
+  // A screen part-way through sliding in, 100 right and 100 down: the update
+  // walk hands its transform to the list and on to the selector.
+  e_gui::t_s_obj screen_node(e_gui::type_obj);
+  screen_node.transform.set_identity().set_translation(100.0f, 100.0f);
+  ASSERT_TRUE(s_gui_manager::attach_child(&screen_node, list.get()));
+  list->on_built();
+  list->hover_row = 3;
+  e_gui::update_children(&screen_node, 0);
+  list->update_render_state();
+  graph.clear_records();
+  list->draw();
+
+  // The selector, then the row's glyphs (one draw): first for the selected
+  // row 4 ("bb"), then for the hover row 3 ("aa"). A selector cut away by the
+  // clip would leave the rows' draws in its place.
+  ASSERT_GE(graph.draws.size(), 4u);
+  const struct {
+    const char* label;
+    size_t selector_draw;
+  } highlights[] = {{"selected", 0}, {"hover", 2}};
+  for (const auto& h : highlights) {
+    SCOPED_TRACE(h.label);
+    const auto selector = drawn_centre(graph, h.selector_draw, h.selector_draw + 1);
+    const auto row = drawn_centre(graph, h.selector_draw + 1, h.selector_draw + 2);
+    EXPECT_NEAR(selector.first, row.first, 1.0f);
+    EXPECT_NEAR(selector.second, row.second, 1.0f);
+  }
+  // Row 4 lies at 80..100 in the list and is centred across its 200 pixels:
+  // centre (100, 86) locally, (200, 186) on screen.
+  const auto row4 = drawn_centre(graph, 1, 2);
+  EXPECT_NEAR(row4.first, snap_x(200.0f), 1.0f);
+  EXPECT_NEAR(row4.second, snap_y(186.0f), 1.0f);
+  // The walk's transform is kept for the next frame.
+  EXPECT_FLOAT_EQ(list->selector->transform.m2, 100.0f);
+  EXPECT_FLOAT_EQ(list->selector->transform.m5, 100.0f);
+  list->parent = nullptr;
 }
 
 TEST_F(TextList, ReleaseGivesBackEveryFontReference) {
