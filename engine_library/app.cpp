@@ -18,7 +18,7 @@
 #include "engine_library/cursor.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/render/graph_dx7.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/sound.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_resource.h"

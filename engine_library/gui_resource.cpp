@@ -16,7 +16,7 @@
 #include "engine_library/widgets/checkbox.h"
 #include "engine_library/widgets/cloud.h"
 #include "engine_library/widgets/edit.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/widgets/leaf.h"
 #include "engine_library/widgets/list.h"

@@ -9,7 +9,7 @@
 
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/gui/menu.h"

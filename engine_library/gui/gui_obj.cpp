@@ -13,7 +13,7 @@
 
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/formats/number_text.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/formats/xml_reader.h"

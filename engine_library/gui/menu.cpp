@@ -11,7 +11,7 @@
 
 #include "engine_library/app.h"
 #include "engine_library/gui/frame_object.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
 #include "platform/log.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine_library/widgets/font.h"
 #include "engine_library/render/graph.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/text.h"

@@ -7,7 +7,7 @@
 
 #include "engine_library/app.h"
 #include "engine_library/render/graph.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/maths/matrix.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"

@@ -26,7 +26,7 @@
 #include "engine_library/formats/number_text.h"
 #include "engine_library/sound.h"
 #include "engine_library/formats/text_table.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "effects/particle_widgets.h"
 #include "game_shell/profile_store.h"
 #include "platform/log.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/gui/menu.h"

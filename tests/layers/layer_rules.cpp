@@ -34,9 +34,10 @@ constexpr std::array<layer_info, 8> k_layers = {{
 constexpr std::array<std::string_view, 6> k_engine_areas = {"formats", "maths", "image", "render", "gui", "widgets"};
 constexpr int k_engine_root_area = static_cast<int>(k_engine_areas.size());
 
-// Root files every area may include: the application each node points to and the
-// game description that builds screens. They are the engine's hub, not a layer above.
-constexpr std::array<std::string_view, 2> k_engine_hub = {"engine_library/app.h", "engine_library/gui_resource.h"};
+// Root files every area may include: the application each node points to, the GUI
+// manager that owns the tree and the game description that builds screens. They are the engine's hub, not a layer above.
+constexpr std::array<std::string_view, 3> k_engine_hub = {"engine_library/app.h", "engine_library/gui_manager.h",
+                                                           "engine_library/gui_resource.h"};
 
 // System headers that only the files wrapping their library may include.
 struct wrapped_library {

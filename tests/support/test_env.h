@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine_library/app.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"

@@ -18,7 +18,7 @@
 #include "engine_library/widgets/checkbox.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/render/graph.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/widgets/progress.h"
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/formats/text_table.h"

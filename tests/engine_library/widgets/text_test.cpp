@@ -21,7 +21,7 @@
 #include "engine_library/formats/text_table.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "platform/window.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"

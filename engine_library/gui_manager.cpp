@@ -1,7 +1,7 @@
 // s_gui_manager: the root, input routing to the current screen, the hover and
 // focus chain, the typed lookups, the draw with its recompute flag and the
 // deletion queue. The only place where GUI nodes are deleted.
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 
 #include <algorithm>
 #include <string>

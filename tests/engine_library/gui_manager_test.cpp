@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "engine_library/gui/anim_player.h"
-#include "engine_library/gui/gui_manager.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/widgets/text.h"
 #include "platform/window.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/recording_graph.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -160,10 +160,10 @@ class CounterTexts : public testing::Test {
   void SetUp() override {
     saved_folder = g_font_folder;
     g_font_folder = dir.path().string() + "/";
-    velmora_test::tga_options options;
-    options.depth = 32;
-    options.descriptor = 0x28;
-    dir.write("digits.tga", velmora_test::write_tga(12, 8, std::vector<uint8_t>(12 * 8 * 4, 0xFF), options));
+    tools::s_tga_layout layout;
+    layout.depth = 32;
+    layout.descriptor = 0x28;
+    dir.write("digits.tga", tools::encode_tga_stored(12, 8, std::vector<uint8_t>(12 * 8 * 4, 0xFF), layout));
     dir.write("digits.xml", k_digits_font);
     e_engine::g_app = &app;
     app.width = 800;
