@@ -27,6 +27,7 @@
 #include "engine_library/render/texture_cache.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/system.h"
 
@@ -177,7 +178,7 @@ bool t_s_app<T>::start(const char* resource_base) {
   text_table = new s_text_table();
   const std::string texts_path = text_table_path();
   if (!text_table->load(texts_path.c_str())) {
-    platform::log_line("APP", "no text table at %s", texts_path.c_str());
+    platform::log_line("APP", "no text table at %s", platform::native_path(texts_path).c_str());
   }
   set_text_table(text_table);
   g_window_title = get_text("game_title");
@@ -251,6 +252,13 @@ void t_s_app<T>::run_message_loop() {
 
 template <class T>
 int t_s_app<T>::tick() {
+  // Another start of the game asked for this one: answered active or not (an
+  // inactive window is exactly the one to bring forward). One non-blocking read.
+  if (m_instance_lock && m_instance_lock->take_forward_request() && this->window) {
+    platform::log_line("APP", "another start of the game asked for this window: bringing it forward");
+    this->window->bring_forward();
+  }
+
   // No time is counted while inactive: on reactivation the whole gap arrives as
   // one elapsed time, which the stall cut reduces to one step.
   if (!this->is_active_window()) return tick_inactive;
@@ -376,6 +384,12 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       return 0;
     case wm_erasebkgnd:
     case wm_command:
+      return 0;
+    case wm_size:
+      // A window manager sizes the window when it likes after a mode switch,
+      // or gives another size than asked: the picture and the pointer mapping
+      // follow the size the window has.
+      if (own_window && message.wparam == size_restored && m_renderer) m_renderer->refresh_layout();
       return 0;
     case wm_setcursor:
       // The arrow goes only while the engine cursor is drawn in its place.

@@ -173,6 +173,9 @@ void s_cursor_mgr::set_enabled(int flag) {
 void s_cursor_mgr::draw() {
   refresh_mapping();
   if (m_enabled.load() == 0) return;
+  // The frame shows where the pointer is now, as of the events this frame has
+  // pumped, not where the polling thread last happened to look.
+  sample_position();
   e_engine::s_texture* image = nullptr;
   s_corner_quad at{};
   {

@@ -112,7 +112,8 @@ class s_cursor_mgr {
   // [engine cursor] 0 (the start value): the system cursor only.
   void set_enabled(int flag);
   int is_enabled() const { return m_enabled.load(); }
-  // The current cursor, when enabled, selected and the pointer is inside.
+  // The current cursor, when enabled, selected and the pointer is inside,
+  // sampled again first (so it is drawn where the pointer is at this frame).
   void draw();
   // What the window procedure's cursor message asks: the engine cursor is on,
   // one is selected and the pointer is inside, so the system arrow is hidden.

@@ -24,6 +24,7 @@
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/sound.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 s_profile_store* g_profile_store = nullptr;
@@ -174,18 +175,22 @@ s_profile_store::~s_profile_store() {
 bool s_profile_store::load(const char* path) {
   clear_users();
   m_path = path ? path : "";
+  // The save folder joins a native prefix and "\" data parts: logs name the
+  // file that was really opened.
+  const std::string shown = platform::native_path(m_path);
   s_file file;
   if (m_path.empty() || !file.load(m_path.c_str())) {
-    platform::log_line("PROFILE", "no profile in %s; the defaults stay", m_path.c_str());
+    platform::log_line("PROFILE", "no profile in %s; the defaults stay", shown.c_str());
     return false;
   }
-  const bool found_current = load_from_bytes(file.data(), file.size(), m_path.c_str());
+  const bool found_current = load_from_bytes(file.data(), file.size(), shown.c_str());
   // The next save writes back only the users that could be read: the file as
   // it was is kept beside it first, so nothing the player had is lost for good.
   if (m_damaged) {
     const std::string copy = m_path + ".damaged";
     if (write_file_atomically(copy.c_str(), file.data(), file.size())) {
-      platform::log_line("PROFILE", "%s: the damaged file is kept as %s", m_path.c_str(), copy.c_str());
+      platform::log_line("PROFILE", "%s: the damaged file is kept as %s", shown.c_str(),
+                         platform::native_path(copy).c_str());
     }
   }
   return found_current;
@@ -281,7 +286,8 @@ bool s_profile_store::save() {
   if (m_path.empty()) return false;
   const std::string bytes = to_bytes();
   if (bytes.size() < k_body_offset) {
-    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays", m_path.c_str());
+    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays",
+                       platform::native_path(m_path).c_str());
     return false;
   }
   return write_file_atomically(m_path.c_str(), bytes.data(), bytes.size());

@@ -10,6 +10,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <EGL/egl.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -21,6 +22,7 @@
 
 #include "platform/log.h"
 #include "platform/window.h"
+#include "platform/x11_geometry.h"
 
 namespace platform {
 
@@ -521,13 +523,43 @@ void gl_device::flush() {
   m->flush();
 }
 
+bool gl_device::drawable_size(int* width, int* height) {
+  int w = 0, h = 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  if (x11) {
+    // GLX draws on the X window itself.
+    if (!x11::client_size(m->sdl_window, &w, &h)) SDL_GL_GetDrawableSize(m->sdl_window, &w, &h);
+  } else {
+    // The other drivers draw through EGL: its surface is the truth. Looked up
+    // at each call, as SDL may load another EGL library for the next window.
+    using get_display_fn = decltype(&eglGetCurrentDisplay);
+    using get_surface_fn = decltype(&eglGetCurrentSurface);
+    using query_fn = decltype(&eglQuerySurface);
+    auto get_display = reinterpret_cast<get_display_fn>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto get_surface = reinterpret_cast<get_surface_fn>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    auto query = reinterpret_cast<query_fn>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    EGLint egl_w = 0, egl_h = 0;
+    const EGLSurface surface = get_surface && ensure_current() ? get_surface(EGL_DRAW) : EGL_NO_SURFACE;
+    if (get_display && query && surface != EGL_NO_SURFACE && query(get_display(), surface, EGL_WIDTH, &egl_w) &&
+        query(get_display(), surface, EGL_HEIGHT, &egl_h)) {
+      w = egl_w;
+      h = egl_h;
+    } else {
+      SDL_GL_GetDrawableSize(m->sdl_window, &w, &h);
+    }
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  return w > 0 && h > 0;
+}
+
 bool gl_device::present(int viewport_x, int viewport_y, int viewport_width, int viewport_height, int display_width,
                         int display_height) {
   if (!ensure_current()) return false;
   m->flush();
   int drawable_width = 0, drawable_height = 0;
-  SDL_GL_GetDrawableSize(m->sdl_window, &drawable_width, &drawable_height);
-  if (drawable_width <= 0 || drawable_height <= 0 || display_width <= 0 || display_height <= 0) return false;
+  if (!drawable_size(&drawable_width, &drawable_height) || display_width <= 0 || display_height <= 0) return false;
   // Display pixels (top-left origin) to drawable pixels (bottom-left origin).
   const auto scale = [](int value, int to, int from) {
     return static_cast<GLint>(static_cast<int64_t>(value) * to / from);

@@ -71,6 +71,11 @@ class gl_device {
   // display_width x display_height mapping onto the whole drawable), then swap.
   bool present(int viewport_x, int viewport_y, int viewport_width, int viewport_height, int display_width,
                int display_height);
+  // The drawable present draws into, in pixels, as the window system has it: the
+  // EGL surface where the context has one, the X window's size on X11, else
+  // SDL's drawable size. (After a full-screen request that nothing carried out,
+  // SDL reports the size it asked for; the surface kept its own.)
+  bool drawable_size(int* width, int* height);
   // Waits until the GPU has done all submitted work (benchmarks).
   void finish();
   // The render target as RGBA bytes, rows from the top; false on failure.

@@ -1,5 +1,5 @@
 // System services over SDL2 and POSIX: video start-up count, screen metrics,
-// save folder, single-instance flock, message box.
+// save folder, single-instance flock and its FIFO, message box.
 // Owns the video reference count and the message-box hook; no window state.
 #include "platform/system.h"
 
@@ -163,6 +163,14 @@ void set_screen_size_override(int width, int height) {
   g_screen_override_h = height;
 }
 
+bool screen_size_override(int* width, int* height) {
+  std::lock_guard<std::mutex> lock(g_screen_mutex);
+  if (g_screen_override_w <= 0 || g_screen_override_h <= 0) return false;
+  if (width) *width = g_screen_override_w;
+  if (height) *height = g_screen_override_h;
+  return true;
+}
+
 // [SECTION] Save folder
 
 std::string common_data_folder() {
@@ -210,7 +218,10 @@ bool make_directories(const std::string& path) {
 
 single_instance_lock::~single_instance_lock() { release(); }
 
-std::string single_instance_lock::lock_path(const std::string& class_name, const std::wstring& title) {
+namespace {
+
+// The runtime folder and the name shared by the lock file and the channel.
+std::string instance_file_stem(const std::string& class_name, const std::wstring& title) {
   const std::string title_utf8 = utf16_to_utf8(title);
   std::string folder = "/tmp";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -230,13 +241,30 @@ std::string single_instance_lock::lock_path(const std::string& class_name, const
   const std::string key = class_name + '\n' + title_utf8;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
-  return folder + "/velmora-" + prefix + "-" + hash + ".lock";
+  return folder + "/velmora-" + prefix + "-" + hash;
+}
+
+// Only this user's FIFO may carry requests: in /tmp anyone could leave
+// something else under the name.
+bool is_own_fifo(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+std::string single_instance_lock::lock_path(const std::string& class_name, const std::wstring& title) {
+  return instance_file_stem(class_name, title) + ".lock";
+}
+
+std::string single_instance_lock::channel_path(const std::string& class_name, const std::wstring& title) {
+  return instance_file_stem(class_name, title) + ".fifo";
 }
 
 bool single_instance_lock::acquire(const std::string& class_name, const std::wstring& title) {
   if (m_fd >= 0) return true;
   const std::string path = lock_path(class_name, title);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     log_line("SYSTEM", "cannot open instance lock %s: %s; starting anyway", path.c_str(), std::strerror(errno));
     return true;
@@ -260,21 +288,93 @@ bool single_instance_lock::acquire(const std::string& class_name, const std::wst
     log_line("SYSTEM", "cannot write %s: %s", path.c_str(), std::strerror(errno));
   }
   m_fd = fd;
+  open_channel(channel_path(class_name, title));
   return true;
 }
 
+void single_instance_lock::open_channel(const std::string& path) {
+  // Holding the lock, nobody else listens at this path: what lies there is a
+  // crashed holder's leftover (or a stranger's file), and a fresh FIFO
+  // replaces it. A file that cannot be removed (another user's in /tmp)
+  // makes mkfifo fail, and the game runs without a channel.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    log_line("SYSTEM", "cannot remove the old instance channel %s: %s", path.c_str(), std::strerror(errno));
+    return;
+  }
+  if (::mkfifo(path.c_str(), 0600) != 0) {
+    log_line("SYSTEM", "cannot make the instance channel %s: %s", path.c_str(), std::strerror(errno));
+    return;
+  }
+  // Non-blocking, so neither this open (no writer yet) nor any read waits.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 || !is_own_fifo(fd)) {
+    log_line("SYSTEM", "cannot open the instance channel %s: %s", path.c_str(),
+             fd < 0 ? std::strerror(errno) : "not this user's FIFO");
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  m_channel = fd;
+  m_channel_path = path;
+}
+
+bool single_instance_lock::take_forward_request() {
+  if (m_channel < 0) return false;
+  bool asked = false;
+  char bytes[64];
+  for (;;) {
+    const ssize_t n = ::read(m_channel, bytes, sizeof bytes);
+    if (n > 0) {
+      asked = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // 0: no writer has it open; EAGAIN: a writer has, with nothing more sent.
+    return asked;
+  }
+}
+
 void single_instance_lock::release() {
+  if (m_channel >= 0) {
+    // Removed while the lock is still held, so a newcomer's own FIFO is never
+    // the one that goes.
+    ::close(m_channel);
+    ::unlink(m_channel_path.c_str());
+    m_channel = -1;
+    m_channel_path.clear();
+  }
   if (m_fd < 0) return;
-  // The file stays: unlinking it would let a newcomer lock a fresh inode while
-  // a slower one still waits on the old.
+  // The lock file stays: unlinking it would let a newcomer lock a fresh inode
+  // while a slower one still waits on the old.
   ::flock(m_fd, LOCK_UN);
   ::close(m_fd);
   m_fd = -1;
 }
 
-void bring_first_instance_forward(const std::string& class_name, const std::wstring& title) {
-  log_line("SYSTEM", "bring_first_instance_forward: no channel to the running instance of %s \"%s\"",
-           class_name.c_str(), utf16_to_utf8(title).c_str());
+bool bring_first_instance_forward(const std::string& class_name, const std::wstring& title) {
+  const std::string path = single_instance_lock::channel_path(class_name, title);
+  // O_NONBLOCK: opening a FIFO that nobody reads fails at once (ENXIO)
+  // instead of waiting for a reader that a crashed holder will never be.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    log_line("SYSTEM", "no running instance listens on %s: %s", path.c_str(),
+             errno == ENXIO ? "its channel was left behind" : std::strerror(errno));
+    return false;
+  }
+  if (!is_own_fifo(fd)) {
+    ::close(fd);
+    log_line("SYSTEM", "%s is not this user's instance channel; nothing sent", path.c_str());
+    return false;
+  }
+  const char ask = 'F';
+  ssize_t n = -1;
+  do {
+    n = ::write(fd, &ask, 1);
+  } while (n < 0 && errno == EINTR);
+  // A full pipe (EAGAIN) already holds unanswered asks: this one is among them.
+  const bool sent = n == 1 || (n < 0 && errno == EAGAIN);
+  if (!sent) log_line("SYSTEM", "cannot write to the instance channel %s: %s", path.c_str(), std::strerror(errno));
+  ::close(fd);
+  return sent;
 }
 
 // [SECTION] Message box

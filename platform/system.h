@@ -27,8 +27,11 @@ bool is_headless();
 // (the offscreen driver has no modes), else 1024 x 768 (logged once).
 int screen_width();
 int screen_height();
-// A width or height of 0 clears the override.
+// A width or height of 0 clears the override. While it is set, a full-screen
+// window covers that desktop: its client area has the overridden size too.
 void set_screen_size_override(int width, int height);
+// The override's size; false while none is set.
+bool screen_size_override(int* width, int* height);
 
 // Save folder.
 // $XDG_DATA_HOME when set to an absolute path, else $HOME/.local/share; empty
@@ -44,7 +47,9 @@ bool make_directories(const std::string& path);
 
 // Single instance.
 // An advisory lock (flock) on a file in $XDG_RUNTIME_DIR, else /tmp, named from
-// the window class and title. Released with the object.
+// the window class and title, and beside it the holder's channel: a FIFO that
+// later starts write a byte into to ask it to come forward. Released with the
+// object.
 class single_instance_lock {
  public:
   single_instance_lock() = default;
@@ -54,21 +59,36 @@ class single_instance_lock {
 
   // False when another holder (process or lock object) has it. When the lock
   // file cannot be made at all, logs and returns true: a broken runtime folder
-  // must not keep the game from starting.
+  // must not keep the game from starting. The holder replaces whatever lies at
+  // the channel's path (a crashed holder's FIFO) with a FIFO of its own; without
+  // one (logged) the game still starts, it only cannot be called forward.
   bool acquire(const std::string& class_name, const std::wstring& title);
+  // Removes the channel, then unlocks.
   void release();
   bool held() const { return m_fd >= 0; }
+  // True when another start asked since the last call (any number of asks
+  // count once). Never blocks: the game polls it every tick.
+  bool take_forward_request();
 
-  // The lock file's path for this class and title.
+  // The lock file's and the channel's paths for this class and title: a
+  // readable prefix of plain characters and a hash of the exact names, so no
+  // class or title can reach outside the folder.
   static std::string lock_path(const std::string& class_name, const std::wstring& title);
+  static std::string channel_path(const std::string& class_name, const std::wstring& title);
 
  private:
+  void open_channel(const std::string& path);
+
   int m_fd = -1;
+  int m_channel = -1;  // read end of the FIFO, non-blocking
+  std::string m_channel_path;
 };
 
-// Asks the instance that holds the lock to come forward. There is no channel to
-// it on this platform: logs one line and does nothing.
-void bring_first_instance_forward(const std::string& class_name, const std::wstring& title);
+// Asks the instance that holds the lock to come forward: one byte into its
+// channel. Never blocks. False (one log line) when nothing listens there: no
+// instance runs, or a crashed one left its FIFO behind, or the path holds
+// something else than this user's FIFO.
+bool bring_first_instance_forward(const std::string& class_name, const std::wstring& title);
 
 // Message box.
 using message_box_hook = std::function<void(const std::wstring& text, const std::wstring& caption)>;

@@ -3,8 +3,8 @@
 // reads and dispatches to the window procedure.
 // Owns the SDL windows it creates and the queue; never creates a GL context.
 //
-// Index: [SECTION] Registry and queue, [SECTION] Event translation,
-// [SECTION] os_window, [SECTION] Message queue,
+// Index: [SECTION] Registry and queue, [SECTION] Geometry and pointer records,
+// [SECTION] Event translation, [SECTION] os_window, [SECTION] Message queue,
 // [SECTION] Active window and cursor, [SECTION] Pointer and window geometry.
 #include "platform/window.h"
 
@@ -18,6 +18,7 @@
 #include "platform/code_page.h"
 #include "platform/log.h"
 #include "platform/system.h"
+#include "platform/x11_geometry.h"
 
 namespace platform {
 
@@ -47,14 +48,21 @@ std::mutex g_geometry_mutex;
 std::vector<geometry_entry> g_geometry;
 std::optional<pointer_geometry_override> g_geometry_override;
 
-// Where get_cursor_pos reads the pointer: nowhere before the first window;
-// SDL's global mouse state where the driver has one (X11); else the last mouse
-// event, turned into screen pixels when it arrived.
-enum pointer_source : int { pointer_none = 0, pointer_global = 1, pointer_last_event = 2 };
-std::atomic<int> g_pointer_source{pointer_none};
-std::atomic<bool> g_last_screen_valid{false};
-std::atomic<int> g_last_screen_x{0};
-std::atomic<int> g_last_screen_y{0};
+// The test backend's client size (main thread); 0 while unset.
+int g_client_override_width = 0;
+int g_client_override_height = 0;
+
+// The pointer in screen pixels as the main thread last saw it: x in the low
+// 32 bits, y in the high 32, one word so that a reader never gets the x of
+// one move with the y of another.
+std::atomic<bool> g_pointer_valid{false};
+std::atomic<uint64_t> g_pointer_word{0};
+
+void store_pointer(int x, int y) {
+  g_pointer_word.store(static_cast<uint64_t>(static_cast<uint32_t>(x)) |
+                       (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32));
+  g_pointer_valid.store(true);
+}
 
 void push(const window_message& message) {
   std::lock_guard<std::mutex> lock(g_queue_mutex);
@@ -72,42 +80,24 @@ void warn_once(const char* call) {
   log_line("WINDOW", "%s failed: %s", call, SDL_GetError());
 }
 
-}  // namespace
-
-os_window* window_from_handle(void* window) {
-  if (!window) return nullptr;
-  for (os_window* w : g_windows) {
-    if (w == window) return w;
+// The client area as the display server has it: asked of the X server on
+// X11, else SDL's own record. The test backends replace the size: a desktop
+// size override is what a full-screen window covers, and the client size
+// override wins over everything.
+x11::rect real_client_rect(SDL_Window* window) {
+  x11::rect client;
+  if (!x11::client_rect(window, &client)) {
+    SDL_GetWindowPosition(window, &client.x, &client.y);
+    SDL_GetWindowSize(window, &client.width, &client.height);
   }
-  return nullptr;
-}
-
-namespace {
-
-// Main thread: copies the window's outer rectangle and frame for other threads.
-// SDL positions and sizes are those of the client area; the borders (0 where
-// the driver cannot tell, and in full screen) extend it to the outer rectangle.
-void refresh_geometry(os_window* w) {
-  SDL_Window* window = static_cast<SDL_Window*>(w->native_handle());
-  if (!window) return;
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(window, &x, &y);
-  SDL_GetWindowSize(window, &width, &height);
-  int top = 0, left = 0, bottom = 0, right = 0;
-  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (fullscreen || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  geometry_entry entry;
-  entry.window = w->handle();
-  entry.rect = screen_rect{x - left, y - top, x + width + right, y + height + bottom};
-  entry.frame = window_frame{left, top};
-  std::lock_guard<std::mutex> lock(g_geometry_mutex);
-  for (geometry_entry& e : g_geometry) {
-    if (e.window == entry.window) {
-      e = entry;
-      return;
-    }
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+    screen_size_override(&client.width, &client.height);
   }
-  g_geometry.push_back(entry);
+  if (g_client_override_width > 0 && g_client_override_height > 0) {
+    client.width = g_client_override_width;
+    client.height = g_client_override_height;
+  }
+  return client;
 }
 
 void forget_geometry(void* window) {
@@ -119,15 +109,66 @@ void forget_geometry(void* window) {
 
 }  // namespace
 
-// [SECTION] Event translation
+os_window* window_from_handle(void* window) {
+  if (!window) return nullptr;
+  for (os_window* w : g_windows) {
+    if (w == window) return w;
+  }
+  return nullptr;
+}
 
-// Turns SDL events into messages for the window they belong to.
+// [SECTION] Geometry and pointer records
+// The main thread's copies of where the window is and where the pointer is,
+// kept in os_window (main thread) and in the globals above (other threads).
+
 struct window_event_router {
   static os_window* find(uint32_t window_id) {
     for (os_window* w : g_windows) {
       if (w->m_window && SDL_GetWindowID(static_cast<SDL_Window*>(w->m_window)) == window_id) return w;
     }
     return nullptr;
+  }
+
+  // Re-reads the real client area and the frame. A changed client size is
+  // queued as wm_size: window managers size windows after the request that
+  // asked (or not at all), and SDL's own size events compare with the size
+  // it requested, not with the real one.
+  static void refresh_geometry(os_window* w) {
+    SDL_Window* window = static_cast<SDL_Window*>(w->m_window);
+    if (!window) return;
+    const x11::rect client = real_client_rect(window);
+    // The first reading is the size the window was made with, not a change.
+    const bool first = w->m_client_width == 0 && w->m_client_height == 0;
+    const bool resized = !first && (client.width != w->m_client_width || client.height != w->m_client_height);
+    w->m_client_x = client.x;
+    w->m_client_y = client.y;
+    w->m_client_width = client.width;
+    w->m_client_height = client.height;
+    // The borders (0 where the driver cannot tell, and in full screen) extend
+    // the client area to the outer rectangle.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+      top = left = bottom = right = 0;
+    }
+    geometry_entry entry;
+    entry.window = w->handle();
+    entry.rect = screen_rect{client.x - left, client.y - top, client.x + client.width + right,
+                             client.y + client.height + bottom};
+    entry.frame = window_frame{left, top};
+    {
+      std::lock_guard<std::mutex> lock(g_geometry_mutex);
+      auto it = std::find_if(g_geometry.begin(), g_geometry.end(),
+                             [&](const geometry_entry& e) { return e.window == entry.window; });
+      if (it != g_geometry.end()) {
+        *it = entry;
+      } else {
+        g_geometry.push_back(entry);
+      }
+    }
+    if (resized && !w->is_minimised()) {
+      push({w->handle(), wm_size, size_restored, make_point_lparam(client.width, client.height)});
+    }
   }
 
   // wm_destroy goes out once per window, however many close requests arrive
@@ -138,22 +179,50 @@ struct window_event_router {
     push({w->handle(), wm_destroy, 0, 0});
   }
 
+  // A mouse event at client pixel (x, y): SDL clamps it to the window unless
+  // the mouse is captured, so it is always a real pointer position.
   static void note_pointer(os_window* w, int x, int y) {
     w->m_pointer_x.store(x);
     w->m_pointer_y.store(y);
-    int width = 0, height = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(w->m_window), &width, &height);
-    w->m_pointer_inside.store(x >= 0 && y >= 0 && x < width && y < height);
-    // For drivers without a global pointer: the same point in screen pixels.
-    int left = 0, top = 0;
-    SDL_GetWindowPosition(static_cast<SDL_Window*>(w->m_window), &left, &top);
-    g_last_screen_x.store(left + x);
-    g_last_screen_y.store(top + y);
-    g_last_screen_valid.store(true);
+    w->m_pointer_inside.store(x >= 0 && y >= 0 && x < w->m_client_width && y < w->m_client_height);
+    store_pointer(w->m_client_x + x, w->m_client_y + y);
+  }
+
+  // The pointer left the client area. SDL's last motion was clamped to the
+  // edge it crossed, which still lies inside: the server tells where the
+  // pointer went on X11; elsewhere it is put one pixel past that edge.
+  static void note_pointer_left(os_window* w) {
+    w->m_pointer_inside.store(false);
+    int x = 0, y = 0;
+    if (x11::pointer_position(w->m_window, &x, &y)) {
+      store_pointer(x, y);
+      return;
+    }
+    x = w->m_pointer_x.load();
+    y = w->m_pointer_y.load();
+    if (x == 0) {
+      x = -1;
+    } else if (x == w->m_client_width - 1) {
+      x = w->m_client_width;
+    }
+    if (y == 0) {
+      y = -1;
+    } else if (y == w->m_client_height - 1) {
+      y = w->m_client_height;
+    }
+    store_pointer(w->m_client_x + x, w->m_client_y + y);
   }
 
   static void set_pointer_inside(os_window* w, bool inside) { w->m_pointer_inside.store(inside); }
+
+  // Where the pointer is when the window appears, before any mouse event.
+  static void seed_pointer(os_window* w) {
+    int x = 0, y = 0;
+    if (x11::pointer_position(w->m_window, &x, &y)) store_pointer(x, y);
+  }
 };
+
+// [SECTION] Event translation
 
 namespace {
 
@@ -300,12 +369,13 @@ void translate_window_event(os_window* w, const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: push({w->handle(), wm_activate, wa_active, 0}); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: push({w->handle(), wm_activate, wa_inactive, 0}); break;
     case SDL_WINDOWEVENT_MINIMIZED: push({w->handle(), wm_size, size_minimized, 0}); break;
+    // A size change has been queued by the geometry refresh already, and only
+    // when the real size changed.
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       push({w->handle(), wm_size, size_restored, make_point_lparam(w->client_width(), w->client_height())});
       break;
     case SDL_WINDOWEVENT_ENTER: window_event_router::set_pointer_inside(w, true); break;
-    case SDL_WINDOWEVENT_LEAVE: window_event_router::set_pointer_inside(w, false); break;
+    case SDL_WINDOWEVENT_LEAVE: window_event_router::note_pointer_left(w); break;
     default: break;
   }
 }
@@ -322,7 +392,7 @@ void translate(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       if (os_window* w = window_event_router::find(event.window.windowID)) {
-        refresh_geometry(w);
+        window_event_router::refresh_geometry(w);
         translate_window_event(w, event.window);
       }
       break;
@@ -407,10 +477,10 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
   m_pointer_x.store(0);
   m_pointer_y.store(0);
   m_pointer_inside.store(false);
+  m_client_x = m_client_y = m_client_width = m_client_height = 0;
   g_windows.push_back(this);
-  refresh_geometry(this);
-  // Only X11 among our drivers can tell where the pointer is outside our windows.
-  g_pointer_source.store(video_driver_name() == "x11" ? pointer_global : pointer_last_event);
+  window_event_router::refresh_geometry(this);
+  window_event_router::seed_pointer(this);
   return true;
 }
 
@@ -421,10 +491,8 @@ void os_window::destroy() {
   }
   g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
   forget_geometry(this);
-  if (g_windows.empty()) {
-    g_pointer_source.store(pointer_none);
-    g_last_screen_valid.store(false);
-  }
+  m_client_x = m_client_y = m_client_width = m_client_height = 0;
+  if (g_windows.empty()) g_pointer_valid.store(false);
   {
     // Messages for a dead window would reach a stale procedure.
     std::lock_guard<std::mutex> lock(g_queue_mutex);
@@ -460,6 +528,13 @@ void os_window::restore() {
   if (m_window) SDL_RestoreWindow(static_cast<SDL_Window*>(m_window));
 }
 
+void os_window::bring_forward() {
+  if (!m_window) return;
+  SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  if (is_minimised()) SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
+}
+
 bool os_window::is_visible() const {
   return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_SHOWN) != 0;
 }
@@ -468,30 +543,30 @@ bool os_window::is_minimised() const {
   return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-int os_window::client_width() const {
-  int w = 0, h = 0;
-  if (m_window) SDL_GetWindowSize(static_cast<SDL_Window*>(m_window), &w, &h);
-  return w;
+int os_window::client_width() const { return m_client_width; }
+
+int os_window::client_height() const { return m_client_height; }
+
+int os_window::get_client_left() const { return m_client_x; }
+
+int os_window::get_client_top() const { return m_client_y; }
+
+namespace {
+
+// Without a window manager nothing carries out SDL's placement requests that
+// go through one (full screen above all): the X server is then told directly,
+// and applies it before it answers the next query.
+void place_without_window_manager(SDL_Window* window, const x11::rect& wanted, const char* what) {
+  x11::rect real;
+  if (!x11::client_rect(window, &real)) return;
+  if (real.x == wanted.x && real.y == wanted.y && real.width == wanted.width && real.height == wanted.height) return;
+  if (x11::window_manager_running(window)) return;
+  log_line("WINDOW", "no window manager placed the %s window (%dx%d at %d,%d): moved to %dx%d at %d,%d", what,
+           real.width, real.height, real.x, real.y, wanted.width, wanted.height, wanted.x, wanted.y);
+  x11::move_resize(window, wanted);
 }
 
-int os_window::client_height() const {
-  int w = 0, h = 0;
-  if (m_window) SDL_GetWindowSize(static_cast<SDL_Window*>(m_window), &w, &h);
-  return h;
-}
-
-// SDL window positions are those of the client area already.
-int os_window::get_client_left() const {
-  int x = 0, y = 0;
-  if (m_window) SDL_GetWindowPosition(static_cast<SDL_Window*>(m_window), &x, &y);
-  return x;
-}
-
-int os_window::get_client_top() const {
-  int x = 0, y = 0;
-  if (m_window) SDL_GetWindowPosition(static_cast<SDL_Window*>(m_window), &x, &y);
-  return y;
-}
+}  // namespace
 
 bool os_window::set_windowed_placement(int client_width, int client_height) {
   if (!m_window || client_width <= 0 || client_height <= 0) return false;
@@ -513,17 +588,24 @@ bool os_window::set_windowed_placement(int client_width, int client_height) {
   const int x = bounds.x + (screen_width() - outer_w) / 2 + left;
   const int y = bounds.y + (screen_height() - outer_h) / 2 + top;
   SDL_SetWindowPosition(window, x, y);
-  refresh_geometry(this);
+  place_without_window_manager(window, x11::rect{x, y, client_width, client_height}, "windowed");
+  window_event_router::refresh_geometry(this);
   return true;
 }
 
 bool os_window::set_fullscreen_placement() {
   if (!m_window) return false;
-  if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log_line("WINDOW", "SDL_SetWindowFullscreen(desktop) failed: %s", SDL_GetError());
     return false;
   }
-  refresh_geometry(this);
+  SDL_Rect bounds{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    place_without_window_manager(window, x11::rect{bounds.x, bounds.y, bounds.w, bounds.h}, "full-screen");
+  }
+  window_event_router::refresh_geometry(this);
   return true;
 }
 
@@ -538,6 +620,27 @@ void os_window::warp_pointer_to_centre() {
   SDL_WarpMouseInWindow(static_cast<SDL_Window*>(m_window), x, y);
   m_pointer_x.store(x);
   m_pointer_y.store(y);
+}
+
+void os_window::warp_pointer(int x, int y) {
+  if (!m_window) return;
+  SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  if (!is_headless()) {
+    SDL_WarpMouseInWindow(window, x, y);
+    return;
+  }
+  // A headless driver has no pointer to move, and SDL drops the motion it
+  // makes up instead (it knows no earlier position to differ from): the move
+  // is queued here as a window system would report it.
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(window);
+  event.motion.state = SDL_GetMouseState(nullptr, nullptr);
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.xrel = x - m_pointer_x.load();
+  event.motion.yrel = y - m_pointer_y.load();
+  if (SDL_PushEvent(&event) != 1) warn_once("SDL_PushEvent(mouse motion)");
 }
 
 void os_window::last_pointer_position(int* x, int* y) const {
@@ -656,20 +759,13 @@ bool get_cursor_pos(screen_point* point) {
       return true;
     }
   }
-  switch (g_pointer_source.load()) {
-    case pointer_global: {
-      int x = 0, y = 0;
-      SDL_GetGlobalMouseState(&x, &y);
-      if (point) *point = screen_point{x, y};
-      return true;
-    }
-    case pointer_last_event:
-      if (!g_last_screen_valid.load()) return false;
-      if (point) *point = screen_point{g_last_screen_x.load(), g_last_screen_y.load()};
-      return true;
-    default:
-      return false;
+  if (!g_pointer_valid.load()) return false;
+  const uint64_t word = g_pointer_word.load();
+  if (point) {
+    *point = screen_point{static_cast<int32_t>(static_cast<uint32_t>(word)),
+                          static_cast<int32_t>(static_cast<uint32_t>(word >> 32))};
   }
+  return true;
 }
 
 bool get_window_rect(void* window, screen_rect* rect) {
@@ -707,6 +803,13 @@ bool get_window_frame(void* window, window_frame* frame) {
 void set_pointer_geometry_override(std::optional<pointer_geometry_override> geometry) {
   std::lock_guard<std::mutex> lock(g_geometry_mutex);
   g_geometry_override = geometry;
+}
+
+void set_client_size_override(int width, int height) {
+  if (width <= 0 || height <= 0) width = height = 0;
+  g_client_override_width = width;
+  g_client_override_height = height;
+  for (os_window* w : g_windows) window_event_router::refresh_geometry(w);
 }
 
 }  // namespace platform

@@ -149,11 +149,17 @@ class os_window {
   void show();
   void minimise();
   void restore();
+  // Restores a minimised window and raises it above the others (what another
+  // instance of the game asks for).
+  void bring_forward();
   bool is_visible() const;
   bool is_minimised() const;
 
   // Geometry, in screen pixels. The client top-left is the screen position of
-  // client pixel (0, 0).
+  // client pixel (0, 0). These are the window's real client area as the display
+  // server has it (on X11 the server is asked: SDL keeps reporting the size it
+  // requested when no window manager carried a full-screen switch out), as
+  // last seen on a window event or a placement.
   int client_width() const;
   int client_height() const;
   int get_client_left() const;
@@ -170,6 +176,10 @@ class os_window {
 
   // Pointer.
   void warp_pointer_to_centre();
+  // Moves the pointer to a client pixel, buttons untouched; the move arrives
+  // as a mouse message like any other (headless drivers have no pointer: the
+  // layer queues the motion event a window system would send).
+  void warp_pointer(int x, int y);
   // The last pointer position seen in this window's mouse messages, in client
   // pixels (may lie outside while captured). Safe from any thread.
   void last_pointer_position(int* x, int* y) const;
@@ -188,6 +198,11 @@ class os_window {
   void* m_user = nullptr;
   bool m_video = false;         // holds one init_video reference
   bool m_destroy_sent = false;  // wm_destroy goes out once per window life
+  // The real client area (screen pixels), main thread only.
+  int m_client_x = 0;
+  int m_client_y = 0;
+  int m_client_width = 0;
+  int m_client_height = 0;
   // Last pointer position from mouse messages (client pixels) and over-client flag.
   std::atomic<int> m_pointer_x{0};
   std::atomic<int> m_pointer_y{0};
@@ -232,10 +247,12 @@ void show_system_cursor(bool show);
 
 // Pointer and window geometry for the cursor polling thread.
 // Screen pixels, origin at the top-left of the desktop, y down. Everything in
-// this group is safe from any thread: the window geometry is a copy that the
-// main thread refreshes on window events and placement changes, and the
-// pointer is read from SDL's global mouse state (thread-safe) or, on drivers
-// without one, from the last mouse event in screen pixels.
+// this group is safe from any thread: it reads copies that the main thread
+// refreshes while it pumps events. The window geometry is refreshed on window
+// events and placement changes; the pointer on every mouse event, and when it
+// leaves the window, from the server (X11) or just past the edge it crossed.
+// SDL's global mouse state is never used: on X11 it changes on button events
+// only, so a pointer moved without buttons would seem to stand still.
 struct screen_point {
   int x = 0;
   int y = 0;
@@ -259,7 +276,8 @@ constexpr bool point_in_rect(const screen_rect& rect, const screen_point& point)
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 // The pointer in screen pixels. False (nothing written) while no window
-// exists, and on drivers without a global pointer until the first mouse event.
+// exists, and until the pointer has been seen (a mouse event, or on X11 the
+// server's answer when the window is made).
 bool get_cursor_pos(screen_point* point);
 // The outer rectangle of the window, frame included. False for an unknown or
 // destroyed window.
@@ -278,5 +296,12 @@ struct pointer_geometry_override {
 };
 // nullopt restores the real backend.
 void set_pointer_geometry_override(std::optional<pointer_geometry_override> geometry);
+
+// A test backend for the client size: while set (both > 0), every window's
+// client area has this size whatever was asked, as under a window manager that
+// sizes windows itself or without one to carry out a full-screen switch.
+// Setting or clearing it re-reads every window's geometry, queuing wm_size for
+// each window whose size changes (main thread). 0, 0 clears it.
+void set_client_size_override(int width, int height);
 
 }  // namespace platform

@@ -8,7 +8,7 @@ VELMORA_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev
-  libsdl2-dev libgl-dev libegl-dev libegl1-mesa libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libegl1-mesa libgl1-mesa-dri
   libpugixml-dev libexpat1-dev libgif-dev libstb-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core
 )

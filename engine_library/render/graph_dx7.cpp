@@ -92,6 +92,21 @@ s_display_layout fit_display_layout(uint32_t logical_width, uint32_t logical_hei
   return layout;
 }
 
+s_display_layout window_display_layout(uint32_t logical_width, uint32_t logical_height, int client_width,
+                                       int client_height, bool windowed) {
+  if (client_width <= 0 || client_height <= 0) return logical_layout(logical_width, logical_height);
+  const auto width = static_cast<uint32_t>(client_width);
+  const auto height = static_cast<uint32_t>(client_height);
+  if (!windowed) {
+    const s_display_layout layout = compute_display_layout(logical_width, logical_height, width, height, false);
+    // The display mode is never switched: where the rule wants the logical
+    // size as the mode, the picture is fitted into the client area instead.
+    if (layout.letterbox) return layout;
+  }
+  if (width == logical_width && height == logical_height) return logical_layout(logical_width, logical_height);
+  return fit_display_layout(logical_width, logical_height, width, height);
+}
+
 // [SECTION] set-up
 
 s_graph_dx7::s_graph_dx7(s_graph_owner* owner) : m_owner(owner) {}
@@ -127,28 +142,31 @@ bool s_graph_dx7::init() {
 bool s_graph_dx7::apply_window_mode(platform::os_window& window) {
   const uint32_t width = m_owner->get_width();
   const uint32_t height = m_owner->get_height();
-  s_display_layout layout = logical_layout(width, height);
   if (!m_owner->is_windowed()) {
-    const auto screen_w = static_cast<uint32_t>(std::max(platform::screen_width(), 0));
-    const auto screen_h = static_cast<uint32_t>(std::max(platform::screen_height(), 0));
-    layout = compute_display_layout(width, height, screen_w, screen_h, false);
-    // The display mode is never switched: where the rule wants the logical
-    // size as the mode, the picture is fitted into the desktop instead.
-    if (!layout.letterbox && (screen_w != width || screen_h != height)) {
-      layout = fit_display_layout(width, height, screen_w, screen_h);
-    }
     if (window.set_fullscreen_placement()) {
-      apply_layout(layout);
+      apply_client_layout(window);
       return true;
     }
     // A full screen that cannot be had stays windowed instead of failing (and
     // being rebuilt at every frame).
     platform::log_line("GRAPH", "full screen refused; staying windowed");
-    layout = logical_layout(width, height);
   }
-  if (!window.set_windowed_placement(layout.display_width, layout.display_height)) return false;
-  apply_layout(layout);
+  if (!window.set_windowed_placement(static_cast<int>(width), static_cast<int>(height))) return false;
+  apply_client_layout(window);
   return true;
+}
+
+// The size asked for is not always the size given: the picture and the
+// pointer mapping follow the client area the window really has.
+void s_graph_dx7::apply_client_layout(const platform::os_window& window) {
+  apply_layout(window_display_layout(m_owner->get_width(), m_owner->get_height(), window.client_width(),
+                                     window.client_height(), !window.is_fullscreen()));
+}
+
+void s_graph_dx7::refresh_layout() {
+  platform::os_window* window = m_owner != nullptr ? m_owner->get_window() : nullptr;
+  if (!m_mode_built || window == nullptr || !window->is_created()) return;
+  apply_client_layout(*window);
 }
 
 void s_graph_dx7::apply_layout(const s_display_layout& layout) {

@@ -59,6 +59,15 @@ s_display_layout compute_display_layout(uint32_t logical_width, uint32_t logical
 s_display_layout fit_display_layout(uint32_t logical_width, uint32_t logical_height, uint32_t screen_width,
                                     uint32_t screen_height);
 
+// The layout for the window's real client size after a mode switch (window
+// managers may give another size than asked, or none carries a full-screen
+// request out). Full screen: the letterbox rule on the client size, fitted
+// instead where the rule would switch the display mode. Windowed: the logical
+// size when the client has it, else fitted into the client area. The display
+// is then the client area, in window pixels.
+s_display_layout window_display_layout(uint32_t logical_width, uint32_t logical_height, int client_width,
+                                       int client_height, bool windowed);
+
 class s_graph_dx7 : public s_graph {
  public:
   explicit s_graph_dx7(s_graph_owner* owner);
@@ -100,6 +109,11 @@ class s_graph_dx7 : public s_graph {
   // Waits until every draw so far is done (benchmarks).
   void finish();
 
+  // [window size] Lays the picture out again for the window's current client
+  // size without placing the window (the window procedure calls it when the
+  // size changes after a mode switch). Nothing before set_mode has run.
+  void refresh_layout();
+
  protected:
   void device_blend_add() override;
   void device_blend_alpha() override;
@@ -110,8 +124,9 @@ class s_graph_dx7 : public s_graph {
 
  private:
   // Places the window (windowed, or desktop full screen) and fills the
-  // letterbox, display and viewport fields.
+  // letterbox, display and viewport fields from the size it really got.
   bool apply_window_mode(platform::os_window& window);
+  void apply_client_layout(const platform::os_window& window);
   void apply_layout(const s_display_layout& layout);
   void log_mode() const;
   // layout and primitive are platform::gl_layout and gl_primitive values.

@@ -3,6 +3,7 @@
 // message table, window-to-logical mapping, and the save-folder helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -397,16 +398,71 @@ TEST(AppStart, StartsFromTheDescriptionAndDrawsABlackFrame) {
   EXPECT_EQ(app.gui_resource, nullptr);
 }
 
+// Test backends for the desktop and for a window manager's say in the size,
+// cleared however the test ends.
+struct desktop_override {
+  desktop_override(int screen_w, int screen_h) { platform::set_screen_size_override(screen_w, screen_h); }
+  ~desktop_override() {
+    platform::set_client_size_override(0, 0);
+    platform::set_screen_size_override(0, 0);
+  }
+};
+
+TEST(AppStart, FullScreenPictureAndPointerFollowTheSizeTheWindowGot) {
+  // A 1280 x 1024 desktop and no window manager: the full-screen window stays 800 x 600.
+  desktop_override desktop(1280, 1024);
+  platform::set_client_size_override(800, 600);
+  velmora_test::test_env env;
+  env.app().windowed = 0;
+  ASSERT_TRUE(env.start());
+  if (!env.app().window->is_fullscreen()) GTEST_SKIP() << "the video driver refused full screen";
+  const e_engine::s_graph_dx7& graph = *env.app().renderer();
+  EXPECT_EQ(graph.display_width, 800);
+  EXPECT_EQ(graph.display_height, 600);
+  EXPECT_EQ(graph.viewport_x, 0);
+  EXPECT_EQ(graph.viewport_y, 0);
+  EXPECT_EQ(graph.viewport_width, 800);
+  EXPECT_EQ(graph.viewport_height, 600);
+  // A click at the window's last pixel lands on the picture's last pixel.
+  EXPECT_EQ(env.app().to_logical_x(799), 799);
+  EXPECT_EQ(env.app().to_logical_y(599), 599);
+
+  // A window manager carries the switch out later: the window covers the
+  // desktop, and the next tick lays the picture out for it (5:4: fitted,
+  // 1280 * 600 / 800 = 960 high between bars of 32).
+  platform::set_client_size_override(1280, 1024);
+  env.step();
+  EXPECT_EQ(graph.display_width, 1280);
+  EXPECT_EQ(graph.display_height, 1024);
+  EXPECT_EQ(graph.viewport_y, 32);
+  EXPECT_EQ(graph.viewport_width, 1280);
+  EXPECT_EQ(graph.viewport_height, 960);
+  // 800 * 640 / 1280 = 400; 600 * (32 - 32) / 960 = 0; 600 * (991 - 32) / 960 = 599.
+  EXPECT_EQ(env.app().to_logical_x(640), 400);
+  EXPECT_EQ(env.app().to_logical_y(32), 0);
+  EXPECT_EQ(env.app().to_logical_y(991), 599);
+}
+
 TEST(AppStart, SecondInstanceFailsQuietly) {
   velmora_test::test_env first;
   ASSERT_TRUE(first.start());
   first.step();  // a context that never presented leaves a leak report inside the GL driver
   {
     velmora_test::test_env second;
+    velmora_test::log_capture log;
     EXPECT_FALSE(second.start());
     EXPECT_TRUE(second.app().second_instance);
     EXPECT_EQ(second.app().window, nullptr);
     EXPECT_EQ(second.app().gui_resource, nullptr);
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("no running instance"), std::string::npos) << line;
+  }
+  {
+    // The first answers the ask at its next tick.
+    velmora_test::log_capture log;
+    first.step();
+    const auto& lines = log.lines();
+    const auto answered = [](const std::string& line) { return line.find("bringing it forward") != std::string::npos; };
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), answered));
   }
   first.app().shutdown();
   // The shutdown releases the lock: the next instance gets it.

@@ -1,12 +1,14 @@
 // The engine cursor: the sampling rule (window, frame, full-screen mapping), the
 // cursors by name, drawing only while enabled and inside, and the polling
-// thread following an injected pointer and ending with its manager.
+// thread following an injected pointer and ending with its manager; on a
+// headless app, each frame drawing the cursor where a move left the pointer.
 #include "engine_library/cursor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -38,6 +40,8 @@ using platform::screen_rect;
 std::string solid_tga(int width, int height) {
   return tools::encode_tga(tools::s_canvas(width, height, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true});
 }
+
+constexpr float k_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // The polling thread is real: waits poll in short steps up to this deadline.
 constexpr auto k_deadline = std::chrono::seconds(1);
@@ -321,6 +325,48 @@ TEST_F(CursorManager, DestroyingTheManagerStopsAndJoinsItsThread) {
 }
 
 // [SECTION] on a headless application
+
+TEST(CursorOnApp, TheDrawnCursorFollowsAPointerMovedWithoutButtons) {
+  velmora_test::test_env env;
+  env.write("data/arrow.tga", solid_tga(4, 4));
+  ASSERT_TRUE(env.start());
+  // The transforms the game's window-mode switch stores: world and view the
+  // identity, the 800 x 600 orthographic projection.
+  std::memcpy(g_graph->world, k_identity, sizeof k_identity);
+  std::memcpy(g_graph->view, k_identity, sizeof k_identity);
+  std::memcpy(g_graph->projection, k_identity, sizeof k_identity);
+  e_engine::make_ortho_projection(g_graph->projection, 800.0f, 600.0f, 0.0f, 1.0f);
+  e_cursor::s_cursor_mgr& mgr = *env.app().cursor_mgr;
+  ASSERT_TRUE(mgr.add_cursor("arrow", "data\\arrow.tga"));
+  mgr.select_cursor("arrow");
+  mgr.set_enabled(1);
+  // Only the frame itself may place the cursor: the polling thread is stopped,
+  // so a cursor that waits for it (or for a click) stays behind.
+  e_cursor::g_cursor_thread_running.store(0);
+
+  // The top-left white pixel of the frame (the screen has no screens: black).
+  const auto drawn_at = [&env] {
+    const std::vector<uint8_t> frame = env.capture_frame();
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const size_t at = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
+        if (at + 3 < frame.size() && frame[at] == 255 && frame[at + 1] == 255 && frame[at + 2] == 255) {
+          return screen_point{x, y};
+        }
+      }
+    }
+    return screen_point{-1, -1};
+  };
+  for (const screen_point& to : {screen_point{300, 200}, screen_point{520, 90}, screen_point{10, 570}}) {
+    SCOPED_TRACE(std::to_string(to.x) + ", " + std::to_string(to.y));
+    env.app().window->warp_pointer(to.x, to.y);
+    env.step();  // the move is pumped and dispatched
+    env.app().draw_frame();
+    const screen_point at = drawn_at();
+    EXPECT_EQ(at.x, to.x);
+    EXPECT_EQ(at.y, to.y);
+  }
+}
 
 TEST(CursorOnApp, FullScreenEngineCursorMapsByTheRenderersDisplay) {
   // A 1024 x 768 desktop: the 800 x 600 picture fills it, so the renderer's

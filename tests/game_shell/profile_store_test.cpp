@@ -407,6 +407,29 @@ TEST(profile_store_save, a_damaged_file_is_kept_beside_the_one_saved_over_it) {
   EXPECT_FALSE(std::filesystem::exists(good_path + ".damaged"));
 }
 
+TEST(profile_store_save, logs_name_the_native_file_that_was_opened) {
+  velmora_test::temp_dir folder;
+  // The save folder as the start builds it: a native prefix, then "\" parts.
+  const std::string save_folder = folder.path().string() + "\\Velmora Studio\\Velmora\\";
+  const std::string native = folder.path().string() + "/Velmora Studio/Velmora/profile.dat";
+  s_profile_store store(nullptr);
+  {
+    velmora_test::log_capture log;
+    EXPECT_FALSE(store.load((save_folder + "profile.dat").c_str()));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "PROFILE: no profile in " + native + "; the defaults stay");
+  }
+  folder.write("Velmora Studio/Velmora/profile.dat",
+               profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 3, k_anna_game) + "xy"));
+  velmora_test::log_capture log;
+  ASSERT_TRUE(store.load((save_folder + "profile.dat").c_str()));
+  ASSERT_FALSE(log.lines().empty());
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+    EXPECT_NE(line.find(native), std::string::npos) << line;
+  }
+}
+
 TEST(profile_store_save, nothing_is_written_without_a_loaded_path) {
   s_profile_store store(nullptr);
   ASSERT_TRUE(store.create_user(L"Anna"));

@@ -46,9 +46,10 @@ struct wrapped_library {
   std::array<std::string_view, 4> allowed;          // a folder ends in '/', else a file
 };
 
-constexpr std::array<wrapped_library, 6> k_wrapped = {{
+constexpr std::array<wrapped_library, 7> k_wrapped = {{
     {"SDL", {"SDL.h", "SDL2/", "SDL_", ""}, {"platform/", "tests/platform/", "bench/draw_throughput.cpp", ""}},
     {"OpenGL", {"GL/", "EGL/", "KHR/", "GLES"}, {"platform/", "tests/platform/", "", ""}},
+    {"Xlib", {"X11/", "", "", ""}, {"platform/", "tests/platform/", "", ""}},
     {"iconv", {"iconv.h", "", "", ""}, {"platform/code_page.cpp", "tests/platform/", "", ""}},
     {"libvorbis", {"vorbis/", "ogg/", "", ""},
      {"platform/audio_vorbis.cpp", "tools/lib/ogg_writer.cpp", "tests/platform/", ""}},

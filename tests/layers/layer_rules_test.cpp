@@ -51,6 +51,8 @@ const include_case k_cases[] = {
     {"engine_library/app.cpp", "#include <SDL.h>", true},
     {"effects/draw_services.cpp", "#include <SDL2/SDL_rect.h>", true},
     {"engine_library/render/graph_dx7.cpp", "#include <GL/gl.h>", true},
+    {"engine_library/app.cpp", "#include <X11/Xlib.h>", true},
+    {"platform/x11_geometry.cpp", "#include <X11/Xlib.h>", false},
     {"engine_library/image/jpeg_decoder.cpp", "#include <jpeglib.h>", false},
     {"engine_library/image/gif_decoder.cpp", "#include <jpeglib.h>", true},
     {"tools/lib/ogg_writer.cpp", "#include <vorbis/vorbisenc.h>", false},

@@ -1,6 +1,7 @@
 // System services: plain folder names, the common data folder, folder creation,
-// the single-instance lock, the message box and screen metrics.
+// the single-instance lock and its channel, the message box and screen metrics.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,60 @@ TEST(SingleInstanceLock, LivesInTheRuntimeFolderUnderAPlainName) {
 
   scoped_env no_runtime("XDG_RUNTIME_DIR", nullptr);
   EXPECT_EQ(std::filesystem::path(platform::single_instance_lock::lock_path("a", L"b")).parent_path(), "/tmp");
+}
+
+TEST(SingleInstanceChannel, ALaterStartCallsTheHolderForward) {
+  velmora_test::temp_dir runtime;
+  scoped_env env("XDG_RUNTIME_DIR", runtime.path().c_str());
+  velmora_test::log_capture log;
+  const std::wstring title = L"Путь/../канал";
+
+  // Two instances in one process: the first holds the lock, the second is refused and asks.
+  platform::single_instance_lock first;
+  ASSERT_TRUE(first.acquire("Velmora Game", title));
+  const std::filesystem::path channel = platform::single_instance_lock::channel_path("Velmora Game", title);
+  EXPECT_EQ(channel.parent_path(), runtime.path());
+  EXPECT_TRUE(platform::is_plain_path_component(channel.filename().string()));
+  EXPECT_TRUE(std::filesystem::is_fifo(channel));
+  EXPECT_FALSE(first.take_forward_request()) << "nobody asked yet";
+
+  platform::single_instance_lock second;
+  ASSERT_FALSE(second.acquire("Velmora Game", title));
+  EXPECT_FALSE(second.take_forward_request());
+  EXPECT_TRUE(platform::bring_first_instance_forward("Velmora Game", title));
+  EXPECT_TRUE(platform::bring_first_instance_forward("Velmora Game", title));
+  EXPECT_TRUE(first.take_forward_request());
+  EXPECT_FALSE(first.take_forward_request()) << "two asks in a row are answered once";
+  // Another title is another game, with no instance to ask.
+  EXPECT_FALSE(platform::bring_first_instance_forward("Velmora Game", title + L"2"));
+
+  // The holder takes its channel along when it goes.
+  first.release();
+  EXPECT_FALSE(std::filesystem::exists(channel));
+  EXPECT_FALSE(platform::bring_first_instance_forward("Velmora Game", title));
+}
+
+TEST(SingleInstanceChannel, WhatAnEarlierHolderLeftBehindDoesNoHarm) {
+  velmora_test::temp_dir runtime;
+  scoped_env env("XDG_RUNTIME_DIR", runtime.path().c_str());
+  velmora_test::log_capture log;
+  const std::string channel = platform::single_instance_lock::channel_path("Velmora Game", L"Stale");
+
+  // A crashed holder's FIFO with nobody reading it: asking fails at once, never waits.
+  ASSERT_EQ(::mkfifo(channel.c_str(), 0600), 0);
+  EXPECT_FALSE(platform::bring_first_instance_forward("Velmora Game", L"Stale"));
+  // Something else under the name is never written into.
+  std::filesystem::remove(channel);
+  runtime.write(std::filesystem::path(channel).filename().string(), "keep");
+  EXPECT_FALSE(platform::bring_first_instance_forward("Velmora Game", L"Stale"));
+  EXPECT_EQ(std::filesystem::file_size(channel), 4u);
+
+  // The next holder replaces it with a working channel of its own.
+  platform::single_instance_lock holder;
+  ASSERT_TRUE(holder.acquire("Velmora Game", L"Stale"));
+  EXPECT_TRUE(std::filesystem::is_fifo(channel));
+  EXPECT_TRUE(platform::bring_first_instance_forward("Velmora Game", L"Stale"));
+  EXPECT_TRUE(holder.take_forward_request());
 }
 
 TEST(MessageBox, LogsAndGoesToTheHook) {

@@ -1,5 +1,6 @@
 // The window message queue on SDL's offscreen driver: SDL events pushed in,
-// Windows-style messages read out, dispatch to the procedure and the default handler.
+// Windows-style messages read out, dispatch to the procedure and the default
+// handler; the pointer in screen pixels and the client size the window really has.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ class WindowQueue : public testing::Test {
   }
 
   void TearDown() override {
+    platform::set_client_size_override(0, 0);
+    platform::set_screen_size_override(0, 0);
     m_window.destroy();
     platform::clear_message_queue();
     platform::set_active_override(std::nullopt);
@@ -194,6 +197,86 @@ TEST_F(WindowQueue, MouseMotionPacksWindowPixelsAndAsksForTheCursorFirst) {
   EXPECT_FALSE(m_window.pointer_inside());
 }
 
+TEST_F(WindowQueue, TheScreenPointerFollowsMovesWithoutButtonsAndLeavesPastTheEdge) {
+  const int left = m_window.get_client_left();
+  const int top = m_window.get_client_top();
+  platform::screen_rect rect;
+  ASSERT_TRUE(platform::get_window_rect(handle(), &rect));
+
+  // A warp is a move like any other: a mouse message with no button held.
+  m_window.warp_pointer(100, 80);
+  auto messages = drain();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, platform::wm_mousemove);
+  EXPECT_EQ(messages[0].wparam & (platform::mk_lbutton | platform::mk_rbutton | platform::mk_mbutton), 0u);
+  platform::screen_point point;
+  ASSERT_TRUE(platform::get_cursor_pos(&point));
+  EXPECT_EQ(point.x, left + 100);
+  EXPECT_EQ(point.y, top + 80);
+
+  // SDL's last move before leaving is clamped onto the edge crossed: the
+  // pointer is then taken one pixel past it, outside the window.
+  struct leave_case {
+    const char* what;
+    int x, y;
+    int expected_x, expected_y;
+  };
+  const leave_case leaves[] = {
+      {"left edge", 0, 50, -1, 50},
+      {"bottom edge", 40, 199, 40, 200},
+      {"top right corner", 319, 0, 320, -1},
+  };
+  for (const leave_case& c : leaves) {
+    SCOPED_TRACE(c.what);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = c.x;
+    e.motion.y = c.y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    push_window_event(SDL_WINDOWEVENT_LEAVE);
+    drain();
+    ASSERT_TRUE(platform::get_cursor_pos(&point));
+    EXPECT_EQ(point.x, left + c.expected_x);
+    EXPECT_EQ(point.y, top + c.expected_y);
+    EXPECT_FALSE(platform::point_in_rect(rect, point));
+    EXPECT_FALSE(m_window.pointer_inside());
+  }
+}
+
+TEST_F(WindowQueue, TheClientAreaIsTheSizeTheWindowGotNotTheSizeAsked) {
+  // SDL's own size event with nothing really changed (its answer to a
+  // full-screen request nobody carried out) is no size change.
+  push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+  EXPECT_TRUE(codes(drain()).empty());
+
+  // A window manager gives the window a size of its own: the client area and
+  // the rectangle for other threads follow, and one wm_size says so.
+  platform::set_client_size_override(500, 400);
+  EXPECT_EQ(m_window.client_width(), 500);
+  EXPECT_EQ(m_window.client_height(), 400);
+  platform::screen_rect rect;
+  ASSERT_TRUE(platform::get_window_rect(handle(), &rect));
+  EXPECT_EQ(rect.right - rect.left, 500);
+  EXPECT_EQ(rect.bottom - rect.top, 400);
+  auto messages = drain();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, platform::wm_size);
+  EXPECT_EQ(messages[0].wparam, platform::size_restored);
+  EXPECT_EQ(platform::get_x_lparam(messages[0].lparam), 500);
+  EXPECT_EQ(platform::get_y_lparam(messages[0].lparam), 400);
+  // Asking for another size changes nothing that the window shows.
+  ASSERT_TRUE(m_window.set_windowed_placement(640, 480));
+  EXPECT_EQ(m_window.client_width(), 500);
+  EXPECT_TRUE(codes(drain()).empty());
+
+  platform::set_client_size_override(0, 0);
+  EXPECT_EQ(m_window.client_width(), 640);
+  EXPECT_EQ(m_window.client_height(), 480);
+  const code_list back = {{platform::wm_size, platform::size_restored}};
+  EXPECT_EQ(codes(drain()), back);
+}
+
 TEST_F(WindowQueue, ClickRunsAlternateDownAndDoubleClickAsOnWindows) {
   // SDL counts the clicks of a run; Windows makes every second one a double click.
   for (Uint8 clicks = 1; clicks <= 3; ++clicks) {
@@ -334,8 +417,12 @@ TEST_F(WindowQueue, ActiveOverrideReplacesKeyboardFocus) {
 }
 
 TEST_F(WindowQueue, PlacementSwitchesBetweenDesktopFullScreenAndACentredWindow) {
+  // A full-screen window covers the (test) desktop.
+  platform::set_screen_size_override(1366, 768);
   ASSERT_TRUE(m_window.set_fullscreen_placement());
   EXPECT_TRUE(m_window.is_fullscreen());
+  EXPECT_EQ(m_window.client_width(), 1366);
+  EXPECT_EQ(m_window.client_height(), 768);
   // Back to windowed after full screen: the requested client size, not the desktop's.
   platform::set_screen_size_override(1000, 700);
   ASSERT_TRUE(m_window.set_windowed_placement(400, 300));

@@ -70,6 +70,37 @@ TEST(display_layout, fitting_into_the_desktop_centres_the_logical_shape) {
   EXPECT_EQ(wide.viewport_height, 576);
 }
 
+TEST(display_layout, follows_the_client_area_the_window_really_has) {
+  struct client_case {
+    const char* name;
+    int client_w, client_h;
+    bool windowed;
+    s_display_layout expected;
+  };
+  const client_case cases[] = {
+      // No window manager carried the full-screen request out: the picture fills the window it has.
+      {"full screen left at the logical size", 800, 600, false, {false, 800, 600, 0, 0, 800, 600}},
+      {"full screen on 16:9 gets side bars", 1920, 1080, false, {true, 1920, 1080, 240, 0, 1440, 1080}},
+      // 5:4 is narrower than 4:3: the rule wants a mode switch, so it is fitted: 1280 * 600 / 800 = 960 high.
+      {"full screen on 5:4 is fitted", 1280, 1024, false, {true, 1280, 1024, 0, 32, 1280, 960}},
+      {"windowed at the size asked", 800, 600, true, {false, 800, 600, 0, 0, 800, 600}},
+      // A window manager that gave 1000 x 600: 600 * 800 / 600 = 800 wide at x 100.
+      {"windowed wider than asked", 1000, 600, true, {true, 1000, 600, 100, 0, 800, 600}},
+      {"unknown client size", 0, 0, false, {false, 800, 600, 0, 0, 800, 600}},
+  };
+  for (const client_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const s_display_layout got = e_engine::window_display_layout(800, 600, c.client_w, c.client_h, c.windowed);
+    EXPECT_EQ(got.letterbox, c.expected.letterbox);
+    EXPECT_EQ(got.display_width, c.expected.display_width);
+    EXPECT_EQ(got.display_height, c.expected.display_height);
+    EXPECT_EQ(got.viewport_x, c.expected.viewport_x);
+    EXPECT_EQ(got.viewport_y, c.expected.viewport_y);
+    EXPECT_EQ(got.viewport_width, c.expected.viewport_width);
+    EXPECT_EQ(got.viewport_height, c.expected.viewport_height);
+  }
+}
+
 // [read-back helpers]
 
 void expect_rgb(const rgba_pixel& got, int r, int g, int b) {

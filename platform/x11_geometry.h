@@ -1,0 +1,31 @@
+// What the X server knows and SDL2 does not tell: where a window really is and
+// how big (SDL keeps the size it asked for when nothing carried a full-screen
+// request out), where the pointer is, and whether a window manager runs.
+// Used by window.cpp and the device's present, on the main thread, over SDL's own display
+// connection; off SDL's x11 driver (or built without Xlib) every call is false.
+#pragma once
+
+namespace platform::x11 {
+
+// Screen pixels: origin on the root window, y down.
+struct rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The client area of an SDL window (an SDL_Window*) as the server has it.
+bool client_rect(void* sdl_window, rect* out);
+// Its size alone (one request fewer): what a GL drawable on the window has.
+bool client_size(void* sdl_window, int* width, int* height);
+// The pointer on the root window of the window's screen.
+bool pointer_position(void* sdl_window, int* x, int* y);
+// True when a window manager announces itself (_NET_SUPPORTING_WM_CHECK on the
+// root window naming a live window that carries it too).
+bool window_manager_running(void* sdl_window);
+// Moves and sizes the client area at once; with no window manager to redirect
+// the request, the server applies it before it answers the next query.
+bool move_resize(void* sdl_window, const rect& to);
+
+}  // namespace platform::x11
