@@ -3,7 +3,9 @@
 // tests' recording renderer (CPU work only) and through the real OpenGL device
 // (offscreen window, each frame finished on the GPU). Pools of 625 to 5,000
 // show how the cost per particle holds as the pool grows; 2,500 particles and
-// 50 emitters is a scene's pool. Counters: microseconds per step, ns per live particle.
+// 50 emitters is a scene's pool. The device rows batch as the game does; the
+// one_by_one row sends every sprite as its own draw call, for comparison.
+// Counters: microseconds per step, ns per live particle, device draw calls per step.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -127,7 +129,7 @@ class bench_owner final : public e_engine::s_graph_owner {
   int get_depth() const override { return 32; }
 };
 
-void BM_update_and_draw_device(benchmark::State& state) {
+void run_device(benchmark::State& state, bool batching) {
   bench_owner owner;
   if (!owner.window.create("velmora_bench", L"particles", k_width, k_height)) {
     state.SkipWithError("no window");
@@ -146,6 +148,7 @@ void BM_update_and_draw_device(benchmark::State& state) {
   std::memcpy(graph.view, identity, sizeof identity);
   std::memcpy(graph.projection, identity, sizeof identity);
   e_engine::make_ortho_projection(graph.projection, k_width, k_height, 0.0f, 1.0f);
+  graph.set_batching(batching);
   {
     hand_texture image;
     if (!image.make(graph)) {
@@ -154,6 +157,7 @@ void BM_update_and_draw_device(benchmark::State& state) {
       scene s;
       s.start(&image.texture, static_cast<int>(state.range(0)));
       set_gui_view(&graph);
+      const uint64_t calls_before = graph.device_draw_calls();
       for (auto _ : state) {
         s.system.update();
         graph.begin_frame();
@@ -163,6 +167,8 @@ void BM_update_and_draw_device(benchmark::State& state) {
         graph.finish();
       }
       report(state, s);
+      state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(graph.device_draw_calls() - calls_before),
+                                                        benchmark::Counter::kAvgIterations);
     }
     graph.release_texture(image.page.device_texture);
   }
@@ -170,11 +176,16 @@ void BM_update_and_draw_device(benchmark::State& state) {
   g_graph = previous;
 }
 
+void BM_update_and_draw_device(benchmark::State& state) { run_device(state, true); }
+
+void BM_update_and_draw_device_one_by_one(benchmark::State& state) { run_device(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_update_only)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_update_and_draw_recording)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 // The GPU works beside the CPU: wall-clock time is what a frame costs.
 BENCHMARK(BM_update_and_draw_device)->Arg(625)->Arg(2500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_update_and_draw_device_one_by_one)->Arg(2500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -236,6 +236,14 @@ void pin_gl_driver() {
 // Pending vertices are flushed past this many, so the batch stays a few MB.
 constexpr size_t k_batch_flush_vertices = 1u << 16;
 
+// A vector used as a growing arena: grown by doubling when a draw needs more
+// room, never shrunk, so a steady frame allocates nothing per draw.
+template <typename T>
+T* room_for(std::vector<T>& arena, size_t used, size_t more) {
+  if (used + more > arena.size()) arena.resize(std::max(arena.size() * 2, used + more));
+  return arena.data() + used;
+}
+
 }  // namespace
 
 struct gl_device::impl {
@@ -246,8 +254,9 @@ struct gl_device::impl {
   int current_program = -1;
   GLuint framebuffer = 0, target_texture = 0;
   GLuint vertex_arrays[3] = {};
+  // One stream buffer per layout, holding a flush's vertices and then its
+  // triangle list (each vertex array takes it as its element buffer too).
   GLuint vertex_buffers[3] = {};
-  GLuint index_buffer = 0;  // shared by the three vertex arrays
   GLuint samplers[2] = {};  // stage 0 clamps, stage 1 repeats
   std::unordered_set<gl_texture*> textures;
 
@@ -262,13 +271,19 @@ struct gl_device::impl {
   uint64_t target_version = 1;
   float target_size[2] = {1.0f, 1.0f};
 
-  // [batch] vertices of one layout and one stage-0 texture, and the triangle
-  // list over them.
+  // [batch] Consecutive draws of one layout and one stage-0 texture under one
+  // state (the setters flush before a change): their vertices back to back in
+  // batch, the triangle list over them in indices. A flush sends both in one
+  // buffer upload and one draw call. Both arrays keep their high-water size.
   std::vector<uint8_t> batch;
   std::vector<uint32_t> indices;
+  size_t batch_bytes = 0;
   size_t batch_vertices = 0;
+  size_t index_count = 0;
   gl_layout batch_layout = gl_layout::xyz;
   gl_texture* batch_texture = nullptr;
+  bool batching = true;    // false: every draw is flushed by itself
+  uint64_t draw_calls = 0;  // draw calls sent to OpenGL
 
   // [bindings as last made]
   GLuint bound_texture0 = ~0u, bound_texture1 = ~0u;
@@ -336,17 +351,27 @@ struct gl_device::impl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), bytes, GL_STREAM_DRAW);
   }
 
+  void drop_batch() {
+    batch_bytes = 0;
+    batch_vertices = 0;
+    index_count = 0;
+  }
+
+  // Draws the pending batch. Draws only append on the CPU, so this is where
+  // the context is first needed: without it the batch is dropped.
   void flush() {
     if (batch_vertices == 0) return;
-    if (prepare(batch_layout, batch_texture)) {
-      stream(batch.data(), batch.size());
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                   indices.data(), GL_STREAM_DRAW);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (self->ensure_current() && prepare(batch_layout, batch_texture)) {
+      // The triangle list goes right behind the vertices (a multiple of 8
+      // bytes from the start), so the flush is one upload.
+      const size_t index_bytes = index_count * sizeof(uint32_t);
+      std::memcpy(room_for(batch, batch_bytes, index_bytes), indices.data(), index_bytes);
+      stream(batch.data(), batch_bytes + index_bytes);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<uintptr_t>(batch_bytes)));
+      ++draw_calls;
     }
-    batch.clear();
-    indices.clear();
-    batch_vertices = 0;
+    drop_batch();
   }
 
 };
@@ -385,13 +410,12 @@ std::unique_ptr<gl_device> gl_device::create(os_window& target_window, int width
   // Vertex arrays: position, colour (ARGB words read as BGRA bytes), u v, second u v.
   glGenVertexArrays(3, d.vertex_arrays);
   glGenBuffers(3, d.vertex_buffers);
-  glGenBuffers(1, &d.index_buffer);
   for (int i = 0; i < 3; ++i) {
     const gl_layout layout = static_cast<gl_layout>(i);
     const GLsizei stride = layout_stride(layout);
     glBindVertexArray(d.vertex_arrays[i]);
     glBindBuffer(GL_ARRAY_BUFFER, d.vertex_buffers[i]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.vertex_buffers[i]);
     const bool xyz = layout == gl_layout::xyz;
     const uintptr_t colour_at = xyz ? 12 : 16;
     const uintptr_t uv_at = xyz ? 16 : 24;
@@ -447,7 +471,6 @@ gl_device::~gl_device() {
   }
   glDeleteSamplers(2, m->samplers);
   glDeleteBuffers(3, m->vertex_buffers);
-  glDeleteBuffers(1, &m->index_buffer);
   glDeleteVertexArrays(3, m->vertex_arrays);
   if (m->framebuffer) glDeleteFramebuffers(1, &m->framebuffer);
   if (m->target_texture) glDeleteTextures(1, &m->target_texture);
@@ -652,52 +675,71 @@ void gl_device::set_transforms(const float world[16], const float view[16], cons
 
 int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count) {
   if (vertices == nullptr || count < 0) return -1;
-  if (!ensure_current()) return -1;
   impl& d = *m;
   if (texture != nullptr && texture->owner != m.get()) return -1;
   const size_t stride = static_cast<size_t>(layout_stride(layout));
-  const auto* bytes = static_cast<const uint8_t*>(vertices);
 
   if (primitive == gl_primitive::line_strip) {
     d.flush();
     if (count < 2) return 0;
-    if (!d.prepare(layout, texture)) return -1;
+    if (!ensure_current() || !d.prepare(layout, texture)) return -1;
     d.stream(vertices, static_cast<size_t>(count) * stride);
     glDrawArrays(GL_LINE_STRIP, 0, count);
+    ++d.draw_calls;
     return 0;
   }
   const int triangles = primitive == gl_primitive::list ? count / 3 : count - 2;
   if (triangles <= 0) return 0;
-  const int used = primitive == gl_primitive::list ? triangles * 3 : count;
+  const auto used = static_cast<size_t>(primitive == gl_primitive::list ? triangles * 3 : count);
   if (d.batch_vertices > 0 && (d.batch_layout != layout || d.batch_texture != texture)) d.flush();
-  if (d.batch_vertices + static_cast<size_t>(used) > k_batch_flush_vertices) d.flush();
+  if (d.batch_vertices + used > k_batch_flush_vertices) d.flush();
   d.batch_layout = layout;
   d.batch_texture = texture;
   // Strips and fans become indexed triangle lists over their own vertices, so
   // that consecutive draws of one texture and state go out as one draw call
-  // and each vertex is shaded once.
+  // and each vertex is shaded once. The vertices are copied as they are: the
+  // pixels are those of the draw made alone.
+  const size_t bytes = used * stride;
+  std::memcpy(room_for(d.batch, d.batch_bytes, bytes), vertices, bytes);
   const auto base = static_cast<uint32_t>(d.batch_vertices);
-  d.batch.insert(d.batch.end(), bytes, bytes + static_cast<size_t>(used) * stride);
+  const auto n = static_cast<uint32_t>(triangles);
+  uint32_t* out = room_for(d.indices, d.index_count, static_cast<size_t>(n) * 3);
   switch (primitive) {
     case gl_primitive::list:
-      for (uint32_t i = 0; i < static_cast<uint32_t>(used); ++i) d.indices.push_back(base + i);
+      for (uint32_t i = 0; i < n * 3; ++i) out[i] = base + i;
       break;
     case gl_primitive::strip:
-      for (uint32_t i = 0; i < static_cast<uint32_t>(triangles); ++i) {
-        d.indices.insert(d.indices.end(), {base + i, base + i + 1, base + i + 2});
+      for (uint32_t i = 0; i < n; ++i, out += 3) {
+        out[0] = base + i;
+        out[1] = base + i + 1;
+        out[2] = base + i + 2;
       }
       break;
     case gl_primitive::fan:
-      for (uint32_t i = 0; i < static_cast<uint32_t>(triangles); ++i) {
-        d.indices.insert(d.indices.end(), {base, base + i + 1, base + i + 2});
+      for (uint32_t i = 0; i < n; ++i, out += 3) {
+        out[0] = base;
+        out[1] = base + i + 1;
+        out[2] = base + i + 2;
       }
       break;
     case gl_primitive::line_strip:
       break;
   }
-  d.batch_vertices += static_cast<size_t>(used);
+  d.batch_bytes += bytes;
+  d.batch_vertices += used;
+  d.index_count += static_cast<size_t>(n) * 3;
+  if (!d.batching) d.flush();
   return 0;
 }
+
+void gl_device::set_batching(bool on) {
+  if (!on) m->flush();
+  m->batching = on;
+}
+
+bool gl_device::batching() const { return m->batching; }
+
+uint64_t gl_device::draw_calls() const { return m->draw_calls; }
 
 // [SECTION] textures
 
@@ -745,6 +787,9 @@ int gl_device::lock_texture(gl_texture* texture, const gl_rect& rect, void** pix
       rect.left >= rect.right || rect.top >= rect.bottom) {
     return 0;
   }
+  // Whatever the caller does with the texture while it is locked, the draws
+  // before the lock are drawn first.
+  m->flush();
   s_format_info info{};
   format_info(texture->format, &info);
   const int pitch = texture->width * info.bytes_per_texel;
@@ -784,9 +829,7 @@ void gl_device::release_texture(gl_texture* texture) {
     } else if (owner->batch_texture == texture || owner->stage1_texture == texture) {
       // Without the context nothing can be drawn: the pending batch that uses
       // the texture is dropped rather than drawn later with a dead name.
-      owner->batch.clear();
-      owner->indices.clear();
-      owner->batch_vertices = 0;
+      owner->drop_batch();
     }
     if (owner->batch_texture == texture) owner->batch_texture = nullptr;
     if (owner->stage1_texture == texture) owner->stage1_texture = nullptr;

@@ -125,6 +125,7 @@ bool s_graph_dx7::init() {
   const uint32_t height = m_owner->get_height();
   m_device = platform::gl_device::create(*window, static_cast<int>(width), static_cast<int>(height));
   if (!m_device) return false;
+  m_device->set_batching(m_batching);
   letterbox = 0;
   screen_width = width;
   screen_height = height;
@@ -198,6 +199,7 @@ bool s_graph_dx7::set_mode() {
   if (!m_device) {
     m_device = platform::gl_device::create(*window, static_cast<int>(width), static_cast<int>(height));
     if (!m_device) return false;
+    m_device->set_batching(m_batching);
   } else if (m_device->target_width() != static_cast<int>(width) ||
              m_device->target_height() != static_cast<int>(height)) {
     if (!m_device->resize_target(static_cast<int>(width), static_cast<int>(height))) return false;
@@ -251,7 +253,11 @@ void s_graph_dx7::release() {
 
 bool s_graph_dx7::check_device() {
   platform::os_window* window = m_owner != nullptr ? m_owner->get_window() : nullptr;
-  if (window == nullptr || !window->is_visible() || window->is_minimised()) return false;
+  if (window == nullptr || !window->is_visible() || window->is_minimised()) {
+    // Lost while hidden: what was drawn so far still lands in the target.
+    if (m_device) m_device->flush();
+    return false;
+  }
   if (!device_ready) {
     if (!m_device || !m_mode_built) {
       set_mode();
@@ -309,6 +315,13 @@ bool s_graph_dx7::capture_frame(std::vector<uint8_t>& rgba) { return m_device &&
 void s_graph_dx7::finish() {
   if (m_device) m_device->finish();
 }
+
+void s_graph_dx7::set_batching(bool on) {
+  m_batching = on;
+  if (m_device) m_device->set_batching(on);
+}
+
+uint64_t s_graph_dx7::device_draw_calls() const { return m_device ? m_device->draw_calls() : 0; }
 
 // [SECTION] textures
 

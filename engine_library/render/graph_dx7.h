@@ -108,6 +108,13 @@ class s_graph_dx7 : public s_graph {
   bool capture_frame(std::vector<uint8_t>& rgba);
   // Waits until every draw so far is done (benchmarks).
   void finish();
+  // [batching] The device joins consecutive draws of one state into one draw
+  // call (on by default; see platform::gl_device::draw). Off, every draw is
+  // sent alone: the frame-capture comparison draws both ways. Kept for every
+  // device made later.
+  void set_batching(bool on);
+  // Draw calls the device has sent so far; 0 without a device.
+  uint64_t device_draw_calls() const;
 
   // [window size] Lays the picture out again for the window's current client
   // size without placing the window (the window procedure calls it when the
@@ -136,6 +143,7 @@ class s_graph_dx7 : public s_graph {
   s_graph_owner* m_owner;
   std::unique_ptr<platform::gl_device> m_device;
   bool m_mode_built = false;  // set_mode ran to the end since the last failure or release
+  bool m_batching = true;     // given to every device made
 };
 
 }  // namespace e_engine

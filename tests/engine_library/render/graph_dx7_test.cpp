@@ -408,6 +408,139 @@ TEST_F(graph_dx7_gl, sixteen_bit_formats_lock_at_two_bytes_a_texel) {
   }
 }
 
+// [batching] The device joins consecutive draws of one state into one call;
+// the frame must be the one the draws make one by one, byte for byte.
+
+// A frame that changes every piece of batched state at least once, with
+// several draws under each: layouts, primitives, textures, blend, stage 0
+// colour source, stage 1, a line strip, and a texture rewritten between two
+// draws of it. Ends with the frame read back.
+struct mixed_frame {
+  gl_test_window& window;
+  e_engine::texture_handle red, green, patch;
+  hand_texture red_texture, green_texture, patch_texture;
+
+  explicit mixed_frame(gl_test_window& w)
+      : window(w),
+        red(w.make_texture(2, 2, std::vector<uint32_t>(4, 0xC0FF2010u))),
+        green(w.make_texture(2, 2, {0xFF10E020u, 0x8010E020u, 0xFF10E020u, 0x4010E020u})),
+        patch(w.make_texture(2, 2, std::vector<uint32_t>(4, 0xFF0000FFu))),
+        red_texture(red, 2, 2),
+        green_texture(green, 2, 2),
+        patch_texture(patch, 2, 2) {}
+  ~mixed_frame() {
+    window.graph().release_texture(red);
+    window.graph().release_texture(green);
+    window.graph().release_texture(patch);
+  }
+
+  std::vector<uint8_t> draw() {
+    e_engine::s_graph& g = window.graph();
+    window.begin();
+    g.colour = 0xFF303060u;
+    g.fill_rect({0, 0, 64, 48});
+    // Overlapping quads of one texture, then the other, then the first again:
+    // the order decides the overlaps.
+    for (int i = 0; i < 6; ++i) {
+      g.colour = 0xFFFFFFFFu - static_cast<uint32_t>(i) * 0x00101010u;
+      g.draw_quad(red_texture.get(), square(2.0f + i * 5, 2, 12.0f + i * 5, 12), 1, 1);
+    }
+    g.draw_quad(green_texture.get(), square(4, 6, 30, 16), 1, 1);
+    g.draw_quad(red_texture.get(), square(20, 8, 28, 20), 1, 1);
+    g.set_blend_add();
+    for (int i = 0; i < 4; ++i) g.draw_quad(green_texture.get(), square(30.0f + i * 6, 2, 40.0f + i * 6, 14), 1, 1);
+    g.set_blend_alpha_color();
+    g.colour = 0xFF4080C0u;
+    g.draw_quad(green_texture.get(), square(34, 10, 50, 22), 1, 1);
+    g.set_blend_alpha();
+    g.colour = 0x80FFFFFFu;
+    g.fill_rect({10, 30, 40, 40});
+    // Pre-transformed lists and fans, and a two-texture strip.
+    const e_engine::s_port_vertex list[6] = {port(40, 30, 0, 0), port(60, 30, 1, 0), port(60, 46, 1, 1),
+                                             port(60, 46, 1, 1), port(40, 46, 0, 1), port(40, 30, 0, 0)};
+    g.draw_list_rhw(red, list, 6);
+    const e_engine::s_port_vertex fan[5] = {port(50, 38, 0.5f, 0.5f), port(44, 32, 0, 0), port(56, 32, 1, 0),
+                                            port(56, 44, 1, 1), port(44, 44, 0, 1)};
+    g.draw_fan_rhw(green, fan, 5);
+    g.draw_quad_two_textures(red_texture.get(), green_texture.get(), square(2, 24, 18, 44), 0, 0, 1, 1, 1);
+    g.draw_quad(red_texture.get(), square(12, 20, 22, 30), 1, 1);
+    e_engine::s_vertex_xyz line[3] = {{-30, 0, 0, 0xFFFFFF00u, 0, 0}, {0, 20, 0, 0xFFFFFF00u, 0, 0},
+                                      {30, -20, 0, 0xFFFFFF00u, 0, 0}};
+    g.draw_line_strip(line, 3);
+    g.draw_quad(green_texture.get(), square(24, 26, 36, 38), 1, 1);
+    // The patch is drawn blue, rewritten to yellow and drawn again beside itself.
+    g.colour = 0xFFFFFFFFu;
+    fill_patch(0xFF0000FFu);
+    g.draw_quad(patch_texture.get(), square(0, 40, 8, 48), 1, 1);
+    fill_patch(0xFFFFFF00u);
+    g.draw_quad(patch_texture.get(), square(8, 40, 16, 48), 1, 1);
+    return window.end_and_capture();
+  }
+
+  void fill_patch(uint32_t argb) {
+    void* bits = nullptr;
+    if (window.graph().lock_texture(&bits, patch) != 8) return;
+    const uint32_t words[4] = {argb, argb, argb, argb};
+    std::memcpy(bits, words, sizeof words);
+    window.graph().unlock_texture(patch);
+  }
+};
+
+TEST_F(graph_dx7_gl, batched_frames_match_the_draws_made_one_by_one) {
+  mixed_frame scene(window);
+  graph().set_batching(false);
+  const uint64_t calls_before_alone = graph().device_draw_calls();
+  const std::vector<uint8_t> alone = scene.draw();
+  const uint64_t calls_alone = graph().device_draw_calls() - calls_before_alone;
+  graph().set_batching(true);
+  const uint64_t calls_before_batched = graph().device_draw_calls();
+  const std::vector<uint8_t> batched = scene.draw();
+  const uint64_t calls_batched = graph().device_draw_calls() - calls_before_batched;
+  ASSERT_EQ(batched.size(), alone.size());
+  EXPECT_TRUE(batched == alone) << "the batched frame differs from the unbatched one";
+  EXPECT_LT(calls_batched, calls_alone);
+  // The earlier patch kept its blue although the texture became yellow.
+  expect_rgb(window.pixel(batched, 4, 44), 0, 0, 255);
+  expect_rgb(window.pixel(batched, 12, 44), 255, 255, 0);
+}
+
+TEST_F(graph_dx7_gl, one_state_is_one_draw_call_and_each_change_starts_another) {
+  e_engine::texture_handle a = window.make_texture(1, 1, {0xFFFFFFFFu});
+  e_engine::texture_handle b = window.make_texture(1, 1, {0xFF808080u});
+  hand_texture ta(a, 1, 1), tb(b, 1, 1);
+  const auto calls_for = [&](auto&& draws) {
+    EXPECT_TRUE(window.begin());
+    const uint64_t before = graph().device_draw_calls();
+    draws();
+    graph().end_frame();
+    return graph().device_draw_calls() - before;
+  };
+  EXPECT_EQ(calls_for([&] {
+              for (int i = 0; i < 50; ++i) graph().draw_quad(ta.get(), square(i % 60, 2, i % 60 + 4, 6), 1, 1);
+            }),
+            1u);
+  EXPECT_EQ(calls_for([&] {
+              graph().draw_quad(ta.get(), square(0, 0, 4, 4), 1, 1);
+              graph().draw_quad(tb.get(), square(4, 0, 8, 4), 1, 1);
+              graph().draw_quad(tb.get(), square(8, 0, 12, 4), 1, 1);
+              graph().set_blend_add();
+              graph().draw_quad(tb.get(), square(12, 0, 16, 4), 1, 1);
+              // The same value again changes nothing.
+              graph().set_blend_add();
+              graph().draw_quad(tb.get(), square(16, 0, 20, 4), 1, 1);
+              graph().fill_rect({20, 0, 24, 4});
+            }),
+            4u);
+  graph().set_batching(false);
+  EXPECT_EQ(calls_for([&] {
+              for (int i = 0; i < 5; ++i) graph().draw_quad(ta.get(), square(0, 0, 4, 4), 1, 1);
+            }),
+            5u);
+  graph().set_batching(true);
+  graph().release_texture(a);
+  graph().release_texture(b);
+}
+
 // [device checks]
 
 TEST_F(graph_dx7_gl, check_device_is_false_while_the_window_is_minimised) {
