@@ -25,7 +25,7 @@
 #include "engine_library/gui/menu.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/widgets/font.h"
-#include "tests/support/page_texture.h"
+#include "testkit/page_texture.h"
 #include "tests/support/test_env.h"
 
 namespace {
