@@ -108,6 +108,11 @@ bool init_video() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The first click on an inactive window is delivered, as Windows does.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Mesa's threaded GL front end takes the driver's vertex and triangle-setup
+  // work off the main thread (on a software rasterizer that is most of a
+  // frame's draw cost). Read when the first context is made; a value the user
+  // set is kept, so mesa_glthread=false still turns it off.
+  setenv("mesa_glthread", "true", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
     return false;
