@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "testkit/page_texture.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"
 #include "platform/window.h"
+#include "testkit/page_texture.h"
 
 namespace {
 

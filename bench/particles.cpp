@@ -15,11 +15,11 @@
 #include "effects/draw_services.h"
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
-#include "testkit/page_texture.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"
 #include "platform/window.h"
+#include "testkit/page_texture.h"
 #include "testkit/recording_graph.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "engine_library/maths/matrix.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/widgets/font_text.h"
-#include "engine_library/maths/matrix.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine_library/render/graph.h"
 #include "engine_library/maths/matrix.h"
+#include "engine_library/render/graph.h"
 
 // [records]
 // Four corners in screen pixels (y down): top-left, top-right, bottom-right,

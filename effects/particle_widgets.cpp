@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "effects/draw_services.h"
-#include "engine_library/render/graph.h"
-#include "engine_library/gui_resource.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui_resource.h"
+#include "engine_library/render/graph.h"
 #include "platform/log.h"
 
 namespace {

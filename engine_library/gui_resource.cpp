@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/widgets/button.h"
 #include "engine_library/widgets/checkbox.h"
 #include "engine_library/widgets/cloud.h"
 #include "engine_library/widgets/edit.h"
-#include "engine_library/gui_manager.h"
-#include "engine_library/gui/gui_obj.h"
 #include "engine_library/widgets/leaf.h"
 #include "engine_library/widgets/list.h"
-#include "engine_library/gui/menu.h"
 #include "engine_library/widgets/progress.h"
 #include "engine_library/widgets/quad.h"
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/text.h"
 #include "engine_library/widgets/water.h"
-#include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
 namespace e_gui {

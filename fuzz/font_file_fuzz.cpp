@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine_library/widgets/font.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/widgets/font.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/gui_manager.h"
-#include "engine_library/gui/gui_obj.h"
-#include "engine_library/gui_resource.h"
-#include "engine_library/gui/menu.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_resource.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -61,16 +61,21 @@ Window window_property(Display* display, Window on, Atom property) {
   return found;
 }
 
+// The window's size and its root, in one round trip to the server.
+bool geometry(void* sdl_window, Display** display, Window* window, Window* root, unsigned* width, unsigned* height) {
+  if (!handles(sdl_window, display, window)) return false;
+  int x = 0, y = 0;
+  unsigned border = 0, depth = 0;
+  return XGetGeometry(*display, *window, root, &x, &y, width, height, &border, &depth) != 0;
+}
+
 }  // namespace
 
 bool client_rect(void* sdl_window, rect* out) {
   Display* display = nullptr;
-  Window window = 0;
-  if (!handles(sdl_window, &display, &window)) return false;
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) return false;
+  Window window = 0, root = 0;
+  unsigned width = 0, height = 0;
+  if (!geometry(sdl_window, &display, &window, &root, &width, &height)) return false;
   // XGetGeometry's position is relative to the parent, which is a window
   // manager's frame when there is one: translate the client origin instead.
   Window child = 0;
@@ -82,12 +87,9 @@ bool client_rect(void* sdl_window, rect* out) {
 
 bool client_size(void* sdl_window, int* width, int* height) {
   Display* display = nullptr;
-  Window window = 0;
-  if (!handles(sdl_window, &display, &window)) return false;
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned w = 0, h = 0, border = 0, depth = 0;
-  if (!XGetGeometry(display, window, &root, &x, &y, &w, &h, &border, &depth)) return false;
+  Window window = 0, root = 0;
+  unsigned w = 0, h = 0;
+  if (!geometry(sdl_window, &display, &window, &root, &w, &h)) return false;
   if (width) *width = static_cast<int>(w);
   if (height) *height = static_cast<int>(h);
   return true;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine_library/formats/file.h"
-#include "engine_library/widgets/font.h"
 #include "engine_library/image/image.h"
 #include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/font.h"
 #include "platform/log.h"
 #include "tools/lib/font_maker.h"
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_track.h"
 #include "engine_library/gui/gui_obj.h"
-#include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
 using e_engine::t_s_anim_sequence;

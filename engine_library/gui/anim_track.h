@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine_library/gui/frame_object.h"
 #include "engine_library/formats/storage.h"
+#include "engine_library/gui/frame_object.h"
 
 class s_xml_node;
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/formats/number_text.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui_manager.h"
 
 namespace e_gui {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine_library/maths/matrix.h"
 #include "engine_library/formats/number_text.h"
+#include "engine_library/maths/matrix.h"
 
 bool parse_float_list(const char* text, size_t length, float* out, size_t count) {
   if (!text) length = 0;

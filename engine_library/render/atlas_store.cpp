@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine_library/formats/file.h"
-#include "engine_library/render/graph.h"
 #include "engine_library/image/image.h"
+#include "engine_library/render/graph.h"
 #include "platform/files.h"
 #include "platform/log.h"
 

@@ -4,9 +4,9 @@
 // with the shared polygon clipper and draw what is left as one fan per part.
 #include "engine_library/render/texture.h"
 
+#include "engine_library/image/image.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph.h"
-#include "engine_library/image/image.h"
 #include "engine_library/render/polygon_clipper.h"
 
 namespace e_engine {

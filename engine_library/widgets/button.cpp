@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine_library/app.h"
-#include "engine_library/widgets/font.h"
-#include "engine_library/render/graph.h"
 #include "engine_library/formats/text_table.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/widgets/font.h"
 
 namespace e_gui {
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/widgets/water.h"
-#include "engine_library/formats/xml_reader.h"
 
 namespace e_gui {
 

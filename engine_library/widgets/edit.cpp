@@ -4,9 +4,9 @@
 // untransformed. Touches only its own text, caret and one font reference.
 #include "engine_library/widgets/edit.h"
 
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/widgets/text.h"
-#include "engine_library/formats/xml_reader.h"
 #include "platform/window.h"
 
 namespace e_gui {

@@ -4,9 +4,9 @@
 // to release; never reports events to its parent.
 #pragma once
 
-#include "engine_library/widgets/font_text.h"
-#include "engine_library/render/graph.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/widgets/font_text.h"
 
 namespace e_gui {
 

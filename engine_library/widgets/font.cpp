@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "engine_library/formats/file.h"
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/frame_object.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
 std::string g_font_folder = "data\\fonts\\";

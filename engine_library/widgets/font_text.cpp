@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine_library/widgets/font.h"
 #include "engine_library/maths/matrix.h"
+#include "engine_library/widgets/font.h"
 
 namespace e_engine {
 

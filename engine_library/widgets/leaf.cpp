@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine_library/maths/matrix.h"
-#include "engine_library/maths/random.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/maths/matrix.h"
+#include "engine_library/maths/random.h"
 
 namespace e_gui {
 

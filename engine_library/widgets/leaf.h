@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine_library/maths/corner_quad.h"
 #include "engine_library/gui/frame_object.h"
+#include "engine_library/maths/corner_quad.h"
 #include "engine_library/widgets/sprite.h"
 
 namespace e_gui {

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine_library/widgets/font.h"
-#include "engine_library/render/graph.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/formats/scan_values.h"
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/widgets/font.h"
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/text.h"
-#include "engine_library/formats/xml_reader.h"
 
 namespace e_gui {
 

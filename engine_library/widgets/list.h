@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_library/widgets/font_text.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/widgets/font_text.h"
 
 namespace e_gui {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine_library/app.h"
-#include "engine_library/render/graph.h"
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/maths/matrix.h"
+#include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
 namespace e_gui {

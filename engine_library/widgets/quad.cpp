@@ -2,8 +2,8 @@
 // the renderer. Touches only the renderer's blend mode and colour.
 #include "engine_library/widgets/quad.h"
 
-#include "engine_library/render/graph.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/render/graph.h"
 
 namespace e_gui {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine_library/app.h"
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "engine_library/formats/xml_reader.h"
 
 namespace e_gui {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/image/image.h"
+#include "engine_library/image/image_decoders.h"
+#include "engine_library/render/graph.h"
 #include "engine_library/widgets/button.h"
 #include "engine_library/widgets/checkbox.h"
 #include "engine_library/widgets/edit.h"
 #include "engine_library/widgets/font.h"
-#include "engine_library/render/graph.h"
-#include "engine_library/image/image.h"
-#include "engine_library/image/image_decoders.h"
-#include "engine_library/gui/menu.h"
 #include "engine_library/widgets/progress.h"
 #include "platform/window.h"
 #include "tests/support/test_env.h"

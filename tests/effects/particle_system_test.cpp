@@ -15,11 +15,11 @@
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
+#include "testkit/recording_graph.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
-#include "tests/support/log_capture.h"
-#include "testkit/recording_graph.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/render/texture.h"
-#include "engine_library/formats/xml_reader.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine_library/render/graph_dx7.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
-#include "testkit/recording_graph.h"
 #include "tests/support/test_env.h"
 
 namespace {

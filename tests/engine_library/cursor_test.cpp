@@ -22,11 +22,11 @@
 #include "engine_library/render/texture_cache.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "tools/lib/canvas.h"
-#include "tools/lib/tga_writer.h"
 #include "testkit/recording_graph.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine_library/gui/anim_player.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/font.h"
 #include "engine_library/widgets/text.h"

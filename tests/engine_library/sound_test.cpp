@@ -13,9 +13,9 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "testkit/ogg_tone.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/ogg_tone.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 
 #include "engine_library/app.h"
 #include "engine_library/cursor.h"
+#include "engine_library/formats/mem_stream.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/render/graph_dx7.h"
-#include "engine_library/formats/mem_stream.h"
 #include "engine_library/sound.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "tests/support/log_capture.h"
 #include "testkit/profile_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_env.h"
 

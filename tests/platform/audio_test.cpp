@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/ogg_tone.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/ogg_tone.h"
 
 namespace {
 

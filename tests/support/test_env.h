@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine_library/app.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

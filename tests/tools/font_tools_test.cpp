@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/widgets/font.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/font.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/text_table.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "engine_library/formats/text_table.h"
 #include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

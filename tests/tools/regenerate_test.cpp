@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine_library/formats/file.h"
+#include "engine_library/formats/text_table.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
-#include "engine_library/formats/text_table.h"
 #include "testkit/image_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_images.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine_library/formats/text_table.h"
+#include "testkit/utf16_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "testkit/utf16_bytes.h"
 
 namespace {
 

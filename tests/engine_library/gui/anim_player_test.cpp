@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/app.h"
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/anim_track.h"
-#include "engine_library/app.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
-#include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui_manager.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
-#include "engine_library/gui_manager.h"
-#include "engine_library/gui/gui_obj.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "testkit/recording_graph.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/gui/anim_player.h"
 #include "engine_library/app.h"
+#include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/frame_object.h"
-#include "engine_library/gui_manager.h"
 #include "engine_library/gui/gui_obj.h"
-#include "engine_library/gui_resource.h"
 #include "engine_library/gui/menu.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_resource.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

@@ -22,6 +22,16 @@ using velmora_test::rgba_pixel;
 
 // [letterbox arithmetic]
 
+void expect_layout(const s_display_layout& got, const s_display_layout& want) {
+  EXPECT_EQ(got.letterbox, want.letterbox);
+  EXPECT_EQ(got.display_width, want.display_width);
+  EXPECT_EQ(got.display_height, want.display_height);
+  EXPECT_EQ(got.viewport_x, want.viewport_x);
+  EXPECT_EQ(got.viewport_y, want.viewport_y);
+  EXPECT_EQ(got.viewport_width, want.viewport_width);
+  EXPECT_EQ(got.viewport_height, want.viewport_height);
+}
+
 struct layout_case {
   const char* name;
   uint32_t logical_w, logical_h, screen_w, screen_h;
@@ -44,13 +54,7 @@ TEST(display_layout, follows_the_reduced_ratio_rule) {
     SCOPED_TRACE(c.name);
     const s_display_layout got =
         e_engine::compute_display_layout(c.logical_w, c.logical_h, c.screen_w, c.screen_h, c.windowed);
-    EXPECT_EQ(got.letterbox, c.expected.letterbox);
-    EXPECT_EQ(got.display_width, c.expected.display_width);
-    EXPECT_EQ(got.display_height, c.expected.display_height);
-    EXPECT_EQ(got.viewport_x, c.expected.viewport_x);
-    EXPECT_EQ(got.viewport_y, c.expected.viewport_y);
-    EXPECT_EQ(got.viewport_width, c.expected.viewport_width);
-    EXPECT_EQ(got.viewport_height, c.expected.viewport_height);
+    expect_layout(got, c.expected);
   }
 }
 
@@ -91,13 +95,7 @@ TEST(display_layout, follows_the_client_area_the_window_really_has) {
   for (const client_case& c : cases) {
     SCOPED_TRACE(c.name);
     const s_display_layout got = e_engine::window_display_layout(800, 600, c.client_w, c.client_h, c.windowed);
-    EXPECT_EQ(got.letterbox, c.expected.letterbox);
-    EXPECT_EQ(got.display_width, c.expected.display_width);
-    EXPECT_EQ(got.display_height, c.expected.display_height);
-    EXPECT_EQ(got.viewport_x, c.expected.viewport_x);
-    EXPECT_EQ(got.viewport_y, c.expected.viewport_y);
-    EXPECT_EQ(got.viewport_width, c.expected.viewport_width);
-    EXPECT_EQ(got.viewport_height, c.expected.viewport_height);
+    expect_layout(got, c.expected);
   }
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/widgets/font.h"
 #include "engine_library/formats/text_table.h"
-#include "tests/engine_library/widgets/widget_fixture.h"
+#include "engine_library/widgets/font.h"
 #include "testkit/utf16_bytes.h"
+#include "tests/engine_library/widgets/widget_fixture.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_library/render/texture_cache.h"
 #include "engine_library/formats/xml_reader.h"
-#include "tools/lib/canvas.h"
-#include "tools/lib/tga_writer.h"
+#include "engine_library/render/texture_cache.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 

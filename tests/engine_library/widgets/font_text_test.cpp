@@ -8,8 +8,8 @@
 
 #include <cwchar>
 
-#include "engine_library/widgets/font.h"
 #include "engine_library/maths/matrix.h"
+#include "engine_library/widgets/font.h"
 
 namespace {
 
