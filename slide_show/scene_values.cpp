@@ -1,0 +1,64 @@
+// Parsing of the slide files' attribute values (formats in scene_values.h).
+// Tokens are handed to the engine's locale-independent number readers.
+#include "slide_show/scene_values.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine_library/formats/number_text.h"
+
+namespace e_slide_show {
+
+namespace {
+
+bool is_separator(char c, const char* separators) { return c != '\0' && std::strchr(separators, c) != nullptr; }
+
+// Cuts the next token out of `rest`; empty when none is left.
+std::string_view next_token(std::string_view& rest, const char* separators) {
+  size_t begin = 0;
+  while (begin < rest.size() && is_separator(rest[begin], separators)) ++begin;
+  size_t end = begin;
+  while (end < rest.size() && !is_separator(rest[end], separators)) ++end;
+  std::string_view token = rest.substr(begin, end - begin);
+  rest.remove_prefix(end);
+  return token;
+}
+
+template <class T, class Read>
+bool read_list(const char* value, T* out, int count, const char* separators, Read read) {
+  if (value == nullptr) return false;
+  std::string_view rest(value);
+  for (int i = 0; i < count; ++i) {
+    std::string_view token = next_token(rest, separators);
+    if (token.empty()) return false;
+    out[i] = read(token);
+  }
+  return true;
+}
+
+}  // namespace
+
+int read_int_value(const char* value) { return value == nullptr ? 0 : text_to_int(value); }
+
+uint32_t read_unsigned_value(const char* value) { return static_cast<uint32_t>(read_int_value(value)); }
+
+bool read_float_value(const char* value, float& out) {
+  if (value == nullptr || value[0] == '\0') return false;
+  out = text_to_float(value);
+  return true;
+}
+
+bool read_float_list(const char* value, float* out, int count) {
+  return read_list(value, out, count, "; ", [](std::string_view token) { return text_to_float(token); });
+}
+
+bool read_int_list(const char* value, int* out, int count) {
+  return read_list(value, out, count, "; ", [](std::string_view token) { return text_to_int(token); });
+}
+
+bool read_color_value(const char* value, uint8_t out[4]) {
+  return read_list(value, out, 4, ", ",
+                   [](std::string_view token) { return static_cast<uint8_t>(text_to_int(token) & 0xFF); });
+}
+
+}  // namespace e_slide_show
