@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Rebuilds the generated demo content in demo/data with the programs in tools/:
-# images, text table, and fonts and sounds when their makers are built. Run it
-# after changing a drawing in tools/lib or demo/src/texts.txt, then commit demo/data.
+# images, text table, story slides (with their art, and the localised emblem in
+# demo/loc), and fonts and sounds when their makers are built. Run it after
+# changing a drawing or a slide in tools/lib or demo/src/texts.txt, then commit
+# demo/data and demo/loc.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/tools"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
-targets=(make_images make_texts)
+targets=(make_images make_texts make_slides)
 for optional in make_fonts make_sounds; do
   [ -f "$top/tools/$optional.cpp" ] && targets+=("$optional")
 done
 cmake --build "$build" --target "${targets[@]}"
 "$build/tools/make_images" "$top/demo/data"
 "$build/tools/make_texts" "$top/demo/src/texts.txt" "$top/demo/data/texts.txt"
+"$build/tools/make_slides" "$top/demo"
 if [ -x "$build/tools/make_fonts" ]; then "$build/tools/make_fonts" "$top/demo/data/fonts"; fi
 if [ -x "$build/tools/make_sounds" ]; then "$build/tools/make_sounds" "$top/demo/data/sound"; fi

@@ -1,8 +1,8 @@
-// The committed demo content is what the tools make: the images regenerate in a
-// temporary folder to the same bytes (a JPEG from another libjpeg build may
-// differ in its bytes, so it must at least decode to nearly the same picture),
-// the text table regenerates from its source, and every committed image loads
-// through the engine and fits the widget that uses it.
+// The committed demo content is what the tools make: the images and the story
+// slides regenerate in a temporary folder to the same bytes (a JPEG from another
+// libjpeg build may differ in its bytes, so it must at least decode to nearly
+// the same picture), the text table regenerates from its source, and every
+// committed image loads through the engine and fits the widget that uses it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,13 +22,15 @@
 #include "testkit/image_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_images.h"
+#include "tools/lib/slides_writer.h"
 #include "tools/lib/texts_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path data_folder = fs::path(VELMORA_SOURCE_DIR) / "demo" / "data";
+const fs::path game_folder = fs::path(VELMORA_SOURCE_DIR) / "demo";
+const fs::path data_folder = game_folder / "data";
 
 std::string read_all(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,8 +75,18 @@ std::unique_ptr<s_image_holder> load_committed(const std::string& relative) {
   return holder;
 }
 
-TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) {
-  const tools::generated_files& files = demo_images();
+const tools::generated_files& slide_content() {
+  static const tools::generated_files files = [] {
+    tools::generated_files made;
+    EXPECT_TRUE(tools::make_slide_content(&made));
+    return made;
+  }();
+  return files;
+}
+
+// Writes the files below a temporary folder, reads them back and compares them
+// with the committed ones below root.
+void expect_regenerates(const tools::generated_files& files, const fs::path& root) {
   ASSERT_FALSE(files.empty());
   velmora_test::temp_dir dir;
   ASSERT_TRUE(tools::write_generated_files(dir.path().string(), files));
@@ -82,7 +94,7 @@ TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) {
     SCOPED_TRACE(file.path);
     const std::string made = read_all(dir.path() / file.path);
     EXPECT_EQ(made, file.bytes);
-    const std::string committed = read_all(data_folder / file.path);
+    const std::string committed = read_all(root / file.path);
     ASSERT_FALSE(committed.empty()) << "not committed: run scripts/make_demo.sh";
     if (made == committed) continue;
     ASSERT_TRUE(ends_with(file.path, ".jpg")) << "differs from the committed file: run scripts/make_demo.sh";
@@ -94,15 +106,21 @@ TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) {
   }
 }
 
+TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) { expect_regenerates(demo_images(), data_folder); }
+
+TEST(DemoContent, SlidesAndTheirArtRegenerateToTheCommittedFiles) { expect_regenerates(slide_content(), game_folder); }
+
 TEST(DemoContent, NoCommittedImageIsLeftOverFromOlderArt) {
+  // Paths below the game folder: the images' list is below data/.
   std::set<std::string> made;
-  for (const tools::s_generated_file& file : demo_images()) made.insert(file.path);
-  for (const char* folder : {"img", "arcade/fx"}) {
-    if (!fs::exists(data_folder / folder)) continue;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data_folder / folder)) {
+  for (const tools::s_generated_file& file : demo_images()) made.insert("data/" + file.path);
+  for (const tools::s_generated_file& file : slide_content()) made.insert(file.path);
+  for (const char* folder : {"data/img", "data/arcade/fx", "data/slide", "loc"}) {
+    if (!fs::exists(game_folder / folder)) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game_folder / folder)) {
       if (!entry.is_regular_file()) continue;
-      const std::string relative = fs::relative(entry.path(), data_folder).generic_string();
-      EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images";
+      const std::string relative = fs::relative(entry.path(), game_folder).generic_string();
+      EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images or make_slides";
     }
   }
 }
