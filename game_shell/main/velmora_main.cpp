@@ -2,9 +2,10 @@
 // demo game): it creates the application and the profile store, starts it on
 // "data\resource", applies the profile, loads the cursors, sounds, fonts and
 // screen animations, fades the menu music in, opens the first demo screen (the
-// demo then goes on to the second and to the screen of every widget), runs
-// the message loop, shuts down and saves profile.dat. Exit status 0 after a normal quit and for a second instance, 1 when
-// the start or the screen animations fail (the reason is in the log on stderr).
+// demo then goes on to the second, to the screen of every widget and to the
+// story slides), runs the message loop, shuts down and saves profile.dat. Exit
+// status 0 after a normal quit and for a second instance, 1 when the start or
+// the screen animations fail (the reason is in the log on stderr).
 // VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +33,7 @@
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "slide_show/anim_widget.h"
 
 namespace {
 
@@ -72,6 +74,10 @@ class quit_timer {
 constexpr const char* k_first_screen = "demo_menu_one";
 constexpr const char* k_second_screen = "demo_menu_two";
 constexpr const char* k_widget_screen = "demo_widgets";
+constexpr const char* k_slide_screen = "demo_slides";
+// The story slides data\slide\scene_N.xml, N from 1 to 21 (21 closes the game).
+constexpr int k_first_slide = 1;
+constexpr int k_last_slide = 21;
 constexpr const char* k_music = "data\\sound\\menu.ogg";
 constexpr const char* k_click_sound = "data\\sound\\btn_clk.ogg";
 // How long an opened demo screen stays before it switches by itself, in ms of
@@ -85,6 +91,7 @@ e_gui::t_s_menu* make_demo_screen(const std::string& screen_name);
 std::string next_screen_of(const std::string& screen_name) {
   if (screen_name == k_first_screen) return k_second_screen;
   if (screen_name == k_second_screen) return k_widget_screen;
+  if (screen_name == k_widget_screen) return k_slide_screen;
   return k_first_screen;
 }
 
@@ -179,8 +186,71 @@ class widget_screen : public demo_screen {
   }
 };
 
+// The story slides one after another, hosted as the game's slide-show screen
+// hosts them: the screen forwards its 10 ms steps and its drawing to the
+// player, lends the root its own colour (so the screen's fades reach every
+// inheriting object) and goes on when the root's animation has ended. A slide
+// that does not load is skipped (the loader logged why).
+class slide_screen : public demo_screen {
+ public:
+  slide_screen() { m_switches_by_itself = false; }
+
+  void on_opened() override {
+    demo_screen::on_opened();
+    m_slide = k_first_slide - 1;
+    next_slide();
+  }
+
+  int on_key_down(int key) override {
+    if (key == platform::vk_escape) {
+      m_slide = k_last_slide;
+      switch_to_next();
+      return 1;
+    }
+    if (key != platform::vk_space && key != platform::vk_return) return 0;
+    next_slide();
+    return 1;
+  }
+
+  void step(int dt_ms) override {
+    demo_screen::step(dt_ms);
+    if (!m_opened || m_switching) return;
+    if (m_widget.is_root_stopped()) {
+      next_slide();
+      if (m_switching) return;
+    }
+    m_widget.root().set_host_color(colour);
+    m_widget.root().set_dirty();
+    m_widget.update(dt_ms);
+  }
+
+  void draw() override {
+    demo_screen::draw();
+    if (m_opened) m_widget.draw();
+  }
+
+ private:
+  // Loads and plays the slide after the current one; past the last, the
+  // screen switches on.
+  void next_slide() {
+    while (++m_slide <= k_last_slide) {
+      const std::string path = "data\\slide\\scene_" + std::to_string(m_slide) + ".xml";
+      if (m_widget.load_scene(path.c_str())) {
+        platform::log_line("DEMO", "slide %d plays", m_slide);
+        m_widget.root().play(true);
+        return;
+      }
+    }
+    switch_to_next();
+  }
+
+  e_slide_show::c_anim_widget m_widget;
+  int m_slide = 0;
+};
+
 e_gui::t_s_menu* make_demo_screen(const std::string& screen_name) {
   if (screen_name == k_widget_screen) return new widget_screen();
+  if (screen_name == k_slide_screen) return new slide_screen();
   return new demo_screen();
 }
 
