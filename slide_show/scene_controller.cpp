@@ -65,7 +65,19 @@ void SceneController::on_player_event(SceneObjectPlayer& player, int code) {
   SceneObject::on_player_event(player, code);
   if (&player != &this->player() || code != player_key_reached || target_ == nullptr) return;
   // The key was applied before its code was sent: command and target are the reached key's.
-  if (command_ == command_play) target_->play(true);
+  if (command_ == command_play) {
+    if (target_ != this) {
+      target_->play(true);
+      return;
+    }
+    // Naming itself, it plays only what lies below it: its own player is the
+    // one reporting, and a key at the end of a pass is reported from the
+    // player's stop, where a new play would start it twice and leave the
+    // host counting one run too many.
+    for (SceneObject* child = first_child(); child != nullptr; child = child->next_sibling()) {
+      if (!child->is_slave()) child->play(true);
+    }
+  }
   if (command_ == command_stop) target_->stop(true);
 }
 

@@ -4,6 +4,7 @@
 #include "slide_show/scene_sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine_library/app.h"
@@ -92,15 +93,15 @@ bool SceneSpriteKey::read_attribute(const char* name, const char* value) {
   if (ScenePolygonKey::read_attribute(name, value)) return true;
   if (name == nullptr || value == nullptr) return false;
   if (is(name, "texture_cell")) {
-    int v[2] = {static_cast<int>(cell_column), static_cast<int>(cell_row)};
+    int v[2] = {truncate_to_int(cell_column), truncate_to_int(cell_row)};
     const bool ok = read_int_list(value, v, 2);
     cell_column = static_cast<float>(v[0]);
     cell_row = static_cast<float>(v[1]);
     return ok;
   }
   if (is(name, "clip_rect")) {
-    int v[4] = {static_cast<int>(clip_left), static_cast<int>(clip_top), static_cast<int>(clip_right - clip_left),
-                static_cast<int>(clip_bottom - clip_top)};
+    int v[4] = {truncate_to_int(clip_left), truncate_to_int(clip_top), truncate_to_int(clip_right - clip_left),
+                truncate_to_int(clip_bottom - clip_top)};
     const bool ok = read_int_list(value, v, 4);
     clip_left = static_cast<float>(v[0]);
     clip_top = static_cast<float>(v[1]);
@@ -188,8 +189,9 @@ void SceneSprite::apply_key(const SceneObjectKey& key) {
   const int ch = rows >= 1 ? texture_->height / rows : 0;
   has_cell_ = cw > 0 && ch > 0;
   if (!has_cell_) return;
-  const float column = sprite != nullptr ? static_cast<float>(static_cast<int>(sprite->cell_column)) : 0.0f;
-  const float row = sprite != nullptr ? static_cast<float>(static_cast<int>(sprite->cell_row)) : 0.0f;
+  // Cut to whole cells in float: keys may hold any value.
+  const float column = sprite != nullptr ? std::trunc(sprite->cell_column) : 0.0f;
+  const float row = sprite != nullptr ? std::trunc(sprite->cell_row) : 0.0f;
   const float cell_w = static_cast<float>(cw);
   const float cell_h = static_cast<float>(ch);
   const float x0 = column * cell_w;

@@ -20,7 +20,7 @@ bool is(const char* name, const char* expected) { return std::strcmp(name, expec
 
 uint32_t lerp_count(uint32_t a, uint32_t b, float t) {
   const double moved = std::trunc(static_cast<double>(t) * (static_cast<double>(b) - static_cast<double>(a)));
-  return static_cast<uint32_t>(static_cast<int64_t>(a) + static_cast<int64_t>(moved));
+  return static_cast<uint32_t>(static_cast<int64_t>(a) + truncate_to_int64(moved));
 }
 
 uint32_t argb(const uint8_t* rgba) {

@@ -311,3 +311,25 @@ TEST_F(SceneKinds, AControllerStartsAndStopsASlaveBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A looping controller whose last key plays itself: that key is reported from
+// the player's stop at the end of each pass, so playing itself there would
+// start it twice. It plays only what lies below it; the host's count stays true.
+TEST_F(SceneKinds, AControllerNamingItselfPlaysOnlyItsChildren) {
+  ASSERT_TRUE(load(slide("<object id=\"c\" type=\"controller\"><animation ftl=\"0.1\" loop=\"1\"><key frame=\"0\" />"
+                         "<key frame=\"2\" cntrl_cmd=\"1\" cntrl_object=\"c\" /></animation><childs>"
+                         "<object id=\"below\" type=\"dummy\"><animation ftl=\"0.1\"><key frame=\"0\" />"
+                         "<key frame=\"1\" /></animation></object></childs></object>")));
+  widget->root().play(true);
+  step_and_draw(15);  // "below" has ended
+  EXPECT_FALSE(widget->root().find_object("below")->player().is_running());
+  step_and_draw(10);  // the controller's pass ended at 0.2 s and played "below" again
+  EXPECT_TRUE(widget->root().find_object("below")->player().is_running());
+  EXPECT_EQ(widget->running_count(), 3);
+  widget->root().stop(true);
+  EXPECT_EQ(widget->running_count(), 0);
+}
+
+}  // namespace
