@@ -48,7 +48,7 @@ bool SceneObjectKey::copy(const SceneObjectKey* other) {
 void SceneObjectKey::interpolate(const SceneObjectKey& a, const SceneObjectKey& b, float t) {
   // Frame distances fit a double exactly; the product is cut toward zero.
   const double frames = std::trunc(static_cast<double>(t) * (static_cast<double>(b.frame) - a.frame));
-  frame = static_cast<uint32_t>(static_cast<int64_t>(a.frame) + static_cast<int64_t>(frames));
+  frame = static_cast<uint32_t>(static_cast<int64_t>(a.frame) + truncate_to_int64(frames));
   position_x = lerp(a.position_x, b.position_x, t);
   position_y = lerp(a.position_y, b.position_y, t);
   center_x = lerp(a.center_x, b.center_x, t);
@@ -60,7 +60,7 @@ void SceneObjectKey::interpolate(const SceneObjectKey& a, const SceneObjectKey& 
   // 255 -> 0 read 128: both round toward the from key.
   for (int i = 0; i < 4; ++i) {
     const float delta = (static_cast<float>(b.color[i]) - static_cast<float>(a.color[i])) * t;
-    color[i] = static_cast<uint8_t>(a.color[i] + static_cast<int>(std::trunc(delta)));
+    color[i] = static_cast<uint8_t>(a.color[i] + truncate_to_int64(delta));
   }
   inherit_color = a.inherit_color;
   visible = a.visible;

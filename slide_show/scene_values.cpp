@@ -2,6 +2,7 @@
 // Tokens are handed to the engine's locale-independent number readers.
 #include "slide_show/scene_values.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -37,6 +38,22 @@ bool read_list(const char* value, T* out, int count, const char* separators, Rea
 }
 
 }  // namespace
+
+int truncate_to_int(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
+
+int64_t truncate_to_int64(double value) {
+  if (!(value == value)) return 0;
+  // 2^62: room left to add any 32-bit value without overflowing.
+  constexpr double limit = 4611686018427387904.0;
+  if (value >= limit) return static_cast<int64_t>(limit);
+  if (value <= -limit) return -static_cast<int64_t>(limit);
+  return static_cast<int64_t>(value);
+}
 
 int read_int_value(const char* value) { return value == nullptr ? 0 : text_to_int(value); }
 

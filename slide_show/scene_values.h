@@ -13,6 +13,12 @@ namespace e_slide_show {
 int read_int_value(const char* value);
 uint32_t read_unsigned_value(const char* value);
 
+// A float cut toward zero into an int, saturated at the int range (the 64-bit
+// one at +-2^62, so a 32-bit value can still be added); NaN gives 0. Slide
+// values may be any float ("1e30", "nan"), and converting those is undefined.
+int truncate_to_int(double value);
+int64_t truncate_to_int64(double value);
+
 // atof's rules; false (out unchanged) only for an empty value.
 bool read_float_value(const char* value, float& out);
 

@@ -296,6 +296,18 @@ void s_xml_document::clear() {
   m_code_page = platform::cp_utf8;
 }
 
+int s_xml_document::line_of(const s_xml_node* node) const {
+  if (!m_text || index_of(node) == s_xml_node::k_none) return 0;
+  // Names are views into the text, and compacting never moves a line break
+  // across a start tag, so the breaks before the name are the tag's line.
+  const char* begin = m_text->data();
+  const char* at = node->name().data();
+  if (at < begin || at > begin + m_text->size()) return 0;
+  int line = 1;
+  for (const char* c = begin; c < at; ++c) line += *c == '\n';
+  return line;
+}
+
 bool s_xml_document::load(const char* path, const char* encoding) {
   clear();
   s_file file;

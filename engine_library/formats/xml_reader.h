@@ -83,6 +83,10 @@ class s_xml_document {
   size_t node_count() const { return m_nodes.size(); }
   const s_xml_node* node(size_t index) const;
 
+  // The line of the node's start tag (1 for the first), counted on the text
+  // as the parse error lines are; 0 for a node that is not this document's.
+  int line_of(const s_xml_node* node) const;
+
   // The Windows code page the text was decoded from.
   unsigned code_page() const { return m_code_page; }
 

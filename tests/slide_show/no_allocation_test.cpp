@@ -9,8 +9,11 @@
 #include <memory>
 #include <new>
 
+#include "slide_show/anim_widget.h"
 #include "slide_show/scene_object.h"
+#include "slide_show/scene_sprite.h"
 #include "tests/slide_show/scene_fixtures.h"
+#include "tests/slide_show/slide_fixture.h"
 
 namespace {
 
@@ -107,6 +110,53 @@ TEST(SceneNoAllocation, ThousandStepsOfAPlayingTree) {
   EXPECT_GT(host.counts[e_slide_show::player_paused], 0);
   EXPECT_FALSE(once->player().is_running());
   EXPECT_TRUE(root.player().is_running());
+}
+
+// A slide loaded from its file, every kind in it: sheet cells stepping, a
+// clipped sprite, texts, a looping controller starting and stopping a slave, a
+// sound. Updates are counted; drawing goes to the recorder, which keeps what
+// it is sent and so allocates itself.
+class SlideNoAllocation : public slide_test::SlideWorld {};
+
+TEST_F(SlideNoAllocation, ThousandStepsOfALoadedSlide) {
+  const std::string sheet = image("sheet.tga", 16, 128);
+  const std::string quad = "quad=\"0;0;64;0;64;64;0;64\"";
+  std::string xml = "<body><object id=\"root\"><animation ftl=\"0.1\"><key frame=\"0\" /><key frame=\"200\" "
+                    "position=\"40;30\" /></animation><childs>";
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<object id=\"s" + n + "\" texture=\"" + sheet + "\" rows=\"8\" texture_clip=\"" + std::to_string(i % 2) +
+           "\"><animation ftl=\"0.05\" loop=\"1\"><key frame=\"0\" texture_cell=\"0;0\" clip_rect=\"0;0;8;16\" " +
+           quad + " /><key frame=\"" + std::to_string(7 + i) + "\" texture_cell=\"0;7\" clip_rect=\"4;2;12;14\" " + quad +
+           " angle=\"1\" /></animation></object>";
+    xml += "<object id=\"t" + n + "\" type=\"text\" font=\"f\" text=\"" + (i % 2 ? "chapter" : "story") +
+           "\" text_align=\"0\"><animation ftl=\"0.03\" loop=\"1\"><key frame=\"0\" " + quad +
+           " /><key frame=\"9\" position=\"5;5\" " + quad + " /></animation></object>";
+  }
+  xml += "<object id=\"c\" type=\"controller\"><animation ftl=\"0.1\" loop=\"1\"><key frame=\"0\" />"
+         "<key frame=\"3\" cntrl_cmd=\"1\" cntrl_object=\"spark\" /><key frame=\"6\" cntrl_cmd=\"2\" "
+         "cntrl_object=\"spark\" /><key frame=\"9\" /></animation><childs><object id=\"spark\" slave=\"1\" texture=\"" +
+         sheet + "\"><animation ftl=\"0.02\" loop=\"1\"><key frame=\"0\" /><key frame=\"5\" /></animation></object>"
+         "</childs></object><object id=\"snd\" type=\"sound\" sound=\"x.ogg\"><animation ftl=\"0.1\"><key frame=\"0\" "
+         "sound_cmd=\"1\" /><key frame=\"4\" sound_volume=\"0\" /></animation></object></childs></object></body>";
+  ASSERT_TRUE(load(xml));
+  widget->root().play(true);
+  const uint8_t host_color[4] = {255, 255, 255, 200};
+  widget->update(10);
+  widget->draw();  // the first draw of each texture uploads it
+
+  g_allocations = 0;
+  g_counting = true;
+  for (int step = 0; step < 1000; ++step) {
+    widget->root().set_host_color(host_color);
+    widget->root().set_dirty();
+    widget->update(10);
+  }
+  g_counting = false;
+
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_TRUE(widget->is_playing());
+  EXPECT_GT(find<e_slide_show::SceneSprite>("spark")->player().loop_count(), 0);  // the controller ran it
 }
 
 TEST(SceneNoAllocation, CounterSeesAllocationsBetweenTheMarkers) {

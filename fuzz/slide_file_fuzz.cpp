@@ -1,0 +1,207 @@
+// Fuzz target for the story-slide loader: the input is a slide file. It is
+// built into an object tree by c_anim_widget, played for a few 10 ms steps
+// under a fading host colour (drawn through a null renderer), paused, stopped
+// and replaced by an empty slide. The tree's links, the widget's counts and the
+// texture and font references must stay consistent; nothing may crash or leak.
+// Textures come from two images the target writes into a fixed folder; an
+// input naming any other image is skipped, so no input reads files elsewhere.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine_library/app.h"
+#include "engine_library/formats/text_table.h"
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/render/graph.h"
+#include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/font.h"
+#include "fuzz/fuzz_support.h"
+#include "slide_show/anim_widget.h"
+
+namespace {
+
+using app_type = e_engine::t_s_app<e_engine::s_graph>;
+using e_engine::s_port_vertex;
+using e_engine::s_vertex_rhw2;
+using e_engine::s_vertex_xyz;
+using e_engine::texture_handle;
+using velmora_fuzz::check;
+
+// The seeds name these images (fuzz/seeds/slide_file_seeds.cpp).
+constexpr const char* k_folder = "/tmp/velmora_slide_fuzz/";
+const std::string k_images[] = {std::string(k_folder) + "sheet.tga", std::string(k_folder) + "picture.tga",
+                                std::string(k_folder) + "absent.tga"};
+
+// Draws nothing; counts what it is sent and checks each list is whole triangles.
+class null_graph final : public e_engine::s_graph {
+ public:
+  null_graph() {
+    screen_width = 800;
+    screen_height = 600;
+  }
+  bool init() override { return true; }
+  bool set_mode() override { return true; }
+  void release() override {}
+  bool begin_frame() override { return true; }
+  void set_default_states() override { blend_mode = e_engine::k_blend_alpha; }
+  bool end_frame() override { return true; }
+  e_engine::draw_result present() override { return 0; }
+  int get_scan_line(bool* unsupported) override {
+    if (unsupported) *unsupported = true;
+    return 0;
+  }
+  bool check_device() override { return true; }
+  texture_handle create_texture(int, int, int) override { return nullptr; }
+  int lock_texture_rect(void** pixels, texture_handle, const e_engine::s_rect_i&) override {
+    *pixels = nullptr;
+    return 0;
+  }
+  int lock_texture(void** pixels, texture_handle) override {
+    *pixels = nullptr;
+    return 0;
+  }
+  void unlock_texture_rect(texture_handle, const e_engine::s_rect_i&) override {}
+  void unlock_texture(texture_handle) override {}
+  void release_texture(texture_handle& texture) override { texture = nullptr; }
+  e_engine::draw_result draw_line_strip(const s_vertex_xyz*, int n) override { return add(n); }
+  void bind_texture(e_engine::s_texture*) override {}
+  e_engine::draw_result draw_strip_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
+  e_engine::draw_result draw_strip_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
+  e_engine::draw_result draw_strip_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
+  e_engine::draw_result draw_list_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return list(n); }
+  e_engine::draw_result draw_list_rhw(texture_handle, const s_port_vertex*, int n) override { return list(n); }
+  e_engine::draw_result draw_list_xyz(texture_handle, const s_vertex_xyz*, int n) override { return list(n); }
+  e_engine::draw_result draw_fan_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
+  e_engine::draw_result draw_fan_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
+  e_engine::draw_result draw_fan_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
+  void set_second_texture(texture_handle, int) override {}
+  long long vertices = 0;
+
+ protected:
+  void device_blend_add() override {}
+  void device_blend_alpha() override {}
+  void device_blend_multiply() override {}
+  void device_blend_multiply2x() override {}
+  void device_blend_add_color() override {}
+  void device_blend_alpha_color() override {}
+
+ private:
+  e_engine::draw_result add(int n) {
+    check(n >= 0);
+    vertices += n;
+    return 0;
+  }
+  e_engine::draw_result list(int n) {
+    check(n % 3 == 0);
+    return add(n);
+  }
+};
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An uncompressed 32-bit TGA stored from the top, white with a fading alpha.
+std::string tga(int width, int height) {
+  std::string bytes(18, '\0');
+  bytes[2] = 2;
+  bytes[12] = static_cast<char>(width & 0xFF);
+  bytes[13] = static_cast<char>(width >> 8);
+  bytes[14] = static_cast<char>(height & 0xFF);
+  bytes[15] = static_cast<char>(height >> 8);
+  bytes[16] = 32;
+  bytes[17] = 0x28;
+  for (int i = 0; i < width * height; ++i) bytes += std::string("\xFF\xFF\xFF", 3) + static_cast<char>(i & 0xFF);
+  return bytes;
+}
+
+struct world {
+  world() {
+    velmora_fuzz::silence_logs();
+    std::error_code error;
+    std::filesystem::create_directories(k_folder, error);
+    write_file(k_images[0], tga(16, 64));
+    write_file(k_images[1], tga(32, 32));
+    write_file(std::string(k_folder) + "f.tga", tga(16, 8));
+    write_file(std::string(k_folder) + "f.xml",
+               "<font img=\"f.tga\" cnt=\"2\" ascent=\"6\" descent=\"2\" leading=\"1\">"
+               "<g r=\"0,0,4,8\" w=\"5\" _o=\"0\" o_=\"0\" code=\"97\" />"
+               "<g r=\"4,0,8,8\" w=\"5\" _o=\"1\" o_=\"1\" code=\"98\" /></font>");
+    g_graph = &graph;
+    g_font_folder = k_folder;
+    e_engine::g_app = &app;
+    app.texture_cache = new e_engine::s_texture_cache();
+    check(app.texture_cache->init());
+    app.font_cache = new e_engine::s_font_cache(app.texture_cache);
+    check(app.font_cache->load_font("f"));
+    app.text_table = new s_text_table();
+    const char16_t texts[] = u"\uFEFFchapter\tab\r\nstory\tba ab\nab\r\n";
+    check(app.text_table->load_from_memory(texts, sizeof texts - sizeof(char16_t), "texts.txt"));
+  }
+  null_graph graph;
+  app_type app;
+  e_slide_show::c_anim_widget widget;
+};
+
+// Only the target's own images may be named.
+bool names_known_images(const s_xml_document& document) {
+  for (size_t i = 0; i < document.node_count(); ++i) {
+    const s_xml_node* node = document.node(i);
+    if (!node->has_attribute("texture")) continue;
+    const std::string_view value = node->attribute("texture");
+    bool known = false;
+    for (const std::string& image : k_images) known = known || value == image;
+    if (!known) return false;
+  }
+  return true;
+}
+
+// Every child knows its parent.
+void check_links(const e_slide_show::SceneObject& object, int depth) {
+  check(depth < 100000);
+  for (const e_slide_show::SceneObject* child = object.first_child(); child; child = child->next_sibling()) {
+    check(child->parent() == &object);
+    check_links(*child, depth + 1);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static world w;
+  {
+    s_xml_document document;
+    if (document.load_from_memory(data, size, "", "fuzz") && !names_known_images(document)) return 0;
+  }
+  e_slide_show::c_anim_widget& widget = w.widget;
+  if (widget.load_scene_from_memory(data, size, "fuzz")) {
+    widget.root().play(true);
+  }
+  check_links(widget.root(), 0);
+  uint8_t colour[4] = {255, 255, 255, 255};
+  for (int step = 0; step < 24; ++step) {
+    colour[3] = static_cast<uint8_t>(255 - step * 10);
+    widget.root().set_host_color(colour);
+    widget.root().set_dirty();
+    widget.update(10);
+    if (step % 4 == 0) widget.draw();
+    if (step == 12) widget.root().pause(true);
+    if (step == 14) widget.root().stop(true);
+    if (step == 16) widget.root().play(true);
+    check(widget.running_count() >= 0 && widget.paused_count() >= 0);
+  }
+  widget.root().stop(true);
+  check(widget.running_count() == 0 && widget.paused_count() == 0);
+  check(!widget.is_playing());
+
+  // An empty slide gives every texture and font reference back.
+  static const char k_empty[] = "<body />";
+  check(widget.load_scene_from_memory(k_empty, sizeof k_empty - 1, "empty"));
+  for (const std::string& image : k_images) check(w.app.texture_cache->find_texture(image.c_str()) == nullptr);
+  check(w.app.font_cache->find_font("f")->ref_count == 1);
+  return 0;
+}
