@@ -79,10 +79,17 @@ bool t_s_gui_resource::load_game(const char* base) {
   // Entries are appended as they are found, so a huge "cnt" allocates nothing;
   // a negative one takes none.
   if (count <= 0) return true;
-  for (const s_xml_node* entry = doc.first_child(list);
-       entry && menus.size() < static_cast<size_t>(count); entry = doc.next_sibling(entry)) {
+  const s_xml_node* entry = doc.first_child(list);
+  for (; entry && menus.size() < static_cast<size_t>(count); entry = doc.next_sibling(entry)) {
     if (entry->name() != "menu") continue;
     menus.push_back(s_menu{std::string(entry->text()), std::string(entry->attribute("path"))});
+  }
+  // Entries past "cnt" are not screens; an author who added one and forgot the
+  // count is told which one was left out.
+  for (; entry; entry = doc.next_sibling(entry)) {
+    if (entry->name() != "menu") continue;
+    platform::log_line("GUI", "%s: the screen \"%s\" is past list_menu's cnt=\"%d\" and is left out", path.c_str(),
+                       std::string(entry->text()).c_str(), count);
   }
   return true;
 }

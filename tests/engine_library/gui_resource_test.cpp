@@ -58,6 +58,7 @@ TEST(GuiResource, ScreenListRules) {
     const char* label;
     const char* body;  // children of <game>
     std::vector<std::string> expected;
+    int left_out = 0;  // log lines naming a screen past "cnt"
   };
   const list_case cases[] = {
       {"no list at all", "", {}},
@@ -67,7 +68,8 @@ TEST(GuiResource, ScreenListRules) {
       {"cnt smaller than the list",
        "<list_menu cnt=\"2\"><menu path=\"p1\">a</menu><menu path=\"p2\">b</menu><menu path=\"p3\">c</menu>"
        "</list_menu>",
-       {"a=p1", "b=p2"}},
+       {"a=p1", "b=p2"},
+       1},
       {"non-menu children skipped and not counted",
        "<list_menu cnt=\"2\"><note>x</note><menu path=\"p1\">a</menu><sprite /><menu path=\"p2\">b</menu>"
        "</list_menu>",
@@ -80,8 +82,14 @@ TEST(GuiResource, ScreenListRules) {
     SCOPED_TRACE(c.label);
     velmora_test::temp_dir dir;
     e_gui::t_s_gui_resource resource;
+    velmora_test::log_capture log;
     ASSERT_TRUE(load_text(resource, dir, std::string("<game w=\"800\" h=\"600\">") + c.body + "</game>"));
     EXPECT_EQ(names_and_paths(resource), c.expected);
+    int left_out = 0;
+    for (const std::string& line : log.lines()) {
+      left_out += line.find("\"c\" is past list_menu's cnt=\"2\"") != std::string::npos;
+    }
+    EXPECT_EQ(left_out, c.left_out);
   }
   // Both entries of one name are kept; the later one is the one found.
   velmora_test::temp_dir dir;
