@@ -23,6 +23,7 @@
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"
 #include "platform/window.h"
+#include "testkit/device_renderer.h"
 #include "testkit/page_texture.h"
 
 namespace {
@@ -79,35 +80,17 @@ std::vector<sprite> make_sprites(int count) {
 
 // [SECTION] ours
 
-class bench_owner final : public e_engine::s_graph_owner {
- public:
-  platform::os_window window;
-  platform::os_window* get_window() override { return &window; }
-  uint32_t get_width() const override { return k_width; }
-  uint32_t get_height() const override { return k_height; }
-  bool is_windowed() const override { return true; }
-  int get_depth() const override { return 32; }
-};
-
 struct ours {
-  bench_owner owner;
-  std::unique_ptr<e_engine::s_graph_dx7> graph;
+  std::unique_ptr<velmora_test::device_renderer> device;
+  e_engine::s_graph_dx7* graph = nullptr;
   e_engine::s_texture_page page;
   e_engine::s_texture texture;
   bool ready = false;
 
   bool start() {
-    if (!owner.window.create("velmora_bench", L"draw throughput", k_width, k_height)) return false;
-    graph = std::make_unique<e_engine::s_graph_dx7>(&owner);
-    g_graph = graph.get();
-    if (!graph->init() || !graph->set_mode()) return false;
-    // The transforms the window-mode switch stores.
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(graph->world, identity, sizeof identity);
-    std::memcpy(graph->view, identity, sizeof identity);
-    std::memcpy(graph->projection, identity, sizeof identity);
-    e_engine::make_ortho_projection(graph->projection, k_width, k_height, 0.0f, 1.0f);
-
+    device = std::make_unique<velmora_test::device_renderer>(k_width, k_height, L"draw throughput");
+    if (!device->ready()) return false;
+    graph = &device->graph();
     e_engine::texture_handle handle = graph->create_texture(k_page, k_page, e_engine::k_format_a8r8g8b8);
     void* bits = nullptr;
     const int pitch = graph->lock_texture(&bits, handle);

@@ -11,74 +11,11 @@
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture.h"
+#include "testkit/counting_graph.h"
 
 namespace {
 
-using e_engine::s_port_vertex;
-using e_engine::s_vertex_rhw2;
-using e_engine::s_vertex_xyz;
-using e_engine::texture_handle;
-
-// Null renderer: every draw only adds its vertex count.
-class counting_graph final : public e_engine::s_graph {
- public:
-  counting_graph() {
-    screen_width = 800;
-    screen_height = 600;
-  }
-  long long vertices = 0;
-
-  bool init() override { return true; }
-  bool set_mode() override { return true; }
-  void release() override {}
-  bool begin_frame() override { return true; }
-  void set_default_states() override { blend_mode = e_engine::k_blend_alpha; }
-  bool end_frame() override { return true; }
-  e_engine::draw_result present() override { return 0; }
-  int get_scan_line(bool* unsupported) override {
-    if (unsupported) *unsupported = true;
-    return 0;
-  }
-  bool check_device() override { return true; }
-  texture_handle create_texture(int, int, int) override { return nullptr; }
-  int lock_texture_rect(void** pixels, texture_handle, const e_engine::s_rect_i&) override {
-    *pixels = nullptr;
-    return 0;
-  }
-  int lock_texture(void** pixels, texture_handle) override {
-    *pixels = nullptr;
-    return 0;
-  }
-  void unlock_texture_rect(texture_handle, const e_engine::s_rect_i&) override {}
-  void unlock_texture(texture_handle) override {}
-  void release_texture(texture_handle& texture) override { texture = nullptr; }
-  e_engine::draw_result draw_line_strip(const s_vertex_xyz*, int n) override { return add(n); }
-  void bind_texture(e_engine::s_texture*) override {}
-  e_engine::draw_result draw_strip_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
-  e_engine::draw_result draw_strip_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
-  e_engine::draw_result draw_strip_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
-  e_engine::draw_result draw_list_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
-  e_engine::draw_result draw_list_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
-  e_engine::draw_result draw_list_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
-  e_engine::draw_result draw_fan_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
-  e_engine::draw_result draw_fan_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
-  e_engine::draw_result draw_fan_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
-  void set_second_texture(texture_handle, int) override {}
-
- protected:
-  void device_blend_add() override {}
-  void device_blend_alpha() override {}
-  void device_blend_multiply() override {}
-  void device_blend_multiply2x() override {}
-  void device_blend_add_color() override {}
-  void device_blend_alpha_color() override {}
-
- private:
-  e_engine::draw_result add(int n) {
-    vertices += n;
-    return 0;
-  }
-};
+using velmora_test::counting_graph;
 
 // Images: a 64 x 32 image, whole on one page or halved over two.
 struct fake_images {

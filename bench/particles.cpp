@@ -18,8 +18,8 @@
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"
-#include "platform/window.h"
 #include "testkit/page_texture.h"
+#include "testkit/device_renderer.h"
 #include "testkit/recording_graph.h"
 
 namespace {
@@ -119,35 +119,14 @@ void BM_update_and_draw_recording(benchmark::State& state) {
   report(state, s);
 }
 
-class bench_owner final : public e_engine::s_graph_owner {
- public:
-  platform::os_window window;
-  platform::os_window* get_window() override { return &window; }
-  uint32_t get_width() const override { return k_width; }
-  uint32_t get_height() const override { return k_height; }
-  bool is_windowed() const override { return true; }
-  int get_depth() const override { return 32; }
-};
 
 void run_device(benchmark::State& state, bool batching) {
-  bench_owner owner;
-  if (!owner.window.create("velmora_bench", L"particles", k_width, k_height)) {
-    state.SkipWithError("no window");
-    return;
-  }
-  e_engine::s_graph_dx7 graph(&owner);
-  e_engine::s_graph* previous = g_graph;
-  g_graph = &graph;
-  if (!graph.init() || !graph.set_mode()) {
-    g_graph = previous;
+  velmora_test::device_renderer device(k_width, k_height, L"particles");
+  if (!device.ready()) {
     state.SkipWithError("no device");
     return;
   }
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::memcpy(graph.world, identity, sizeof identity);
-  std::memcpy(graph.view, identity, sizeof identity);
-  std::memcpy(graph.projection, identity, sizeof identity);
-  e_engine::make_ortho_projection(graph.projection, k_width, k_height, 0.0f, 1.0f);
+  e_engine::s_graph_dx7& graph = device.graph();
   graph.set_batching(batching);
   {
     hand_texture image;
@@ -172,8 +151,6 @@ void run_device(benchmark::State& state, bool batching) {
     }
     graph.release_texture(image.page.device_texture);
   }
-  graph.release();
-  g_graph = previous;
 }
 
 void BM_update_and_draw_device(benchmark::State& state) { run_device(state, true); }

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,8 +19,8 @@
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/font.h"
-#include "platform/window.h"
 #include "slide_show/anim_widget.h"
+#include "testkit/device_renderer.h"
 #include "testkit/recording_graph.h"
 #include "testkit/utf16_bytes.h"
 #include "tools/lib/canvas.h"
@@ -183,36 +182,15 @@ void BM_slide_update_and_draw_recording(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(graph.draws.size());
 }
 
-class bench_owner final : public e_engine::s_graph_owner {
- public:
-  platform::os_window window;
-  platform::os_window* get_window() override { return &window; }
-  uint32_t get_width() const override { return k_width; }
-  uint32_t get_height() const override { return k_height; }
-  bool is_windowed() const override { return true; }
-  int get_depth() const override { return 32; }
-};
 
 void BM_slide_update_and_draw_device(benchmark::State& state) {
   slide_files files;
-  bench_owner owner;
-  if (!owner.window.create("velmora_bench", L"slide show", k_width, k_height)) {
-    state.SkipWithError("no window");
-    return;
-  }
-  e_engine::s_graph_dx7 graph(&owner);
-  e_engine::s_graph* previous = g_graph;
-  g_graph = &graph;
-  if (!graph.init() || !graph.set_mode()) {
-    g_graph = previous;
+  velmora_test::device_renderer device(k_width, k_height, L"slide show");
+  if (!device.ready()) {
     state.SkipWithError("no device");
     return;
   }
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::memcpy(graph.world, identity, sizeof identity);
-  std::memcpy(graph.view, identity, sizeof identity);
-  std::memcpy(graph.projection, identity, sizeof identity);
-  e_engine::make_ortho_projection(graph.projection, k_width, k_height, 0.0f, 1.0f);
+  e_engine::s_graph_dx7& graph = device.graph();
   {
     slide_world world;  // its textures go back before the device is released
     if (!world.start(files)) {
@@ -232,8 +210,6 @@ void BM_slide_update_and_draw_device(benchmark::State& state) {
                                                         benchmark::Counter::kAvgIterations);
     }
   }
-  graph.release();
-  g_graph = previous;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
@@ -20,14 +21,12 @@
 #include "engine_library/widgets/font.h"
 #include "fuzz/fuzz_support.h"
 #include "slide_show/anim_widget.h"
+#include "testkit/counting_graph.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
 using app_type = e_engine::t_s_app<e_engine::s_graph>;
-using e_engine::s_port_vertex;
-using e_engine::s_vertex_rhw2;
-using e_engine::s_vertex_xyz;
-using e_engine::texture_handle;
 using velmora_fuzz::check;
 
 // The seeds name these images (fuzz/seeds/slide_file_seeds.cpp).
@@ -35,88 +34,21 @@ constexpr const char* k_folder = "/tmp/velmora_slide_fuzz/";
 const std::string k_images[] = {std::string(k_folder) + "sheet.tga", std::string(k_folder) + "picture.tga",
                                 std::string(k_folder) + "absent.tga"};
 
-// Draws nothing; counts what it is sent and checks each list is whole triangles.
-class null_graph final : public e_engine::s_graph {
- public:
-  null_graph() {
-    screen_width = 800;
-    screen_height = 600;
-  }
-  bool init() override { return true; }
-  bool set_mode() override { return true; }
-  void release() override {}
-  bool begin_frame() override { return true; }
-  void set_default_states() override { blend_mode = e_engine::k_blend_alpha; }
-  bool end_frame() override { return true; }
-  e_engine::draw_result present() override { return 0; }
-  int get_scan_line(bool* unsupported) override {
-    if (unsupported) *unsupported = true;
-    return 0;
-  }
-  bool check_device() override { return true; }
-  texture_handle create_texture(int, int, int) override { return nullptr; }
-  int lock_texture_rect(void** pixels, texture_handle, const e_engine::s_rect_i&) override {
-    *pixels = nullptr;
-    return 0;
-  }
-  int lock_texture(void** pixels, texture_handle) override {
-    *pixels = nullptr;
-    return 0;
-  }
-  void unlock_texture_rect(texture_handle, const e_engine::s_rect_i&) override {}
-  void unlock_texture(texture_handle) override {}
-  void release_texture(texture_handle& texture) override { texture = nullptr; }
-  e_engine::draw_result draw_line_strip(const s_vertex_xyz*, int n) override { return add(n); }
-  void bind_texture(e_engine::s_texture*) override {}
-  e_engine::draw_result draw_strip_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
-  e_engine::draw_result draw_strip_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
-  e_engine::draw_result draw_strip_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
-  e_engine::draw_result draw_list_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return list(n); }
-  e_engine::draw_result draw_list_rhw(texture_handle, const s_port_vertex*, int n) override { return list(n); }
-  e_engine::draw_result draw_list_xyz(texture_handle, const s_vertex_xyz*, int n) override { return list(n); }
-  e_engine::draw_result draw_fan_rhw2(texture_handle, const s_vertex_rhw2*, int n) override { return add(n); }
-  e_engine::draw_result draw_fan_rhw(texture_handle, const s_port_vertex*, int n) override { return add(n); }
-  e_engine::draw_result draw_fan_xyz(texture_handle, const s_vertex_xyz*, int n) override { return add(n); }
-  void set_second_texture(texture_handle, int) override {}
-  long long vertices = 0;
-
- protected:
-  void device_blend_add() override {}
-  void device_blend_alpha() override {}
-  void device_blend_multiply() override {}
-  void device_blend_multiply2x() override {}
-  void device_blend_add_color() override {}
-  void device_blend_alpha_color() override {}
-
- private:
-  e_engine::draw_result add(int n) {
-    check(n >= 0);
-    vertices += n;
-    return 0;
-  }
-  e_engine::draw_result list(int n) {
-    check(n % 3 == 0);
-    return add(n);
-  }
-};
-
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An uncompressed 32-bit TGA stored from the top, white with a fading alpha.
+// A 32-bit TGA stored from the top, white with a fading alpha.
 std::string tga(int width, int height) {
-  std::string bytes(18, '\0');
-  bytes[2] = 2;
-  bytes[12] = static_cast<char>(width & 0xFF);
-  bytes[13] = static_cast<char>(width >> 8);
-  bytes[14] = static_cast<char>(height & 0xFF);
-  bytes[15] = static_cast<char>(height >> 8);
-  bytes[16] = 32;
-  bytes[17] = 0x28;
-  for (int i = 0; i < width * height; ++i) bytes += std::string("\xFF\xFF\xFF", 3) + static_cast<char>(i & 0xFF);
-  return bytes;
+  std::vector<uint8_t> stored;
+  for (int i = 0; i < width * height; ++i) {
+    stored.insert(stored.end(), {0xFF, 0xFF, 0xFF, static_cast<uint8_t>(i & 0xFF)});
+  }
+  tools::s_tga_layout layout;
+  layout.depth = 32;
+  layout.descriptor = 0x28;
+  return tools::encode_tga_stored(width, height, stored, layout);
 }
 
 struct world {
@@ -142,7 +74,7 @@ struct world {
     const char16_t texts[] = u"\uFEFFchapter\tab\r\nstory\tba ab\nab\r\n";
     check(app.text_table->load_from_memory(texts, sizeof texts - sizeof(char16_t), "texts.txt"));
   }
-  null_graph graph;
+  velmora_test::counting_graph graph;
   app_type app;
   e_slide_show::c_anim_widget widget;
 };
@@ -188,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     widget.root().set_host_color(colour);
     widget.root().set_dirty();
     widget.update(10);
-    if (step % 4 == 0) widget.draw();
+    if (step % 4 == 0) {
+      widget.draw();
+      check(w.graph.malformed_calls == 0);
+    }
     if (step == 12) widget.root().pause(true);
     if (step == 14) widget.root().stop(true);
     if (step == 16) widget.root().play(true);
