@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home.path() / "runtime");
   setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home.path() / "runtime").c_str(), 1);
+  // GL runs on the calling thread in tests: LeakSanitizer's exit scan can crash
+  // on Mesa's GL front-end thread. The pictures are the same either way; the
+  // benchmarks measure the threaded front end the game uses.
+  setenv("mesa_glthread", "false", 0);
   return RUN_ALL_TESTS();
 }
