@@ -1,9 +1,8 @@
 // The window owner and the set-up of device_renderer.
 #include "testkit/device_renderer.h"
 
-#include <cstring>
-
 #include "platform/window.h"
+#include "testkit/screen_transforms.h"
 
 namespace velmora_test {
 
@@ -31,13 +30,7 @@ device_renderer::device_renderer(int width, int height, const wchar_t* title)
     g_graph = m_previous;
     return;
   }
-  // The transforms the window-mode switch stores.
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::memcpy(m_graph->world, identity, sizeof identity);
-  std::memcpy(m_graph->view, identity, sizeof identity);
-  std::memcpy(m_graph->projection, identity, sizeof identity);
-  e_engine::make_ortho_projection(m_graph->projection, static_cast<float>(width), static_cast<float>(height), 0.0f,
-                                 1.0f);
+  set_screen_transforms(*m_graph, static_cast<float>(width), static_cast<float>(height));
   m_ready = true;
 }
 

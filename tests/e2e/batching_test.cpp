@@ -26,36 +26,17 @@
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/widgets/font.h"
 #include "testkit/page_texture.h"
+#include "testkit/screen_transforms.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-const std::filesystem::path k_demo_data = std::filesystem::path(VELMORA_SOURCE_DIR) / "demo" / "data";
+using velmora_test::file_bytes;
+using velmora_test::k_demo_data;
+using velmora_test::write_demo_data;
 
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The whole demo data folder, as the game ships it.
-void write_demo_data(const velmora_test::test_env& env) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(k_demo_data)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string relative = std::filesystem::relative(entry.path(), k_demo_data).generic_string();
-    env.write("data/" + relative, file_bytes(entry.path()));
-  }
-}
-
-// What the game's window-mode switch stores once the profile is applied.
-void set_screen_transforms() {
-  static constexpr float k_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::memcpy(g_graph->world, k_identity, sizeof k_identity);
-  std::memcpy(g_graph->view, k_identity, sizeof k_identity);
-  std::memcpy(g_graph->projection, k_identity, sizeof k_identity);
-  e_engine::make_ortho_projection(g_graph->projection, 800.0f, 600.0f, 0.0f, 1.0f);
-}
+void set_screen_transforms() { velmora_test::set_screen_transforms(*g_graph, 800.0f, 600.0f); }
 
 // Pixels that are not opaque black: a frame that shows something.
 int lit_pixels(const std::vector<uint8_t>& rgba) {

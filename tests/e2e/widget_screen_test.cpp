@@ -23,6 +23,7 @@
 #include "engine_library/widgets/font.h"
 #include "engine_library/widgets/progress.h"
 #include "platform/window.h"
+#include "testkit/screen_transforms.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -94,11 +95,7 @@ class widget_screen : public ::testing::Test {
   // world and view the identity, the orthographic projection of 800 x 600.
   static void set_screen_transforms() {
     ASSERT_NE(g_graph, nullptr);
-    static constexpr float k_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(g_graph->world, k_identity, sizeof k_identity);
-    std::memcpy(g_graph->view, k_identity, sizeof k_identity);
-    std::memcpy(g_graph->projection, k_identity, sizeof k_identity);
-    e_engine::make_ortho_projection(g_graph->projection, 800.0f, 600.0f, 0.0f, 1.0f);
+    velmora_test::set_screen_transforms(*g_graph, 800.0f, 600.0f);
   }
 
   template <class T>

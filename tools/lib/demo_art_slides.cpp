@@ -102,37 +102,47 @@ void cloud_bank(s_canvas& c, s_art_random& random, int count, float top, float b
 // [skies] The horizon sits near y 420, below the far hills' ridge. Sun, moon and
 // stars go on after the brush strokes, which would smear them.
 
-s_canvas sky_dawn() {
+// A lit sky: gradient, a cloud bank, brush strokes, then the sun's glow and disc.
+struct lit_sky {
+  std::vector<std::pair<float, s_rgba>> stops;
+  uint32_t cloud_seed;
+  int clouds;
+  float cloud_top, cloud_bottom;
+  s_rgba cloud_colour;
+  uint32_t stroke_seed;
+  float sun_x, sun_y, glow_radius;
+  s_rgba glow_colour;
+  float sun_radius;
+  s_rgba sun_colour;
+};
+
+s_canvas paint_lit_sky(const lit_sky& sky) {
   s_canvas c(screen_w, screen_h, {0, 0, 0, 255});
-  c.fill(vertical_stops({{0, {64, 72, 138, 255}}, {230, {206, 138, 156, 255}}, {420, {255, 206, 150, 255}}}));
-  s_art_random random(501);
-  cloud_bank(c, random, 7, 120, 300, {255, 196, 186, 70});
-  sky_finish(c, 511);
-  glow(c, 210, 400, 300, {255, 226, 170, 170});
-  soft_disc(c, 210, 400, 30, {255, 244, 214, 255}, 3);
+  c.fill(vertical_stops(sky.stops));
+  s_art_random random(sky.cloud_seed);
+  cloud_bank(c, random, sky.clouds, sky.cloud_top, sky.cloud_bottom, sky.cloud_colour);
+  sky_finish(c, sky.stroke_seed);
+  glow(c, sky.sun_x, sky.sun_y, sky.glow_radius, sky.glow_colour);
+  soft_disc(c, sky.sun_x, sky.sun_y, sky.sun_radius, sky.sun_colour, 3);
   return c;
+}
+
+s_canvas sky_dawn() {
+  return paint_lit_sky({{{0, {64, 72, 138, 255}}, {230, {206, 138, 156, 255}}, {420, {255, 206, 150, 255}}},
+                        501, 7, 120, 300, {255, 196, 186, 70}, 511,
+                        210, 400, 300, {255, 226, 170, 170}, 30, {255, 244, 214, 255}});
 }
 
 s_canvas sky_day() {
-  s_canvas c(screen_w, screen_h, {0, 0, 0, 255});
-  c.fill(vertical_stops({{0, {62, 120, 204, 255}}, {420, {178, 214, 240, 255}}}));
-  s_art_random random(502);
-  cloud_bank(c, random, 8, 90, 320, {255, 255, 255, 110});
-  sky_finish(c, 512);
-  glow(c, 620, 100, 220, {255, 252, 230, 150});
-  soft_disc(c, 620, 100, 28, {255, 253, 240, 255}, 3);
-  return c;
+  return paint_lit_sky({{{0, {62, 120, 204, 255}}, {420, {178, 214, 240, 255}}},
+                        502, 8, 90, 320, {255, 255, 255, 110}, 512,
+                        620, 100, 220, {255, 252, 230, 150}, 28, {255, 253, 240, 255}});
 }
 
 s_canvas sky_dusk() {
-  s_canvas c(screen_w, screen_h, {0, 0, 0, 255});
-  c.fill(vertical_stops({{0, {36, 36, 96, 255}}, {220, {176, 90, 118, 255}}, {420, {250, 152, 78, 255}}}));
-  s_art_random random(503);
-  cloud_bank(c, random, 6, 100, 280, {120, 60, 96, 90});
-  sky_finish(c, 513);
-  glow(c, 560, 390, 320, {255, 180, 100, 170});
-  soft_disc(c, 560, 390, 36, {255, 220, 150, 255}, 3);
-  return c;
+  return paint_lit_sky({{{0, {36, 36, 96, 255}}, {220, {176, 90, 118, 255}}, {420, {250, 152, 78, 255}}},
+                        503, 6, 100, 280, {120, 60, 96, 90}, 513,
+                        560, 390, 320, {255, 180, 100, 170}, 36, {255, 220, 150, 255}});
 }
 
 s_canvas sky_night() {
