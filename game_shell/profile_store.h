@@ -49,6 +49,10 @@ class s_user_record {
   // passes its final position); the length is capped by the stream's capacity.
   void set_saved_game(std::unique_ptr<s_mem_stream> stream, size_t length);
   bool has_saved_game() const { return saved_game != nullptr && saved_game_length > 0; }
+  // [snapshot] Defined with the saved game (saved_game.cpp): take the snapshot
+  // of the level being played, and restore it into the level just entered.
+  void save_game();
+  void load_game();
 
   // [fields]
   wchar_t name[k_name_units] = {};  // zero-terminated, zero-filled

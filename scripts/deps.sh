@@ -11,6 +11,7 @@ VELMORA_PACKAGES=(
   libsdl2-dev libx11-dev libgl-dev libegl-dev libegl1-mesa libgl1-mesa-dri
   libpugixml-dev libexpat1-dev libgif-dev libstb-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core
+  libpython3.11-dev
 )
 
 missing=()

@@ -8,6 +8,11 @@
 
 #include "tests/support/temp_dir.h"
 
+// The hosted interpreter keeps its own allocations until the process ends (it
+// cannot be restarted, so the tests never finalise it); LeakSanitizer is told
+// to look only at ours. Without the sanitizer nothing calls this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11\n"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   velmora_test::temp_dir home;
