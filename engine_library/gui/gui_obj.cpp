@@ -35,11 +35,14 @@ uint8_t int_byte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 2
 
 // [SECTION] life
 
+node_destroyed_hook g_node_destroyed = nullptr;
+
 t_s_obj::t_s_obj(int type_code_) : type_code(type_code_), application(e_engine::g_app) {}
 
 t_s_obj::~t_s_obj() {
   // The player must never keep a dead node as its current node.
   if (application && application->anim_player) application->anim_player->forget_node(this);
+  if (g_node_destroyed) g_node_destroyed(this);
 }
 
 void t_s_obj::load(const s_xml_node&) {}

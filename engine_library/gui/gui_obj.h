@@ -68,6 +68,14 @@ enum : int {
 // Mouse buttons as the input entry points pass them.
 enum : int { mouse_left = -1, mouse_right = 1 };
 
+class t_s_obj;
+
+// Called from every node's destructor when set (null: nothing). A layer above
+// the engine that names nodes by ids of its own sets it, so that a dead node
+// never stays reachable through an id; the engine never names that layer.
+using node_destroyed_hook = void (*)(const t_s_obj* node);
+extern node_destroyed_hook g_node_destroyed;
+
 class t_s_obj : public e_engine::t_s_anim_settings {
  public:
   using app_type = e_engine::t_s_app<e_engine::s_graph>;

@@ -76,6 +76,10 @@ class s_game_basis : public e_gui::t_s_obj {
   float skip_time = 0.0f;   // recharge of the level screen's skip button, seconds
   float help_time = 70.0f;  // recharge of its help button, seconds
   cParticleSystem* particles = nullptr;  // owned: 2500 particles, 50 emitters
+
+ private:
+  // A glint whose image did not load stays out of the tree: the game owns it.
+  bool m_glint_owned[2] = {false, false};
 };
 
 // Makes node the animation player's current node (when an animation plays on
@@ -84,3 +88,14 @@ void set_anim_progress(s_game_basis* game, float fraction);
 
 // The game node, or null when node is not an s_game_basis.
 s_game_basis* as_game(e_gui::t_s_obj* node);
+const s_game_basis* as_game(const e_gui::t_s_obj* node);
+
+// [animation calls of game code] Play (mode e_engine::anim_mode_once or
+// anim_mode_loop, rate 100 frame events per second) or stop (at: 0..1 moves
+// the time there first, anything else stops where it is) an animation on the
+// node, and put the player's current node back as it was: the events these
+// raise run script callbacks that play animations of their own, and the node
+// being stepped must stay the player's current node. False / nothing without
+// an application, a player, or (play) a loaded sequence of that name.
+bool play_node_anim(e_gui::t_s_obj* node, const char* anim_name, float seconds, int mode);
+void stop_node_anim(e_gui::t_s_obj* node, float at);

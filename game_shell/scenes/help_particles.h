@@ -32,4 +32,11 @@ class s_help_particles : public e_gui::t_s_sprite {
   float remaining = 0.0f;  // seconds
   float step_size = 0.01f;  // seconds per step
   int spawn_delay = 0;     // update steps
+
+ private:
+  // One spawn attempt per step, last record first (see the .cpp).
+  void spawn();
+  // A point over the target: its opaque pixel for a one-cell sprite, else
+  // inside its screen quad.
+  bool point_counts(float x, float y) const;
 };

@@ -49,6 +49,13 @@ class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis {
   void show_level_banners();
   void start_next_slideshow();
 
+  // [typed debug words] the object-tree dump, fast recharge on / off, the
+  // level won at once, back to the main menu.
+  static constexpr const char* k_word_dump = "velmoradump";
+  static constexpr const char* k_word_fast = "velmorafast";
+  static constexpr const char* k_word_win = "velmorawin";
+  static constexpr const char* k_word_menu = "velmoramenu";
+
   // [fields, in order] Controls are found by name in on_built; any may be null.
   s_script_basis& bridge() { return *this; }
   e_gui::t_s_button* btn_menu = nullptr;
@@ -77,6 +84,17 @@ class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis {
   e_gui::t_s_obj* skip_borders[2] = {nullptr, nullptr};
   int tutorial_phase = 0;
   int scene_depth = 0;
+
+ private:
+  void find_controls();
+  void move_to_first_place(e_gui::t_s_obj* node);
+  void play_hero(int track);
+  void open_options();
+  void toggle_fast_help();
+  void end_level_now();
+  void on_click(e_gui::t_s_obj* sender);
+  // The level's end: +1 after a win, -1 after a level-back request.
+  void complete_level(int level_change);
 };
 
 // The level screen while one exists, else null.
