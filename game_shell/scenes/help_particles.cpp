@@ -45,20 +45,18 @@ void s_help_particles::spawn() {
   const float right = std::max({q.x0, q.x1, q.x2, q.x3});
   const float top = std::min({q.y0, q.y1, q.y2, q.y3});
   const float bottom = std::max({q.y0, q.y1, q.y2, q.y3});
+  // Last record first. A live sparkle is passed over (it keeps its point: it
+  // never jumps); the visit ends at the first record that takes a new life,
+  // and only that record takes the new point.
   for (int i = k_sparkles - 1; i >= 0; --i) {
     s_sparkle& sparkle = sparkles[i];
-    if (sparkle.remaining_ms <= 0) {
-      const float x = rand_float_range(left, right);
-      const float y = rand_float_range(top, bottom);
-      if (point_counts(x, y)) {
-        sparkle.remaining_ms = sparkle.total_ms = rand_range(500, 700);
-        sparkle.x = x;
-        sparkle.y = y;
-      }
-    }
-    if (sparkle.remaining_ms == 0) continue;
-    // The visit ends at the first record that holds a life now; only one that
-    // just got its life takes the new point, so a live sparkle never jumps.
+    if (sparkle.remaining_ms > 0) continue;
+    const float x = rand_float_range(left, right);
+    const float y = rand_float_range(top, bottom);
+    if (!point_counts(x, y)) continue;
+    sparkle.remaining_ms = sparkle.total_ms = rand_range(500, 700);
+    sparkle.x = x;
+    sparkle.y = y;
     spawn_delay = static_cast<int>(rand_below(5));
     return;
   }
