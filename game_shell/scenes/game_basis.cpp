@@ -155,6 +155,9 @@ void s_game_basis::activate(int open) {
       visible = 0;
       updating = 0;
       if (parent) parent->on_child_event(game_event_closed, this);
+      // As at the end of a closing animation: the parent game's times return
+      // (a game without one would otherwise keep the buttons for good).
+      if (parent_game && g_level_screen) g_level_screen->set_active_scene(parent_game);
       return;
     }
     if (is_current_anim(dact_anim.c_str())) return;
