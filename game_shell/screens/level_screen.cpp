@@ -438,13 +438,15 @@ void s_menu_game_interface::draw_after_children() {
 
 // [SECTION] input
 
+// The focused control is never the scene itself (a scene's input comes only
+// through its routing, once).
 void s_menu_game_interface::on_mouse_move(float point[2]) {
-  if (focused_child) focused_child->on_mouse_move(point);
+  if (focused_child && focused_child != level_scene) focused_child->on_mouse_move(point);
   if (level_scene) level_scene->route_mouse_move(point);
 }
 
 int s_menu_game_interface::on_mouse_down(float point[2], int button) {
-  if (focused_child && focused_child->on_mouse_down(point, button)) return 1;
+  if (focused_child && focused_child != level_scene && focused_child->on_mouse_down(point, button)) return 1;
   if (balloon_shown) hide_goals_balloon();
   if (level_complete && end_charge.is_running()) {
     // A click ends the count early and still reaches the scene.
@@ -455,7 +457,7 @@ int s_menu_game_interface::on_mouse_down(float point[2], int button) {
 }
 
 int s_menu_game_interface::on_mouse_up(float point[2], int button) {
-  if (focused_child && focused_child->on_mouse_up(point, button)) return 1;
+  if (focused_child && focused_child != level_scene && focused_child->on_mouse_up(point, button)) return 1;
   return level_scene ? level_scene->route_mouse_up(point, button) : 1;
 }
 

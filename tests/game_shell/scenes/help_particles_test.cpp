@@ -8,6 +8,8 @@
 #include <map>
 
 #include "engine_library/maths/random.h"
+#include "testkit/fake_textures.h"
+#include "testkit/recording_graph.h"
 #include "tests/game_shell/scene_world.h"
 
 namespace {
@@ -74,6 +76,40 @@ TEST(help_particles, the_glint_stops_spawning_when_its_time_is_up) {
   // Every sparkle lives at most 700 ms: one second later all are dead.
   for (const auto& s : glint.sparkles) EXPECT_LE(s.remaining_ms, 0);
   EXPECT_EQ(glint.remaining, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(help_particles, each_live_sparkle_is_drawn_once_brightest_halfway) {
+  scene_world world;
+  velmora_test::recording_graph graph;
+  velmora_test::fake_textures textures(graph);
+  e_gui::t_s_obj* target = make_target(world);
+  s_help_particles glint;
+  glint.texture = textures.make_texture(8, 8);
+  glint.owns_texture = 0;
+  float centre[2] = {0.0f, 0.0f};
+  glint.fit_rect_to_cell(centre);
+  glint.start(target, 5.0f);
+  for (int step = 0; step < 40; ++step) glint.step(10);
+  std::vector<uint32_t> expected_alpha;
+  for (int i = s_help_particles::k_sparkles - 1; i >= 0; --i) {
+    const auto& s = glint.sparkles[i];
+    if (s.remaining_ms <= 0) continue;
+    const double angle = static_cast<double>(s.remaining_ms) / s.total_ms * 3.14159265358979;
+    expected_alpha.push_back(static_cast<uint32_t>(std::lround(std::sin(angle) * 128.0)));
+  }
+  ASSERT_GT(expected_alpha.size(), 3u);
+  graph.clear_records();
+  glint.draw();
+  ASSERT_EQ(graph.draws.size(), expected_alpha.size());
+  for (size_t i = 0; i < graph.draws.size(); ++i) {
+    ASSERT_FALSE(graph.draws[i].xyz.empty());
+    EXPECT_NEAR(static_cast<double>(graph.draws[i].xyz[0].diffuse >> 24), expected_alpha[i], 1.0) << i;
+  }
+  EXPECT_EQ(glint.colour[3], 255) << "the sprite's own alpha is put back";
 }
 
 }  // namespace
