@@ -28,7 +28,6 @@ constexpr const char* k_table_keys[] = {
     "cross_object", "show_catch_object", "inlay_game",    "field_inlay",       "figure_inlay",
     "conveer_inlay", "fire_inlay",   "vodrin_fire_game",  "vodrin_hook_game",  "vodrin_stream_game",
 };
-constexpr size_t k_table_size = sizeof k_table_keys / sizeof k_table_keys[0];
 
 struct s_tag_entry {
   std::string tag;

@@ -195,7 +195,7 @@ void s_menu_game_interface::on_built() {
 
   balloon_ready = 1;
   e_gui::t_s_menu::on_built();
-  if (user && level_scene) user->load_game();
+  if (user && user->has_saved_game()) user->load_game();
 }
 
 void s_menu_game_interface::find_controls() {
