@@ -71,7 +71,7 @@ void s_mini_game_0::on_built() {
     // The tree walk never draws a piece: the game draws them in its own order.
     piece->visible = 0;
     // Its frame quad is what the hit test reads; the walk skips hidden nodes,
-    // so it is computed here once and again whenever the game moves the piece.
+    // so the game computes it: here, whenever it moves the piece, and at each draw.
     piece->update_render_state();
   }
 }
@@ -86,6 +86,9 @@ void s_mini_game_0::draw_after_children() {
       s_piece_0* piece = as_piece(children[static_cast<size_t>(i)]);
       if (piece == nullptr || (piece->loose == 1 ? 1 : 0) != wanted_loose) continue;
       piece->visible = 1;
+      // The walk skips hidden nodes, so the frame quad is brought up to date
+      // here (a restored saved game may have moved the piece since).
+      piece->update_render_state();
       piece->draw();
       piece->visible = 0;
     }
