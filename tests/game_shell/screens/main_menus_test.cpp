@@ -56,6 +56,33 @@ TEST_F(menu_screens, TheResetWordSendsTheUserBackToTheFirstLevel) {
   EXPECT_EQ(store->current_user()->level, 0);
 }
 
+TEST_F(menu_screens, TheEyeBlinksShutAndOpensAgainAfterAPause) {
+  ASSERT_TRUE(store->create_user(L"Ann"));
+  auto* main = static_cast<s_menu_main*>(open("main_menu", new s_menu_main()));
+  ASSERT_NE(main->eye, nullptr);
+  // Shut on the first step (0.05 s on track 1), then open for 0.5..3.5 s.
+  EXPECT_EQ(main->eye->current_track, 1);
+  ASSERT_EQ(main->blink_state, 3);
+  EXPECT_GE(main->blink_countdown, 500 - 10 * (k_anim_steps + 2));
+  EXPECT_LE(main->blink_countdown, 3500);
+  int steps = 0;
+  while (main->blink_state == 3 && steps < 400) {
+    env.step(1);
+    ++steps;
+  }
+  EXPECT_LE(steps, 351);
+  // Opening the eye (track 0); 50 ms later it shuts again.
+  EXPECT_EQ(main->blink_state, 2);
+  EXPECT_EQ(main->eye->current_track, 0);
+  env.step(6);
+  EXPECT_EQ(main->blink_state, 1);
+  env.step(6);
+  EXPECT_EQ(main->blink_state, 0);
+  EXPECT_EQ(main->eye->current_track, 1);
+  env.step(6);
+  EXPECT_EQ(main->blink_state, 3);
+}
+
 TEST_F(menu_screens, TheButtonsOpenTheirScreensOnTop) {
   ASSERT_TRUE(store->create_user(L"Ann"));
   struct {

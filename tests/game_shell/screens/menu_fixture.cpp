@@ -60,7 +60,8 @@ std::map<std::string, std::string> default_menus() {
   return {
       {"main_menu", "<text font=\"f\" key_text=\"welcome\" rect=\"0,590,0,560,800,590,800,560\" >txt_welcome</text>" +
                         button("btn_play", 0) + button("btn_options", 1) + button("btn_profile", 2) +
-                        button("btn_quit", 3) + button("btn_credits", 4)},
+                        button("btn_quit", 3) + button("btn_credits", 4) + "<sprite rect=\"" + slot_rect(20) +
+                        "\" >eye</sprite>"},
       {"options_menu", "<chkbox rect=\"" + slot_rect(8) + "\" >chk_fullscreen</chkbox>" + "<chkbox rect=\"" +
                            slot_rect(9) + "\" >chk_cursors</chkbox>" +
                            "<progress rect=\"100,300,100,280,300,300,300,280\" >p_sound</progress>" +
