@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "engine_library/formats/mem_stream.h"
+#include "engine_library/sound.h"
 #include "game_shell/screens/level_screen.h"
+#include "game_shell/screens/menu_common.h"
 #include "game_shell/screens/menu_game.h"
 #include "game_shell/screens/menu_main.h"
 #include "game_shell/screens/menu_slideshow.h"
@@ -59,14 +61,22 @@ TEST_F(level_menus, EscAndContinueGoBackToTheLevelAndWriteNothing) {
 TEST_F(level_menus, SaveAndExitWritesTheProfileAtOnceThenLeavesForTheMainMenu) {
   open_options_over_level();
   store->current_user()->level = 4;
+  ASSERT_EQ(env.app().sound_mgr->play_sound(menu_test::k_level_music, true), 1);
   click("btn_save_exit");
   ASSERT_TRUE(profile_written());
+  EXPECT_TRUE(click_sound_played()) << "the click plays; effects stop only once the options are gone";
   // The level screen is current while the options fade out...
   EXPECT_EQ(current(), level);
   // ...and closes for the main menu once they are gone.
+  env.app().sound_mgr->play_sound(k_click_sound, false);
   env.step(k_anim_steps);
   EXPECT_EQ(screen("game_options_menu"), nullptr);
   EXPECT_EQ(screen("game_menu"), nullptr);
+  // The level's music fades out, the menu music fades in, effects are stopped.
+  EXPECT_EQ(fade_of(menu_test::k_level_music), -1);
+  EXPECT_EQ(fade_of(k_menu_music), 1);
+  EXPECT_TRUE(is_playing(k_menu_music));
+  EXPECT_FALSE(is_playing(k_click_sound));
   settle();
   EXPECT_EQ(current_name(), "main_menu");
   EXPECT_EQ(screen("game_menu"), nullptr);
@@ -79,6 +89,13 @@ TEST_F(level_menus, SaveAndExitWritesTheProfileAtOnceThenLeavesForTheMainMenu) {
 TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {
   open_options_over_level();
   give_saved_game();
+  // The level's options open over the in-game options and return to them.
+  click("btn_options");
+  settle();
+  ASSERT_EQ(current_name(), "options_menu");
+  click("btn_ok");
+  settle();
+  ASSERT_EQ(current_name(), "game_options_menu");
   click("btn_replay");
   EXPECT_FALSE(store->current_user()->has_saved_game());
   EXPECT_EQ(current(), level);
@@ -86,6 +103,7 @@ TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {
   settle();
   ASSERT_EQ(current_name(), "game_menu");
   EXPECT_NE(current(), level) << "a second instance replaces the level screen";
+  EXPECT_FALSE(is_playing(k_click_sound));
   EXPECT_EQ(env.root()->child_count, 1);
   EXPECT_FALSE(profile_written());
 }
@@ -100,7 +118,7 @@ TEST_F(level_menus, ShutdownWithALeaveActionPendingSwitchesNothing) {
 
 // [slide show]
 
-class slide_show : public menu_screens {
+class slide_show_screen : public menu_screens {
  protected:
   void SetUp() override {
     menu_screens::SetUp();
@@ -119,10 +137,11 @@ class slide_show : public menu_screens {
   s_menu_slideshow* slides = nullptr;
 };
 
-TEST_F(slide_show, ASlideThatEndsOpensTheLevelUnderIt) {
+TEST_F(slide_show_screen, ASlideThatEndsOpensTheLevelUnderIt) {
   write_slide(3, 1.0);
   play(2);
   ASSERT_EQ(current(), slides);
+  env.app().sound_mgr->fade_sound(k_menu_music, true, 0.0f, false, 0, true);
   // The slide plays 1 s from the moment the screen became current (before
   // its own opening, which the play above let run out).
   EXPECT_FALSE(slides->widget.is_root_stopped());
@@ -139,12 +158,13 @@ TEST_F(slide_show, ASlideThatEndsOpensTheLevelUnderIt) {
   ASSERT_EQ(env.root()->child_count, 2);
   EXPECT_EQ(env.root()->children[1], slides);
   EXPECT_EQ(slides->delete_track, 0);
+  EXPECT_EQ(fade_of(k_menu_music), -1);
   settle();
   EXPECT_EQ(env.root()->child_count, 1);
   EXPECT_EQ(store->current_user()->level, 2);
 }
 
-TEST_F(slide_show, BtnOverSkipsOnlyOnceTheScreenHasOpened) {
+TEST_F(slide_show_screen, BtnOverSkipsOnlyOnceTheScreenHasOpened) {
   write_slide(1, 5.0);
   store->current_user()->level = 0;
   open("main_menu", new s_menu_main());
@@ -170,7 +190,7 @@ TEST_F(slide_show, BtnOverSkipsOnlyOnceTheScreenHasOpened) {
   EXPECT_EQ(env.root()->child_count, 1);
 }
 
-TEST_F(slide_show, AMissingSlideGoesOnToTheLevel) {
+TEST_F(slide_show_screen, AMissingSlideGoesOnToTheLevel) {
   store->current_user()->level = 5;
   open("main_menu", new s_menu_main());
   click("btn_play");
@@ -185,7 +205,7 @@ TEST_F(slide_show, AMissingSlideGoesOnToTheLevel) {
   EXPECT_EQ(current_name(), "game_menu");
 }
 
-TEST_F(slide_show, AfterTheLastLevelTheMainMenuComesBackWithIndexZero) {
+TEST_F(slide_show_screen, AfterTheLastLevelTheMainMenuComesBackWithIndexZero) {
   for (int level : {20, 25}) {
     SCOPED_TRACE(level);
     write_slide(level + 1, 0.3);

@@ -119,12 +119,15 @@ void menu_screens::SetUp() {
   env.write("data/animation/anim_menu.xml", k_anim_file);
   env.write("data/fonts/f.xml", k_font_xml);
   env.write("data/fonts/f.tga", tools::encode_tga(tools::s_canvas(16, 8, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true}));
-  env.write("data/sound/btn_clk.ogg", velmora_test::ogg_tone(20.0, 1, 8000));
+  const std::string tone = velmora_test::ogg_tone(20.0, 1, 8000);
+  for (const char* file : {"btn_clk", "menu", "level"}) env.write(std::string("data/sound/") + file + ".ogg", tone);
   env.write("data/texts.txt", utf16le(u"\uFEFFgame_title\tTest\r\nwelcome\tHello, \r\n"));
   ASSERT_TRUE(env.start());
   ASSERT_TRUE(env.app().anim_player->load_file("data\\animation\\anim_menu.xml"));
   ASSERT_TRUE(env.app().font_cache->load_font("f"));
   ASSERT_TRUE(env.app().sound_mgr->load_sound(k_click_sound, 0));
+  ASSERT_TRUE(env.app().sound_mgr->load_sound(k_menu_music, 1));
+  ASSERT_TRUE(env.app().sound_mgr->load_sound(k_level_music, 1));
   store = std::make_unique<s_profile_store>(&env.app());
   store->load("profile.dat");
   g_profile_store = store.get();
@@ -212,6 +215,16 @@ bool menu_screens::click_sound_played() {
 
 bool menu_screens::profile_written() const {
   return std::filesystem::exists(env.content_folder() / "profile.dat");
+}
+
+int menu_screens::fade_of(const char* sound) {
+  const s_sound* record = env.app().sound_mgr->find_sound(sound);
+  return record ? record->fade.load() : 0;
+}
+
+bool menu_screens::is_playing(const char* sound) {
+  const s_sound* record = env.app().sound_mgr->find_sound(sound);
+  return record && platform::audio_channel_is_active(record->stream);
 }
 
 std::vector<std::wstring> row_texts(const e_gui::t_s_list* list) {

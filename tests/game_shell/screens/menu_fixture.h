@@ -20,6 +20,9 @@
 
 namespace menu_test {
 
+// A level's own music (loaded as music, like the menu music).
+inline constexpr const char* k_level_music = "data\\sound\\level.ogg";
+
 // Screen animations last 0.1 s: 10 update steps of 10 ms.
 inline constexpr int k_anim_steps = 10;
 
@@ -61,6 +64,9 @@ class menu_screens : public ::testing::Test {
   // True when the click sound played since the last call (it is stopped again).
   bool click_sound_played();
   bool profile_written() const;
+  // The sound's fade state (1 in, -1 out, 0 none) and whether its channel plays.
+  int fade_of(const char* sound);
+  bool is_playing(const char* sound);
 
   velmora_test::test_env env;
   std::unique_ptr<s_profile_store> store;
