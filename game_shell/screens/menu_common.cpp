@@ -41,7 +41,17 @@ bool menu_switch(const e_gui::t_s_obj* screen, const char* from, const char* to,
     delete menu;
     return false;
   }
-  return screen->application->switch_menu(from, to, menu, show_now);
+  const bool switched = screen->application->switch_menu(from, to, menu, show_now);
+  // A screen closed "at once" has made its next screen current already. Its
+  // hand-over when it is deleted would only take the focus back from whatever
+  // opened over that screen meanwhile (Esc pressed twice within the fade).
+  auto* self = dynamic_cast<e_gui::t_s_menu*>(const_cast<e_gui::t_s_obj*>(screen));
+  const s_gui_manager* gui = screen->application->gui_manager;
+  if (switched && show_now && self && self->is_closed() && gui && self->next_screen &&
+      self->next_screen == gui->current_screen()) {
+    self->next_screen = nullptr;
+  }
+  return switched;
 }
 
 e_gui::t_s_obj* menu_find_live_screen(const e_gui::t_s_obj* screen, const char* name) {

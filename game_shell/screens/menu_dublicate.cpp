@@ -17,6 +17,9 @@ void s_menu_dublicate::on_child_event(int code, e_gui::t_s_obj* sender) {
     name_screen->visible = 1;
     name_screen->updating = 1;
     take_focus(name_screen);
+    // Current already: a hand-over at the end of the fade would only take the
+    // focus from a notice opened again meanwhile (Enter on the same name).
+    if (name_screen->parent && name_screen->parent->focused_child == name_screen) next_screen = nullptr;
   }
   menu_play_click(this);
 }

@@ -58,6 +58,18 @@ TEST_F(level_menus, EscAndContinueGoBackToTheLevelAndWriteNothing) {
   EXPECT_FALSE(profile_written());
 }
 
+TEST_F(level_menus, OptionsOpenedAgainWhileTheOldOnesFadeOutKeepTheFocus) {
+  open_options_over_level();
+  key_up(platform::vk_escape);
+  ASSERT_EQ(current(), level);
+  // As the level screen does on Esc, before the first options have gone.
+  auto* again = new s_menu_game();
+  ASSERT_TRUE(env.app().switch_menu("", "game_options_menu", again, true));
+  settle();
+  EXPECT_EQ(current(), again);
+  EXPECT_EQ(env.root()->child_count, 2);
+}
+
 TEST_F(level_menus, SaveAndExitWritesTheProfileAtOnceThenLeavesForTheMainMenu) {
   open_options_over_level();
   store->current_user()->level = 4;

@@ -122,6 +122,22 @@ TEST_F(user_screens, ATakenNameShowsTheNoticeAndKeepsTheText) {
   EXPECT_EQ(current_name(), "name_menu");
   EXPECT_EQ(name_box()->text, std::wstring(L"Ann"));
 
+  // The notice again, closed, and Enter on the same name before it has gone:
+  // the new notice keeps the focus.
+  key_down(platform::vk_return);
+  settle();
+  ASSERT_EQ(current_name(), "dublicate_menu");
+  click("btn_ok");
+  ASSERT_EQ(current_name(), "name_menu");
+  key_down(platform::vk_return);
+  e_gui::t_s_obj* notice = current();
+  ASSERT_EQ(current_name(), "dublicate_menu");
+  settle();
+  EXPECT_EQ(current(), notice);
+  click("btn_ok");
+  settle();
+  ASSERT_EQ(current_name(), "name_menu");
+
   // Another name then goes through, back to the list, which selects it.
   type(u"a");
   key_down(platform::vk_return);
