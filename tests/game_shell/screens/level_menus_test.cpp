@@ -1,0 +1,236 @@
+// The in-game options over a level screen and the slide-show screen, in a
+// headless game: Esc and "btn_continue" write nothing, "btn_save_exit" writes
+// profile.dat at once and leaves for the main menu once the options are gone,
+// "btn_replay" drops the saved game and loads the level again; the slide plays
+// to its end or is skipped, a missing one goes on to the level, and after the
+// last level the main menu comes back with the level index at 0.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine_library/formats/mem_stream.h"
+#include "engine_library/sound.h"
+#include "game_shell/screens/level_screen.h"
+#include "game_shell/screens/menu_common.h"
+#include "game_shell/screens/menu_game.h"
+#include "game_shell/screens/menu_main.h"
+#include "game_shell/screens/menu_slideshow.h"
+#include "platform/window.h"
+#include "tests/game_shell/screens/menu_fixture.h"
+
+namespace {
+
+using menu_test::k_anim_steps;
+using menu_test::menu_screens;
+
+class level_menus : public menu_screens {
+ protected:
+  // A level screen with the in-game options open over it.
+  void open_options_over_level() {
+    ASSERT_TRUE(store->create_user(L"Ann"));
+    level = open("game_menu", new s_menu_game_interface());
+    ASSERT_TRUE(env.app().switch_menu("", "game_options_menu", new s_menu_game(), true));
+    settle();
+    ASSERT_EQ(current_name(), "game_options_menu");
+  }
+  void give_saved_game() {
+    auto bytes = std::make_unique<s_mem_stream>(16, true);
+    for (uint8_t b : {1, 2, 3, 4}) ASSERT_TRUE(bytes->write_u8(b));
+    store->current_user()->set_saved_game(std::move(bytes), 4);
+    ASSERT_TRUE(store->current_user()->has_saved_game());
+  }
+  e_gui::t_s_menu* level = nullptr;
+};
+
+TEST_F(level_menus, EscAndContinueGoBackToTheLevelAndWriteNothing) {
+  open_options_over_level();
+  key_up(platform::vk_escape);
+  EXPECT_EQ(current(), level);
+  settle();
+  EXPECT_EQ(screen("game_options_menu"), nullptr);
+
+  ASSERT_TRUE(env.app().switch_menu("", "game_options_menu", new s_menu_game(), true));
+  settle();
+  click("btn_continue");
+  EXPECT_EQ(current(), level);
+  settle();
+  EXPECT_EQ(current(), level);
+  EXPECT_FALSE(profile_written());
+}
+
+TEST_F(level_menus, OptionsOpenedAgainWhileTheOldOnesFadeOutKeepTheFocus) {
+  open_options_over_level();
+  key_up(platform::vk_escape);
+  ASSERT_EQ(current(), level);
+  // As the level screen does on Esc, before the first options have gone.
+  auto* again = new s_menu_game();
+  ASSERT_TRUE(env.app().switch_menu("", "game_options_menu", again, true));
+  settle();
+  EXPECT_EQ(current(), again);
+  EXPECT_EQ(env.root()->child_count, 2);
+}
+
+TEST_F(level_menus, SaveAndExitWritesTheProfileAtOnceThenLeavesForTheMainMenu) {
+  open_options_over_level();
+  store->current_user()->level = 4;
+  ASSERT_EQ(env.app().sound_mgr->play_sound(menu_test::k_level_music, true), 1);
+  click("btn_save_exit");
+  ASSERT_TRUE(profile_written());
+  EXPECT_TRUE(click_sound_played()) << "the click plays; effects stop only once the options are gone";
+  // The level screen is current while the options fade out...
+  EXPECT_EQ(current(), level);
+  // ...and closes for the main menu once they are gone.
+  env.app().sound_mgr->play_sound(k_click_sound, false);
+  env.step(k_anim_steps);
+  EXPECT_EQ(screen("game_options_menu"), nullptr);
+  EXPECT_EQ(screen("game_menu"), nullptr);
+  // The level's music fades out, the menu music fades in, effects are stopped.
+  EXPECT_EQ(fade_of(menu_test::k_level_music), -1);
+  EXPECT_EQ(fade_of(k_menu_music), 1);
+  EXPECT_TRUE(is_playing(k_menu_music));
+  EXPECT_FALSE(is_playing(k_click_sound));
+  settle();
+  EXPECT_EQ(current_name(), "main_menu");
+  EXPECT_EQ(screen("game_menu"), nullptr);
+
+  s_profile_store reread(nullptr);
+  ASSERT_TRUE(reread.load("profile.dat"));
+  EXPECT_EQ(reread.current_user()->level, 4);
+}
+
+TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {
+  open_options_over_level();
+  give_saved_game();
+  // The level's options open over the in-game options and return to them.
+  click("btn_options");
+  settle();
+  ASSERT_EQ(current_name(), "options_menu");
+  click("btn_ok");
+  settle();
+  ASSERT_EQ(current_name(), "game_options_menu");
+  click("btn_replay");
+  EXPECT_FALSE(store->current_user()->has_saved_game());
+  EXPECT_EQ(current(), level);
+  settle();
+  settle();
+  ASSERT_EQ(current_name(), "game_menu");
+  EXPECT_NE(current(), level) << "a second instance replaces the level screen";
+  EXPECT_FALSE(is_playing(k_click_sound));
+  EXPECT_EQ(env.root()->child_count, 1);
+  EXPECT_FALSE(profile_written());
+}
+
+TEST_F(level_menus, ShutdownWithALeaveActionPendingSwitchesNothing) {
+  open_options_over_level();
+  click("btn_replay");
+  // The options are still closing when the whole tree goes.
+  env.gui()->delete_all();
+  EXPECT_EQ(env.root(), nullptr);
+}
+
+// [slide show]
+
+class slide_show_screen : public menu_screens {
+ protected:
+  void SetUp() override {
+    menu_screens::SetUp();
+    ASSERT_TRUE(store->create_user(L"Ann"));
+  }
+  // The slide screen as the main menu's "btn_play" opens it: it becomes
+  // current when the screen before it has closed.
+  void play(int level) {
+    store->current_user()->level = level;
+    open("main_menu", new s_menu_main());
+    click("btn_play");
+    settle();
+    ASSERT_EQ(current_name(), "slideshow_menu");
+    slides = static_cast<s_menu_slideshow*>(current());
+  }
+  s_menu_slideshow* slides = nullptr;
+};
+
+TEST_F(slide_show_screen, ASlideThatEndsOpensTheLevelUnderIt) {
+  write_slide(3, 1.0);
+  play(2);
+  ASSERT_EQ(current(), slides);
+  env.app().sound_mgr->fade_sound(k_menu_music, true, 0.0f, false, 0, true);
+  // The slide plays 1 s from the moment the screen became current (before
+  // its own opening, which the play above let run out).
+  EXPECT_FALSE(slides->widget.is_root_stopped());
+  int steps = 0;
+  while (current() == slides && steps < 200) {
+    env.step(1);
+    ++steps;
+  }
+  EXPECT_GE(steps, 100 - 2 * k_anim_steps);
+  EXPECT_LE(steps, 100);
+  // Current at once, drawn first, while the slide screen fades out over it.
+  ASSERT_EQ(current_name(), "game_menu");
+  EXPECT_EQ(env.root()->children[0], current());
+  ASSERT_EQ(env.root()->child_count, 2);
+  EXPECT_EQ(env.root()->children[1], slides);
+  EXPECT_EQ(slides->delete_track, 0);
+  EXPECT_EQ(fade_of(k_menu_music), -1);
+  settle();
+  EXPECT_EQ(env.root()->child_count, 1);
+  EXPECT_EQ(store->current_user()->level, 2);
+}
+
+TEST_F(slide_show_screen, BtnOverSkipsOnlyOnceTheScreenHasOpened) {
+  write_slide(1, 5.0);
+  store->current_user()->level = 0;
+  open("main_menu", new s_menu_main());
+  click("btn_play");
+  // The slide screen waits for the main menu's closing animation, then opens.
+  for (int i = 0; i < 2 * k_anim_steps && current_name() != "slideshow_menu"; ++i) env.step(1);
+  ASSERT_EQ(current_name(), "slideshow_menu");
+  slides = static_cast<s_menu_slideshow*>(current());
+  ASSERT_EQ(slides->opening, 1);
+  click_sound_played();
+  click("btn_over");
+  EXPECT_TRUE(click_sound_played());
+  EXPECT_EQ(slides->done, 0) << "the screen was still opening";
+  settle();
+  click("btn_over");
+  EXPECT_EQ(slides->done, 1);
+  EXPECT_TRUE(slides->widget.is_root_stopped());
+  EXPECT_EQ(slides->delete_track, 1);
+  // The level waits for the slide screen's closing animation.
+  EXPECT_EQ(current(), nullptr);
+  settle();
+  EXPECT_EQ(current_name(), "game_menu");
+  EXPECT_EQ(env.root()->child_count, 1);
+}
+
+TEST_F(slide_show_screen, AMissingSlideGoesOnToTheLevel) {
+  store->current_user()->level = 5;
+  open("main_menu", new s_menu_main());
+  click("btn_play");
+  settle();
+  // Skipped at once: the slide screen is closing, the level waits for it.
+  EXPECT_EQ(current(), nullptr);
+  auto* closing = dynamic_cast<s_menu_slideshow*>(env.root()->children[0]);
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(closing->done, 1);
+  EXPECT_TRUE(closing->is_closed());
+  settle();
+  EXPECT_EQ(current_name(), "game_menu");
+}
+
+TEST_F(slide_show_screen, AfterTheLastLevelTheMainMenuComesBackWithIndexZero) {
+  for (int level : {20, 25}) {
+    SCOPED_TRACE(level);
+    write_slide(level + 1, 0.3);
+    play(level);
+    env.step(30);
+    EXPECT_EQ(current_name(), "main_menu");
+    EXPECT_EQ(store->current_user()->level, 0);
+    EXPECT_EQ(screen("game_menu"), nullptr);
+    settle();
+    EXPECT_EQ(env.root()->child_count, 1);
+    env.gui()->delete_all();
+    ASSERT_TRUE(env.gui()->create_root());
+  }
+}
+
+}  // namespace
