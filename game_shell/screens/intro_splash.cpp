@@ -146,7 +146,10 @@ void cIntroSplash::draw_after_children() {
   graph->set_blend_alpha();
   graph->colour = argb_word(255, background.r, background.g, background.b);
   graph->fill_rect(screen);
-  if (!current_image) return;
+  if (!current_image) {
+    graph->colour = 0xFFFFFFFFu;
+    return;
+  }
 
   const auto alpha = static_cast<uint8_t>(current_alpha());
   graph->colour = argb_word(alpha, shown_colour.r, shown_colour.g, shown_colour.b);
@@ -159,4 +162,5 @@ void cIntroSplash::draw_after_children() {
   const s_corner_quad quad{left, bottom, left, top, right, bottom, right, top};
   graph->colour = argb_word(alpha, 255, 255, 255);
   graph->draw_quad(current_image, quad, 1.0f, 1.0f);
+  graph->colour = 0xFFFFFFFFu;
 }
