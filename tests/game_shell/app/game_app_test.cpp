@@ -14,11 +14,13 @@
 #include "effects/particle_lib.h"
 #include "engine_library/cursor.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/maths/timer.h"
 #include "engine_library/widgets/font.h"
 #include "game_shell/app/game_app.h"
 #include "game_shell/app/named_effects.h"
 #include "game_shell/profile_store.h"
+#include "game_shell/script/python_host.h"
 #include "platform/system.h"
 #include "tests/game_shell/app/game_fixture.h"
 #include "tests/support/log_capture.h"
@@ -315,6 +317,39 @@ TEST_F(game_app_test, the_destructor_writes_the_profile_back) {
   EXPECT_EQ(g_profile_store, nullptr);
   EXPECT_EQ(velmora_test::read_file(velmora_test::profile_path()),
             velmora_test::profile(velmora_test::header(0, u"", 1, 0, 0.25f, 0.7f), ""));
+}
+
+// Records, when the tree deletes it, what was still alive.
+struct probe_node : e_gui::t_s_obj {
+  static inline bool store_alive = false;
+  static inline bool interpreter_alive = false;
+  static inline bool deleted = false;
+  ~probe_node() override {
+    deleted = true;
+    store_alive = g_profile_store != nullptr;
+    interpreter_alive = script_host::is_running();
+  }
+};
+
+TEST_F(game_app_test, the_destructor_deletes_the_tree_before_the_store) {
+  log_capture quiet;
+  velmora_test::write_profile(velmora_test::profile_bytes(1, 0));
+  // This env only provides the folder and the hooks; the game is made here
+  // and destroyed without a shutdown call.
+  velmora_test::test_env folder(velmora_test::game_resource_xml());
+  velmora_test::write_game_content(folder);
+  probe_node::deleted = false;
+  {
+    s_game_app app;
+    e_engine::g_app = &app;
+    ASSERT_TRUE(app.init_game());
+    ASSERT_TRUE(s_gui_manager::attach_child(app.gui_manager->root, new probe_node()));
+  }
+  EXPECT_TRUE(probe_node::deleted);
+  EXPECT_TRUE(probe_node::store_alive);
+  EXPECT_TRUE(probe_node::interpreter_alive);
+  EXPECT_EQ(g_profile_store, nullptr);
+  EXPECT_EQ(e_engine::g_app, nullptr);
 }
 
 // [SECTION] program entry
