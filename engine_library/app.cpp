@@ -56,7 +56,9 @@ int scale_to_logical(int logical_extent, int point, int origin, int extent) {
 // default table.
 std::string text_table_path() {
   char language[260];
-  if (ini_read_string("language.ini", "main", "language", language) == ini_found) {
+  // Only one plain folder name stays below "loc\" (the game logs a bad value).
+  if (ini_read_string("language.ini", "main", "language", language) == ini_found &&
+      platform::is_plain_path_component(language)) {
     std::string localised = std::string("loc\\") + language + "\\texts.txt";
     if (is_file_readable(localised.c_str())) return localised;
   }

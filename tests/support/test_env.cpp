@@ -39,7 +39,10 @@ std::string test_env::texts_with_title(std::u16string_view title) {
   return utf16le(units);
 }
 
-test_env::test_env(const std::string& resource_xml) {
+test_env::test_env(const std::string& resource_xml)
+    : test_env(resource_xml, [] { return app_ptr(new app_type(), [](app_type* app) { std::default_delete<app_type>()(app); }); }) {}
+
+test_env::test_env(const std::string& resource_xml, const app_factory& make_app) {
   choose_headless_drivers();
   if (!resource_xml.empty()) m_content.write("data/resource.xml", resource_xml);
   std::error_code ignored;
@@ -50,7 +53,7 @@ test_env::test_env(const std::string& resource_xml) {
     m_message_boxes.push_back(platform::utf16_to_utf8(caption) + ": " + platform::utf16_to_utf8(text));
   });
   platform::clear_message_queue();
-  m_app = std::make_unique<app_type>();
+  m_app = make_app();
   m_app->windowed = 1;
   m_app->colour_depth = 32;
   e_engine::g_app = m_app.get();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ namespace velmora_test {
 class test_env {
  public:
   using app_type = e_engine::t_s_app<e_engine::s_graph>;
+  // The application an env hosts, destroyed through its own type (the base has
+  // no virtual destructor: a game application passes a deleter of its class).
+  using app_ptr = std::unique_ptr<app_type, void (*)(app_type*)>;
+  using app_factory = std::function<app_ptr()>;
 
   // An 800 x 600 description with the company and product below, no screens.
   static std::string default_resource_xml();
@@ -34,6 +39,9 @@ class test_env {
   // folder and makes that folder the current one. The app is windowed with a
   // 32-bit full-screen depth, as the game sets it; change fields before start.
   explicit test_env(const std::string& resource_xml = default_resource_xml());
+  // The same with the application make_app returns (made once the content
+  // folder is current, before the fields above are set).
+  test_env(const std::string& resource_xml, const app_factory& make_app);
   // Shuts the app down, then returns to the previous current folder.
   ~test_env();
   test_env(const test_env&) = delete;
@@ -76,7 +84,7 @@ class test_env {
   temp_dir m_content;
   std::filesystem::path m_previous_folder;
   fake_clock m_clock;
-  std::unique_ptr<app_type> m_app;
+  app_ptr m_app{nullptr, nullptr};
   std::vector<std::string> m_message_boxes;
   bool m_quit_seen = false;
 };

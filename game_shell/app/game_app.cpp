@@ -1,0 +1,212 @@
+// s_game_app: the interpreter and the profile store around the engine's life,
+// the start-up steps of the game in their order, the shutdown and destruction
+// order, language.ini, and run_game. Touches the engine only through its
+// managers' public calls; the screens it opens own themselves once in the tree.
+//
+// Index: [SECTION] language, [SECTION] life, [SECTION] start-up,
+// [SECTION] shutdown, [SECTION] program entry.
+#include "game_shell/app/game_app.h"
+
+#include "game_shell/script/python_host.h"
+
+#include <memory>
+
+#include "effects/particle_lib.h"
+#include "effects/particle_widgets.h"
+#include "engine_library/cursor.h"
+#include "engine_library/formats/ini_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_resource.h"
+#include "engine_library/maths/timer.h"
+#include "engine_library/sound.h"
+#include "engine_library/widgets/font.h"
+#include "game_shell/app/named_effects.h"
+#include "game_shell/profile_store.h"
+#include "game_shell/scenes/type_factory.h"
+#include "game_shell/screens/hero.h"
+#include "game_shell/screens/intro_splash.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr const char* k_default_font_folder = "data\\fonts\\";
+constexpr const char* k_music = "data\\sound\\menu.ogg";
+constexpr const char* k_counter_font = "data\\fonts\\timesnewromancyr14.xml";
+constexpr const char* k_menu_animations = "data\\animation\\anim_menu.xml";
+// A switch to full screen takes the display a moment; the game waits this long
+// before its clock starts counting.
+constexpr int k_full_screen_pause_ms = 1500;
+// The menu music rises from silence over this many seconds.
+constexpr float k_music_fade_in_s = 5.0f;
+
+constexpr const char* k_cursors[][2] = {
+    {"arrow", "data\\img\\cursors\\cursor.jpg"},
+    {"hand", "data\\img\\cursors\\cursor_hand.jpg"},
+    {"eye", "data\\img\\cursors\\cursor_eye.jpg"},
+    {"puzzle", "data\\img\\cursors\\cursor_puzzle.jpg"},
+    {"spray", "data\\img\\cursors\\cursor_spray.jpg"},
+};
+
+constexpr const char* k_effect_sounds[] = {
+    "data\\sound\\btn_clk.ogg",
+    "data\\sound\\q_open_menu.ogg",
+    "data\\sound\\q_find_main_object.ogg",
+    "data\\sound\\q_right_object.ogg",
+    "data\\sound\\q_collect_main_object.ogg",
+    "data\\sound\\q_click_object.ogg",
+    "data\\sound\\miss_one.ogg",
+};
+
+// Only the first must load; the others hold animations of single screens.
+constexpr const char* k_other_animations[] = {
+    "data\\animation\\anim_misc.xml",  "data\\animation\\anim_quest.xml", "data\\animation\\anim_morhon.xml",
+    "data\\animation\\anim_hheads.xml", "data\\animation\\anim_qmaks.xml",
+};
+
+}  // namespace
+
+// [SECTION] language
+
+std::string language_font_folder() {
+  char language[260];
+  if (ini_read_string("language.ini", "main", "language", language) != ini_found) return k_default_font_folder;
+  // The value becomes a folder below "loc\": anything but one plain name could
+  // reach outside it.
+  if (!platform::is_plain_path_component(language)) {
+    platform::log_line("APP", "language.ini: language \"%s\" is not one folder name; the fonts stay in %s", language,
+                       k_default_font_folder);
+    return k_default_font_folder;
+  }
+  return std::string("loc\\") + language + "\\fonts\\";
+}
+
+// [SECTION] life
+
+s_game_app::s_game_app() {
+  m_owns_interpreter = !script_host::is_running();
+  // Without an interpreter the levels run without their scripts (the host logged why).
+  if (script_host::start()) extend_python_path();
+  g_profile_store = new s_profile_store(this);
+}
+
+s_game_app::~s_game_app() {
+  // The tree first: its nodes hold the scripts' references and reach the
+  // managers while they are deleted.
+  shutdown();
+  if (g_profile_store) {
+    g_profile_store->save();
+    delete g_profile_store;
+    g_profile_store = nullptr;
+  }
+  if (m_owns_interpreter) script_host::stop();
+}
+
+bool s_game_app::extend_python_path() { return script_host::append_path("data\\menu\\levels"); }
+
+void s_game_app::fade_out_music(const char* name, float seconds) {
+  if (sound_mgr) sound_mgr->fade_sound(name, false, seconds, true, 0, false);
+}
+
+// [SECTION] start-up
+
+bool s_game_app::init_game() {
+  colour_depth = 32;
+  g_font_folder = language_font_folder();
+
+  if (!start("data\\resource")) {
+    // A second start of the game is no failure: it ends quietly.
+    if (!second_instance) platform::log_line("APP", "resource for menu not loaded");
+    return false;
+  }
+  // Scene files name game objects the engine's table does not know.
+  if (gui_resource) gui_resource->factory_hook = &create_game_object;
+
+  // Without a save folder nothing is read, and nothing written at the end.
+  if (g_profile_store) {
+    if (!save_folder.empty()) g_profile_store->load((save_folder + "profile.dat").c_str());
+    g_profile_store->apply();
+  }
+
+  if (g_profile_store && g_profile_store->header().windowed == 0) {
+    sleep_ms(k_full_screen_pause_ms);
+    // The pause is not game time: the stopwatch and the tick start from now,
+    // so the first update step does not make it up.
+    watch[0].restart();
+    last_tick_time = platform::time_get_time();
+    update_accumulator = 0;
+    draw_accumulator = 0;
+  }
+
+  if (cursor_mgr) {
+    for (const auto& cursor : k_cursors) cursor_mgr->add_cursor(cursor[0], cursor[1]);
+    cursor_mgr->select_cursor("arrow");
+    if (g_profile_store && g_profile_store->header().engine_cursor != 0) cursor_mgr->set_enabled(1);
+  }
+
+  if (sound_mgr) {
+    sound_mgr->load_sound(k_music, 1);
+    for (const char* effect : k_effect_sounds) sound_mgr->load_sound(effect, 0);
+    sound_mgr->fade_sound(k_music, true, k_music_fade_in_s, false, 0, true);
+  }
+
+  if (font_cache) {
+    font_cache->load_font("data\\fonts\\small.xml");
+    font_cache->load_font(k_counter_font);
+    // The counter texts take their own references; they draw only once their
+    // show flags are set.
+    if (font_cache->find_font(k_counter_font) && gui_manager) gui_manager->set_counter_font(k_counter_font);
+  }
+
+  if (!anim_player || !anim_player->load_file(k_menu_animations)) {
+    platform::log_line("APP", "animation for menu not loaded");
+    return false;
+  }
+  for (const char* file : k_other_animations) anim_player->load_file(file);
+
+  add_named_particle_effects(texture_cache);
+
+  // "-1" names no screen, so nothing is closed. A description without the
+  // splash screen leaves no screen shown (the switch logged why).
+  switch_menu("-1", "splash_menu0", new cIntroSplash(), true);
+  return true;
+}
+
+// [SECTION] shutdown
+
+void s_game_app::shutdown() {
+  // The tree goes before the effect records its particle systems point at.
+  if (gui_manager) gui_manager->delete_all();
+  clear_particle_effects();
+  app_type::shutdown();
+}
+
+// [SECTION] program entry
+
+int run_game(const s_game_run& run) {
+  // Every tag any menu or scene file may name is known before the first is built.
+  register_particle_widgets();
+  register_balloon_tags();
+  register_game_shell_tags();
+  if (run.register_layers) run.register_layers();
+
+  auto app = std::make_unique<s_game_app>();
+  e_engine::g_app = app.get();
+  int status = 0;
+  if (app->init_game()) {
+    if (run.run_loop) {
+      run.run_loop(*app);
+    } else {
+      app->run_message_loop();
+    }
+  } else if (!app->second_instance) {
+    platform::log_line("APP", "the game could not start (the lines above give the reason)");
+    status = 1;
+  }
+  app->shutdown();
+  app.reset();
+  e_engine::g_app = nullptr;
+  return status;
+}

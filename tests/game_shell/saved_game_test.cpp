@@ -1,0 +1,502 @@
+// The saved game: the snapshot's bytes read back by offset, a playing
+// animation restored at the same time and still playing, records of renamed
+// children skipped by their size, damaged snapshots refused before anything is
+// applied, save_game / load_game through the level screen (a damaged snapshot
+// is dropped and the profile kept beside it), the scene-name rule and the dump.
+#include "game_shell/saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_library/formats/mem_stream.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/anim_track.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
+#include "game_shell/profile_store.h"
+#include "game_shell/scenes/game_basis.h"
+#include "game_shell/screens/level_screen.h"
+#include "testkit/profile_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/python_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using e_gui::t_s_obj;
+
+// Two tracks moving right and down over a second.
+constexpr const char* k_animations =
+    "<animations cnt=\"1\"><sequence name=\"move\" cnt=\"2\">"
+    "<track cnt=\"2\"><f t=\"0\" tr=\"0,0\"/><f t=\"1\" tr=\"100,0\"/></track>"
+    "<track cnt=\"2\"><f t=\"0\" tr=\"0,0\"/><f t=\"1\" tr=\"0,100\"/></track>"
+    "</sequence></animations>";
+
+struct test_scene : s_game_basis {
+  void on_activated(int) override {}
+};
+
+std::string bytes_of(const s_mem_stream& stream) {
+  return std::string(reinterpret_cast<const char*>(stream.buffer()), stream.position());
+}
+
+std::string snapshot_of(t_s_obj* scene) {
+  s_mem_stream stream(16, true);
+  EXPECT_TRUE(write_snapshot(scene, stream));
+  return bytes_of(stream);
+}
+
+snapshot_result restore(t_s_obj* scene, const std::string& bytes) {
+  return restore_snapshot(scene, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+uint32_t u32_at(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b.at(at + static_cast<size_t>(i)));
+  return v;
+}
+
+float f32_at(const std::string& b, size_t at) {
+  const uint32_t bits = u32_at(b, at);
+  float f = 0.0f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+void put_u32(std::string& b, size_t at, uint32_t v) {
+  for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void put_f32(std::string& b, size_t at, float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  put_u32(b, at, bits);
+}
+
+// Everything a restore may change, for the whole subtree.
+std::string fingerprint(const t_s_obj* node) {
+  std::ostringstream out;
+  out << node->name << ' ' << int{node->visible} << int{node->updating} << ' ' << node->current_track << ' '
+      << node->state << ' ' << node->time << ' ' << node->current_frame.translation.x << ','
+      << node->current_frame.translation.y << (node->sequence ? " seq" : "") << " {";
+  for (int i = 0; i < node->child_count; ++i) out << fingerprint(node->children[static_cast<size_t>(i)]);
+  out << '}';
+  return out.str();
+}
+
+class saved_game_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(env.start());
+    ASSERT_TRUE(env.app().anim_player->load_from_memory(k_animations, std::strlen(k_animations), "move.xml"));
+    move = env.app().anim_player->find("move");
+    ASSERT_NE(move, nullptr);
+  }
+
+  t_s_obj* add(t_s_obj* parent, const char* name, t_s_obj* node = nullptr) {
+    if (!node) node = new t_s_obj();
+    node->name = name;
+    EXPECT_TRUE(s_gui_manager::attach_child(parent, node));
+    return node;
+  }
+  t_s_obj* child(t_s_obj* parent, const char* name) { return t_s_obj::find_child(parent, name); }
+
+  // Sets a node playing (or stopped) on "move" without the player, so every field is chosen here.
+  void give_animation(t_s_obj* node, int state) {
+    node->sequence = move;
+    node->state = state;
+    if (state == e_engine::anim_state_playing) ++move->ref.count;
+  }
+
+  velmora_test::log_capture quiet;
+  velmora_test::test_env env;
+  e_engine::t_s_anim_sequence* move = nullptr;
+};
+
+// [SECTION] layout
+
+// The snapshot of scene "s" (visible, not updating, track 3) with one saved
+// child "c" playing "move", and one unsaved child: offsets counted by hand.
+class snapshot_layout : public saved_game_test {
+ protected:
+  void SetUp() override {
+    saved_game_test::SetUp();
+    scene = add(env.root(), "s");
+    scene->visible = 1;
+    scene->updating = 0;
+    scene->current_track = 3;
+    c = add(scene, "c");
+    c->visible = 0;
+    c->updating = 1;
+    c->current_track = 1;
+    give_animation(c, e_engine::anim_state_playing);
+    c->last_frame_tick = 7.0;
+    c->rate = 100.0f;
+    c->time = 0.07;
+    c->duration = 0.5f;
+    c->mode = e_engine::anim_mode_loop;
+    e_gui::t_s_frame_object& f = c->current_frame;
+    f.quad = s_corner_quad{1, 2, 3, 4, 5, 6, 7, 8};
+    f.pivot_offset = {9, 10};
+    f.scale = {11, 12};
+    f.translation = {13, 14};
+    f.angle = 15;
+    f.colour[0] = 16;
+    f.colour[1] = 17;
+    f.colour[2] = 18;
+    f.colour[3] = 19;
+    f.time = 20;
+    f.column = 21;
+    f.row = 22;
+    f.ease = 23;
+    f.visible = 0;
+    f.corner_offsets = s_corner_quad{24, 25, 26, 27, 28, 29, 30, 31};
+    t_s_obj* unsaved = add(scene, "unsaved", new test_scene());
+    unsaved->saved = 0;
+  }
+
+  t_s_obj* scene = nullptr;
+  t_s_obj* c = nullptr;
+};
+
+TEST_F(snapshot_layout, bytes_by_offset) {
+  const std::string b = snapshot_of(scene);
+  ASSERT_EQ(b.size(), 236u);
+  struct field {
+    size_t at;
+    char kind;  // 'u' u32, 'b' byte, 'f' float32, 's' text of the given length
+    double value;
+    const char* text;
+  };
+  static const field fields[] = {
+      {0, 'u', 1, nullptr},     {4, 's', 1, "s"},        {5, 'u', 230, nullptr},  {9, 'u', 1, nullptr},
+      {13, 'u', 1, nullptr},    {17, 's', 1, "c"},       {18, 'u', 193, nullptr}, {22, 'u', 0, nullptr},
+      {26, 'b', 0, nullptr},    {27, 'b', 1, nullptr},   {28, 'u', 1, nullptr},   {32, 'b', 1, nullptr},
+      {33, 'u', 4, nullptr},    {37, 's', 4, "move"},    {41, 'b', 0, nullptr},   {42, 'f', 7, nullptr},
+      {46, 'f', 100, nullptr},  {50, 'f', 0.07, nullptr}, {54, 'f', 0.5, nullptr}, {58, 'u', 0, nullptr},
+      {62, 'u', 1002, nullptr},
+      // The frame record at 66.
+      {66 + 0, 'f', 1, nullptr}, {66 + 28, 'f', 8, nullptr}, {66 + 32, 'f', 9, nullptr}, {66 + 36, 'f', 10, nullptr},
+      {66 + 40, 'f', 11, nullptr}, {66 + 44, 'f', 12, nullptr}, {66 + 48, 'f', 13, nullptr},
+      {66 + 52, 'f', 14, nullptr}, {66 + 56, 'f', 15, nullptr}, {66 + 60, 'f', 16, nullptr},
+      {66 + 72, 'f', 19, nullptr}, {66 + 76, 'f', 20, nullptr}, {66 + 80, 'f', 21, nullptr},
+      {66 + 84, 'f', 22, nullptr}, {66 + 88, 'u', 23, nullptr}, {66 + 92, 'b', 0, nullptr},
+      {66 + 93, 'b', 0, nullptr}, {66 + 95, 'b', 0, nullptr}, {66 + 96, 'f', 24, nullptr},
+      {66 + 124, 'f', 31, nullptr},
+      {194, 'u', 13, nullptr},  {198, 's', 13, "end_of_object"},
+      {211, 'b', 1, nullptr},   {212, 'b', 0, nullptr},  {213, 'u', 3, nullptr},  {217, 'b', 0, nullptr},
+      {218, 'u', 13, nullptr},  {222, 's', 13, "end_of_object"}, {235, 'b', 0, nullptr},
+  };
+  for (const field& f : fields) {
+    SCOPED_TRACE(f.at);
+    switch (f.kind) {
+      case 'u':
+        EXPECT_EQ(u32_at(b, f.at), static_cast<uint32_t>(f.value));
+        break;
+      case 'b':
+        EXPECT_EQ(static_cast<uint8_t>(b.at(f.at)), static_cast<uint8_t>(f.value));
+        break;
+      case 'f':
+        EXPECT_EQ(f32_at(b, f.at), static_cast<float>(f.value));
+        break;
+      default:
+        EXPECT_EQ(b.substr(f.at, static_cast<size_t>(f.value)), f.text);
+    }
+  }
+
+  // Read back into a tree whose values all differ: the same bytes come out.
+  const std::string before = fingerprint(scene);
+  scene->visible = 0;
+  scene->updating = 1;
+  scene->current_track = 0;
+  c->visible = 1;
+  c->current_frame = e_gui::t_s_frame_object{};
+  c->time = 0.0;
+  c->mode = e_engine::anim_mode_once;
+  c->state = e_engine::anim_state_stopped;
+  --move->ref.count;
+  env.app().anim_player->current_node = nullptr;
+  ASSERT_EQ(restore(scene, b), snapshot_result::restored);
+  EXPECT_EQ(move->ref.count, 1);
+  EXPECT_EQ(env.app().anim_player->current_node, c);
+  EXPECT_EQ(c->time, 0.07);
+  EXPECT_EQ(fingerprint(scene).substr(0, 8), before.substr(0, 8));
+  // The frame was evaluated again from the track: its key values, not the saved ones.
+  EXPECT_FLOAT_EQ(c->current_frame.translation.y, 100.0f * 0.07f / 0.5f);
+  EXPECT_EQ(c->current_frame.translation.x, 0.0f);
+}
+
+TEST_F(snapshot_layout, the_frame_record_round_trips_field_by_field) {
+  s_mem_stream stream(16, true);
+  ASSERT_TRUE(write_frame_record(c->current_frame, stream));
+  ASSERT_EQ(stream.position(), k_frame_record_bytes);
+  // Padding is never read: any value there reads the same record.
+  std::string bytes = bytes_of(stream);
+  bytes[93] = '\x7F';
+  s_mem_stream reader;
+  reader.attach(bytes.data(), bytes.size(), false);
+  e_gui::t_s_frame_object back;
+  ASSERT_TRUE(read_frame_record(back, reader));
+  EXPECT_EQ(std::memcmp(&back.quad, &c->current_frame.quad, sizeof back.quad), 0);
+  EXPECT_EQ(back.scale.y, 12.0f);
+  EXPECT_EQ(back.colour[3], 19.0f);
+  EXPECT_EQ(back.ease, 23);
+  EXPECT_EQ(back.visible, 0);
+  EXPECT_EQ(back.corner_offsets.y3, 31.0f);
+  // One byte short: refused, the record left as it was.
+  s_mem_stream short_reader;
+  short_reader.attach(bytes.data(), bytes.size() - 1, false);
+  e_gui::t_s_frame_object untouched;
+  EXPECT_FALSE(read_frame_record(untouched, short_reader));
+  EXPECT_EQ(untouched.scale.y, 1.0f);
+}
+
+// [SECTION] damaged snapshots
+
+TEST_F(snapshot_layout, damaged_snapshots_are_refused_before_anything_is_applied) {
+  const std::string good = snapshot_of(scene);
+  // Every value now differs from the snapshot's, so any partial apply shows.
+  scene->visible = 0;
+  scene->updating = 1;
+  c->visible = 1;
+  c->current_track = 0;
+  c->time = 0.25;
+  const std::string before = fingerprint(scene);
+
+  struct damage {
+    const char* what;
+    std::string bytes;
+    snapshot_result result;
+  };
+  std::vector<damage> cases;
+  for (size_t n = 0; n < good.size(); ++n) cases.push_back({"truncated", good.substr(0, n), snapshot_result::damaged});
+  cases.push_back({"one byte more", good + '\0', snapshot_result::damaged});
+  auto changed = [&good](auto edit) {
+    std::string b = good;
+    edit(b);
+    return b;
+  };
+  cases.push_back({"root size + 1", changed([](std::string& b) { put_u32(b, 5, 231); }), snapshot_result::damaged});
+  cases.push_back({"root size - 1", changed([](std::string& b) { put_u32(b, 5, 229); }), snapshot_result::damaged});
+  cases.push_back({"child size past its parent", changed([](std::string& b) { put_u32(b, 18, 230); }),
+                   snapshot_result::damaged});
+  cases.push_back({"child count 2", changed([](std::string& b) { put_u32(b, 9, 2); }), snapshot_result::damaged});
+  cases.push_back({"huge child count", changed([](std::string& b) { put_u32(b, 9, 0xFFFFFFFFu); }),
+                   snapshot_result::damaged});
+  cases.push_back({"huge name length", changed([](std::string& b) { put_u32(b, 13, 0xFFFFFFF0u); }),
+                   snapshot_result::damaged});
+  cases.push_back({"has-animation byte 2", changed([](std::string& b) { b[32] = 2; }), snapshot_result::damaged});
+  cases.push_back({"state 5", changed([](std::string& b) { b[41] = 5; }), snapshot_result::damaged});
+  cases.push_back({"time NaN", changed([](std::string& b) { put_f32(b, 50, std::nanf("")); }),
+                   snapshot_result::damaged});
+  cases.push_back({"infinite duration",
+                   changed([](std::string& b) { put_f32(b, 54, std::numeric_limits<float>::infinity()); }),
+                   snapshot_result::damaged});
+  cases.push_back({"mode 7", changed([](std::string& b) { put_u32(b, 62, 7); }), snapshot_result::damaged});
+  cases.push_back({"end string", changed([](std::string& b) { b[210] = 'X'; }), snapshot_result::damaged});
+  cases.push_back({"flag byte 2", changed([](std::string& b) { b[235] = 2; }), snapshot_result::damaged});
+  cases.push_back({"garbage", std::string(236, '\xA5'), snapshot_result::damaged});
+  cases.push_back({"hidden-object flag", changed([](std::string& b) { b[235] = 1; }), snapshot_result::unsupported});
+  for (const damage& d : cases) {
+    SCOPED_TRACE(std::string(d.what) + ", " + std::to_string(d.bytes.size()) + " bytes");
+    EXPECT_EQ(restore(scene, d.bytes), d.result);
+    ASSERT_EQ(fingerprint(scene), before);
+  }
+  // The good one still restores after all that.
+  EXPECT_EQ(restore(scene, good), snapshot_result::restored);
+  EXPECT_NE(fingerprint(scene), before);
+}
+
+// [SECTION] restoring a played tree
+
+TEST_F(saved_game_test, a_playing_animation_comes_back_at_the_same_time_and_plays_on) {
+  t_s_obj* scene = add(env.root(), "level");
+  t_s_obj* a = add(scene, "a");
+  t_s_obj* b = add(scene, "b");
+  // A mini-game attached under the scene is not saved: its flags stay.
+  t_s_obj* game = add(scene, "game", new test_scene());
+  ASSERT_EQ(game->saved, 0);
+  a->current_track = 1;
+  ASSERT_TRUE(env.app().anim_player->play(a, "move", 1.0f, e_engine::anim_mode_loop, 100.0f));
+  env.step(37);
+  ASSERT_EQ(a->time, 0.37);
+  b->visible = 0;
+  b->current_track = 4;
+  // Drawn once since the last step, as the game always is: the screen quads are current.
+  env.gui()->recompute = 1;
+  env.app().draw_frame();
+  const e_gui::t_s_frame_object frame = a->current_frame;
+  const std::string snapshot = snapshot_of(scene);
+  // Read straight back into the tree it came from, it writes the same bytes.
+  ASSERT_EQ(restore(scene, snapshot), snapshot_result::restored);
+  EXPECT_EQ(snapshot_of(scene), snapshot);
+
+  env.step(20);
+  b->visible = 1;
+  b->current_track = 0;
+  game->visible = 0;
+  game->updating = 0;
+  env.app().anim_player->current_node = nullptr;
+  ASSERT_EQ(restore(scene, snapshot), snapshot_result::restored);
+  EXPECT_EQ(a->time, 0.37);
+  EXPECT_EQ(a->state, e_engine::anim_state_playing);
+  EXPECT_EQ(a->current_frame.translation.y, frame.translation.y);
+  EXPECT_EQ(a->current_frame.translation.x, 0.0f);
+  EXPECT_EQ(env.app().anim_player->current_node, a);
+  EXPECT_EQ(env.gui()->recompute, 1);
+  EXPECT_EQ(move->ref.count, 1);
+  EXPECT_EQ(b->visible, 0);
+  EXPECT_EQ(b->current_track, 4);
+  EXPECT_EQ(game->visible, 0);
+  EXPECT_EQ(game->updating, 0);
+  env.step();
+  EXPECT_EQ(a->time, 0.38);
+}
+
+TEST_F(saved_game_test, records_of_renamed_children_are_skipped_by_their_size) {
+  t_s_obj* scene = add(env.root(), "level");
+  t_s_obj* a = add(scene, "a");
+  t_s_obj* a1 = add(a, "a1");
+  t_s_obj* b = add(scene, "b");
+  t_s_obj* c = add(scene, "c");
+  give_animation(a, e_engine::anim_state_stopped);
+  a1->current_track = 5;
+  for (t_s_obj* node : {a, b, c}) node->visible = 0;
+  const std::string snapshot = snapshot_of(scene);
+
+  a->name = "x";
+  for (t_s_obj* node : {a, b, c}) node->visible = 1;
+  a1->current_track = 0;
+  ASSERT_EQ(restore(scene, snapshot), snapshot_result::restored);
+  EXPECT_EQ(a->visible, 1);
+  EXPECT_EQ(a1->current_track, 0);
+  EXPECT_EQ(b->visible, 0);
+  EXPECT_EQ(c->visible, 0);
+}
+
+TEST_F(saved_game_test, an_animation_not_loaded_is_read_past) {
+  t_s_obj* scene = add(env.root(), "level");
+  t_s_obj* a = add(scene, "a");
+  t_s_obj* b = add(scene, "b");
+  give_animation(a, e_engine::anim_state_stopped);
+  b->visible = 0;
+  std::string snapshot = snapshot_of(scene);
+  // "move" -> "mova": the same length, a sequence nobody loaded.
+  const size_t at = snapshot.find("move");
+  ASSERT_NE(at, std::string::npos);
+  snapshot[at + 3] = 'a';
+  a->sequence = nullptr;
+  b->visible = 1;
+  ASSERT_EQ(restore(scene, snapshot), snapshot_result::restored);
+  EXPECT_EQ(a->sequence, nullptr);
+  EXPECT_EQ(b->visible, 0);
+}
+
+// [SECTION] the user's saved game
+
+class saved_game_user : public saved_game_test {
+ protected:
+  void SetUp() override {
+    velmora_test::require_python();
+    saved_game_test::SetUp();
+    scene = new test_scene();
+    add(env.root(), "level", scene);
+    a = add(scene, "a");
+    screen = std::make_unique<s_menu_game_interface>();
+    screen->level_scene = scene;
+    g_level_screen = screen.get();
+  }
+  void TearDown() override {
+    g_level_screen = nullptr;
+    screen.reset();
+  }
+
+  test_scene* scene = nullptr;
+  t_s_obj* a = nullptr;
+  std::unique_ptr<s_menu_game_interface> screen;
+};
+
+TEST_F(saved_game_user, save_then_load_restores_the_level) {
+  s_user_record user;
+  a->visible = 0;
+  user.save_game();
+  ASSERT_TRUE(user.has_saved_game());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length),
+            snapshot_of(scene));
+  a->visible = 1;
+  user.load_game();
+  EXPECT_EQ(a->visible, 0);
+  // A restored saved game stays with the user.
+  EXPECT_TRUE(user.has_saved_game());
+
+  // A complete level leaves the user without one.
+  screen->level_complete = 1;
+  user.save_game();
+  EXPECT_FALSE(user.has_saved_game());
+}
+
+TEST_F(saved_game_user, a_damaged_saved_game_is_dropped_and_the_profile_kept) {
+  velmora_test::temp_dir folder;
+  std::string damaged = snapshot_of(scene);
+  damaged.resize(damaged.size() - 3);
+  const std::string file = velmora_test::profile(velmora_test::header(1, u"Anna", 1, 0, 0.5f, 0.7f),
+                                                 velmora_test::record(u"Anna", 4, damaged));
+  const std::string path = folder.write("profile.dat", file);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  g_profile_store = &store;
+  s_user_record* user = store.current_user();
+  ASSERT_TRUE(user->has_saved_game());
+  a->visible = 0;
+  velmora_test::log_capture log;
+  user->load_game();
+  EXPECT_FALSE(user->has_saved_game());
+  EXPECT_EQ(user->level, 4);
+  EXPECT_EQ(a->visible, 0);
+  EXPECT_TRUE(log.contains("damaged"));
+  std::ifstream kept(path + ".damaged", std::ios::binary);
+  const std::string kept_bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept_bytes, file);
+  g_profile_store = nullptr;
+}
+
+TEST_F(saved_game_user, a_saved_scene_name_must_be_one_plain_name) {
+  for (const char* name : {"..", "..\\..\\x", "a/b", "a\\b", "", "."}) {
+    SCOPED_TRACE(name);
+    velmora_test::log_capture log;
+    EXPECT_FALSE(restore_active_scene(name));
+    EXPECT_TRUE(log.contains("plain name"));
+    EXPECT_EQ(scene->child_count, 1);
+  }
+  EXPECT_TRUE(is_plain_scene_name("loc_1_1"));
+  EXPECT_FALSE(is_plain_scene_name(std::string(260, 'a')));
+}
+
+// [SECTION] dump
+
+TEST_F(saved_game_test, the_dump_prints_full_addresses) {
+  t_s_obj* scene = add(env.root(), "s");
+  t_s_obj* c = add(scene, "c");
+  velmora_test::log_capture log;
+  dump_object_tree(env.gui(), scene);
+  char line[128];
+  EXPECT_TRUE(log.contains(">TREE OF OBJECTS DUMP:"));
+  std::snprintf(line, sizeof line, "   *-->OBJECT:s address %p", static_cast<void*>(scene));
+  EXPECT_TRUE(log.contains(line)) << line;
+  std::snprintf(line, sizeof line, "     *-->OBJECT:c address %p", static_cast<void*>(c));
+  EXPECT_TRUE(log.contains(line)) << line;
+  std::snprintf(line, sizeof line, "p_parent:         %p", static_cast<void*>(scene));
+  EXPECT_TRUE(log.contains(line)) << line;
+}
+
+}  // namespace
