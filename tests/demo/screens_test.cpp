@@ -8,6 +8,7 @@
 // are also written there as JPEGs to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -20,7 +21,11 @@
 #include "engine_library/gui/menu.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/widgets/font.h"
+#include "engine_library/formats/text_table.h"
+#include "engine_library/widgets/font_text.h"
+#include "engine_library/widgets/list.h"
 #include "engine_library/widgets/sprite.h"
+#include "engine_library/widgets/text.h"
 #include "testkit/screen_transforms.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
@@ -106,6 +111,16 @@ TEST_F(demo_screens, ScreensOpenedOverOthersShowTheirPanelsOverTheMainMenu) {
                            "credits_menu", "exit_menu", "game_options_menu"}) {
     SCOPED_TRACE(name);
     open(name, true);
+    if (std::string(name) == "profile_menu") {
+      // Three travellers: the second chosen, the pointer over the third.
+      auto* list = static_cast<e_gui::t_s_list*>(
+          e_gui::t_s_obj::find_child_of_type(env.gui()->current_screen(), "list_users", e_gui::type_list));
+      ASSERT_NE(list, nullptr);
+      for (const wchar_t* user : {L"Mira", L"Светлана", L"Tomas"}) list->add_row(user);
+      list->select_row(1);
+      list->hover_row = 2;
+      env.step(1);
+    }
     shoot(name);
     e_gui::t_s_obj* top = env.gui()->current_screen();
     ASSERT_NE(top, nullptr);
@@ -114,22 +129,81 @@ TEST_F(demo_screens, ScreensOpenedOverOthersShowTheirPanelsOverTheMainMenu) {
   }
 }
 
-TEST_F(demo_screens, TheLevelScreenShowsTheJigsawUnderItsBar) {
+// "rect" text of a box: bottom-left, top-left, bottom-right, top-right. Swapping
+// top and bottom (or left and right) mirrors the picture, as the balloon's
+// bottom and right edges are drawn.
+std::string rect_text(float l, float t, float r, float b) {
+  auto n = [](float v) { return std::to_string(int(v)); };
+  return n(l) + "," + n(b) + "," + n(l) + "," + n(t) + "," + n(r) + "," + n(b) + "," + n(r) + "," + n(t);
+}
+
+// The goal balloon as the hero lays it out: anchored border_pos from the centre
+// of its rectangle, border_width wide, growing upwards with the text, the
+// text 35 pixels in from the sides and 15 from the top; drawn here from plain
+// sprites and a text over the balloon images, to see them together.
+void add_goal_balloon(velmora_test::test_env& env, e_gui::t_s_obj* screen, const wchar_t* goal) {
+  const float anchor_x = 74 + 50, anchor_y = 455 - 30, width = 320;
+  auto* measure = new e_gui::t_s_text();
+  measure->font = env.app().font_cache->find_font("data\\fonts\\timesnewromancyr14.xml");
+  ASSERT_NE(measure->font, nullptr);
+  measure->layout(goal, 0, 0, width - 70, 100);
+  int lines = 0;
+  const int count = int(measure->base_quads.size());
+  for (int i = 0; i < count; i = e_engine::line_end(measure->base_quads, i, count)) ++lines;
+  const float height = measure->font->ascent + float(lines) * (measure->font->ascent + measure->font->descent +
+                                                               measure->font->leading);
+  measure->font = nullptr;
+  delete measure;
+  const float l = anchor_x, t = anchor_y - height, r = l + width, b = t + height + 30, e = 20;
+  const std::string folder = "data\\img\\hero\\baloon\\";
+  auto part = [&](const char* image, float x0, float y0, float x1, float y1) {
+    return std::string("\t<sprite img=\"") + folder + image + "\" rect=\"" + rect_text(x0, y0, x1, y1) + "\" >" +
+           image + "</sprite>\n";
+  };
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<quad color=\"0,0,0,0\" rect=\"" +
+                    rect_text(0, 0, 0, 0) + "\" >balloon\n";
+  xml += part("fon.gif", l + e, t + e, r - e, b - e);
+  xml += part("hr.gif", l + e, t, r - e, t + e) + part("hr.gif", l + e, b, r - e, b - e);
+  xml += part("vr.gif", l, t + e, l + e, b - e) + part("vr.gif", r, t + e, r - e, b - e);
+  xml += part("lu.gif", l, t, l + e, t + e) + part("ru.gif", r - e, t, r, t + e);
+  xml += part("ld.gif", l, b - e, l + e, b) + part("rd.gif", r - e, b - e, r, b);
+  xml += "\t<text font=\"timesnewromancyr14\" key_text=\"goal_1\" align=\"0\" valign=\"-1\" color=\"255,70,40,16\" rect=\"" +
+         rect_text(l + 35, t + 15, r - 35, t + 15 + height) + "\" >goal</text>\n</quad>\n";
+  env.write("data/menu/balloon_probe.xml", xml);
+  ASSERT_NE(env.app().gui_resource->load_object_file("data\\menu\\balloon_probe", env.gui(), screen), nullptr);
+}
+
+TEST_F(demo_screens, TheLevelScreenShowsEachJigsawUnderItsBar) {
   open("game_menu", false);
   e_gui::t_s_obj* screen = env.gui()->current_screen();
   ASSERT_NE(screen, nullptr);
-  e_gui::t_s_obj* scene =
-      env.app().gui_resource->load_object_file("data\\menu\\levels\\loc_1_1", env.gui(), screen);
-  ASSERT_NE(scene, nullptr);
-  // Under the controls, as the level screen puts its scene.
-  for (int i = scene->index; i > 0; --i) {
-    screen->children[size_t(i)] = screen->children[size_t(i - 1)];
-    screen->children[size_t(i)]->index = i;
+  add_goal_balloon(env, screen, get_text("goal_1").c_str());
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    const std::string file = "data\\menu\\levels\\loc_" + std::to_string(n) + "_1";
+    e_gui::t_s_obj* scene = env.app().gui_resource->load_object_file(file.c_str(), env.gui(), screen);
+    ASSERT_NE(scene, nullptr);
+    // Under the controls, as the level screen puts its scene.
+    for (int i = scene->index; i > 0; --i) {
+      screen->children[size_t(i)] = screen->children[size_t(i - 1)];
+      screen->children[size_t(i)]->index = i;
+    }
+    screen->children[0] = scene;
+    scene->index = 0;
+    env.step(5);
+    char name[32];
+    std::snprintf(name, sizeof name, "game_menu_level_%02d", n);
+    shoot(name);
+    // The next level takes its place.
+    env.app().delete_later(scene);
+    env.step(1);
+    if (n == 1) {
+      // Only the first level shows its goal.
+      e_gui::t_s_obj* balloon = e_gui::t_s_obj::find_child(screen, "balloon");
+      ASSERT_NE(balloon, nullptr);
+      balloon->visible = 0;
+    }
   }
-  screen->children[0] = scene;
-  scene->index = 0;
-  env.step(5);
-  shoot("game_menu");
 }
 
 }  // namespace

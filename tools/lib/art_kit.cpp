@@ -133,7 +133,7 @@ void add_letter(std::vector<s_stroke>* out, char letter, float left, float top, 
     case 'M': line({0, 6, 0, 0, 2, 3.2f, 4, 0, 4, 6}); break;
     case 'O': arc(2, 3, 2, 3, 0, 2 * art_pi); break;
     case 'R': line({0, 6, 0, 0, 3, 0, 4, 0.8f, 4, 2.2f, 3, 3, 0, 3}); line({1.8f, 3, 4, 6}); break;
-    case 'S': arc(2, 1.5f, 2, 1.5f, 0.1f, 1.5f * art_pi + 0.0f); arc(2, 4.5f, 2, 1.5f, -art_pi / 2, art_pi * 0.9f + 0.0f); break;
+    case 'S': line({4, 0.7f, 3, 0, 1, 0, 0, 0.8f, 0, 2.2f, 1, 3, 3, 3, 4, 3.8f, 4, 5.2f, 3, 6, 1, 6, 0, 5.3f}); break;
     case 'T': line({0, 0, 4, 0}); line({2, 0, 2, 6}); break;
     case 'U': line({0, 0, 0, 4}); line({4, 0, 4, 4}); arc(2, 4, 2, 2, 0, art_pi); break;
     case 'V': line({0, 0, 2, 6, 4, 0}); break;

@@ -156,6 +156,9 @@ s_canvas mist_band() {
   return c;
 }
 
+// Drawn in the list's colour (white), under the rows' white text on the
+// list's dark backing: a faint light band under the pointer, an amber band with
+// a golden rim under the chosen row.
 s_canvas list_selector() {
   const int w = 340, h = 28;
   s_canvas sheet(2 * w, h);
@@ -163,17 +166,39 @@ s_canvas list_selector() {
     s_canvas c(w, h);
     const float l = 2, t = 2, r = float(w) - 2, b = float(h) - 2;
     if (column == 0) {
-      c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l, t, r, b, 10); }, {110, 70, 30, 70});
+      c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l, t, r, b, 10); }, {255, 236, 200, 56});
+      c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, l, t, r, b, 10)) - 0.6f; },
+                   {255, 236, 200, 110});
     } else {
-      c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l, t, r, b, 10); }, ink);
+      c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l, t, r, b, 10); }, {244, 204, 116, 255});
       c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l + 2, t + 2, r - 2, b - 2, 8); },
-                   vertical_stops({{t, {150, 92, 36, 255}}, {b, {96, 54, 20, 255}}}));
+                   vertical_stops({{t, {176, 96, 36, 255}}, {b, {116, 52, 18, 255}}}));
       c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l + 8, t + 3, r - 8, t + 9, 3); },
                    {255, 240, 200, 50});
     }
     sheet.draw(c, column * w, 0);
   }
   return sheet;
+}
+
+// The band under the main menu's welcome line: dark and see-through, with
+// thin golden rules along its long edges, fading out at its ends.
+s_canvas welcome_ribbon() {
+  const int w = 400, h = 36;
+  s_canvas c(w, h);
+  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, 0, 3, float(w), float(h) - 3, 14); },
+               [=](float x, float) {
+                 const float ends = smoothstep(0, 60, x) * smoothstep(0, 60, float(w) - x);
+                 return s_rgba{20, 12, 8, uint8_t(std::lround(140 * ends))};
+               });
+  for (float y : {4.5f, float(h) - 4.5f}) {
+    c.fill_shape([=](float x, float py) { return segment_distance(x, py, 30, y, float(w) - 30, y, 0.6f); },
+                 [=](float x, float) {
+                   const float ends = smoothstep(30, 110, x) * smoothstep(30, 110, float(w) - x);
+                   return s_rgba{240, 200, 120, uint8_t(std::lround(200 * ends))};
+                 });
+  }
+  return c;
 }
 
 // A lantern on a post at the roadside, under a deep blue night.
@@ -431,7 +456,15 @@ s_canvas product_splash() {
   s_art_random random(93);
   for (int i = 0; i < 18; ++i) {
     const float x = random.range(0, float(w));
+    if (x > 180 && x < 280) continue;  // the cottage's clearing
     pine(c, x, edge_at(near, x) + 8, random.range(40, 90), {26, 22, 26, 255});
+  }
+  glow(c, 222, edge_at(near, 230) - 8, 60, {255, 200, 120, 90});
+  cottage(c, 230, edge_at(near, 230) + 10, 56, {96, 72, 64, 255}, {60, 34, 30, 255}, {255, 214, 130, 255});
+  // A path winding down from its door.
+  for (int i = 0; i < 12; ++i) {
+    const float t = float(i) / 12, x = 240 + 60 * art_sin(t * 3) + 30 * t, y = edge_at(near, 230) + 12 + t * 90;
+    soft_disc(c, x, y, 4 + 8 * t, {120, 96, 90, 140}, 3 + 4 * t);
   }
   painted_finish(c, 94, 2500, 0.35f);
   const s_canvas logo = title_logo();
@@ -447,6 +480,7 @@ bool add_screen_art(generated_files* out) {
          add_tga(out, "img/menu/panel_wide.tga", parchment_panel(480, 240, 402)) &&
          add_tga(out, "img/menu/owl.tga", owl_sheet()) && add_tga(out, "img/menu/mist.tga", mist_band()) &&
          add_tga(out, "img/menu/list_selector.tga", list_selector()) &&
+         add_tga(out, "img/menu/ribbon.tga", welcome_ribbon()) &&
          add_jpeg(out, "img/menu/bg_loading.jpg", loading_picture(), 82) &&
          add_tga(out, "img/game/hud.tga", wooden_bar()) &&
          add_tga(out, "img/game/button_small.tga", small_button_sheet()) &&

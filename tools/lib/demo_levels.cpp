@@ -189,7 +189,7 @@ void coast(s_canvas& c, const s_sky& sky, uint32_t seed) {
 
 s_canvas level_picture(int number) {
   s_canvas c(pw, ph, {0, 0, 0, 255});
-  const int kind = (number - 1) % 4, sky = ((number - 1) / 4 + (number - 1)) % 5;
+  const int kind = (number - 1) % 4, sky = ((number - 1) / 4 + kind) % 5;  // each kind under all five skies
   const uint32_t seed = 1000u + uint32_t(number) * 37u;
   switch (kind) {
     case 0: valley(c, skies[sky], seed); break;
