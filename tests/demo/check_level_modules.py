@@ -117,14 +117,14 @@ def main():
         if "\t" in line:
             texts.add(line.split("\t", 1)[0])
     failures = 0
-    sources = set()
+    sources = []
     for level in range(1, 21):
         try:
-            sources.add(check(demo, level, texts))
-        except (Failure, SyntaxError, OSError) as error:
+            sources.append(check(demo, level, texts))
+        except Exception as error:  # a module that raises fails the check, named
             print(f"level_{level}.py: {error}")
             failures += 1
-    if len(sources) != 20:
+    if len(set(sources)) != len(sources):
         print("some level modules are the same")
         failures += 1
     print(f"{20 - failures} of 20 level modules checked")

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_library/formats/ini_reader.h"
 #include "engine_library/formats/text_table.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/menu.h"
@@ -52,6 +53,18 @@ struct screen_probe : e_gui::t_s_menu {
 };
 
 e_gui::t_s_obj* plain_node(const char*) { return new e_gui::t_s_obj(e_gui::type_obj); }
+
+// The GUI manager deletes nodes in the game; built without one, a tree is
+// released and deleted here, leaves first.
+void delete_children(e_gui::t_s_obj* node) {
+  for (int i = 0; i < node->child_count; ++i) {
+    e_gui::t_s_obj* child = node->children[size_t(i)];
+    delete_children(child);
+    child->release();
+    delete child;
+  }
+  node->child_count = 0;
+}
 
 // The screens of resource.xml (name -> menu file path).
 std::map<std::string, std::string> screens() {
@@ -129,16 +142,7 @@ TEST(DemoContent, EveryScreenBuildsWithTheControlsItsScreenLooksUp) {
       EXPECT_NE(e_gui::t_s_obj::find_child(layer, "skip_border0"), nullptr);
       EXPECT_NE(e_gui::t_s_obj::find_child(layer, "skip_border1"), nullptr);
     }
-    // Nodes are deleted by the GUI manager in the game; here by hand, leaves first.
-    std::function<void(e_gui::t_s_obj*)> drop = [&](e_gui::t_s_obj* node) {
-      for (int i = 0; i < node->child_count; ++i) {
-        drop(node->children[size_t(i)]);
-        node->children[size_t(i)]->release();
-        delete node->children[size_t(i)];
-      }
-      node->child_count = 0;
-    };
-    drop(&screen);
+    delete_children(&screen);
   }
 }
 
@@ -202,6 +206,44 @@ TEST(DemoContent, MenusAndLevelsNameOnlyImagesFontsAndTextsThatExist) {
   for (int n = 1; n <= 20; ++n) EXPECT_NE(texts.find(("goal_" + std::to_string(n)).c_str()), nullptr) << n;
 }
 
+// A value of the splash settings, or -1 when the key is not in that section.
+int splash_setting(const char* section, const char* key) {
+  std::string value;
+  const std::string ini = (k_demo_data / "splash" / "param.ini").string();
+  if (ini_read_string(ini.c_str(), section, key, &value, 10) != ini_found) return -1;
+  return std::atoi(value.c_str());
+}
+
+TEST(DemoContent, SplashSettingsGiveTimesAndTheBackdropEachPictureFadesInto) {
+  EXPECT_GT(splash_setting("main", "show_time"), 0);
+  EXPECT_GT(splash_setting("main", "fade_time"), 0);
+  // The green value is read from the misspelt section only.
+  EXPECT_GE(splash_setting("backgorund", "g"), 0);
+  EXPECT_EQ(splash_setting("background", "g"), -1);
+  EXPECT_GE(splash_setting("background", "r"), 0);
+  EXPECT_GE(splash_setting("background", "b"), 0);
+  // splash_2 shows first, over the colour of section splash0; then splash_1 over splash1.
+  struct splash {
+    const char* image;
+    const char* section;
+  };
+  for (const splash& s : {splash{"data\\splash\\splash_2.jpg", "splash0"}, splash{"data\\splash\\splash_1.jpg", "splash1"}}) {
+    SCOPED_TRACE(s.image);
+    const int rgb[3] = {splash_setting(s.section, "r"), splash_setting(s.section, "g"), splash_setting(s.section, "b")};
+    std::unique_ptr<s_image_holder> picture = load_image(s.image);
+    ASSERT_NE(picture, nullptr);
+    const s_image& image = picture->image;
+    EXPECT_LE(image.width, 800);
+    EXPECT_LE(image.height, 600);
+    // Its rim is the backdrop, so no edge shows where the picture ends.
+    for (int x : {0, image.width / 2, image.width - 1})
+      for (int y : {0, image.height - 1})
+        for (int c = 0; c < 3; ++c)
+          EXPECT_NEAR(image.pixels[(size_t(y) * image.width + x) * 4 + c], rgb[c], 6) << x << "," << y;
+  }
+  EXPECT_FALSE(fs::exists(k_demo_data / "splash" / "splash_3.jpg"));
+}
+
 struct quad_box {
   float left, top, right, bottom;
 };
@@ -229,15 +271,7 @@ TEST(DemoLevels, EveryLevelIsAJigsawWhosePiecesCoverTheirBoardOnce) {
       ASSERT_NE(scene, nullptr);
       EXPECT_EQ(scene->name, "level_" + std::to_string(n)) << "the level module's name";
       EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-      std::function<void(e_gui::t_s_obj*)> drop = [&](e_gui::t_s_obj* node) {
-        for (int i = 0; i < node->child_count; ++i) {
-          drop(node->children[size_t(i)]);
-          node->children[size_t(i)]->release();
-          delete node->children[size_t(i)];
-        }
-        node->child_count = 0;
-      };
-      drop(&parent);
+      delete_children(&parent);
     }
     s_xml_document document;
     ASSERT_TRUE(document.load(file.string().c_str()));
