@@ -180,6 +180,21 @@ TEST(DemoContent, MenusAndLevelsNameOnlyImagesFontsAndTextsThatExist) {
         }
         EXPECT_LE(largest, 12) << node->attribute("img") << " shows a seam where it wraps";
       }
+      if (node->name() == "hero") {
+        // The balloon is border_width wide with 35 pixels of margin each side.
+        float width = 0;
+        EXPECT_TRUE(node->attribute_float("border_width", &width));
+        EXPECT_GE(width, 200.0f);
+        EXPECT_FALSE(node->attribute("border_pos").empty());
+        EXPECT_FALSE(node->attribute("font").empty());
+      }
+      if (node->name() == "edit") {
+        // A user name holds 19 characters and its terminator.
+        int characters = 0;
+        EXPECT_TRUE(node->attribute_int("cnt_chars", &characters));
+        EXPECT_GE(characters, 1);
+        EXPECT_LE(characters, 19);
+      }
       const std::string font(node->attribute("font"));
       if (!font.empty()) {
         EXPECT_TRUE(fs::exists(k_demo_data / "fonts" / (font + ".xml"))) << font;
