@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Rebuilds the generated demo content in demo/data with the programs in tools/:
-# images, text table, story slides (with their art, and the localised emblem in
-# demo/loc), and fonts and sounds when their makers are built. Run it after
+# images, the jigsaw levels (pictures, pieces and level files), text table, story
+# slides (with their art, and the localised emblem in demo/loc), and fonts and
+# sounds when their makers are built. The level modules (data/menu/levels/*.py),
+# the menu files, the animations and data/splash/param.ini are written by hand. Run it after
 # changing a drawing or a slide in tools/lib or demo/src/texts.txt, then commit
 # demo/data and demo/loc.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/tools"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
-targets=(make_images make_texts make_slides)
+targets=(make_images make_levels make_texts make_slides)
 for optional in make_fonts make_sounds; do
   [ -f "$top/tools/$optional.cpp" ] && targets+=("$optional")
 done
-cmake --build "$build" --target "${targets[@]}"
+cmake --build "$build" --target "${targets[@]}" -j4
 "$build/tools/make_images" "$top/demo/data"
+"$build/tools/make_levels" "$top/demo/data"
 "$build/tools/make_texts" "$top/demo/src/texts.txt" "$top/demo/data/texts.txt"
 "$build/tools/make_slides" "$top/demo"
 if [ -x "$build/tools/make_fonts" ]; then "$build/tools/make_fonts" "$top/demo/data/fonts"; fi

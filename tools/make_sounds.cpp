@@ -1,5 +1,5 @@
-// make_sounds OUTPUT_FOLDER: synthesizes the demo's eight sounds (the looping
-// menu music and seven effects), encodes them as Ogg Vorbis, then decodes every
+// make_sounds OUTPUT_FOLDER: synthesizes the demo's sounds (the looping
+// menu and level music and the effects), encodes them as Ogg Vorbis, then decodes every
 // file back through the platform audio layer and checks its length.
 #include <filesystem>
 #include <string>

@@ -22,6 +22,7 @@
 #include "testkit/image_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_images.h"
+#include "tools/lib/demo_levels.h"
 #include "tools/lib/slides_writer.h"
 #include "tools/lib/texts_writer.h"
 
@@ -106,7 +107,20 @@ void expect_regenerates(const tools::generated_files& files, const fs::path& roo
   }
 }
 
+const tools::generated_files& level_content() {
+  static const tools::generated_files files = [] {
+    tools::generated_files made;
+    EXPECT_TRUE(tools::make_level_content(&made));
+    return made;
+  }();
+  return files;
+}
+
 TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) { expect_regenerates(demo_images(), data_folder); }
+
+TEST(DemoContent, JigsawLevelsAndTheirArtRegenerateToTheCommittedFiles) {
+  expect_regenerates(level_content(), data_folder);
+}
 
 TEST(DemoContent, SlidesAndTheirArtRegenerateToTheCommittedFiles) { expect_regenerates(slide_content(), game_folder); }
 
@@ -115,12 +129,14 @@ TEST(DemoContent, NoCommittedImageIsLeftOverFromOlderArt) {
   std::set<std::string> made;
   for (const tools::s_generated_file& file : demo_images()) made.insert("data/" + file.path);
   for (const tools::s_generated_file& file : slide_content()) made.insert(file.path);
-  for (const char* folder : {"data/img", "data/arcade/fx", "data/slide", "loc"}) {
+  for (const tools::s_generated_file& file : level_content()) made.insert("data/" + file.path);
+  for (const char* folder : {"data/img", "data/arcade/fx", "data/slide", "data/splash", "loc"}) {
     if (!fs::exists(game_folder / folder)) continue;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game_folder / folder)) {
       if (!entry.is_regular_file()) continue;
       const std::string relative = fs::relative(entry.path(), game_folder).generic_string();
-      EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images or make_slides";
+      if (relative == "data/splash/param.ini") continue;  // written by hand
+      EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images, make_levels or make_slides";
     }
   }
 }
@@ -147,7 +163,8 @@ TEST(DemoContent, EveryImageLoadsAndFitsItsUse) {
     const s_image& image = holder->image;
     // Every picture that is not an additive glow carries meaningful alpha: TGAs
     // by their depth, JPEGs through their mask.
-    if (!ends_with(file.path, ".gif") && file.path.rfind("img/menu/bg_", 0) != 0) {
+    if (!ends_with(file.path, ".gif") && file.path.rfind("img/menu/bg_", 0) != 0 &&
+        file.path.rfind("splash/", 0) != 0) {
       EXPECT_EQ(image.flags & image_flag_alpha, image_flag_alpha);
     }
   }
@@ -162,6 +179,11 @@ TEST(DemoContent, EveryImageLoadsAndFitsItsUse) {
       {"img/menu/bg_options.jpg", 1, 800, 600},
       {"img/menu/button.tga", 4, 0, 0},
       {"img/menu/checkbox.tga", 2, 0, 0},
+      {"img/menu/bg_loading.jpg", 1, 800, 600},
+      {"img/menu/owl.tga", 2, 0, 0},
+      {"img/menu/list_selector.tga", 2, 0, 0},
+      {"img/game/button_small.tga", 4, 0, 0},
+      {"img/game/goals.tga", 4, 0, 0},
       {"img/cursors/cursor.jpg", 1, 32, 32},
       {"img/cursors/cursor_hand.jpg", 1, 32, 32},
       {"img/cursors/cursor_eye.jpg", 1, 32, 32},

@@ -97,17 +97,21 @@ TEST(Synth, NoiseIsSeededAndNormaliseGivesSixteenBitSteps) {
   EXPECT_EQ(tools::peak_level(quiet), 0.0);
 }
 
-TEST(DemoSounds, EightSoundsWithTheMusicLoopingSeamlessly) {
+TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
   const std::vector<tools::demo_sound> sounds = tools::demo_sounds();
   const char* const names[] = {"menu.ogg",           "btn_clk.ogg",
                                "q_open_menu.ogg",    "q_find_main_object.ogg",
                                "q_right_object.ogg", "q_collect_main_object.ogg",
-                               "q_click_object.ogg", "miss_one.ogg"};
+                               "q_click_object.ogg", "miss_one.ogg",
+                               "p_take.ogg",         "p_drop.ogg",
+                               "p_right.ogg",        "level_a.ogg",
+                               "level_b.ogg"};
+  const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_STREQ(sounds[i].file_name, names[i]);
-    EXPECT_EQ(sounds[i].music, i == 0);
+    EXPECT_EQ(sounds[i].music, std::count(std::begin(music_names), std::end(music_names), names[i]) == 1);
     const std::vector<float> samples = sounds[i].make();
     const double seconds = double(samples.size()) / tools::k_demo_sound_rate;
     if (sounds[i].music) {
@@ -124,13 +128,17 @@ TEST(DemoSounds, EightSoundsWithTheMusicLoopingSeamlessly) {
   // The step from the last sample back to the first is no bigger than a
   // typical step inside the piece (the median), so the loop does not click; a
   // voice cut off at the end instead of wrapping leaves a jump several times that.
-  const std::vector<float> music = sounds[0].make();
-  std::vector<float> steps;
-  for (size_t i = 1; i < music.size(); ++i) steps.push_back(std::fabs(music[i] - music[i - 1]));
-  std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-  EXPECT_LE(std::fabs(music.front() - music.back()), steps[steps.size() / 2]);
-  // Every voice starts from silence, so only tails wrapped from the end sound at sample 0.
-  EXPECT_NE(music.front(), 0.0f);
+  for (const tools::demo_sound& sound : sounds) {
+    if (!sound.music) continue;
+    SCOPED_TRACE(sound.file_name);
+    const std::vector<float> music = sound.make();
+    std::vector<float> steps;
+    for (size_t i = 1; i < music.size(); ++i) steps.push_back(std::fabs(music[i] - music[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    EXPECT_LE(std::fabs(music.front() - music.back()), steps[steps.size() / 2]);
+    // Every voice starts from silence, so only tails wrapped from the end sound at sample 0.
+    EXPECT_NE(music.front(), 0.0f);
+  }
 }
 
 TEST(DemoSounds, GeneratedOggFilesDecodeToTheSynthesizedLengthAndLevel) {

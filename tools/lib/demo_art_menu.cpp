@@ -216,6 +216,8 @@ distance_fn strokes_distance(const std::vector<s_segment>& segments, float half_
   };
 }
 
+}  // namespace
+
 s_canvas title_logo() {
   const int w = 480, h = 150;
   const float unit = 12, letter = 4 * unit, gap = 18;
@@ -241,6 +243,8 @@ s_canvas title_logo() {
   c.draw(letters, 0, 0);
   return c;
 }
+
+namespace {
 
 // [widgets]
 

@@ -36,5 +36,9 @@ bool add_jpeg(generated_files* out, const std::string& path, const s_canvas& ima
 bool add_menu_art(generated_files* out);      // img/menu/: backgrounds, title, button, check box, slider
 bool add_cursor_art(generated_files* out);    // img/cursors/: five cursors and their masks
 bool add_particle_art(generated_files* out);  // arcade/fx/ and img/fx/: particle images
+bool add_screen_art(generated_files* out);    // the game's screens: panels, level controls, hero, balloon, splash
+
+// [shared pictures]
+s_canvas title_logo();  // the VELMORA lettering of the menu (480 x 150), also on the splash
 
 }  // namespace tools

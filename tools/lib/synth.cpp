@@ -277,6 +277,75 @@ std::vector<float> miss_one() {
   return out;
 }
 
+
+// A wooden tick as a piece leaves the table.
+std::vector<float> piece_take() {
+  std::vector<float> out = silence(0.15);
+  add_noise(&out, k_rate, make_noise(0.0, 0.01, 0.4, env(0.001, 0.01, 0.5, 0.04), 0x7A4E, 0.35));
+  add_tone(&out, k_rate, make_tone(0.0, 0.02, 640.0, 0.35, wave::triangle, env(0.001, 0.02, 0.4, 0.06), 760.0));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A soft thud: the piece lands away from its place.
+std::vector<float> piece_drop() {
+  std::vector<float> out = silence(0.25);
+  add_tone(&out, k_rate, make_tone(0.0, 0.03, 180.0, 0.5, wave::sine, env(0.002, 0.04, 0.4, 0.12), 110.0));
+  add_noise(&out, k_rate, make_noise(0.0, 0.02, 0.25, env(0.001, 0.02, 0.4, 0.06), 0xD409, 0.15));
+  normalise(&out, 0.65);
+  return out;
+}
+
+// The piece clicks into place: a click and a bright fifth.
+std::vector<float> piece_right() {
+  std::vector<float> out = silence(0.5);
+  add_noise(&out, k_rate, make_noise(0.0, 0.005, 0.3, env(0.001, 0.004, 0.5, 0.02), 0x819, 0.5));
+  add_tone(&out, k_rate, make_tone(0.02, 0.04, note_hz(14), 0.35, wave::sine, env(0.002, 0.03, 0.6, 0.3)));
+  add_tone(&out, k_rate, make_tone(0.07, 0.04, note_hz(21), 0.3, wave::sine, env(0.002, 0.03, 0.6, 0.3)));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A level's music loop: 16 s at the given tempo over four chords played twice,
+// a plucked melody over a soft pad; every voice wraps, so the loop has no seam.
+std::vector<float> level_music(const int (&chords)[4][3], const int (&melody)[16], double beat, uint32_t seed) {
+  std::vector<float> out = silence(16.0);
+  const int bars = int(16.0 / (4 * beat) + 0.5);
+  for (int c = 0; c < bars; ++c) {
+    const double bar = c * 4 * beat;
+    const int (&chord)[3] = chords[c % 4];
+    std::vector<double> pad;
+    for (int n : chord) pad.push_back(note_hz(n));
+    add_chord(&out, k_rate, make_tone(bar, 4 * beat, 0.0, 0.26, wave::sine, env(0.5, 0.3, 0.8, 0.7)), pad, true);
+    add_tone(&out, k_rate,
+             make_tone(bar, 1.2 * beat, note_hz(chord[0] - 12), 0.3, wave::triangle, env(0.01, 0.3, 0.6, 0.3)), true);
+    for (int e = 0; e < 4; ++e) {
+      const int n = melody[(c * 4 + e) % 16];
+      if (n == 99) continue;
+      add_tone(&out, k_rate,
+               make_tone(bar + e * beat, 0.1, note_hz(n + 12), 0.2, wave::triangle, env(0.004, 0.12, 0.3, 0.3)), true);
+    }
+    add_noise(&out, k_rate, make_noise(bar + 2 * beat, 0.02, 0.03, env(0.002, 0.01, 0.5, 0.05), seed + uint32_t(c), 0.6),
+              true);
+  }
+  normalise(&out, 0.7);
+  return out;
+}
+
+// Level music A: a calm major walk (C, A minor, F, G), 8 bars of four 0.5 s beats.
+std::vector<float> level_music_a() {
+  const int chords[4][3] = {{-9, -5, -2}, {-12, -9, -5}, {-16, -12, -9}, {-14, -10, -7}};
+  const int melody[16] = {3, 7, 10, 7, 3, 0, 3, 99, -4, 0, 3, 0, -2, 2, 5, 99};
+  return level_music(chords, melody, 0.5, 0xA11);
+}
+
+// Level music B: a slower minor dream (D minor, B flat, F, C), 8 bars of four 0.5 s beats.
+std::vector<float> level_music_b() {
+  const int chords[4][3] = {{-7, -4, 0}, {-11, -7, -4}, {-16, -12, -9}, {-9, -5, -2}};
+  const int melody[16] = {5, 99, 8, 7, 5, 99, 3, 1, 0, 99, 3, 5, 7, 99, 5, 99};
+  return level_music(chords, melody, 0.5, 0xB22);
+}
+
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
@@ -289,6 +358,11 @@ std::vector<demo_sound> demo_sounds() {
       {"q_collect_main_object.ogg", false, 0.2f, collect_main_object},
       {"q_click_object.ogg", false, 0.2f, click_object},
       {"miss_one.ogg", false, 0.2f, miss_one},
+      {"p_take.ogg", false, 0.2f, piece_take},
+      {"p_drop.ogg", false, 0.2f, piece_drop},
+      {"p_right.ogg", false, 0.2f, piece_right},
+      {"level_a.ogg", true, 0.1f, level_music_a},
+      {"level_b.ogg", true, 0.1f, level_music_b},
   };
 }
 

@@ -1,0 +1,38 @@
+// The demo's twenty jigsaw levels: for each a painted picture cut into pieces
+// with tabs (one TGA with alpha per piece), a faint board showing where they
+// go, and the level file data/menu/levels/loc_N_1.xml that scatters the pieces
+// and names their targets. The shared wooden table lies under every level.
+// Made in memory; make_levels writes the files, the regeneration test compares them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/lib/demo_images.h"
+
+namespace tools {
+
+constexpr int k_demo_levels = 20;
+
+// Where each level's picture is assembled, in screen pixels.
+constexpr int k_board_left = 420, k_board_top = 40, k_picture_w = 360, k_picture_h = 270;
+
+struct s_piece_plan {
+  float left = 0, top = 0, right = 0, bottom = 0;  // the piece's image quad where it starts
+  float must_left = 0, must_top = 0;               // the same quad's top-left corner in place
+};
+
+struct s_level_plan {
+  int number = 0;  // 1..20
+  int columns = 0, rows = 0;
+  int skip_time = 0;
+  std::vector<s_piece_plan> pieces;  // row by row from the top-left
+};
+
+// Every level's pieces, cut and scattered (deterministic).
+std::vector<s_level_plan> demo_level_plans();
+
+// Images below data/ (img/levels/...) and the level files (menu/levels/loc_N_1.xml).
+bool make_level_content(generated_files* out);
+
+}  // namespace tools
