@@ -78,8 +78,14 @@ TEST_F(intro_splash_test, two_images_in_order_with_their_phase_lengths_and_colou
   std::vector<change> changes;
   int last_state = splash->state;
   e_engine::s_texture* last_image = splash->current_image;
-  for (int step = 1; step <= 700 && !splash->loading_requested; ++step) {
+  int gone_at = 0;
+  for (int step = 1; step <= 700; ++step) {
     env.step();
+    // The splash asks for the loading screen and is deleted in the same tick.
+    if (e_gui::t_s_obj::find_child(env.root(), "splash_menu0") != splash) {
+      gone_at = step;
+      break;
+    }
     if (splash->state != last_state || splash->current_image != last_image) {
       changes.push_back({step, splash->state, splash->current_image ? splash->current_image->width : 0,
                          splash->shown_colour.r});
@@ -102,7 +108,10 @@ TEST_F(intro_splash_test, two_images_in_order_with_their_phase_lengths_and_colou
     EXPECT_EQ(changes[i].width, expected[i].width);
     EXPECT_EQ(changes[i].red, expected[i].red);
   }
-  EXPECT_TRUE(splash->loading_requested);
+  // With no image left, the next step opens the loading screen.
+  EXPECT_EQ(gone_at, 608);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_EQ(current()->name, "loading_menu");
 }
 
 TEST_F(intro_splash_test, alpha_follows_the_clock_of_each_phase) {
@@ -153,9 +162,10 @@ TEST_F(intro_splash_test, without_images_loading_then_the_main_menu_follow) {
   cIntroSplash* splash = open_splash();
   EXPECT_EQ(splash->current_image, nullptr);
   env.step();
-  EXPECT_TRUE(splash->loading_requested);
-  // The splash has no closing animation: it goes at the end of that tick and
-  // the loading screen takes over, then hands over at its first step.
+  // The splash has no closing animation: it asks for the loading screen and
+  // goes at the end of that first tick; the loading screen takes over, then
+  // hands over at its own first step.
+  EXPECT_EQ(e_gui::t_s_obj::find_child(env.root(), "splash_menu0"), nullptr);
   ASSERT_NE(current(), nullptr);
   EXPECT_EQ(current()->name, "loading_menu");
   env.step();
