@@ -119,7 +119,12 @@ const tools::generated_files& level_content() {
 TEST(DemoContent, ImagesRegenerateToTheCommittedFiles) { expect_regenerates(demo_images(), data_folder); }
 
 TEST(DemoContent, JigsawLevelsAndTheirArtRegenerateToTheCommittedFiles) {
-  expect_regenerates(level_content(), data_folder);
+  const tools::generated_files& files = level_content();
+  expect_regenerates(files, data_folder);
+  // The cheap list of paths that the leftover check uses is the same list.
+  std::vector<std::string> paths;
+  for (const tools::s_generated_file& file : files) paths.push_back(file.path);
+  EXPECT_EQ(paths, tools::level_content_paths());
 }
 
 TEST(DemoContent, SlidesAndTheirArtRegenerateToTheCommittedFiles) { expect_regenerates(slide_content(), game_folder); }
@@ -129,7 +134,7 @@ TEST(DemoContent, NoCommittedImageIsLeftOverFromOlderArt) {
   std::set<std::string> made;
   for (const tools::s_generated_file& file : demo_images()) made.insert("data/" + file.path);
   for (const tools::s_generated_file& file : slide_content()) made.insert(file.path);
-  for (const tools::s_generated_file& file : level_content()) made.insert("data/" + file.path);
+  for (const std::string& path : tools::level_content_paths()) made.insert("data/" + path);
   for (const char* folder : {"data/img", "data/arcade/fx", "data/slide", "data/splash", "loc"}) {
     if (!fs::exists(game_folder / folder)) continue;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game_folder / folder)) {

@@ -116,7 +116,9 @@ void forest(s_canvas& c, const s_sky& sky, uint32_t seed) {
   // A fox's den of mushrooms in the clearing.
   for (int i = 0; i < 6; ++i) {
     const float x = random.range(140, 240), y = random.range(250, 264);
-    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x, y, x, y - 6, 1.2f); }, flat({240, 230, 210, 255}));
+    const s_box stem = box_around(x, y - 3, 4, 6);
+    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x, y, x, y - 6, 1.2f); }, flat({240, 230, 210, 255}),
+                 1.0f, &stem);
     soft_disc(c, x, y - 7, 3.5f, {200, 50, 40, 255}, 1);
   }
 }
@@ -127,20 +129,23 @@ void mountains(s_canvas& c, const s_sky& sky, uint32_t seed) {
   for (int i = 0; i < 4; ++i) {
     const float px = 40 + 95 * float(i) + random.range(-20, 20), top = random.range(50, 90), half = random.range(70, 100);
     const std::vector<float> peak = {px - half, 175, px, top, px + half, 175};
+    const s_box around = box_around(px, (top + 175) / 2, half + 2, (175 - top) / 2 + 2);
     c.fill_shape([peak](float x, float y) { return polygon_distance(x, y, peak); },
-                 vertical_stops({{top, mix(sky.far, {255, 255, 255, 255}, 0.2f)}, {175, sky.far}}));
+                 vertical_stops({{top, mix(sky.far, {255, 255, 255, 255}, 0.2f)}, {175, sky.far}}), 1.0f, &around);
     const float snow = (175 - top) * 0.28f;
     const std::vector<float> cap = {px - half * snow / (175 - top), top + snow, px, top, px + half * snow / (175 - top),
                                     top + snow, px + 6, top + snow * 0.8f, px - 5, top + snow * 1.1f};
-    c.fill_shape([cap](float x, float y) { return polygon_distance(x, y, cap); }, flat({245, 248, 255, 255}));
+    c.fill_shape([cap](float x, float y) { return polygon_distance(x, y, cap); }, flat({245, 248, 255, 255}), 1.0f,
+                 &around);
   }
   // The lake mirrors the sky and the far shore.
   c.fill_shape([](float, float y) { return 175 - y; },
                vertical_stops({{175, mix(sky.water, sky.horizon, 0.4f)}, {270, mix(sky.water, {0, 0, 0, 255}, 0.3f)}}));
   for (int i = 0; i < 40; ++i) {
     const float y = random.range(180, 262), x = random.range(0, pw), half = random.range(6, 22);
+    const s_box line = box_around(x, y, half + 3, 3);
     c.fill_shape([=](float px, float py) { return segment_distance(px, py, x - half, y, x + half, y, 0.7f); },
-                 with_alpha(sky.horizon, 0.5f), 1.5f);
+                 with_alpha(sky.horizon, 0.5f), 1.5f, &line);
   }
   std::vector<float> shore = ridge(pw, seed + 2, 290, 70, 120, 3);
   fill_below(c, shore, flat(sky.ground));
@@ -157,8 +162,9 @@ void coast(s_canvas& c, const s_sky& sky, uint32_t seed) {
   s_art_random random(seed + 1);
   for (int i = 0; i < 70; ++i) {
     const float y = random.range(154, 268), x = random.range(0, pw), half = random.range(4, 14) * (y - 140) / 60;
+    const s_box line = box_around(x, y, half + 3, 3);
     c.fill_shape([=](float px, float py) { return segment_distance(px, py, x - half, y, x + half, y, 0.8f); },
-                 {255, 255, 255, 90}, 1.5f);
+                 {255, 255, 255, 90}, 1.5f, &line);
   }
   // The cliff on the right with its lighthouse.
   std::vector<float> cliff(pw);
@@ -178,11 +184,12 @@ void coast(s_canvas& c, const s_sky& sky, uint32_t seed) {
   glow(c, lx, base - 88, sky.night ? 60.0f : 26.0f, {255, 230, 150, 160});
   for (int i = 0; i < 5; ++i) {
     const float bx = random.range(40, 220), by = random.range(30, 110), s = random.range(4, 7);
+    const s_box bird = box_around(bx, by, s + 3, s + 3);
     c.fill_shape([=](float x, float y) {
       return std::min(segment_distance(x, y, bx - s, by - s * 0.4f, bx, by, 0.8f),
                       segment_distance(x, y, bx, by, bx + s, by - s * 0.4f, 0.8f));
     },
-                 flat(sky.night ? s_rgba{200, 200, 220, 255} : s_rgba{40, 40, 50, 255}));
+                 flat(sky.night ? s_rgba{200, 200, 220, 255} : s_rgba{40, 40, 50, 255}), 1.0f, &bird);
   }
   c.fill_shape([](float x, float y) { return segment_distance(x, y, 0, 266, 210, 262, 5); }, flat({220, 200, 150, 255}), 3.0f);
 }
@@ -214,6 +221,7 @@ struct s_cut {
   float cell_w = 0, cell_h = 0, radius = 0;
   int margin = 0;
   std::vector<s_tab> tabs;
+  std::vector<std::vector<s_tab>> piece_tabs;  // per piece, the tabs it gains or loses
 };
 
 s_cut make_cut(int columns, int rows, uint32_t seed) {
@@ -241,6 +249,11 @@ s_cut make_cut(int columns, int rows, uint32_t seed) {
         cut.tabs.push_back({x, out ? y + offset : y - offset, out ? index : index + columns, out ? index + columns : index});
       }
     }
+  cut.piece_tabs.resize(size_t(columns * rows));
+  for (const s_tab& tab : cut.tabs) {
+    cut.piece_tabs[size_t(tab.owner)].push_back(tab);
+    cut.piece_tabs[size_t(tab.other)].push_back(tab);
+  }
   return cut;
 }
 
@@ -249,8 +262,7 @@ float piece_distance(const s_cut& cut, int index, float x, float y) {
   const int col = index % cut.columns, row = index / cut.columns;
   const float l = float(col) * cut.cell_w, t = float(row) * cut.cell_h;
   float d = rounded_rect_distance(x, y, l, t, l + cut.cell_w, t + cut.cell_h, 0.0f);
-  for (const s_tab& tab : cut.tabs) {
-    if (tab.owner != index && tab.other != index) continue;
+  for (const s_tab& tab : cut.piece_tabs[size_t(index)]) {
     const float dc = circle_distance(x, y, tab.cx, tab.cy, cut.radius);
     d = tab.owner == index ? std::min(d, dc) : std::max(d, -dc);
   }
@@ -274,8 +286,10 @@ s_canvas cut_piece(const s_canvas& picture, const s_cut& cut, int index) {
       s_rgba colour = sample(picture, x, y);
       // A darker rim and a lit upper-left edge give the cardboard its thickness.
       const float rim = 1.0f - smoothstep(0.0f, 3.0f, -d);
-      const float lit = piece_distance(cut, index, x + 1.5f, y + 1.5f) > 0 ? 0.0f : 1.0f;
-      colour = mix(colour, lit > 0 ? s_rgba{255, 250, 235, 255} : s_rgba{30, 20, 10, 255}, rim * (lit > 0 ? 0.25f : 0.45f));
+      if (rim > 0.0f) {
+        const bool lit = piece_distance(cut, index, x + 1.5f, y + 1.5f) <= 0;
+        colour = mix(colour, lit ? s_rgba{255, 250, 235, 255} : s_rgba{30, 20, 10, 255}, rim * (lit ? 0.25f : 0.45f));
+      }
       colour.a = uint8_t(std::lround(255 * coverage));
       c.set(px, py, colour);
     }
@@ -293,14 +307,25 @@ s_canvas board_picture(const s_canvas& picture, const s_cut& cut) {
     return std::fabs(rounded_rect_distance(x, y, 4, 4, float(w) - 4, float(h) - 4, 8)) - 1.2f;
   },
                {200, 160, 90, 200});
-  const int pieces = cut.columns * cut.rows;
   for (int py = 0; py < ph; ++py)
     for (int px = 0; px < pw; ++px) {
       const float x = float(px) + 0.5f, y = float(py) + 0.5f;
-      // The picture as a faint ghost, the cuts as pale lines.
+      // The picture as a faint ghost, the cuts as pale lines. A tab reaches only
+      // into the next cell, so the outlines near a point belong to the piece of
+      // its cell and the four beside it.
       s_rgba colour = mix({30, 24, 20, 255}, picture.at(px, py), 0.22f);
+      const int col = std::min(int(x / cut.cell_w), cut.columns - 1), row = std::min(int(y / cut.cell_h), cut.rows - 1);
       float line = 1e9f;
-      for (int i = 0; i < pieces; ++i) line = std::min(line, std::fabs(piece_distance(cut, i, x, y)));
+      const int near[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+      // Past this distance from the shared edge no tab of a neighbour comes near.
+      const float reach = float(cut.margin) + 2.0f;
+      const float to_edge[5] = {0, x - float(col) * cut.cell_w, float(col + 1) * cut.cell_w - x, y - float(row) * cut.cell_h,
+                                float(row + 1) * cut.cell_h - y};
+      for (int k = 0; k < 5; ++k) {
+        const int c = col + near[k][0], r = row + near[k][1];
+        if (c < 0 || r < 0 || c >= cut.columns || r >= cut.rows || to_edge[k] > reach) continue;
+        line = std::min(line, std::fabs(piece_distance(cut, r * cut.columns + c, x, y)));
+      }
       colour = mix(colour, {230, 210, 170, 255}, 0.45f * (1.0f - smoothstep(0.3f, 1.3f, line)));
       c.set(px + board_frame, py + board_frame, colour);
     }
@@ -448,19 +473,37 @@ std::vector<s_level_plan> demo_level_plans() {
   return plans;
 }
 
+namespace {
+
+std::string level_folder(int number) { return "img/levels/l" + two_digits(number) + "/"; }
+std::string level_file_path(int number) { return "menu/levels/loc_" + std::to_string(number) + "_1.xml"; }
+std::string piece_path(int number, int piece) { return level_folder(number) + "p" + std::to_string(piece) + ".tga"; }
+const char* const k_table_path = "img/levels/table.jpg";
+
+}  // namespace
+
 bool make_level_content(generated_files* out) {
   out->clear();
-  if (!add_jpeg(out, "img/levels/table.jpg", table_picture(), 84)) return false;
+  if (!add_jpeg(out, k_table_path, table_picture(), 84)) return false;
   for (const s_level_plan& plan : demo_level_plans()) {
     const s_cut cut = make_cut(plan.columns, plan.rows, 2000u + uint32_t(plan.number));
     const s_canvas picture = level_picture(plan.number);
-    const std::string folder = "img/levels/l" + two_digits(plan.number) + "/";
-    if (!add_tga(out, folder + "board.tga", board_picture(picture, cut))) return false;
+    if (!add_tga(out, level_folder(plan.number) + "board.tga", board_picture(picture, cut))) return false;
     for (int i = 0; i < plan.columns * plan.rows; ++i)
-      if (!add_tga(out, folder + "p" + std::to_string(i) + ".tga", cut_piece(picture, cut, i))) return false;
-    out->push_back({"menu/levels/loc_" + std::to_string(plan.number) + "_1.xml", level_file(plan, cut)});
+      if (!add_tga(out, piece_path(plan.number, i), cut_piece(picture, cut, i))) return false;
+    out->push_back({level_file_path(plan.number), level_file(plan, cut)});
   }
   return true;
+}
+
+std::vector<std::string> level_content_paths() {
+  std::vector<std::string> paths = {k_table_path};
+  for (int n = 1; n <= k_demo_levels; ++n) {
+    paths.push_back(level_folder(n) + "board.tga");
+    for (int i = 0; i < grids[n - 1].columns * grids[n - 1].rows; ++i) paths.push_back(piece_path(n, i));
+    paths.push_back(level_file_path(n));
+  }
+  return paths;
 }
 
 }  // namespace tools

@@ -34,5 +34,7 @@ std::vector<s_level_plan> demo_level_plans();
 
 // Images below data/ (img/levels/...) and the level files (menu/levels/loc_N_1.xml).
 bool make_level_content(generated_files* out);
+// The paths make_level_content makes, in its order, without painting anything.
+std::vector<std::string> level_content_paths();
 
 }  // namespace tools
