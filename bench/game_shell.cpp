@@ -1,0 +1,401 @@
+// The game on the demo content, headless (SDL's offscreen video, dummy audio,
+// a simulated clock that moves 10 ms per frame): start-up to the first frame
+// of the main menu with an empty splash folder and a windowed profile (goal
+// under 0.5 s); entering a level: its scene built, its module imported and
+// on_create run, cold (each level's first entry) and warm (goal under 100 ms);
+// the main thread's CPU per frame (update and draw) on a demo level (goal
+// under 2 ms); resident memory after each of the 20 levels played through in
+// order (goal under 150 MB, and flat from level to level).
+// Counters: milliseconds per entry, resident megabytes after each level.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "effects/particle_widgets.h"
+#include "engine_library/formats/ini_reader.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/gui_manager.h"
+#include "game_shell/app/game_app.h"
+#include "game_shell/profile_store.h"
+#include "game_shell/scenes/game_basis.h"
+#include "game_shell/scenes/type_factory.h"
+#include "game_shell/screens/hero.h"
+#include "game_shell/screens/level_screen.h"
+#include "game_shell/screens/menu_common.h"
+#include "game_shell/screens/menu_slideshow.h"
+#include "game_shell/script/python_host.h"
+#include "mini_games/mini_game_0/mini_game_0.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "testkit/profile_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Time moves only when a frame is stepped; sleeps pass at once.
+class frame_clock final : public platform::clock_source {
+ public:
+  void advance(uint32_t ms) { m_ms += ms; }
+  uint32_t tick_ms() override { return static_cast<uint32_t>(m_ms); }
+  bool counter(int64_t* value) override {
+    *value = static_cast<int64_t>(m_ms) * 1000;
+    return true;
+  }
+  bool counter_frequency(int64_t* per_second) override {
+    *per_second = 1000000;
+    return true;
+  }
+  void sleep(int ms) override {
+    if (ms > 0) m_ms += static_cast<uint64_t>(ms);
+  }
+
+ private:
+  uint64_t m_ms = 1000;
+};
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+double resident_mb() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's content folder (the demo's data without splash pictures, the
+// current folder), data and runtime folders, drivers and clock, made once.
+class game_host {
+ public:
+  static game_host& get() {
+    static game_host host;
+    return host;
+  }
+
+  // A windowed profile with one user "Bench" at the given level, no saved game.
+  void write_profile(int level) {
+    using namespace velmora_test;
+    write_file(m_profile, profile(header(1, u"Bench", 1, 1, 0.5f, 0.7f), record(u"Bench", level, "")));
+  }
+
+  // One program start: the app (g_app) and init_game; false when it failed.
+  bool start() {
+    stop();
+    ini_clear_cache();
+    platform::clear_message_queue();
+    m_app = std::make_unique<s_game_app>();
+    e_engine::g_app = m_app.get();
+    m_app->windowed = 1;
+    return m_app->init_game();
+  }
+  void stop() {
+    if (!m_app) return;
+    m_app->shutdown();
+    m_app.reset();
+    e_engine::g_app = nullptr;
+    platform::clear_message_queue();
+  }
+
+  // One frame: 10 ms, the queued messages, the tick.
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      m_clock.advance(10);
+      platform::window_message message;
+      while (platform::peek_message(&message, true)) {
+        if (message.message == platform::wm_quit) continue;
+        platform::translate_message(message);
+        platform::dispatch_message(message);
+      }
+      m_app->tick();
+    }
+  }
+  std::string current_name() const {
+    const e_gui::t_s_obj* screen = m_app && m_app->gui_manager ? m_app->gui_manager->current_screen() : nullptr;
+    return screen ? screen->name : std::string();
+  }
+  bool step_until_screen(const char* name, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (current_name() == name) return true;
+      step();
+    }
+    return current_name() == name;
+  }
+  // The level screen, current, with the scene of level index `level` (its
+  // root is named after its module, "level_<level + 1>").
+  bool step_until_level(int level, int limit) {
+    const std::string scene = "level_" + std::to_string(level + 1);
+    for (int i = 0; i < limit; ++i) {
+      if (g_level_screen && g_level_screen->level_scene && g_level_screen->level_scene->name == scene &&
+          m_app->gui_manager->current_screen() == g_level_screen) {
+        return true;
+      }
+      step();
+    }
+    return false;
+  }
+  // The story slide's skip button, as a click on it reports itself, once the
+  // slide screen takes it (it is current and has finished opening).
+  bool skip_slide(int limit) {
+    for (int i = 0; i < limit; ++i) {
+      auto* slideshow =
+          dynamic_cast<s_menu_slideshow*>(menu_find_live_screen(m_app->gui_manager->root, "slideshow_menu"));
+      e_gui::t_s_obj* button = slideshow ? e_gui::t_s_obj::find_child(slideshow, "btn_over") : nullptr;
+      if (button && m_app->gui_manager->current_screen() == slideshow) {
+        slideshow->on_child_event(e_gui::gui_event_click, button);
+        if (slideshow->done) return true;
+      }
+      step();
+    }
+    return false;
+  }
+
+  s_game_app& app() { return *m_app; }
+
+ private:
+  game_host() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_folder = fs::temp_directory_path() / ("velmora_bench_game_" + std::to_string(getpid()));
+    fs::create_directories(m_folder / "content");
+    fs::create_directories(m_folder / "home" / "data");
+    fs::create_directories(m_folder / "home" / "runtime");
+    setenv("XDG_DATA_HOME", (m_folder / "home" / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (m_folder / "home" / "runtime").c_str(), 1);
+    const fs::path demo = fs::path(VELMORA_SOURCE_DIR) / "demo" / "data";
+    for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path relative = fs::relative(entry.path(), demo);
+      // An empty splash folder: the sequence hands over to loading at once.
+      if (relative.parent_path() == "splash" && relative.extension() == ".jpg") continue;
+      write_file(m_folder / "content" / "data" / relative, file_bytes(entry.path()));
+    }
+    m_profile = m_folder / "home" / "data" / "Velmora Studio" / "Velmora" / "profile.dat";
+    fs::current_path(m_folder / "content");
+    m_previous_clock = platform::set_clock_source(&m_clock);
+    platform::set_active_override(true);
+    platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
+    // The game logs every file it loads; the figures are the output here.
+    platform::set_log_sink([](const std::string&) {});
+    register_particle_widgets();
+    register_balloon_tags();
+    register_game_shell_tags();
+    mini_game_0::register_game_tags();
+  }
+  ~game_host() {
+    stop();
+    platform::set_clock_source(m_previous_clock);
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(m_folder, ignored);
+  }
+
+  fs::path m_folder;
+  fs::path m_profile;
+  frame_clock m_clock;
+  platform::clock_source* m_previous_clock = nullptr;
+  std::unique_ptr<s_game_app> m_app;
+};
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Once per process: every app after the first finds it running and leaves it
+// (it cannot be restarted), as in the game, where the one app starts it.
+void BM_interpreter_start(benchmark::State& state) {
+  game_host::get();
+  for (auto _ : state) {
+    const bool started = script_host::start();
+    if (!started) state.SkipWithError("the interpreter did not start");
+  }
+}
+BENCHMARK(BM_interpreter_start)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The app made, init_game, frames stepped until the main menu is current, and
+// its first frame drawn. Shutdown is outside the measured time.
+void BM_start_to_main_menu(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(0);
+  int frames = 0;
+  for (auto _ : state) {
+    if (!host.start()) {
+      state.SkipWithError("init_game failed");
+      break;
+    }
+    frames = 0;
+    while (host.current_name() != "main_menu" && frames < 1000) {
+      host.step();
+      ++frames;
+    }
+    host.app().draw_frame();
+    state.PauseTiming();
+    if (host.current_name() != "main_menu") state.SkipWithError("no main menu");
+    host.stop();
+    state.ResumeTiming();
+  }
+  state.counters["frames_stepped"] = frames;
+}
+BENCHMARK(BM_start_to_main_menu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Opens the level screen for the user's level over the main menu the way the
+// slide show hands over (the level screen's build: menu file, scene file,
+// module import, on_create, saved game), timed; then closes it, untimed.
+// -1 when the level screen or its scene was not built.
+double enter_level_ms(game_host& host, int level) {
+  g_profile_store->current_user()->level = level;
+  g_profile_store->current_user()->drop_saved_game();
+  const auto start = std::chrono::steady_clock::now();
+  host.app().switch_menu("main_menu", "game_menu", new s_menu_game_interface(), true);
+  const double ms = ms_since(start);
+  if (!g_level_screen || !g_level_screen->level_scene) return -1.0;
+  host.step(1);
+  host.app().switch_menu("game_menu", "main_menu", nullptr, true);
+  host.step(40);
+  return ms;
+}
+
+bool start_at_main_menu(game_host& host, benchmark::State& state) {
+  host.write_profile(0);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000) || !g_profile_store ||
+      !g_profile_store->current_user()) {
+    state.SkipWithError("no main menu with a user");
+    return false;
+  }
+  host.step(60);
+  return true;
+}
+
+// Each level's first entry in this process: its module is imported for the first time.
+void BM_enter_level_first_time(benchmark::State& state) {
+  game_host& host = game_host::get();
+  if (!start_at_main_menu(host, state)) return;
+  for (auto _ : state) {
+    double total = 0.0;
+    double worst = 0.0;
+    for (int level = 0; level < s_user_record::k_last_level; ++level) {
+      const double ms = enter_level_ms(host, level);
+      if (ms < 0.0) {
+        state.SkipWithError("a level was not built");
+        return;
+      }
+      total += ms;
+      worst = std::max(worst, ms);
+    }
+    state.counters["mean_ms"] = total / s_user_record::k_last_level;
+    state.counters["worst_ms"] = worst;
+  }
+  host.stop();
+}
+BENCHMARK(BM_enter_level_first_time)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Entering level N again (the module is imported already: Python keeps it).
+void BM_enter_level(benchmark::State& state) {
+  game_host& host = game_host::get();
+  if (!start_at_main_menu(host, state)) return;
+  const int level = static_cast<int>(state.range(0));
+  double total = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double ms = enter_level_ms(host, level);
+    if (ms < 0.0) {
+      state.SkipWithError("the level was not built");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+    total += ms;
+    state.ResumeTiming();
+  }
+  state.counters["ms_per_entry"] = total / static_cast<double>(state.iterations());
+  host.stop();
+}
+BENCHMARK(BM_enter_level)->Arg(0)->Arg(9)->Arg(19)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One frame (update steps and the paced draw) of a demo level that stands
+// still after its fade-in: the main thread's CPU time.
+void BM_level_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(static_cast<int>(state.range(0)));
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(static_cast<int>(state.range(0)), 400)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  // Past the fade-in and the goal balloon's first seconds; the draw rate has settled.
+  host.step(500);
+  for (auto _ : state) host.step();
+  host.stop();
+}
+BENCHMARK(BM_level_frame)->Arg(0)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// All 20 levels in order as a player goes: slide (skipped), level, a second
+// of play, the win, the banners cut short by the countdown's end, the next
+// slide. Resident memory after each level.
+void BM_play_all_levels(benchmark::State& state) {
+  game_host& host = game_host::get();
+  for (auto _ : state) {
+    // Before the app: the process with the interpreter and what earlier rows left.
+    state.counters["rss_mb_before_start"] = resident_mb();
+    host.write_profile(0);
+    if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+      state.SkipWithError("no main menu");
+      return;
+    }
+    state.counters["rss_mb_at_menu"] = resident_mb();
+    host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+    for (int level = 0; level < s_user_record::k_last_level; ++level) {
+      if (!host.skip_slide(200) || !host.step_until_level(level, 400)) {
+        state.SkipWithError("a level did not open");
+        return;
+      }
+      s_menu_game_interface* screen = g_level_screen;
+      host.step(100);
+      screen->level_scene->set_won();
+      host.step(100);
+      screen->end_charge.remaining = 0.0f;
+      screen->start_next_slideshow();
+      if (!host.step_until_screen("slideshow_menu", 200)) {
+        state.SkipWithError("no slide after a level");
+        return;
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "rss_mb_after_%02d", level + 1);
+      state.counters[name] = resident_mb();
+    }
+    host.stop();
+    state.counters["rss_mb_after_exit"] = resident_mb();
+  }
+}
+BENCHMARK(BM_play_all_levels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
