@@ -7,6 +7,7 @@
 #include "engine_library/app.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
+#include "platform/files.h"
 
 e_engine::s_texture_cache* g_port_textures = nullptr;
 
@@ -30,11 +31,15 @@ e_engine::s_texture* load_by_base_name(const char* name) {
   e_engine::s_texture_cache* cache = image_cache();
   if (cache == nullptr) return nullptr;
   const std::string base = strip_extension(name);
-  for (const char* extension : {".tga", ".jpg"}) {
-    const std::string file = lower_ascii(base + extension);
-    if (e_engine::s_texture* texture = cache->load_texture(file.c_str(), false)) return texture;
+  // The first form that exists is loaded, so a .jpg image logs no missing .tga;
+  // when neither exists, the .tga load logs why nothing was found.
+  const std::string tga = lower_ascii(base + ".tga");
+  const std::string jpg = lower_ascii(base + ".jpg");
+  if (!platform::path_exists(tga.c_str()) && platform::path_exists(jpg.c_str())) {
+    return cache->load_texture(jpg.c_str(), false);
   }
-  return nullptr;
+  if (e_engine::s_texture* texture = cache->load_texture(tga.c_str(), false)) return texture;
+  return cache->load_texture(jpg.c_str(), false);
 }
 
 }  // namespace

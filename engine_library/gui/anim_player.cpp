@@ -4,6 +4,7 @@
 // virtual operations and animation fields, and never deletes one.
 #include "engine_library/gui/anim_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine_library/formats/xml_reader.h"
@@ -195,7 +196,11 @@ void s_anim_player::step_loop(int dt_ms) {
   const bool new_tick = advance(dt_ms, &tick);
   const double duration_ms = static_cast<double>(node->duration) * 1000.0;
   if (whole_ms(node->time) >= duration_ms - 1e-3) {
-    const double ms = std::fmod(whole_ms(node->time), duration_ms);
+    // Whole cycles come off with the same tolerance as the test above: a
+    // duration such as 0.05 s is 50.0000007 ms as a float, and a plain fmod
+    // would leave 50 ms, loop again one step later and report two loops.
+    const double elapsed = whole_ms(node->time);
+    const double ms = std::max(0.0, elapsed - std::floor((elapsed + 1e-3) / duration_ms) * duration_ms);
     node->time = ms / 1000.0;
     node->last_frame_tick = std::ceil(ms * static_cast<double>(node->rate) / 1000.0);
     node->on_event(e_gui::anim_event_frame);

@@ -98,13 +98,20 @@ void t_s_menu::release() {
     next->visible = 1;
     next->updating = 1;
     auto* next_menu = dynamic_cast<t_s_menu*>(next);
+    // Another screen opened on top while this one was closing (the next
+    // screen was shown at once, or waited) keeps the focus: the next screen
+    // becomes current when that one hands back to it.
+    t_s_obj* current = root->focused_child;
+    const bool other_is_current = current && current != next && current != this;
     // A next screen that was itself closed meanwhile only gets its updates
     // back so that its own delete animation can finish; the screen it hands
     // over to becomes current then.
     if (!next_menu || !next_menu->is_closed()) {
       next->update(0);
-      take_focus(next);
-      next->on_child_event(gui_event_menu_activated, nullptr);
+      if (!other_is_current) {
+        take_focus(next);
+        next->on_child_event(gui_event_menu_activated, nullptr);
+      }
     }
   }
   t_s_obj::release();

@@ -117,6 +117,17 @@ std::wstring text_of_key(const s_xml_node& attributes) {
   return get_text(std::string(attributes.attribute("key_text")).c_str());
 }
 
+// The frame, then the glyphs, both in the owner's colour; nothing without a
+// renderer, a font or laid-out glyphs (an empty text shows no balloon).
+void draw_balloon_and_text(const s_balloon_frame& balloon, const e_engine::t_s_font_text& text, uint32_t colour) {
+  e_engine::s_graph* graph = g_graph;
+  if (graph == nullptr || text.font == nullptr || text.quads.empty()) return;
+  graph->set_blend_alpha();
+  balloon.draw(*graph, colour);
+  graph->colour = colour;
+  text.draw_glyphs(*graph);
+}
+
 }  // namespace
 
 // [SECTION] balloon frame
@@ -234,12 +245,7 @@ void cHero::update_render_state() {
 
 void cHero::draw() {
   e_gui::t_s_sprite::draw();
-  e_engine::s_graph* graph = g_graph;
-  if (graph == nullptr || font == nullptr || quads.empty()) return;
-  graph->set_blend_alpha();
-  balloon.draw(*graph, colour_word());
-  graph->colour = colour_word();
-  draw_glyphs(*graph);
+  draw_balloon_and_text(balloon, *this, colour_word());
 }
 
 void cHero::release() {
@@ -283,14 +289,7 @@ void cBorderText::update_render_state() {
   transform_glyphs(transform);
 }
 
-void cBorderText::draw() {
-  e_engine::s_graph* graph = g_graph;
-  if (graph == nullptr || font == nullptr || quads.empty()) return;
-  graph->set_blend_alpha();
-  balloon.draw(*graph, colour_word());
-  graph->colour = colour_word();
-  draw_glyphs(*graph);
-}
+void cBorderText::draw() { draw_balloon_and_text(balloon, *this, colour_word()); }
 
 void cBorderText::release() {
   e_gui::t_s_obj::release();

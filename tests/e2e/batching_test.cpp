@@ -103,8 +103,9 @@ TEST(BatchedFrames, DemoScreensLookTheSameBatchedAndDrawnOneByOne) {
   };
   for (const screen_case& c : cases) {
     SCOPED_TRACE(c.screen);
-    velmora_test::test_env env{file_bytes(k_demo_data / "resource.xml")};
+    velmora_test::test_env env{velmora_test::engine_screens_resource_xml()};
     write_demo_data(env);
+    velmora_test::write_engine_screens(env);
     ASSERT_TRUE(env.start());
     set_screen_transforms();
     ASSERT_TRUE(env.app().anim_player->load_file("data\\animation\\anim_menu.xml"));

@@ -14,12 +14,17 @@
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui/menu.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
+// A file of the demo's data folder; the engine's demo screens ("menu/demo_*")
+// are test fixtures of their own.
 std::string demo_file(const std::string& relative) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/demo/data/" + relative, std::ios::binary);
+  const bool fixture = relative.rfind("menu/demo_", 0) == 0;
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + (fixture ? "/tests/e2e/fixtures/" : "/demo/data/") + relative,
+                   std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -52,7 +57,7 @@ difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
 
 TEST(DemoParticles, LayersDrawSnowAndSparklesOnTheFirstScreen) {
   ASSERT_TRUE(register_particle_widgets());
-  velmora_test::test_env env{demo_file("resource.xml")};
+  velmora_test::test_env env{velmora_test::engine_screens_resource_xml()};
   for (const char* file : {"menu/demo_menu_one.xml", "menu/demo_menu_two.xml", "animation/anim_menu.xml",
                            "img/fx/snow.tga", "img/fx/sparkle.tga"}) {
     const std::string bytes = demo_file(file);

@@ -14,6 +14,7 @@
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/menu.h"
 #include "platform/window.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -22,8 +23,12 @@ namespace {
 // update steps of 10 ms.
 constexpr int k_demo_anim_steps = 25;
 
+// A file of the demo's data folder; the engine's demo screens ("menu/demo_*")
+// are test fixtures of their own.
 std::string demo_file(const std::string& relative) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/demo/data/" + relative, std::ios::binary);
+  const bool fixture = relative.rfind("menu/demo_", 0) == 0;
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + (fixture ? "/tests/e2e/fixtures/" : "/demo/data/") + relative,
+                   std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -111,7 +116,7 @@ class demo_screens : public ::testing::Test {
     EXPECT_EQ(count_of(to + " activated"), activated_before + 1);
   }
 
-  velmora_test::test_env env{demo_file("resource.xml")};
+  velmora_test::test_env env{velmora_test::engine_screens_resource_xml()};
 };
 
 TEST_F(demo_screens, SwitchBackAndForthWithTheDemoAnimations) {

@@ -24,6 +24,7 @@
 #include "engine_library/widgets/progress.h"
 #include "platform/window.h"
 #include "testkit/screen_transforms.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -31,8 +32,12 @@ namespace {
 // The screen's create animation lasts 0.25 s: 25 update steps of 10 ms.
 constexpr int k_open_steps = 25;
 
+// A file of the demo's data folder; the engine's demo screens ("menu/demo_*")
+// are test fixtures of their own.
 std::string demo_file(const std::string& relative) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/demo/data/" + relative, std::ios::binary);
+  const bool fixture = relative.rfind("menu/demo_", 0) == 0;
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + (fixture ? "/tests/e2e/fixtures/" : "/demo/data/") + relative,
+                   std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -125,7 +130,7 @@ class widget_screen : public ::testing::Test {
     }
   }
 
-  velmora_test::test_env env{demo_file("resource.xml")};
+  velmora_test::test_env env{velmora_test::engine_screens_resource_xml()};
   widget_probe* probe = nullptr;  // owned by the tree
 };
 

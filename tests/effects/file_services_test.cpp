@@ -163,9 +163,11 @@ TEST_F(ImageServices, LoadTriesLowerCaseTgaThenJpgWhateverTheExtension) {
   e_engine::s_texture* smoke = load_image_secondary((base() + "SMOKE").c_str());
   ASSERT_NE(smoke, nullptr);
   EXPECT_EQ(smoke->width, 8);
-  // The .tga was asked first (and logged as missing), then the .jpg.
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("smoke.tga"), std::string::npos);
+  // Only a .jpg exists: it is loaded without a line about the missing .tga.
+  EXPECT_EQ(log.lines().size(), 0u);
+  // With neither, the log says what was looked for.
+  EXPECT_EQ(load_image((base() + "absent.jpg").c_str()), nullptr);
+  EXPECT_TRUE(log.contains("absent.tga"));
 
   EXPECT_EQ(load_image((base() + "nothing.tga").c_str()), nullptr);
   EXPECT_EQ(load_image(nullptr), nullptr);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/lib/art_kit.h"
 #include "tools/lib/demo_images.h"
 
 namespace tools {
@@ -26,53 +27,10 @@ std::vector<float> ridge(uint32_t seed, float base, float amplitude, float scale
   return y;
 }
 
-void fill_below(s_canvas& c, const std::vector<float>& edge, const s_canvas::paint& p) {
-  c.fill_shape([&edge](float x, float y) { return edge[size_t(std::clamp(int(x), 0, screen_w - 1))] - y; }, p);
-}
-
-// A vertical gradient through any number of (y, colour) stops, in order of y.
-s_canvas::paint vertical_stops(std::vector<std::pair<float, s_rgba>> stops) {
-  return [stops](float, float y) {
-    if (y <= stops.front().first) return stops.front().second;
-    for (size_t i = 1; i < stops.size(); ++i)
-      if (y <= stops[i].first)
-        return mix(stops[i - 1].second, stops[i].second,
-                   (y - stops[i - 1].first) / (stops[i].first - stops[i - 1].first));
-    return stops.back().second;
-  };
-}
-
-void glow(s_canvas& c, float cx, float cy, float radius, s_rgba colour) {
-  const s_box box = box_around(cx, cy, radius, radius);
-  c.fill_shape([=](float x, float y) { return circle_distance(x, y, cx, cy, radius); },
-               radial_gradient(cx, cy, radius, colour, with_alpha(colour, 0.0f)), 1.0f, &box);
-}
-
-void soft_disc(s_canvas& c, float cx, float cy, float radius, s_rgba colour, float softness) {
-  const s_box box = box_around(cx, cy, radius + softness, radius + softness);
-  c.fill_shape([=](float x, float y) { return circle_distance(x, y, cx, cy, radius); }, colour, softness, &box);
-}
-
 void vignette(s_canvas& c, float strength) {
   const float cx = screen_w / 2.0f, cy = screen_h / 2.0f;
   c.fill_shape([](float, float) { return -10.0f; },
                radial_gradient(cx, cy, 560.0f, {0, 0, 0, 0}, with_alpha({0, 0, 0, 255}, strength)));
-}
-
-void pine(s_canvas& c, float x, float ground, float height, s_rgba colour) {
-  const float w = height * 0.32f;
-  for (int tier = 0; tier < 3; ++tier) {
-    const float top = ground - height + float(tier) * height * 0.22f;
-    const float bottom = top + height * 0.45f;
-    const float half = w * (0.55f + 0.2f * float(tier));
-    const std::vector<float> points = {x, top, x + half, bottom, x - half, bottom};
-    const s_box box = box_around(x, (top + bottom) / 2, half + 1, (bottom - top) / 2 + 1);
-    c.fill_shape([points](float px, float py) { return polygon_distance(px, py, points); }, colour, 1.0f, &box);
-  }
-  const s_box trunk = box_around(x, ground - height * 0.05f, 3, height * 0.06f + 2);
-  c.fill_shape(
-      [=](float px, float py) { return segment_distance(px, py, x, ground - height * 0.12f, x, ground, 2.0f); }, colour,
-      1.0f, &trunk);
 }
 
 void paint_finish(s_canvas& c, uint32_t seed) {

@@ -360,13 +360,16 @@ s_canvas goals_button_sheet() {
 // [goal balloon] 20-pixel frame parts: corners, edges and the fill. The bottom
 // and right edges are the top and left ones mirrored, so the parts agree.
 constexpr int k_balloon_edge = 20;
-constexpr s_rgba k_balloon_fill = {250, 242, 222, 255};
-constexpr s_rgba k_balloon_rim = {86, 54, 28, 255};
+// A dark night-blue balloon with a gold rim: the goal text is drawn in the
+// hero's colour (white), so the fill must be dark for it to read.
+constexpr s_rgba k_balloon_fill = {34, 40, 68, 255};
+constexpr s_rgba k_balloon_rim = {204, 160, 84, 255};
+constexpr s_rgba k_balloon_inner = {92, 82, 86, 255};
 
 s_rgba balloon_colour(float inside) {
   // inside: distance into the shape (0 at the outline).
   if (inside < 2.5f) return k_balloon_rim;
-  return mix({226, 208, 176, 255}, k_balloon_fill, smoothstep(2.5f, 9.0f, inside));
+  return mix(k_balloon_inner, k_balloon_fill, smoothstep(2.5f, 9.0f, inside));
 }
 
 s_canvas balloon_part(int w, int h, float corner_x, float corner_y, bool corner, bool horizontal) {
@@ -391,7 +394,7 @@ s_canvas balloon_part(int w, int h, float corner_x, float corner_y, bool corner,
 
 bool add_balloon(generated_files* out) {
   const float e = float(k_balloon_edge);
-  const std::vector<s_rgba> ramp = colour_ramp({k_balloon_rim, {226, 208, 176, 255}, k_balloon_fill});
+  const std::vector<s_rgba> ramp = colour_ramp({k_balloon_rim, k_balloon_inner, k_balloon_fill});
   const std::string folder = "img/hero/baloon/";
   s_canvas fill(32, 32, k_balloon_fill);
   return add_colour_gif_with_mask(out, folder + "lu.gif", balloon_part(20, 20, e, e, true, false), ramp) &&

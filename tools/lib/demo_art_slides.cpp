@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/lib/art_kit.h"
 #include "tools/lib/demo_images.h"
 #include "tools/lib/slides_writer.h"
 
@@ -25,33 +26,6 @@ std::vector<float> ridge(uint32_t seed, int width, float base, float amplitude, 
   for (int x = 0; x < width; ++x)
     y[size_t(x)] = base - amplitude * value_noise(seed, float(x) + 0.5f, 3.5f, scale, octaves);
   return y;
-}
-
-void fill_below(s_canvas& c, const std::vector<float>& edge, const s_canvas::paint& p) {
-  const int last = int(edge.size()) - 1;
-  c.fill_shape([&edge, last](float x, float y) { return edge[size_t(std::clamp(int(x), 0, last))] - y; }, p);
-}
-
-s_canvas::paint vertical_stops(std::vector<std::pair<float, s_rgba>> stops) {
-  return [stops](float, float y) {
-    if (y <= stops.front().first) return stops.front().second;
-    for (size_t i = 1; i < stops.size(); ++i)
-      if (y <= stops[i].first)
-        return mix(stops[i - 1].second, stops[i].second,
-                   (y - stops[i - 1].first) / (stops[i].first - stops[i - 1].first));
-    return stops.back().second;
-  };
-}
-
-void soft_disc(s_canvas& c, float cx, float cy, float radius, s_rgba colour, float softness) {
-  const s_box box = box_around(cx, cy, radius + softness, radius + softness);
-  c.fill_shape([=](float x, float y) { return circle_distance(x, y, cx, cy, radius); }, colour, softness, &box);
-}
-
-void glow(s_canvas& c, float cx, float cy, float radius, s_rgba colour) {
-  const s_box box = box_around(cx, cy, radius, radius);
-  c.fill_shape([=](float x, float y) { return circle_distance(x, y, cx, cy, radius); },
-               radial_gradient(cx, cy, radius, colour, with_alpha(colour, 0.0f)), 1.0f, &box);
 }
 
 void polygon(s_canvas& c, const std::vector<float>& points, const s_canvas::paint& p, float softness = 1.0f) {

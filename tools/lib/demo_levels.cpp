@@ -3,7 +3,8 @@
 // five skies, cut along a grid whose inner edges carry round tabs. A tab belongs
 // to one of the two pieces it joins and is cut out of the other, so the pieces
 // tile the picture exactly. Pieces start scattered on the table left of and
-// below the board, as far from each other and from the board as the room allows.
+// below the board, as far from each other, from the board and from the level
+// screen's companion as the room allows.
 #include "tools/lib/demo_levels.h"
 
 #include <algorithm>
@@ -366,6 +367,8 @@ std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed) {
   const float w = std::round(cut.cell_w) + 2.0f * float(cut.margin), h = std::round(cut.cell_h) + 2.0f * float(cut.margin);
   const s_rect board = {float(k_board_left - board_frame), float(k_board_top - board_frame),
                         float(k_board_left + pw + board_frame), float(k_board_top + ph + board_frame)};
+  // The level screen's owl companion stands at the bottom left, over the table.
+  const s_rect companion = {0, 372, 140, play_bottom};
   s_art_random random(seed);
   std::vector<s_piece_plan> plans;
   std::vector<s_rect> placed;
@@ -383,7 +386,7 @@ std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed) {
     for (int attempt = 0; attempt < 160; ++attempt) {
       const float x = std::round(random.range(6, 794 - w)), y = std::round(random.range(6, play_bottom - h));
       const s_rect candidate = {x, y, x + w, y + h};
-      float cost = 4.0f * overlap(candidate, board);
+      float cost = 4.0f * overlap(candidate, board) + 4.0f * overlap(candidate, companion);
       for (const s_rect& other : placed) cost += overlap(candidate, other);
       if (cost < best_cost) best_cost = cost, best = candidate;
     }

@@ -139,6 +139,26 @@ TEST_F(AnimPlayer, LoopWrapsWithLoopedAndKeepsTheRemainder) {
   EXPECT_EQ(node->state, e_engine::anim_state_playing);
 }
 
+// Lengths that are not exact in binary loop once per cycle: 0.05 s is a little
+// over 50 ms as a float, 0.3 s a little over 300 ms.
+TEST_F(AnimPlayer, ALoopReportsOneLoopPerCycleWhateverItsLength) {
+  const struct {
+    float seconds;
+    int steps;
+    int loops;
+  } cases[] = {{0.05f, 20, 4}, {0.3f, 90, 3}, {0.07f, 70, 10}, {1.0f, 250, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    parent->codes.clear();
+    ASSERT_TRUE(app.play_anim(node, c.seconds, "fade", anim_mode_loop, 100));
+    for (int i = 0; i < c.steps; ++i) gui().update(10);
+    int loops = 0;
+    for (int code : parent->codes) loops += code == e_gui::anim_event_looped ? 1 : 0;
+    EXPECT_EQ(loops, c.loops);
+    EXPECT_LT(node->time, c.seconds);
+  }
+}
+
 TEST_F(AnimPlayer, StopOutsideZeroToOneEndsWithoutALastFrame) {
   ASSERT_TRUE(app.play_anim(node, 2.0f, "fade", anim_mode_loop, 100));
   node->events.clear();

@@ -173,6 +173,26 @@ TEST_P(screen_switch, NewScreenBecomesCurrentWhenTheOldDeleteAnimationEnds) {
 INSTANTIATE_TEST_SUITE_P(show_now, screen_switch, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "at_once" : "waiting"; });
 
+// A screen opened on top of the new one while the old one is still closing
+// keeps the focus when the old one is deleted (Esc pressed twice within a fade).
+TEST_P(screen_switch, AScreenOpenedOnTopDuringTheCloseKeepsTheFocus) {
+  const bool show_now = GetParam();
+  add_screen("a", k_animated_screen);
+  add_screen("b", k_animated_screen);
+  add_screen("c", k_animated_screen);
+  open_first("a");
+  ASSERT_TRUE(app.switch_menu("a", "b", new probe_screen(), show_now));
+  step(10);
+  ASSERT_TRUE(app.switch_menu("", "c", new probe_screen(), true));
+  e_gui::t_s_obj* c = screen("c");
+  ASSERT_EQ(current(), c);
+  step(k_anim_steps);
+  EXPECT_EQ(screen("a"), nullptr);
+  EXPECT_EQ(current(), c);
+  EXPECT_EQ(screen("b")->visible, 1);
+  EXPECT_EQ(count_of(probe_screen::journal, "b activated"), 0);
+}
+
 // The program closes while a closed screen still waits to hand over: during
 // its delete animation, or with its deletion queued but not yet carried out
 // (a screen without a delete animation is queued by the switch itself).
