@@ -572,9 +572,12 @@ TEST_F(game_flow, NameGivenOnPlayThenSlideAndJigsawAreSkipped) {
   EXPECT_EQ(user()->level, 1);
   for (mini_game_0::s_piece_0* piece : pieces_of(level->level_scene)) EXPECT_EQ(piece->loose, 1);
 
-  // Without a click the countdown (10 s) moves on to the next slide by itself.
-  env->step(900);
+  // The banners stand over the solved level until a click ends the countdown.
+  env->step(200);
+  EXPECT_GT(level->banners[1].letter_count(), 0u);
+  EXPECT_TRUE(level->end_charge.is_running());
   EXPECT_EQ(current(), level);
+  click_at({100, 100});
   ASSERT_TRUE(wait_for_screen("slideshow_menu", 200)) << current_name();
   EXPECT_NE(dynamic_cast<s_menu_slideshow*>(current())->widget.root().find_object("slide_2"), nullptr);
 
