@@ -332,7 +332,16 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
   EXPECT_EQ(phase_steps, (std::vector<int>{52, 201, 51, 51, 201, 51}));
 
   // Loading hands over to the main menu, which asks for a name at once.
-  ASSERT_TRUE(wait_for_screen("name_menu", 300)) << current_name();
+  bool loading_seen = false;
+  ASSERT_TRUE(step_until(
+      [&] {
+        loading_seen = loading_seen || e_gui::t_s_obj::find_child(env->root(), "loading_menu") != nullptr;
+        return current_name() == "name_menu";
+      },
+      300))
+      << current_name();
+  EXPECT_TRUE(loading_seen);
+  EXPECT_EQ(e_gui::t_s_obj::find_child(env->root(), "splash_menu0"), nullptr);
   EXPECT_NE(screen("main_menu"), nullptr);
   EXPECT_EQ(user(), nullptr);
   env->step(40);
@@ -361,6 +370,12 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
   EXPECT_EQ(level->balloon_shown, 1);
   EXPECT_EQ(level->goal_text, get_text("goal_1"));
   EXPECT_FALSE(level->goal_text.empty());
+  // The owl tells it in its balloon, laid out in the balloon's width.
+  ASSERT_NE(level->hero, nullptr);
+  EXPECT_EQ(level->hero->text, level->goal_text);
+  EXPECT_FALSE(level->hero->glyphs.empty());
+  EXPECT_FLOAT_EQ(level->hero->balloon.width, level->hero->border_width);
+  EXPECT_GT(level->hero->balloon.height, 0.0f);
 
   // The jigsaw by hand, after its fade-in: each piece to its target quad.
   env->step(200);
