@@ -78,6 +78,17 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// One "Rss..." line of /proc/self/status in megabytes (kB there), 0 when absent.
+double status_mb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
+  }
+  return 0.0;
+}
+
 double resident_mb() {
   long pages = 0;
   long resident = 0;
@@ -370,6 +381,7 @@ void BM_play_all_levels(benchmark::State& state) {
       return;
     }
     state.counters["rss_mb_at_menu"] = resident_mb();
+    state.counters["rss_anon_mb_at_menu"] = status_mb("RssAnon");
     host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
     for (int level = 0; level < s_user_record::k_last_level; ++level) {
       if (!host.skip_slide(200) || !host.step_until_level(level, 400)) {
@@ -390,6 +402,11 @@ void BM_play_all_levels(benchmark::State& state) {
       std::snprintf(name, sizeof name, "rss_mb_after_%02d", level + 1);
       state.counters[name] = resident_mb();
     }
+    // The split after the last level: the process's own memory (heap,
+    // textures in CPU memory, the driver's buffers) and the mapped files (the
+    // libraries, the GL driver's among them, count with the pages they touched).
+    state.counters["rss_anon_mb_after_20"] = status_mb("RssAnon");
+    state.counters["rss_file_mb_after_20"] = status_mb("RssFile");
     host.stop();
     state.counters["rss_mb_after_exit"] = resident_mb();
   }
