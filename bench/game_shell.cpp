@@ -269,7 +269,9 @@ void BM_start_to_main_menu(benchmark::State& state) {
     host.stop();
     state.ResumeTiming();
   }
-  state.counters["frames_stepped"] = frames;
+  // Game time the screens' fades take on the way (10 ms a frame): at the
+  // real pace the first frame of the menu comes no earlier than that.
+  state.counters["game_ms_to_menu"] = frames * 10;
 }
 BENCHMARK(BM_start_to_main_menu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
