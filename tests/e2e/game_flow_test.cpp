@@ -5,7 +5,7 @@
 // the closing slide after the last level, and the exit question. Input goes
 // through the window's message queue at logical points; time is the env's
 // simulated clock. Asserts on the GUI tree, the profile store, profile.dat
-// and the log (the demo's modules raise nothing).
+// and the log (no script error, no demo file that fails to load).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,14 +285,23 @@ void expect_same_quad(const s_corner_quad& a, const s_corner_quad& b, const std:
   EXPECT_FLOAT_EQ(a.y3, b.y3) << what;
 }
 
-bool no_script_errors(const velmora_test::log_capture& log) {
+// No script error from the demo's modules, and no file of the demo that does
+// not load: the four optional animations files are the only ones it leaves out.
+bool no_error_lines(const velmora_test::log_capture& log) {
+  static const char* const k_optional[] = {"anim_quest.xml", "anim_morhon.xml", "anim_hheads.xml", "anim_qmaks.xml"};
+  static const char* const k_faults[] = {"SCRIPT:", "cannot", "not loaded", "damaged", "missing"};
+  bool clean = true;
   for (const std::string& line : log.lines()) {
-    if (line.find("SCRIPT:") != std::string::npos) {
+    const bool optional = std::any_of(std::begin(k_optional), std::end(k_optional),
+                                      [&](const char* file) { return line.find(file) != std::string::npos; });
+    const bool fault = std::any_of(std::begin(k_faults), std::end(k_faults),
+                                   [&](const char* word) { return line.find(word) != std::string::npos; });
+    if (fault && !optional) {
       ADD_FAILURE() << line;
-      return false;
+      clean = false;
     }
   }
-  return true;
+  return clean;
 }
 
 }  // namespace
@@ -539,7 +548,7 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
   EXPECT_GE(steps, 20) << "the question closes over 0.3 s first";
   EXPECT_EQ(env->step(1), test_env::app_type::tick_quit);
 
-  EXPECT_TRUE(no_script_errors(log));
+  EXPECT_TRUE(no_error_lines(log));
 }
 
 // [SECTION] a Cyrillic name asked by "Play", the slide skipped, the skip button
@@ -604,5 +613,5 @@ TEST_F(game_flow, NameGivenOnPlayThenSlideAndJigsawAreSkipped) {
     EXPECT_EQ(bytes.substr(0, 4 + 40), i32(1) + name20(u"\u0412\u0435\u0440\u0430"));
     EXPECT_EQ(bytes.substr(s_profile_store::k_body_offset, 48), record(u"\u0412\u0435\u0440\u0430", 1, ""));
   }
-  EXPECT_TRUE(no_script_errors(log));
+  EXPECT_TRUE(no_error_lines(log));
 }
