@@ -26,6 +26,7 @@
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
 #include "game_shell/screens/intro_splash.h"
+#include "game_shell/screens/menu_common.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -106,9 +107,7 @@ s_game_app::~s_game_app() {
 
 bool s_game_app::extend_python_path() { return script_host::append_path("data\\menu\\levels"); }
 
-void s_game_app::fade_out_music(const char* name, float seconds) {
-  if (sound_mgr) sound_mgr->fade_sound(name, false, seconds, true, 0, false);
-}
+void s_game_app::fade_out_music(const char* name, float seconds) { menu_fade_out_music(this, name, seconds); }
 
 // [SECTION] start-up
 

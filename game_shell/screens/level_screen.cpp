@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <numbers>
-#include <type_traits>
 
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
@@ -30,6 +29,7 @@
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
+#include "game_shell/screens/menu_common.h"
 #include "game_shell/screens/menu_game.h"
 #include "game_shell/screens/menu_main.h"
 #include "game_shell/screens/menu_slideshow.h"
@@ -47,21 +47,9 @@ constexpr int k_control_fade = 1000;
 constexpr int k_goals_fade = 500;
 constexpr float k_fast_recharge_s = 1.0f;
 constexpr int k_banner_hold_ms = 8000;
-constexpr const char* k_click_sound = "data\\sound\\btn_clk.ogg";
-constexpr const char* k_menu_music = "data\\sound\\menu.ogg";
 constexpr const char* k_banner_font = "data\\fonts\\timesnewromancyr14.xml";
 constexpr const char* k_small_font = "data\\fonts\\small.xml";
 constexpr float k_pi = std::numbers::pi_v<float>;
-
-// The banner's font parameter type, whatever its header calls the font class
-// (the engine's s_font is the only font there is).
-template <class T>
-struct second_parameter;
-template <class C, class R, class A, class B, class... Rest>
-struct second_parameter<R (C::*)(A, B, Rest...)> {
-  using type = B;
-};
-using banner_font_ptr = second_parameter<decltype(&s_banner_text::set_text)>::type;
 
 s_user_record* current_user() { return g_profile_store ? g_profile_store->current_user() : nullptr; }
 
@@ -103,18 +91,6 @@ void set_bar(e_gui::t_s_progress* bar, float value) {
 float charge_fill(const s_countdown& charge) {
   if (!(charge.duration > 0.0f)) return 1.0f;
   return 1.0f - charge.remaining / charge.duration;
-}
-
-// The music that plays fades out over 2 s; the menu music fades in, looping;
-// every effect stops.
-void back_to_menu_music(s_sound_mgr* sounds) {
-  if (!sounds) return;
-  if (const char* playing = sounds->playing_music_name()) {
-    const std::string name = playing;  // the fade may change what the manager holds
-    sounds->fade_sound(name.c_str(), false, 2.0f, true, 0, false);
-  }
-  sounds->fade_sound(k_menu_music, true, 2.0f, false, 0, true);
-  sounds->stop_effects();
 }
 
 // The letter motions of the level-up banners (ms, radians).
@@ -496,7 +472,7 @@ int s_menu_game_interface::on_char(int ch) {
   }
   if (typed_word_match(k_word_menu)) {
     if (application) application->switch_menu(name.c_str(), "main_menu", new s_menu_main(), false);
-    back_to_menu_music(application ? application->sound_mgr : nullptr);
+    menu_music_back(application);
     return 0;
   }
   return level_scene ? level_scene->on_char(ch) : 0;
@@ -561,7 +537,7 @@ void s_menu_game_interface::on_click(e_gui::t_s_obj* sender) {
     if (!balloon_shown && !level_complete && !goal_text.empty()) show_goals_balloon();
   }
   // Every click is heard, also a refused one.
-  if (application && application->sound_mgr) application->sound_mgr->play_sound(k_click_sound, false);
+  menu_play_click(this);
 }
 
 // [SECTION] level end
@@ -598,22 +574,21 @@ void s_menu_game_interface::show_level_banners() {
     if (found) ++found->ref_count;
     return found;
   };
-  auto banner_font = [](e_engine::s_font* f) { return reinterpret_cast<banner_font_ptr>(f); };
   const s_letter_motion a = motion(0x0b, 400, 3.0f, -2.0f * k_pi, -4.0f * k_pi);
   const s_letter_motion b = motion(0x0b, 200, -1.0f, 2.0f * k_pi, 0.0f);
   const s_letter_motion c = motion(0x09, 400, 3.0f, -2.0f * k_pi, 0.0f);
   const s_letter_motion d = motion(0x08, 200, -1.0f, 2.0f * k_pi, 0.0f);
 
-  banners[0].set_text(get_text("level_up0"), banner_font(font(k_banner_font)), 400.0f, 200.0f, k_banner_hold_ms, a, b);
+  banners[0].set_text(get_text("level_up0"), font(k_banner_font), 400.0f, 200.0f, k_banner_hold_ms, a, b);
   banners[0].start();
   const std::wstring second = get_text("level_up1");
   if (!second.empty()) {
-    banners[1].set_text(second, banner_font(font(k_banner_font)), 400.0f, 300.0f, k_banner_hold_ms, a, b);
+    banners[1].set_text(second, font(k_banner_font), 400.0f, 300.0f, k_banner_hold_ms, a, b);
     banners[1].start();
-    banners[2].set_text(get_text("txtAnyKey"), banner_font(font(k_small_font)), 400.0f, 400.0f, k_banner_hold_ms, c, d);
+    banners[2].set_text(get_text("txtAnyKey"), font(k_small_font), 400.0f, 400.0f, k_banner_hold_ms, c, d);
     banners[2].start();
   } else {
-    banners[1].set_text(get_text("txtAnyKey"), banner_font(font(k_small_font)), 400.0f, 300.0f, k_banner_hold_ms, c, d);
+    banners[1].set_text(get_text("txtAnyKey"), font(k_small_font), 400.0f, 300.0f, k_banner_hold_ms, c, d);
     banners[1].start();
     banners[2].stop();
   }
@@ -621,5 +596,5 @@ void s_menu_game_interface::show_level_banners() {
 
 void s_menu_game_interface::start_next_slideshow() {
   if (application) application->switch_menu("game_menu", "slideshow_menu", new s_menu_slideshow(), false);
-  back_to_menu_music(application ? application->sound_mgr : nullptr);
+  menu_music_back(application);
 }

@@ -42,9 +42,8 @@ bool menu_switch(const e_gui::t_s_obj* screen, const char* from, const char* to,
     return false;
   }
   const bool switched = screen->application->switch_menu(from, to, menu, show_now);
-  // A screen closed "at once" has made its next screen current already. Its
-  // hand-over when it is deleted would only take the focus back from whatever
-  // opened over that screen meanwhile (Esc pressed twice within the fade).
+  // A screen closed "at once" has made its next screen current already; its
+  // hand-over when it is deleted would activate that screen a second time.
   auto* self = dynamic_cast<e_gui::t_s_menu*>(const_cast<e_gui::t_s_obj*>(screen));
   const s_gui_manager* gui = screen->application->gui_manager;
   if (switched && show_now && self && self->is_closed() && gui && self->next_screen &&

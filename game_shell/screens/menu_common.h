@@ -28,7 +28,7 @@ void menu_music_back(e_engine::t_s_app<e_engine::s_graph>* app);
 // [switching] t_s_app::switch_menu through the screen's application; a given
 // screen object is deleted when there is no application to take it. When the
 // switch closes this screen at once, the target is current already and the
-// closed screen keeps no hand-over to it.
+// closed screen keeps no hand-over to it (no second activation).
 bool menu_switch(const e_gui::t_s_obj* screen, const char* from, const char* to, e_gui::t_s_menu* menu,
                  bool show_now);
 // The root's first child of that name that is not a screen on its way out.
