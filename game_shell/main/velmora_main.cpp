@@ -14,6 +14,7 @@
 #include "engine_library/formats/number_text.h"
 #include "game_shell/app/game_app.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
+#include "mini_games/mini_game_1/mini_game_1.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -72,7 +73,10 @@ int main() {
 
   s_game_run run;
   // The game objects of the mini-games join the type factory before any scene is built.
-  run.register_layers = [] { mini_game_0::register_game_tags(); };
+  run.register_layers = [] {
+    mini_game_0::register_game_tags();
+    mini_game_1::register_game_tags();
+  };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;
     if (const int ms = quit_after_ms()) timer = std::make_unique<quit_timer>(ms);

@@ -216,6 +216,14 @@ void s_game_basis::set_won() {
   if (parent) parent->on_child_event(game_event_won, this);
 }
 
+bool s_game_basis::has_state_block() const { return false; }
+
+void s_game_basis::drop_held_object() {}
+
+bool s_game_basis::write_state(s_mem_stream&) { return true; }
+
+bool s_game_basis::read_state(s_mem_stream&, bool) { return true; }
+
 void s_game_basis::route_mouse_move(float point[2]) {
   if (open_child) {
     open_child->route_mouse_move(point);

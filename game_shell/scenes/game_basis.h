@@ -12,6 +12,7 @@
 #include "game_shell/scenes/game_events.h"
 
 class cParticleSystem;
+class s_mem_stream;
 class s_script_basis;
 class s_help_particles;
 
@@ -41,6 +42,18 @@ class s_game_basis : public e_gui::t_s_obj {
   virtual int show_hint();
   // Receives the level screen's script bridge once the level module is bound.
   virtual int attach_script(s_script_basis* bridge);
+
+  // [state block of the saved game] A level scene that keeps state beyond its
+  // object tree (the hidden-object game) answers true and writes and reads its
+  // own block after the tree. read_state with apply false only checks the
+  // block (every read bounded, every name found) and changes nothing; the
+  // snapshot applies it only when the whole snapshot checked. Both leave the
+  // stream after the block; false when it is damaged or cannot be written.
+  virtual bool has_state_block() const;
+  // Puts back whatever the player holds before a snapshot is taken.
+  virtual void drop_held_object();
+  virtual bool write_state(s_mem_stream& stream);
+  virtual bool read_state(s_mem_stream& stream, bool apply);
 
   // [won latch] Sets it once and tells the parent (game_event_won).
   void set_won();
