@@ -287,9 +287,17 @@ e_engine::s_texture* grey_icon_texture(const std::string& colour_name) {
   if (platform::path_exists(grey_name.c_str())) {
     if (e_engine::s_texture* grey = cache->load_texture(grey_name.c_str(), false)) return grey;
   }
-  const e_engine::s_texture* colour = cache->find_texture(colour_name.c_str());
+  if (const e_engine::s_texture* colour = cache->find_texture(colour_name.c_str())) {
+    return make_grey_texture(*cache, *colour, grey_name);
+  }
+  // Not loaded yet: loaded for the copy only, and given back after it. A
+  // missing file was reported when its icon asked for it: no second line.
+  if (!platform::path_exists(colour_name.c_str())) return nullptr;
+  e_engine::s_texture* colour = cache->load_texture(colour_name.c_str(), false);
   if (colour == nullptr) return nullptr;
-  return make_grey_texture(*cache, *colour, grey_name);
+  e_engine::s_texture* grey = make_grey_texture(*cache, *colour, grey_name);
+  cache->release_texture(colour_name.c_str());
+  return grey;
 }
 
 s_obj_main_find* build_object_to_find(s_mini_game_1& game, const s_of_spec& spec) {

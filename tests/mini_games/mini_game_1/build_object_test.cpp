@@ -9,6 +9,7 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/render/atlas_store.h"
+#include "mini_games/mini_game_1/menu_element.h"
 #include "tests/mini_games/mini_game_1/panel_world.h"
 #include "tests/support/log_capture.h"
 
@@ -225,6 +226,19 @@ TEST_F(BuildObject, GreyIconsHoldTheWeightedGreyAndAreMadeOncePerName) {
   EXPECT_EQ(count_of(grey_name), 1);
 }
 
+TEST_F(BuildObject, AGreyIconAskedForBeforeItsColourImageLoadsThatImageOnlyForTheCopy) {
+  const std::string colour = part_image(3);
+  e_engine::s_texture* grey = mini_game_1::grey_icon_texture(colour);
+  ASSERT_NE(grey, nullptr);
+  EXPECT_EQ(grey->width, 16);
+  EXPECT_EQ(pixel_of(*grey, 0, 0)[0], 99) << "0.3 * 60 + 0.59 * 100 + 0.11 * 200";
+  EXPECT_EQ(cache().find_texture(colour.c_str()), nullptr);
+  EXPECT_EQ(count_of(colour + "_gray"), 2) << "the cache's and the caller's";
+  velmora_test::log_capture log;
+  EXPECT_EQ(mini_game_1::grey_icon_texture("data\\img\\q\\absent.tga"), nullptr);
+  EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(BuildObject, AGreyIconOfACutImageIsCopiedPieceByPiece) {
   // Pages of at most 256 pixels: a 300 x 2 icon is cut in two.
   graph.max_texture_width = 256;
@@ -363,8 +377,18 @@ TEST_F(BuildObject, MissingPartAndMenuImagesAreBuiltWithoutThem) {
   step(3);
   app.gui_manager->draw();
   menu->start_flying(1);
+  ASSERT_EQ(menu->flying_elements.size(), 1u);
+  EXPECT_EQ(menu->flying_elements[0]->texture, nullptr);
   step(3);
-  app.gui_manager->draw();
+  graph.clear_records();
+  menu->draw();
+  // Closing: no background; part 0 (the one colour image) with its circle, and
+  // the flying element of part 1 as its circle only.
+  auto handle = [](const e_engine::s_texture* t) { return t->parts.at(0).page->device_texture; };
+  ASSERT_EQ(graph.draws.size(), 3u);
+  EXPECT_EQ(graph.draws[0].texture, handle(menu->part_icons[0]->texture));
+  EXPECT_EQ(graph.draws[1].texture, handle(menu->circle_texture));
+  EXPECT_EQ(graph.draws[2].texture, handle(menu->circle_texture));
 }
 
 }  // namespace
