@@ -23,6 +23,9 @@ namespace e_gui {
 class t_s_sprite;
 }  // namespace e_gui
 
+struct s_particle_domain;
+struct s_emitter_record;
+
 namespace mini_game_1 {
 
 class s_obj_main_find;
@@ -97,6 +100,13 @@ class s_mini_game_1 : public s_game_basis {
   void add_check_object(e_gui::t_s_sprite* object, e_gui::t_s_sprite* highlight);
   // The slot whose main object has that name, from slot 5 down to 0; null.
   s_obj_main_find* find_object_to_find(const char* main_name) const;
+  // The first simple object for that sprite leaves the list (by identity).
+  void remove_check_object(const e_gui::t_s_sprite* object);
+  // A linked game that exists and has a direct child named like a missing
+  // part of a found object, or like a simple object's sprite.
+  bool holds_something_to_find(s_game_basis* game) const;
+  // What the help button points at next; null when nothing is left.
+  e_gui::t_s_obj* hint_target() const;
 
   // [script calls] Calls one callback when bound: name always, the node's
   // handle for cb_of / cb_oc / cb_simple, the state for cb_of. An error it
@@ -125,8 +135,31 @@ class s_mini_game_1 : public s_game_basis {
   virtual const char* current_cursor() const;
 
  private:
+  // The object's sound goes through play_sound too.
+  friend class s_obj_main_find;
+
   // Drops every bound callback.
   void release_callbacks();
+  bool cursor_is(const char* cursor_name) const;
+  // [clicks]
+  // The first clickable object whose linked game is open and has a direct
+  // child of that name: that game closes.
+  void close_game_holding(const std::string& child_name);
+  // Takes the last qualifying part of a found object under the point.
+  bool take_part_at(s_obj_main_find* object, const float point[2]);
+  void use_held_part(s_obj_main_find* object);
+  // on_mouse_down_of with the object's state after the click.
+  void report_object_click(s_obj_main_find* object);
+  // The level screen reopens its goals balloon later while objects remain.
+  void ask_goals_again();
+  // [effects] On a free emitter; null when the effect is not in the library.
+  s_emitter_record* start_effect(const char* effect_name, int duration_ms, float rate,
+                                 const s_particle_domain& position, const s_particle_domain& velocity, int life_ms,
+                                 int life_spread_ms, int delay_ms);
+  void start_wrong_cross(const float point[2]);
+  void start_help_part(const e_gui::t_s_obj* target);
+  void start_item_take(const float pivot_point[2]);
+  void start_item_complete(const float pivot_point[2]);
 };
 
 // The hidden-object game that built last and still lives, or null; the
