@@ -35,6 +35,7 @@
 #include "game_shell/screens/menu_slideshow.h"
 #include "game_shell/script/python_host.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -216,6 +217,7 @@ class game_host {
     register_balloon_tags();
     register_game_shell_tags();
     mini_game_0::register_game_tags();
+    mini_game_5::register_game_tags();
   }
   ~game_host() {
     stop();

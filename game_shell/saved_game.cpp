@@ -1,6 +1,7 @@
 // The saved game: the object-record writer, the checked two-pass reader (parse
-// the whole snapshot into a plan against the tree, then apply the plan), the
-// user's save_game / load_game over the level screen, and the tree dump.
+// the whole snapshot into a plan against the tree and check the scene's own
+// block and the level part, then apply it all), the user's save_game /
+// load_game over the level screen, and the tree dump.
 // Touches the nodes it restores, the animation player's current node and the
 // GUI manager's recompute flag; never creates or deletes a node, except that
 // restore_active_scene attaches a named game the way a level script would.
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_library/app.h"
@@ -379,11 +381,93 @@ bool read_anim_state(t_s_obj* node, s_mem_stream& stream) {
 
 // [SECTION] snapshot
 
-bool write_snapshot(t_s_obj* level_scene, s_mem_stream& stream) {
-  return write_object(level_scene, stream) && stream.write_u8(k_flag_plain) && !stream.failed();
+namespace {
+
+// The goal text as UTF-16 code units: a count, then the units.
+bool write_wide(s_mem_stream& stream, const std::wstring& text) {
+  bool ok = stream.write_u32(static_cast<uint32_t>(text.size()));
+  for (wchar_t unit : text) ok = stream.write_u16(static_cast<uint16_t>(unit)) && ok;
+  return ok;
 }
 
-snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size) {
+bool read_wide(s_mem_stream& stream, std::wstring& text) {
+  uint32_t count = 0;
+  if (!stream.read_u32(count)) return false;
+  // Two bytes a unit must be there before anything is made of the count.
+  if (count > (stream.capacity() - stream.position()) / 2) return false;
+  std::wstring units;
+  units.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t unit = 0;
+    if (!stream.read_u16(unit)) return false;
+    units.push_back(static_cast<wchar_t>(unit));
+  }
+  text = std::move(units);
+  return true;
+}
+
+// The level part after a state block, as the reader found it.
+bool parse_level_state(s_mem_stream& stream, s_level_state& level) {
+  uint32_t phase = 0;
+  if (!read_wide(stream, level.goal_text) || !stream.read_string(level.active_scene) || !stream.read_u32(phase)) {
+    return false;
+  }
+  // Only a name that may become part of a data path is restored.
+  if (!is_plain_scene_name(level.active_scene)) return false;
+  level.tutorial_phase = static_cast<int32_t>(phase);
+  return true;
+}
+
+// The level screen's part of a snapshot of its own level scene.
+s_level_state level_state_of(const t_s_obj* level_scene) {
+  s_level_state level;
+  level.active_scene = level_scene->name;
+  const s_menu_game_interface* screen = g_level_screen;
+  if (!screen || screen->level_scene != level_scene) return level;
+  level.goal_text = screen->goal_text;
+  level.tutorial_phase = screen->tutorial_phase;
+  // A scene whose name could not be restored is written as the level scene,
+  // so that the rest of the snapshot stays usable.
+  if (screen->active_scene && is_plain_scene_name(screen->active_scene->name)) {
+    level.active_scene = screen->active_scene->name;
+  }
+  return level;
+}
+
+void apply_level_state(t_s_obj* level_scene, const s_level_state& level) {
+  s_menu_game_interface* screen = g_level_screen;
+  if (!screen || screen->level_scene != level_scene) return;
+  screen->set_goal_text(level.goal_text);
+  screen->show_goals_balloon();
+  restore_active_scene(level.active_scene);
+  screen->tutorial_phase = level.tutorial_phase;
+}
+
+}  // namespace
+
+bool write_snapshot(t_s_obj* level_scene, s_mem_stream& stream) {
+  if (!level_scene) return false;
+  return write_snapshot(level_scene, level_state_of(level_scene), stream);
+}
+
+bool write_snapshot(t_s_obj* level_scene, const s_level_state& level, s_mem_stream& stream) {
+  s_game_basis* game = as_game(level_scene);
+  const bool with_block = game && game->has_state_block();
+  // Whatever the player holds goes back to its place first, so the tree shows it there.
+  if (with_block) game->drop_held_object();
+  if (!write_object(level_scene, stream)) return false;
+  if (!with_block) return stream.write_u8(k_flag_plain) && !stream.failed();
+  // Again: a script answering the drop may have handed the player something.
+  game->drop_held_object();
+  bool ok = stream.write_u8(k_flag_hidden_object);
+  ok = ok && game->write_state(stream);
+  ok = ok && write_wide(stream, level.goal_text);
+  ok = ok && stream.write_string(level.active_scene);
+  ok = ok && stream.write_u32(static_cast<uint32_t>(level.tutorial_phase));
+  return ok && !stream.failed();
+}
+
+snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size, s_level_state* level) {
   if (!level_scene || !data || size == 0) return snapshot_result::damaged;
   s_mem_stream reader;
   reader.attach(data, size, false);
@@ -391,10 +475,39 @@ snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data
   if (!parse_record(level_scene, reader, plan) || reader.failed()) return snapshot_result::damaged;
   uint8_t flag = 0;
   if (!reader.read_u8(flag)) return snapshot_result::damaged;
-  if (flag == k_flag_hidden_object) return snapshot_result::unsupported;
-  // Anything after the flag byte is no snapshot this build wrote.
-  if (flag != k_flag_plain || reader.position() != size) return snapshot_result::damaged;
+  if (flag == k_flag_plain) {
+    // Anything after the flag byte is no snapshot this build wrote.
+    if (reader.position() != size) return snapshot_result::damaged;
+    apply_plan(plan);
+    return snapshot_result::restored;
+  }
+  s_game_basis* game = as_game(level_scene);
+  if (flag != k_flag_hidden_object || !game || !game->has_state_block()) return snapshot_result::damaged;
+
+  // The game's block is checked on a reader of its own: one that failed stays
+  // failed, and the block is read a second time to apply it.
+  const size_t block_at = reader.position();
+  s_mem_stream checker;
+  checker.attach(data, size, false);
+  if (!checker.seek(block_at) || !game->read_state(checker, /*apply*/ false) || checker.failed()) {
+    return snapshot_result::damaged;
+  }
+  s_level_state saved;
+  if (!parse_level_state(checker, saved) || checker.failed() || checker.position() != size) {
+    return snapshot_result::damaged;
+  }
+
+  // Everything read: now it is applied, the tree first (the block's icons and
+  // lists refer to nodes the tree has just put back in place).
   apply_plan(plan);
+  s_mem_stream applier;
+  applier.attach(data, size, false);
+  applier.seek(block_at);
+  if (!game->read_state(applier, /*apply*/ true)) {
+    platform::log_line("SAVE", "the hidden-object state checked but did not apply whole");
+  }
+  apply_level_state(level_scene, saved);
+  if (level) *level = std::move(saved);
   return snapshot_result::restored;
 }
 
@@ -450,13 +563,8 @@ void s_user_record::load_game() {
   if (!screen || !screen->level_scene) return;
   const snapshot_result result = restore_snapshot(screen->level_scene, saved_game->buffer(), saved_game_length);
   if (result == snapshot_result::restored) return;
-  if (result == snapshot_result::unsupported) {
-    platform::log_line("SAVE", "the saved game holds a hidden-object game, which this build cannot restore; it is "
-                       "dropped and the level starts fresh");
-  } else {
-    platform::log_line("SAVE", "the saved game is damaged (%zu bytes); it is dropped and the level starts fresh",
-                       saved_game_length);
-  }
+  platform::log_line("SAVE", "the saved game is damaged (%zu bytes); it is dropped and the level starts fresh",
+                     saved_game_length);
   keep_damaged_profile();
   drop_saved_game();
 }

@@ -4,8 +4,11 @@
 // checked before anything of it is applied: a damaged one changes nothing.
 //
 // Snapshot, little-endian; a string is a u32 length and its bytes:
-//   the level scene's object record, then a byte: 0 (this build writes only
-//   0; 1 announces the hidden-object game's block, which it cannot read).
+//   the level scene's object record, then a byte: 0 (the end), or 1 for a
+//   level scene with a state block (the hidden-object game), followed by that
+//   block (the scene writes and reads it), the goal text (u32 N, then N UTF-16
+//   code units as u16), the level screen's active scene name (string) and the
+//   tutorial phase (u32).
 // Object record: name (string), size (u32: bytes from this field to the end of
 //   the record), child count (u32), the records of the children whose saved
 //   flag is set, visible (u8), update (u8), track (u32), has animation (u8),
@@ -16,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class s_mem_stream;
@@ -59,13 +63,28 @@ bool read_anim_state(e_gui::t_s_obj* node, s_mem_stream& stream);
 // [snapshot]
 enum class snapshot_result {
   restored,
-  damaged,      // something did not read: nothing was applied
-  unsupported,  // a hidden-object game's snapshot: nothing was applied
+  damaged,  // something did not read or check: nothing was applied
 };
-// The level scene's record and the flag byte 0.
+// What the level screen adds after a scene's state block.
+struct s_level_state {
+  std::wstring goal_text;    // UTF-16 code units
+  std::string active_scene;  // a plain scene name
+  int32_t tutorial_phase = 0;
+};
+// The level scene's record and the flag byte 0; for a scene with a state
+// block, byte 1, its block and the level part, each taken after the held
+// object was put back (before the tree and again after it). The level part
+// comes from the level screen when it shows this scene (else an empty goal,
+// the scene's own name, phase 0), or from the caller.
 bool write_snapshot(e_gui::t_s_obj* level_scene, s_mem_stream& stream);
-// Exactly size bytes: the scene's record, the flag byte, nothing after it.
-snapshot_result restore_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size);
+bool write_snapshot(e_gui::t_s_obj* level_scene, const s_level_state& level, s_mem_stream& stream);
+// Exactly size bytes: the scene's record and the flag byte 0, or with 1 the
+// block of a scene that has one and the level part. Everything is read and
+// checked first; then the tree, the block, and (when the level screen shows
+// this scene) the goal text with its balloon, the active scene and the
+// tutorial phase are applied. level, when given, receives the level part.
+snapshot_result restore_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size,
+                                 s_level_state* level = nullptr);
 
 // [names] A scene name read from a snapshot becomes part of a data path only
 // when it is one plain name (no separators, not "." or "..", no control

@@ -36,6 +36,7 @@
 #include "game_shell/screens/menu_slideshow.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_0/piece_0.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/window.h"
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
@@ -108,6 +109,7 @@ class game_flow : public ::testing::Test {
     register_balloon_tags();
     register_game_shell_tags();
     mini_game_0::register_game_tags();
+    mini_game_5::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;

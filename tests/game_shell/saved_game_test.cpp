@@ -2,7 +2,10 @@
 // animation restored at the same time and still playing, records of renamed
 // children skipped by their size, damaged snapshots refused before anything is
 // applied, save_game / load_game through the level screen (a damaged snapshot
-// is dropped and the profile kept beside it), the scene-name rule and the dump.
+// is dropped and the profile kept beside it), a scene with a state block of
+// its own (its block, the goal text, the active scene and the tutorial phase
+// after the tree, all checked before any is applied), the scene-name rule and
+// the dump.
 #include "game_shell/saved_game.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,7 +310,8 @@ TEST_F(snapshot_layout, damaged_snapshots_are_refused_before_anything_is_applied
   cases.push_back({"end string", changed([](std::string& b) { b[210] = 'X'; }), snapshot_result::damaged});
   cases.push_back({"flag byte 2", changed([](std::string& b) { b[235] = 2; }), snapshot_result::damaged});
   cases.push_back({"garbage", std::string(236, '\xA5'), snapshot_result::damaged});
-  cases.push_back({"hidden-object flag", changed([](std::string& b) { b[235] = 1; }), snapshot_result::unsupported});
+  // The flag of a state block on a scene that has none.
+  cases.push_back({"state-block flag", changed([](std::string& b) { b[235] = 1; }), snapshot_result::damaged});
   for (const damage& d : cases) {
     SCOPED_TRACE(std::string(d.what) + ", " + std::to_string(d.bytes.size()) + " bytes");
     EXPECT_EQ(restore(scene, d.bytes), d.result);
@@ -480,6 +485,221 @@ TEST_F(saved_game_user, a_saved_scene_name_must_be_one_plain_name) {
   }
   EXPECT_TRUE(is_plain_scene_name("loc_1_1"));
   EXPECT_FALSE(is_plain_scene_name(std::string(260, 'a')));
+}
+
+// [SECTION] a scene with a state block
+
+// A level scene with a small block of its own: a count, then names that must
+// each name a direct child (read_state checks that much without applying).
+// Holding a child hides it until drop_held_object puts it back.
+struct block_scene : s_game_basis {
+  void on_activated(int) override {}
+  bool has_state_block() const override { return true; }
+  void drop_held_object() override {
+    ++drops;
+    if (held) held->visible = 1;
+    held = nullptr;
+  }
+  bool write_state(s_mem_stream& stream) override {
+    bool ok = stream.write_u32(static_cast<uint32_t>(names.size()));
+    for (const std::string& n : names) ok = stream.write_string(n) && ok;
+    return ok;
+  }
+  bool read_state(s_mem_stream& stream, bool apply) override {
+    uint32_t count = 0;
+    if (!stream.read_u32(count) || count > 8) return false;
+    std::vector<std::string> read(count);
+    for (std::string& n : read) {
+      if (!stream.read_string(n) || !t_s_obj::find_child(this, n.c_str())) return false;
+    }
+    if (apply) restored = read;
+    ++(apply ? applies : checks);
+    return true;
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> restored;
+  t_s_obj* held = nullptr;
+  int drops = 0;
+  int checks = 0;
+  int applies = 0;
+};
+
+// The block scene "level" under a level screen that shows it, with children
+// "a" and "b" and the child game "plate" (not saved).
+class saved_game_block : public saved_game_test {
+ protected:
+  void SetUp() override {
+    velmora_test::require_python();
+    saved_game_test::SetUp();
+    scene = new block_scene();
+    add(env.root(), "level", scene);
+    a = add(scene, "a");
+    b = add(scene, "b");
+    plate = new test_scene();
+    add(scene, "plate", plate);
+    plate->visible = 0;
+    scene->names = {"b", "a"};
+    screen = std::make_unique<s_menu_game_interface>();
+    screen->level_scene = scene;
+    screen->active_scene = scene;
+    g_level_screen = screen.get();
+  }
+  void TearDown() override {
+    g_level_screen = nullptr;
+    screen.reset();
+  }
+
+  // Where the scene's own record ends: its name, then the size field counts
+  // from itself to the end.
+  static size_t record_end(const std::string& bytes) {
+    const size_t size_at = 4 + u32_at(bytes, 0);
+    return size_at + u32_at(bytes, size_at);
+  }
+
+  block_scene* scene = nullptr;
+  t_s_obj* a = nullptr;
+  t_s_obj* b = nullptr;
+  test_scene* plate = nullptr;
+  std::unique_ptr<s_menu_game_interface> screen;
+};
+
+TEST_F(saved_game_block, the_block_and_the_level_part_follow_the_tree_and_come_back) {
+  // "ключ": code units above one byte.
+  screen->goal_text = L"Find the \u043A\u043B\u044E\u0447";
+  screen->tutorial_phase = 3;
+  screen->active_scene = plate;
+  a->visible = 0;
+  scene->held = a;
+  s_user_record user;
+  user.save_game();
+  ASSERT_TRUE(user.has_saved_game());
+  const std::string bytes(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+  EXPECT_EQ(scene->drops, 2) << "before the tree and again after it";
+  EXPECT_EQ(a->visible, 1);
+
+  size_t at = record_end(bytes);
+  ASSERT_LT(at, bytes.size());
+  EXPECT_EQ(bytes[at], 1) << "the state-block flag";
+  at += 1;
+  // The scene's block as it wrote it.
+  EXPECT_EQ(u32_at(bytes, at), 2u);
+  EXPECT_EQ(bytes.substr(at + 4, 5), std::string("\x01\x00\x00\x00" "b", 5));
+  EXPECT_EQ(bytes.substr(at + 9, 5), std::string("\x01\x00\x00\x00" "a", 5));
+  at += 14;
+  // Goal: 13 code units of two bytes each, little-endian.
+  ASSERT_EQ(u32_at(bytes, at), 13u);
+  EXPECT_EQ(bytes.substr(at + 4, 2), std::string("F\0", 2));
+  EXPECT_EQ(bytes.substr(at + 22, 2), std::string("\x3A\x04", 2));
+  EXPECT_EQ(bytes.substr(at + 28, 2), std::string("\x47\x04", 2));
+  at += 4 + 26;
+  EXPECT_EQ(u32_at(bytes, at), 5u);
+  EXPECT_EQ(bytes.substr(at + 4, 5), "plate");
+  at += 9;
+  EXPECT_EQ(u32_at(bytes, at), 3u);
+  EXPECT_EQ(at + 4, bytes.size()) << "the tutorial phase ends the snapshot";
+
+  // The level as on_create leaves it, then the saved game on top.
+  a->visible = 0;
+  screen->goal_text = L"goal of on_create";
+  screen->tutorial_phase = 0;
+  screen->active_scene = scene;
+  screen->balloon_shown = 0;
+  user.load_game();
+  EXPECT_TRUE(user.has_saved_game());
+  EXPECT_EQ(a->visible, 1);
+  EXPECT_EQ(scene->checks, 1);
+  EXPECT_EQ(scene->applies, 1);
+  EXPECT_EQ(scene->restored, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(screen->goal_text, L"Find the \u043A\u043B\u044E\u0447");
+  EXPECT_EQ(screen->balloon_shown, 1) << "the goals balloon opens with the restored goal";
+  EXPECT_EQ(screen->tutorial_phase, 3);
+  // (A screen without its controls keeps its active scene itself.)
+  EXPECT_EQ(plate->activated, 1) << "the saved active game is opened again";
+  EXPECT_EQ(plate->visible, 1);
+}
+
+TEST_F(saved_game_block, a_damaged_block_or_level_part_is_refused_before_anything_is_applied) {
+  screen->goal_text = L"goal";
+  screen->tutorial_phase = 2;
+  const std::string good = snapshot_of(scene);
+  const size_t block_at = record_end(good) + 1;
+  const size_t goal_at = block_at + 14;
+  const size_t name_at = goal_at + 4 + 8;
+  // Every value now differs from the snapshot's, so any partial apply shows.
+  a->visible = 0;
+  screen->goal_text = L"other";
+  screen->tutorial_phase = 7;
+  const std::string before = fingerprint(scene);
+
+  struct damage {
+    std::string what;
+    std::string bytes;
+  };
+  std::vector<damage> cases;
+  for (size_t n = record_end(good); n < good.size(); ++n) cases.push_back({"truncated", good.substr(0, n)});
+  cases.push_back({"one byte more", good + '\0'});
+  auto changed = [&good](auto edit) {
+    std::string bytes = good;
+    edit(bytes);
+    return bytes;
+  };
+  cases.push_back({"block names no child", changed([&](std::string& x) { x[block_at + 8] = 'z'; })});
+  cases.push_back({"block count 9", changed([&](std::string& x) { put_u32(x, block_at, 9); })});
+  cases.push_back({"goal count past the end", changed([&](std::string& x) { put_u32(x, goal_at, 0x7FFFFFFFu); })});
+  cases.push_back({"goal count one more", changed([&](std::string& x) { put_u32(x, goal_at, 5); })});
+  cases.push_back({"scene name not plain", changed([&](std::string& x) {
+                     put_u32(x, name_at, 2);
+                     x.replace(name_at + 4, 5, "..");
+                   })});
+  cases.push_back({"scene name length past the end", changed([&](std::string& x) { put_u32(x, name_at, 900); })});
+  for (const damage& d : cases) {
+    SCOPED_TRACE(d.what + ", " + std::to_string(d.bytes.size()) + " bytes");
+    EXPECT_EQ(restore(scene, d.bytes), snapshot_result::damaged);
+    ASSERT_EQ(fingerprint(scene), before);
+    EXPECT_EQ(scene->applies, 0);
+    EXPECT_EQ(screen->goal_text, L"other");
+    EXPECT_EQ(screen->tutorial_phase, 7);
+  }
+  // The flag of a plain scene on this one: the tree alone, the block untouched.
+  std::string plain = good.substr(0, record_end(good));
+  plain += '\0';
+  EXPECT_EQ(restore(scene, plain), snapshot_result::restored);
+  EXPECT_EQ(scene->applies, 0);
+  EXPECT_EQ(screen->goal_text, L"other");
+  EXPECT_EQ(a->visible, 1);
+
+  // And the good one, read back into the level part the caller asked for.
+  s_level_state level;
+  EXPECT_EQ(restore_snapshot(scene, reinterpret_cast<const unsigned char*>(good.data()), good.size(), &level),
+            snapshot_result::restored);
+  EXPECT_EQ(scene->applies, 1);
+  EXPECT_EQ(level.goal_text, L"goal");
+  EXPECT_EQ(level.active_scene, "level");
+  EXPECT_EQ(level.tutorial_phase, 2);
+  EXPECT_EQ(screen->tutorial_phase, 2);
+}
+
+TEST_F(saved_game_block, a_damaged_block_through_the_user_is_dropped_and_the_profile_kept) {
+  velmora_test::temp_dir folder;
+  std::string damaged = snapshot_of(scene);
+  damaged.pop_back();  // the tutorial phase is a byte short
+  const std::string file = velmora_test::profile(velmora_test::header(1, u"Anna", 1, 0, 0.5f, 0.7f),
+                                                 velmora_test::record(u"Anna", 2, damaged));
+  const std::string path = folder.write("profile.dat", file);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  g_profile_store = &store;
+  s_user_record* user = store.current_user();
+  ASSERT_TRUE(user->has_saved_game());
+  a->visible = 0;
+  velmora_test::log_capture log;
+  user->load_game();
+  EXPECT_FALSE(user->has_saved_game());
+  EXPECT_EQ(a->visible, 0);
+  EXPECT_EQ(scene->applies, 0);
+  EXPECT_TRUE(log.contains("damaged"));
+  EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+  g_profile_store = nullptr;
 }
 
 // [SECTION] dump
