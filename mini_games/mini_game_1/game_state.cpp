@@ -199,7 +199,8 @@ bool s_mini_game_1::read_state(s_mem_stream& stream, bool apply) {
     }
     if (!apply) continue;
     bool listed = false;
-    for (const s_object_down& entry : click_objects) listed = listed || (entry.object && entry.object->name == object_name);
+    for (const s_object_down& entry : click_objects)
+      listed = listed || (entry.object && entry.object->name == object_name);
     t_s_sprite* sprite = listed ? nullptr : direct_sprite(this, object_name);
     if (sprite == nullptr) continue;
     s_game_basis* linked = with_game ? as_game(t_s_obj::find_child(this, game_name.c_str())) : nullptr;
@@ -222,7 +223,8 @@ bool s_mini_game_1::read_state(s_mem_stream& stream, bool apply) {
     }
     if (!apply) continue;
     bool listed = false;
-    for (const s_object_check& check : check_objects) listed = listed || (check.object && check.object->name == object_name);
+    for (const s_object_check& check : check_objects)
+      listed = listed || (check.object && check.object->name == object_name);
     t_s_sprite* sprite = listed ? nullptr : direct_sprite(this, object_name);
     if (sprite == nullptr) continue;
     add_check_object(sprite, with_highlight ? direct_sprite(this, highlight_name) : nullptr);

@@ -589,8 +589,8 @@ void s_mini_game_1::start_item_complete(const float pivot_point[2]) {
   auto tint = [](s_emitter_record* emitter) {
     for (float& spread : emitter->colour_spread) spread = k_sparkle_tint_spread;
   };
-  if (s_emitter_record* e = start_effect("item_complete0", 500, 10.0f, point_domain(x, y), point_domain(0.0f, 0.0f),
-                                         1000, 500, 0)) {
+  if (s_emitter_record* e =
+          start_effect("item_complete0", 500, 10.0f, point_domain(x, y), point_domain(0.0f, 0.0f), 1000, 500, 0)) {
     e->rotation_min = 0.0f;
     e->rotation_range = k_half_turn;
     tint(e);
@@ -669,7 +669,8 @@ s_obj_main_find* s_mini_game_1::find_object_to_find(const char* main_name) const
 // [SECTION] sounds and cursors
 
 void s_mini_game_1::play_sound(const char* sound_name) {
-  if (application != nullptr && application->sound_mgr != nullptr) application->sound_mgr->play_sound(sound_name, false);
+  if (application != nullptr && application->sound_mgr != nullptr)
+    application->sound_mgr->play_sound(sound_name, false);
 }
 
 void s_mini_game_1::set_cursor(const char* cursor_name) {
@@ -678,7 +679,7 @@ void s_mini_game_1::set_cursor(const char* cursor_name) {
 
 const char* s_mini_game_1::current_cursor() const {
   return application != nullptr && application->cursor_mgr != nullptr ? application->cursor_mgr->current_cursor_name()
-                                                                       : "";
+                                                                      : "";
 }
 
 bool s_mini_game_1::cursor_is(const char* cursor_name) const {

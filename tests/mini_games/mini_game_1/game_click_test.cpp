@@ -27,8 +27,8 @@ using strings = std::vector<std::string>;
 // x 600..640) with its highlight.
 const std::string k_scene =
     sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("shard_a", k_half, 300, 100, 380, 180) +
-    sprite_xml("chest", k_full, 450, 100, 550, 200) +
-    "<probe_game>box_game" + sprite_xml("shard_b", k_half, 500, 300, 580, 380) + "</probe_game>" +
+    sprite_xml("chest", k_full, 450, 100, 550, 200) + "<probe_game>box_game" +
+    sprite_xml("shard_b", k_half, 500, 300, 580, 380) + "</probe_game>" +
     sprite_xml("coin", k_half, 600, 100, 680, 180) + sprite_xml("coin_glow", k_full, 600, 100, 680, 180);
 
 struct vase_level : hidden_object_world {
@@ -63,21 +63,32 @@ TEST(hidden_object_clicks, a_level_played_click_by_click_calls_back_in_order) {
     strings sounds;
   };
   const click_case cases[] = {
-      {"the chest before anything is found: its game holds nothing yet", 465, 150, "[('oc', 'chest', " + chest + ")]",
+      {"the chest before anything is found: its game holds nothing yet",
+       465,
+       150,
+       "[('oc', 'chest', " + chest + ")]",
        {}},
-      {"the vase, to be found", 150, 150, "[('event', 'vase_OF', 10100), ('of', 'vase', " + vase + ", 2)]",
+      {"the vase, to be found",
+       150,
+       150,
+       "[('event', 'vase_OF', 10100), ('of', 'vase', " + vase + ", 2)]",
        {"q_find_main_object", "q_open_menu"}},
       {"the open menu closes on a click, no callback", 150, 30, "[]", {"q_open_menu"}},
       {"the chest opens its game", 465, 150, "[('oc', 'chest', " + chest + ")]", {}},
       {"shard_b inside the open game is taken", 510, 340, "[('take', 'shard_b')]", {"q_click_object"}},
-      {"used on the vase: one part still missing", 150, 150,
-       "[('use', 'shard_b'), ('of', 'vase', " + vase + ", 2)]", {"q_open_menu", "q_right_object"}},
+      {"used on the vase: one part still missing",
+       150,
+       150,
+       "[('use', 'shard_b'), ('of', 'vase', " + vase + ", 2)]",
+       {"q_open_menu", "q_right_object"}},
       {"the menu that the use opened closes on a click", 150, 30, "[]", {"q_open_menu"}},
       {"the coin", 610, 140, "[('simple', 'coin', " + coin + ")]", {}},
       {"the coin again is a miss: it left its list", 610, 140, "[]", {"miss_one"}},
       {"shard_a's see-through half is a miss", 360, 140, "[]", {"miss_one"}},
       {"shard_a's opaque half", 310, 140, "[('take', 'shard_a')]", {"q_click_object"}},
-      {"the last part: use, 10101, then the object in state 3", 150, 150,
+      {"the last part: use, 10101, then the object in state 3",
+       150,
+       150,
        "[('use', 'shard_a'), ('event', 'vase_OF', 10101), ('of', 'vase', " + vase + ", 3)]",
        {"q_open_menu", "q_open_menu", "q_collect_main_object"}},
       {"a complete object ignores the pointer", 150, 150, "[]", {"miss_one"}},
@@ -383,10 +394,12 @@ TEST(hidden_object_clicks, binding_stops_at_the_first_name_that_cannot_be_called
   };
   const bind_case cases[] = {
       {"a number in the second place ends the binding",
-       "def on_mouse_down_of(n, h, s): pass\non_mouse_down_oc = 5\ndef on_take_object(n): pass\n", 0,
+       "def on_mouse_down_of(n, h, s): pass\non_mouse_down_oc = 5\ndef on_take_object(n): pass\n",
+       0,
        {true, false, false, false, false, false}},
       {"a missing name is passed over",
-       "def on_mouse_down_oc(n, h): pass\ndef on_drop_object(n): pass\ndef on_use_object(n): pass\n", 1,
+       "def on_mouse_down_oc(n, h): pass\ndef on_drop_object(n): pass\ndef on_use_object(n): pass\n",
+       1,
        {false, true, false, false, true, true}},
   };
   for (const bind_case& c : cases) {

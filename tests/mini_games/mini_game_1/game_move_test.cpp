@@ -157,8 +157,7 @@ TEST(hidden_object_moves, the_second_glint_sparkles_on_the_hovered_object_while_
   level.level.world.step();
   EXPECT_EQ(glint->target, level.sprite("lamp"));
   EXPECT_FLOAT_EQ(glint->duration, 0.2f);
-  EXPECT_EQ(level.game->children[static_cast<size_t>(level.game->child_count - 1)], glint)
-      << "brought to the front";
+  EXPECT_EQ(level.game->children[static_cast<size_t>(level.game->child_count - 1)], glint) << "brought to the front";
 
   glint->reset();
   glint->target = nullptr;

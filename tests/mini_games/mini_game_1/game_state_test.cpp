@@ -90,9 +90,7 @@ std::string played_block() {
   return block_of(level.game);
 }
 
-TEST(hidden_object_state, the_block_is_written_as_laid_out) {
-  EXPECT_EQ(played_block(), expected_block());
-}
+TEST(hidden_object_state, the_block_is_written_as_laid_out) { EXPECT_EQ(played_block(), expected_block()); }
 
 TEST(hidden_object_state, a_rebuilt_level_reads_the_block_back_byte_for_byte_and_plays_on) {
   const std::string saved = expected_block();
@@ -137,7 +135,8 @@ TEST(hidden_object_state, a_rebuilt_level_reads_the_block_back_byte_for_byte_and
   const std::string vase = std::to_string(level.handle(level.vase));
   EXPECT_EQ(level.calls(), "[('oc', 'chest', " + std::to_string(level.handle(level.node("chest"))) +
                                "), ('take', 'shard_b'), ('use', 'shard_b'), ('event', 'vase_OF', 10101), ('of', "
-                               "'vase', " + vase + ", 3)]");
+                               "'vase', " +
+                               vase + ", 3)]");
 }
 
 TEST(hidden_object_state, damaged_blocks_are_refused_and_change_nothing) {

@@ -18,9 +18,9 @@ using hidden_object_test::k_half;
 using hidden_object_test::sprite_xml;
 using mini_game_1::s_obj_main_find;
 
-const std::string k_scene = sprite_xml("vase", k_half, 100, 100, 200, 200) + sprite_xml("plain", "", 100, 300, 200, 400) +
-                            sprite_xml("shard_a", k_full, 300, 100, 380, 180) +
-                            sprite_xml("shard_b", k_full, 300, 300, 380, 380);
+const std::string k_scene =
+    sprite_xml("vase", k_half, 100, 100, 200, 200) + sprite_xml("plain", "", 100, 300, 200, 400) +
+    sprite_xml("shard_a", k_full, 300, 100, 380, 180) + sprite_xml("shard_b", k_full, 300, 300, 380, 380);
 
 TEST(obj_main_find, the_slot_test_asks_the_icon_then_the_open_menu_then_the_main_object) {
   hidden_object_world world;
@@ -143,8 +143,8 @@ TEST(obj_main_find, the_circle_is_drawn_over_a_visible_icon_that_is_not_blocked)
     vase->icon->visible = c.icon_visible ? 1 : 0;
     world.graph.binds.clear();
     vase->draw_after_children();
-    const bool drawn = std::find(world.graph.binds.begin(), world.graph.binds.end(), vase->tex_circle) !=
-                       world.graph.binds.end();
+    const bool drawn =
+        std::find(world.graph.binds.begin(), world.graph.binds.end(), vase->tex_circle) != world.graph.binds.end();
     EXPECT_EQ(drawn, c.circle) << c.what;
   }
 }
