@@ -445,12 +445,12 @@ void apply_level_state(t_s_obj* level_scene, const s_level_state& level) {
 
 }  // namespace
 
-bool write_snapshot(t_s_obj* level_scene, s_mem_stream& stream) {
-  if (!level_scene) return false;
-  return write_snapshot(level_scene, level_state_of(level_scene), stream);
-}
+namespace {
 
-bool write_snapshot(t_s_obj* level_scene, const s_level_state& level, s_mem_stream& stream) {
+// level null: the level part is taken from the level screen once the held
+// object went back (a script answering the drop may change the goal).
+bool write_snapshot_with(t_s_obj* level_scene, const s_level_state* level, s_mem_stream& stream) {
+  if (!level_scene) return false;
   s_game_basis* game = as_game(level_scene);
   const bool with_block = game && game->has_state_block();
   // Whatever the player holds goes back to its place first, so the tree shows it there.
@@ -459,12 +459,24 @@ bool write_snapshot(t_s_obj* level_scene, const s_level_state& level, s_mem_stre
   if (!with_block) return stream.write_u8(k_flag_plain) && !stream.failed();
   // Again: a script answering the drop may have handed the player something.
   game->drop_held_object();
+  const s_level_state from_screen = level ? s_level_state{} : level_state_of(level_scene);
+  const s_level_state& part = level ? *level : from_screen;
   bool ok = stream.write_u8(k_flag_hidden_object);
   ok = ok && game->write_state(stream);
-  ok = ok && write_wide(stream, level.goal_text);
-  ok = ok && stream.write_string(level.active_scene);
-  ok = ok && stream.write_u32(static_cast<uint32_t>(level.tutorial_phase));
+  ok = ok && write_wide(stream, part.goal_text);
+  ok = ok && stream.write_string(part.active_scene);
+  ok = ok && stream.write_u32(static_cast<uint32_t>(part.tutorial_phase));
   return ok && !stream.failed();
+}
+
+}  // namespace
+
+bool write_snapshot(t_s_obj* level_scene, s_mem_stream& stream) {
+  return write_snapshot_with(level_scene, nullptr, stream);
+}
+
+bool write_snapshot(t_s_obj* level_scene, const s_level_state& level, s_mem_stream& stream) {
+  return write_snapshot_with(level_scene, &level, stream);
 }
 
 snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size, s_level_state* level) {

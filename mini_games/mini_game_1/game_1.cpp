@@ -153,10 +153,13 @@ PyObject* set_collect_sound(PyObject* args) {
   if (game == nullptr) Py_RETURN_NONE;
   s_sound_mgr* sounds = game->application != nullptr ? game->application->sound_mgr : nullptr;
   if (sounds == nullptr) Py_RETURN_NONE;
+  // Loaded once, when some object wants it; a sound that cannot be had leaves
+  // each object the one it had.
+  int loaded = -1;
   for (s_obj_main_find* object : game->slots) {
     if (object == nullptr || !named(object->main_object, main)) continue;
-    // A sound that cannot be had leaves the one before.
-    if (sounds->load_sound(file, 0)) object->collect_sound = file;
+    if (loaded < 0) loaded = sounds->load_sound(file, 0) ? 1 : 0;
+    if (loaded == 1) object->collect_sound = file;
   }
   Py_RETURN_NONE;
 }

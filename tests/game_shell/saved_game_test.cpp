@@ -495,10 +495,12 @@ TEST_F(saved_game_user, a_saved_scene_name_must_be_one_plain_name) {
 struct block_scene : s_game_basis {
   void on_activated(int) override {}
   bool has_state_block() const override { return true; }
+  // A script answering the drop may set the goal: goal_on_drop stands for it.
   void drop_held_object() override {
     ++drops;
     if (held) held->visible = 1;
     held = nullptr;
+    if (!goal_on_drop.empty() && g_level_screen) g_level_screen->goal_text = goal_on_drop;
   }
   bool write_state(s_mem_stream& stream) override {
     bool ok = stream.write_u32(static_cast<uint32_t>(names.size()));
@@ -519,6 +521,7 @@ struct block_scene : s_game_basis {
   std::vector<std::string> names;
   std::vector<std::string> restored;
   t_s_obj* held = nullptr;
+  std::wstring goal_on_drop;
   int drops = 0;
   int checks = 0;
   int applies = 0;
@@ -564,8 +567,9 @@ class saved_game_block : public saved_game_test {
 };
 
 TEST_F(saved_game_block, the_block_and_the_level_part_follow_the_tree_and_come_back) {
-  // "ключ": code units above one byte.
-  screen->goal_text = L"Find the \u043A\u043B\u044E\u0447";
+  // "ключ": code units above one byte. The goal is the one the drop left.
+  screen->goal_text = L"goal before the drop";
+  scene->goal_on_drop = L"Find the \u043A\u043B\u044E\u0447";
   screen->tutorial_phase = 3;
   screen->active_scene = plate;
   a->visible = 0;
@@ -599,6 +603,7 @@ TEST_F(saved_game_block, the_block_and_the_level_part_follow_the_tree_and_come_b
   EXPECT_EQ(at + 4, bytes.size()) << "the tutorial phase ends the snapshot";
 
   // The level as on_create leaves it, then the saved game on top.
+  scene->goal_on_drop.clear();
   a->visible = 0;
   screen->goal_text = L"goal of on_create";
   screen->tutorial_phase = 0;
