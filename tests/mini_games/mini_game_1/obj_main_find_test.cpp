@@ -95,7 +95,9 @@ TEST(obj_main_find, a_part_taken_returned_and_placed) {
   EXPECT_EQ(vase->menu->placed[0], 1);
   EXPECT_EQ(vase->menu->colour_textures[0], nullptr);
   EXPECT_EQ(vase->menu->part_icons[0]->texture, colour);
-  EXPECT_EQ(world.count_of("data\\img\\p0.tga"), 1) << "the menu's count passed to the icon";
+  // The menu's count passed to the icon; the flying element holds one more.
+  EXPECT_EQ(world.count_of("data\\img\\p0.tga"), 2);
+  ASSERT_EQ(vase->menu->flying_elements.size(), 1u);
   EXPECT_EQ(world.cache()->find_texture("data\\img\\p0_gray.tga"), nullptr);
   EXPECT_FALSE(vase->all_parts_placed());
   vase->take_part(1);
