@@ -3,8 +3,8 @@
 // of the main menu with an empty splash folder and a windowed profile (goal
 // under 0.5 s); entering a level: its scene built, its module imported and
 // on_create run, cold (each level's first entry) and warm (goal under 100 ms);
-// the main thread's CPU per frame (update and draw) on a demo level (goal
-// under 2 ms); resident memory after each of the 20 levels played through in
+// the main thread's CPU per frame (update and draw) on a jigsaw and on two
+// hidden-object levels (goal under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level.
 #include <benchmark/benchmark.h>
@@ -35,6 +35,7 @@
 #include "game_shell/screens/menu_slideshow.h"
 #include "game_shell/script/python_host.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
+#include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -217,6 +218,7 @@ class game_host {
     register_balloon_tags();
     register_game_shell_tags();
     mini_game_0::register_game_tags();
+    mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
   }
   ~game_host() {
@@ -351,7 +353,9 @@ void BM_enter_level(benchmark::State& state) {
 BENCHMARK(BM_enter_level)->Arg(0)->Arg(9)->Arg(19)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One frame (update steps and the paced draw) of a demo level that stands
-// still after its fade-in: the main thread's CPU time.
+// still after its fade-in: the main thread's CPU time. Level index 0 is a
+// jigsaw; 2 and 19 are hidden-object scenes with every object still to find
+// (the panel, its icons, hidden menus and parts all in the tree).
 void BM_level_frame(benchmark::State& state) {
   game_host& host = game_host::get();
   host.write_profile(static_cast<int>(state.range(0)));
@@ -369,7 +373,7 @@ void BM_level_frame(benchmark::State& state) {
   for (auto _ : state) host.step();
   host.stop();
 }
-BENCHMARK(BM_level_frame)->Arg(0)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_level_frame)->Arg(0)->Arg(2)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // All 20 levels in order as a player goes: slide (skipped), level, a second
 // of play, the win, the banners cut short by the countdown's end, the next
