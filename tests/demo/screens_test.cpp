@@ -228,6 +228,14 @@ TEST_F(demo_screens, TheLevelScreenShowsEachLevelUnderItsBar) {
     char name[32];
     std::snprintf(name, sizeof name, "game_menu_level_%02d", n);
     shoot(name);
+    if (n == 3) {
+      // With its plate game open over the scene.
+      e_gui::t_s_obj* plate = e_gui::t_s_obj::find_child(scene, "plate_cupboard");
+      ASSERT_NE(plate, nullptr);
+      plate->visible = 1;
+      env.step(1);
+      shoot("game_menu_level_03_plate");
+    }
     // The next level takes its place.
     env.app().delete_later(scene);
     env.step(1);
