@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -440,9 +441,21 @@ TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClicka
       const float cx = (o.box.left + o.box.right) / 2 + o.menu_dx, cy = (o.box.top + o.box.bottom) / 2 + o.menu_dy;
       menus.push_back({cx - tools::k_ho_menu_half, cy - tools::k_ho_menu_half, cx + tools::k_ho_menu_half,
                        cy + tools::k_ho_menu_half});
-      // The part icons ring the menu's centre: all of them on the screen, above the bar.
-      EXPECT_GE(cy - tools::k_ho_menu_radius - 20, 0.0f) << o.name;
-      EXPECT_LE(cy + tools::k_ho_menu_radius + 20, 500.0f) << o.name;
+      // A click on the object lands in its open menu (that is where a held part goes).
+      EXPECT_TRUE(inside(o.box, quad_box{menus.back().left, menus.back().top, menus.back().right,
+                                         menus.back().bottom}))
+          << o.name;
+      // The part icons (40 x 40) on the menu's circle, the last at the angle and each
+      // earlier one 0.76 rad on: all of them on the screen, above the bar.
+      const size_t n = o.parts.size();
+      for (size_t k = 0; k < n; ++k) {
+        const float a = o.angle + 0.76f * float(n - 1 - k);
+        const float x = cx + tools::k_ho_menu_radius * std::cos(a), y = cy + tools::k_ho_menu_radius * std::sin(a);
+        EXPECT_GE(x - 20, 0.0f) << o.name << " icon " << k;
+        EXPECT_LE(x + 20, 800.0f) << o.name << " icon " << k;
+        EXPECT_GE(y - 20, 0.0f) << o.name << " icon " << k;
+        EXPECT_LE(y + 20, 500.0f) << o.name << " icon " << k;
+      }
     }
     for (const tools::s_ho_clickable& c : level.clickables) clickable_boxes.push_back(c.box);
     for (const tools::s_ho_simple& s : level.simples) clickable_boxes.push_back(s.box);

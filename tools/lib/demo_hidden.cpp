@@ -575,8 +575,15 @@ s_canvas scene_picture(const s_ho_level& level) {
 // [SECTION] plans
 
 constexpr float k_main_size = 84, k_part_size = 36, k_simple_size = 50;
-// Centres of the two places where parts menus open.
-constexpr float k_menu_left_x = 200, k_menu_right_x = 660, k_menu_y = 250;
+float centre_x(const s_ho_box& b) { return (b.left + b.right) / 2; }
+float centre_y(const s_ho_box& b) { return (b.top + b.bottom) / 2; }
+
+// Part places inside the k-th plate's picture: a row left of its close button
+// (the second plate, opened in the same place, a little apart).
+s_ho_box plate_spot(const s_ho_box& p, int k, int slot) {
+  return {p.left + 72 + 35 * float(k) + 70 * float(slot), p.top + 52 + 10 * float(slot % 2),
+          p.left + 108 + 35 * float(k) + 70 * float(slot), p.top + 88 + 10 * float(slot % 2)};
+}
 
 float prop_size(const std::string& kind) {
   if (kind == "cupboard") return 120;
@@ -683,12 +690,11 @@ s_ho_level plan_level(const s_level_spec& spec) {
     plate.close = {plate.box.right - 104, plate.box.bottom - 44, plate.box.right - 14, plate.box.bottom - 14};
     level.plates.push_back(plate);
   }
-  // The band across the middle holds the plates' pictures and, left and right
-  // of them, the two places where the parts menus open; the parts of the scene
-  // lie above and below it, so no menu or plate ever covers one.
-  std::vector<s_ho_box> plate_boxes = {box_at(k_menu_left_x, k_menu_y, 2 * k_ho_menu_half),
-                                       box_at(k_menu_right_x, k_menu_y, 2 * k_ho_menu_half)};
-  for (const s_ho_plate& plate : level.plates) plate_boxes.push_back(grown(plate.box, 6));
+  // Where the parts in a plate lie (its first two places), known before any is
+  // given out: the main objects keep their menus off them.
+  std::vector<s_ho_box> plate_spots;
+  for (size_t k = 0; k < level.plates.size(); ++k)
+    for (int slot = 0; slot < 2; ++slot) plate_spots.push_back(plate_spot(level.plates[k].box, int(k), slot));
   // Props first (they are the largest), then the objects, their parts and the simple objects.
   for (size_t k = 0; k < level.plates.size(); ++k) {
     s_ho_clickable c;
@@ -707,13 +713,27 @@ s_ho_level plan_level(const s_level_spec& spec) {
     c.box = placer.place(prop_size(c.kind));
     level.clickables.push_back(c);
   }
-  for (const char* main : spec.mains) {
-    s_ho_object o;
-    o.name = main;
-    o.box = placer.place(k_main_size);
-    level.objects.push_back(o);
+  {
+    // Each object's menu opens around it (a click on the object lands in its
+    // menu): a square of the menu's size around the object keeps off the plate
+    // spots, and the object stays far enough from the sides for its icons.
+    const size_t before_mains = placer.taken.size();
+    const float reach = k_ho_menu_half - k_main_size / 2;
+    for (const s_ho_box& b : plate_spots) placer.taken.push_back(grown(b, reach));
+    for (const char* main : spec.mains) {
+      s_ho_object o;
+      o.name = main;
+      o.box = placer.place(k_main_size, {110, 40, 690, 470});
+      level.objects.push_back(o);
+    }
+    // The mains themselves stay taken.
+    placer.taken.erase(placer.taken.begin() + long(before_mains),
+                       placer.taken.begin() + long(before_mains + plate_spots.size()));
   }
-  // Scene parts keep off the plates' pictures: the taken boxes gain them for a while.
+  // Scene parts keep off the plates' pictures and the menus: the taken boxes gain them for a while.
+  std::vector<s_ho_box> plate_boxes;
+  for (const s_ho_object& o : level.objects) plate_boxes.push_back(box_at(centre_x(o.box), centre_y(o.box), 2 * k_ho_menu_half));
+  for (const s_ho_plate& plate : level.plates) plate_boxes.push_back(grown(plate.box, 6));
   const size_t before_parts = placer.taken.size();
   for (const s_ho_box& b : plate_boxes) placer.taken.push_back(b);
   int plate_turn = 0;
@@ -755,9 +775,7 @@ s_ho_level plan_level(const s_level_spec& spec) {
     for (s_ho_object& o : level.objects)
       for (s_ho_part& part : o.parts)
         if (part.plate == int(k)) {
-          // Between the two menu places, which flank the plate's picture.
-          const float cx = p.left + 90 + 35 * float(k) + 70 * float(slot++), cy = p.top + 70 + 10 * float(slot % 2);
-          part.box = box_at(cx, cy, k_part_size);
+          part.box = plate_spot(p, int(k), slot++);
         }
   }
   const char* simple_kinds[] = {"butterfly", "ladybird", "snail"};
@@ -781,16 +799,15 @@ s_ho_level plan_level(const s_level_spec& spec) {
     level.simples.push_back(s);
   }
   placer.taken.erase(placer.taken.begin() + long(before_parts), placer.taken.begin() + long(before_parts + plate_boxes.size()));
-  // Menus open in the nearer of the two places kept for them (see the band above).
+  // The menu opens around its object; its icons fan out over it, or under it
+  // when the object is too near the top of the screen for them.
   for (size_t i = 0; i < level.objects.size(); ++i) {
     s_ho_object& o = level.objects[i];
-    const float ox = (o.box.left + o.box.right) / 2, oy = (o.box.top + o.box.bottom) / 2;
-    const float mx = ox < (k_menu_left_x + k_menu_right_x) / 2 ? k_menu_left_x : k_menu_right_x;
-    o.menu_dx = mx - ox;
-    o.menu_dy = k_menu_y - oy;
-    // The icons fan out upwards from the top, the last part's icon first.
+    o.menu_dx = 0;
+    o.menu_dy = 0;
     const float n = float(o.parts.size());
-    o.angle = -1.5707964f - 0.38f * (n - 1);
+    const float middle = centre_y(o.box) < k_ho_menu_radius + 40 ? 1.5707964f : -1.5707964f;
+    o.angle = middle - 0.38f * (n - 1);
     if (i % 3 == 2) o.collect_sound = "data\\sound\\p_right.ogg";
   }
   return level;
@@ -822,7 +839,7 @@ std::string level_file(const s_ho_level& level) {
          std::to_string(level.objects.size()) +
          " objects to find. Made by make_levels (tools/lib/demo_hidden.cpp): do not edit. -->\n";
   xml += "<q_game skip_time=\"" + std::to_string(level.skip_time) + "\" help_time=\"" +
-         std::to_string(level.help_time) + "\" img_help_1=\"data\\img\\fx\\star.gif\" >level_" +
+         std::to_string(level.help_time) + "\" img_help_1=\"data\\img\\fx\\sparkle.tga\" >level_" +
          std::to_string(level.number) + "\n";
   xml += sprite(ho_scene_image(level.number), {0, 0, 800, 600}, "scene");
   for (const s_ho_clickable& c : level.clickables) xml += sprite(ho_item_image(c.kind), c.box, c.name);

@@ -86,7 +86,7 @@ extern const char* const k_ho_highlight_image;
 // The panel's shared images (below data\img\menu\game\).
 extern const char* const k_ho_panel_images[4];
 // The parts menu's circle radius and its background's half size.
-constexpr float k_ho_menu_radius = 100, k_ho_menu_half = 100;
+constexpr float k_ho_menu_radius = 100, k_ho_menu_half = 70;
 
 // Images, level files and the table (appended in a fixed order), and their paths alone.
 bool add_hidden_level_content(generated_files* out);
