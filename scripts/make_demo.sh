@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Rebuilds the generated demo content in demo/data with the programs in tools/:
-# images, the jigsaw levels (pictures, pieces and level files), text table, story
-# slides (with their art, and the localised emblem in demo/loc), and fonts and
-# sounds when their makers are built. The level modules (data/menu/levels/*.py),
+# images, the levels (jigsaw pictures and pieces, hidden-object scenes and items,
+# level files, the scripts' table data/menu/levels/hidden_levels.py), text table,
+# story slides (with their art, and the localised emblem in demo/loc), and fonts and
+# sounds when their makers are built. The level modules (level_N.py, hidden_game.py),
 # the menu files, the animations and data/splash/param.ini are written by hand. Run it after
 # changing a drawing or a slide in tools/lib or demo/src/texts.txt, then commit
 # demo/data and demo/loc.

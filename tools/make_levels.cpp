@@ -1,7 +1,9 @@
-// make_levels DATA_FOLDER: paints the twenty jigsaw pictures, cuts them into
-// pieces, writes the pieces, the boards, the table and the level files
-// menu/levels/loc_N_1.xml below the data folder, then reads every image back
-// with the engine's image loader and every level file with its XML reader.
+// make_levels DATA_FOLDER: paints the jigsaw pictures and cuts them into pieces
+// (the pieces, the boards, the table), paints the hidden-object scenes and their
+// objects, writes the level files menu/levels/loc_N_1.xml (and the child jigsaw)
+// and the hidden-object table menu/levels/hidden_levels.py below the data
+// folder, then reads every image back with the engine's image loader and every
+// level file with its XML reader.
 #include <memory>
 #include <string>
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    // The level modules' table is Python, read by the scripts only.
+    if (file.path.size() > 3 && file.path.compare(file.path.size() - 3, 3, ".py") == 0) continue;
     s_image_info info;
     info.name = path;
     std::unique_ptr<s_image_holder> check(load_image_file(info, nullptr));

@@ -1,8 +1,12 @@
 """Checks the demo's level modules: each data/menu/levels/level_N.py (N 1..20)
-compiles as Python 3, imports nothing but api_game, sets its own goal in
-on_create, names only text keys of demo/src/texts.txt, sounds that exist and
-objects its level file has; and its callbacks, driven with the events a level
-sees, call api_game only with the argument types the module's functions parse.
+compiles as Python 3, imports nothing but api_game, game_1 and the shared
+hidden_game, sets its own goal in on_create, names only text keys of
+demo/src/texts.txt, sounds and images that exist and objects its level file
+has; and its callbacks, driven with the events a level sees, call api_game and
+game_1 only with the argument types their functions parse. A hidden-object
+level (root q_game) must build its panel, make every object findable, and call
+game_win exactly when its last object is done (and its jigsaw, when it
+attaches one), also when what was done comes back from a saved game.
 
 Usage: check_level_modules.py DEMO_FOLDER. Exit status 0 when every check holds."""
 import ast
@@ -18,27 +22,115 @@ FORMATS = {
     "fade_on": "fs", "get_child": "is", "load_stream": "si", "play_sound": "si", "fade_music": "sif",
     "set_local_vol": "sf", "set_goal": "s", "set_tutorial_phase": "i", "get_tutorial_phase": "",
 }
+# game_1's functions and their formats ("(8s)" is a tuple of eight strings).
+GAME_1_FORMATS = {
+    "add_of": "ss(ssssssss)(ssssssss)(ssssssss)fff", "set_state_of": "si", "add_oc": "sss", "remove_oc": "s",
+    "show_object": "ssfii", "set_path_small_icon": "s", "set_collect_sound": "ss", "add_object_check": "iss",
+    "remove_object_check": "is", "add_object_puzzle": "is", "remove_object_puzzle": "is",
+}
 ANIMATIONS = {"hero_anim", "glow_evolution", "eye_blink", "quest_anim", "menu_show", "menu_hide"}
+# Modules a level module may import; hidden_game may import hidden_levels too.
+ALLOWED_IMPORTS = {"api_game", "game_1", "hidden_game"}
 
 
 class Failure(Exception):
     pass
 
 
-def fake_api(level, texts, demo, children, calls):
-    module = types.ModuleType("api_game")
-    state = {"phase": 0}
+def split_format(fmt):
+    """The format's items: "i", "s", "f" or a tuple's inner format."""
+    items, i = [], 0
+    while i < len(fmt):
+        if fmt[i] == "(":
+            end = fmt.index(")", i)
+            items.append(fmt[i + 1:end])
+            i = end + 1
+        else:
+            items.append(fmt[i])
+            i += 1
+    return items
+
+
+def check_args(name, args, fmt):
+    items = split_format(fmt)
+    if len(args) != len(items):
+        raise Failure(f"{name}{args}: takes {len(items)} arguments")
+    for arg, kind in zip(args, items):
+        if len(kind) > 1:
+            if not isinstance(arg, tuple) or len(arg) != len(kind) or not all(isinstance(a, str) for a in arg):
+                raise Failure(f"{name}: {arg!r} is not a tuple of {len(kind)} strings")
+            continue
+        ok = {"i": isinstance(arg, int) and not isinstance(arg, bool),
+              "s": isinstance(arg, str),
+              "f": isinstance(arg, (int, float)) and not isinstance(arg, bool)}[kind]
+        if not ok:
+            raise Failure(f"{name}{args}: {arg!r} is not of kind {kind}")
+
+
+def data_file(demo, path):
+    return os.path.isfile(os.path.join(demo, *path.split("\\")))
+
+
+def fake_game_1(level, demo, tree, calls):
+    """Stands in for game_1: checks formats and that every name is in the level."""
+    module = types.ModuleType("game_1")
+    direct, below, games = tree
 
     def make(name, fmt):
         def call(*args):
-            if len(args) != len(fmt):
-                raise Failure(f"{name}{args}: takes {len(fmt)} arguments")
-            for arg, kind in zip(args, fmt):
-                ok = {"i": isinstance(arg, int),
-                      "s": isinstance(arg, str),
-                      "f": isinstance(arg, (int, float)) and not isinstance(arg, bool)}[kind]
-                if not ok:
-                    raise Failure(f"{name}{args}: {arg!r} is not of kind {kind}")
+            check_args(name, args, fmt)
+            calls.append((name,) + args)
+            if name == "add_of":
+                main, menu, icons, carried, parts = args[:5]
+                if main not in direct:
+                    raise Failure(f"add_of: {main} is not a direct child of the game")
+                count = sum(1 for icon in icons if icon)
+                if not 1 <= count <= 8:
+                    raise Failure(f"add_of {main}: {count} parts")
+                for image in (menu,) + icons[:count] + carried[:count]:
+                    if not data_file(demo, image):
+                        raise Failure(f"add_of {main}: no image {image}")
+                for part in parts[:count]:
+                    if part not in below:
+                        raise Failure(f"add_of {main}: no part {part} in loc_{level}_1.xml")
+            if name in ("set_state_of", "set_collect_sound", "remove_oc", "show_object") and args[0] not in direct:
+                raise Failure(f"{name}: {args[0]} is not a direct child of the game")
+            if name == "set_collect_sound" and not data_file(demo, args[1]):
+                raise Failure(f"set_collect_sound: no sound {args[1]}")
+            if name == "add_oc":
+                if args[0] not in direct or (args[1] and not data_file(demo, args[1])) or (args[2] and args[2] not in games):
+                    raise Failure(f"add_oc{args}: a name the level does not have")
+            if name in ("add_object_check", "add_object_puzzle", "remove_object_check", "remove_object_puzzle"):
+                if args[0] != 0 or args[1] not in direct or (name == "add_object_check" and args[2] and args[2] not in direct):
+                    raise Failure(f"{name}{args}: a name the game does not have")
+            if name == "show_object" and args[1] not in ANIMATIONS:
+                raise Failure(f"show_object: no animation {args[1]}")
+            return None
+        return call
+
+    for name, fmt in GAME_1_FORMATS.items():
+        setattr(module, name, make(name, fmt))
+    return module
+
+
+def level_tree(xml):
+    """(direct children of the root, every name below it, direct child games)."""
+    import xml.etree.ElementTree as ET
+    root = ET.fromstring(xml.encode("utf-8"))
+    def name(node):
+        return (node.text or "").strip()
+    direct = {name(child) for child in root}
+    below = {name(node) for node in root.iter() if node is not root}
+    games = {name(child) for child in root if child.tag in ("plate_game", "puzzle_game", "q_game")}
+    return root.tag, direct, below, games
+
+
+def fake_api(level, texts, demo, children, calls, state):
+    module = types.ModuleType("api_game")
+
+    def make(name, fmt):
+        def call(*args):
+            check_args(name, args, fmt)
             calls.append((name,) + args)
             if name == "set_goal" and args[0] not in texts:
                 raise Failure(f"set_goal: no text key {args[0]}")
@@ -46,7 +138,7 @@ def fake_api(level, texts, demo, children, calls):
                 path = os.path.join(demo, *args[0].split("\\"))
                 if not os.path.isfile(path):
                     raise Failure(f"{name}: no sound {args[0]}")
-            if name in ("enable_update", "enable_visibility", "play_anim", "loop_anim", "stop_anim", "get_child"):
+            if name in ("enable_update", "enable_visibility", "play_anim", "loop_anim", "stop_anim"):
                 if args[0] == 0 and args[1] not in children:
                     raise Failure(f"{name}: loc_{level}_1.xml has no child {args[1]}")
             if name in ("play_anim", "loop_anim") and args[2] not in ANIMATIONS:
@@ -56,7 +148,13 @@ def fake_api(level, texts, demo, children, calls):
             if name == "get_tutorial_phase":
                 return state["phase"]
             if name == "get_child":
-                return 1000 + sorted(children).index(args[1])
+                if args[1] in state.get("attached", set()):
+                    return 2000
+                return 1000 + sorted(children).index(args[1]) if args[1] in children else 0
+            if name == "attach_game":
+                if not data_file(demo, args[0] + ".xml"):
+                    raise Failure(f"attach_game: no file {args[0]}.xml")
+                state.setdefault("attached", set()).add(os.path.basename(args[0].replace("\\", "/")))
             return None
         return call
 
@@ -65,28 +163,135 @@ def fake_api(level, texts, demo, children, calls):
     return module
 
 
+def check_imports(tree, allowed, path):
+    for node in ast.walk(tree):
+        if isinstance(node, ast.ImportFrom):
+            raise Failure(f"{path}: imports with from")
+        if isinstance(node, ast.Import):
+            for alias in node.names:
+                if alias.name not in allowed:
+                    raise Failure(f"{path}: imports {alias.name}")
+        if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name):
+            table = {"api_game": FORMATS, "game_1": GAME_1_FORMATS}.get(node.value.id)
+            if table is not None and node.attr not in table:
+                raise Failure(f"{path}: {node.value.id} has no {node.attr}")
+
+
+def load_module(folder, level, api, game_1):
+    """The level module run afresh over the stand-ins, with a fresh hidden_game."""
+    for name in ("hidden_game", "hidden_levels"):
+        sys.modules.pop(name, None)
+    sys.modules["api_game"] = api
+    sys.modules["game_1"] = game_1
+    path = os.path.join(folder, f"level_{level}.py")
+    namespace = {"__name__": f"level_{level}"}
+    exec(compile(open(path, encoding="utf-8").read(), path, "exec"), namespace)
+    return namespace
+
+
+def count(calls, name, *args):
+    return sum(1 for c in calls if c[0] == name and c[1:1 + len(args)] == args)
+
+
+def play_hidden_object_level(demo, folder, level, texts, tree, run):
+    """Clicks through a hidden-object level's callbacks: every object done, the
+    jigsaw won when there is one; then again from a restored saved game."""
+    direct, below, games = tree
+    calls, state = [], {"phase": 0}
+    namespace = run(calls, state)
+    namespace["on_create"]()
+    mains = [c[1] for c in calls if c[0] == "add_of"]
+    if not 3 <= len(mains) <= 6:
+        raise Failure(f"{len(mains)} objects to find")
+    for main in mains:
+        if count(calls, "set_state_of", main, 1) != 1:
+            raise Failure(f"{main} is never made findable")
+    paths = [c[1] for c in calls if c[0] == "set_path_small_icon"]
+    if not paths:
+        raise Failure("no panel icons (set_path_small_icon)")
+    for slot in range(1, len(mains) + 1):
+        if not data_file(demo, f"{paths[-1]}i{slot}.gif"):
+            raise Failure(f"no panel icon {paths[-1]}i{slot}.gif")
+    for game in games:
+        if count(calls, "enable_visibility", 0, game, 0) != 1:
+            raise Failure(f"{game} is not hidden at start")
+    if not any(c[0] == "add_object_check" and c[3] for c in calls):
+        raise Failure("no simple object with a highlight")
+    if not any(c[0] == "add_object_puzzle" for c in calls) or not any(c[0] == "add_oc" for c in calls):
+        raise Failure("no puzzle target or clickable object")
+    parts = [name for c in calls if c[0] == "add_of" for name in c[5] if name]
+    for sprite in [c[2] for c in calls if c[0] == "add_object_check"]:
+        namespace["on_mouse_down_simple"](sprite, 11)
+    for name in ("on_take_object", "on_drop_object", "on_use_object"):
+        if name in namespace:
+            namespace[name](parts[0])
+    jigsaw = None
+    for sprite in [c[1] for c in calls if c[0] == "add_oc"]:
+        before = len(calls)
+        namespace["on_mouse_down_oc"](sprite, 12)
+        attached = [c for c in calls[before:] if c[0] == "attach_game"]
+        opened = [c for c in calls[before:] if c[0] == "activate_game" and c[2] == 1]
+        if attached:
+            if not opened:
+                raise Failure(f"{sprite} attaches a game it does not open")
+            jigsaw = opened[0][1]
+    for index, main in enumerate(mains):
+        namespace["on_mouse_down_of"](main, 20 + index, 2)
+        if count(calls, "game_win"):
+            raise Failure(f"won when {main} was only found")
+        last = index == len(mains) - 1
+        if last and not jigsaw:
+            saved_phase = state["phase"]
+        namespace["on_mouse_down_of"](main, 20 + index, 3)
+        namespace["on_event"](main + "_OF", 20 + index, 10101)
+        wins = count(calls, "game_win")
+        if wins != (1 if last and not jigsaw else 0):
+            raise Failure(f"game_win called {wins} times after {main} was done")
+    if jigsaw:
+        saved_phase = state["phase"]
+        namespace["on_event"](jigsaw, 30, 11000)
+        if count(calls, "activate_game", jigsaw, 0) != 1:
+            raise Failure(f"the won {jigsaw} is not closed")
+        if count(calls, "game_win") != 1:
+            raise Failure("not won after the objects and the jigsaw")
+        # The jigsaw first, then the objects: the same one win.
+    namespace["on_event"](f"level_{level}", 9, 11000)
+    if count(calls, "game_win") != 1:
+        raise Failure("game_win called more than once")
+
+    # A saved game restores the tutorial phase after on_create: the level
+    # goes on from there and is won by what is left.
+    calls, state = [], {"phase": 0}
+    namespace = run(calls, state)
+    namespace["on_create"]()
+    state["phase"] = saved_phase
+    if jigsaw:
+        namespace["on_event"](jigsaw, 30, 11000)
+    else:
+        namespace["on_mouse_down_of"](mains[-1], 25, 3)
+    if count(calls, "game_win") != 1:
+        raise Failure("a level restored from a saved game cannot be won")
+
+
 def check(demo, level, texts):
     folder = os.path.join(demo, "data", "menu", "levels")
     path = os.path.join(folder, f"level_{level}.py")
     source = open(path, encoding="utf-8").read()
     tree = ast.parse(source, path)
     compile(tree, path, "exec")
-    for node in ast.walk(tree):
-        if isinstance(node, ast.ImportFrom) or (isinstance(node, ast.Import) and
-                                                 [a.name for a in node.names] != ["api_game"]):
-            raise Failure("imports something other than api_game")
-        if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) and node.value.id == "api_game":
-            if node.attr not in FORMATS:
-                raise Failure(f"api_game has no {node.attr}")
+    check_imports(tree, ALLOWED_IMPORTS, path)
     xml = open(os.path.join(folder, f"loc_{level}_1.xml"), encoding="utf-8").read()
     if not re.search(rf">level_{level}\s*\n", xml):
         raise Failure(f"loc_{level}_1.xml does not name the module")
-    children = set(re.findall(r">([A-Za-z_0-9]+)</", xml))
+    tag, direct, below, games = level_tree(xml)
+    children = direct
+
+    def run(calls, state):
+        return load_module(folder, level, fake_api(level, texts, demo, children, calls, state),
+                           fake_game_1(level, demo, (direct, below, games), calls))
 
     calls = []
-    sys.modules["api_game"] = fake_api(level, texts, demo, children, calls)
-    namespace = {"__name__": f"level_{level}"}
-    exec(compile(tree, path, "exec"), namespace)
+    namespace = run(calls, {"phase": 0})
     if "on_create" not in namespace:
         raise Failure("no on_create")
     namespace["on_create"]()
@@ -107,6 +312,13 @@ def check(demo, level, texts):
             namespace[callback](*args)
     if not any(name in namespace for name in ("on_event", "on_fade_event", "on_stop_anim")):
         raise Failure("reacts to nothing")
+    if tag == "q_game":
+        for name in ("on_mouse_down_of", "on_mouse_down_oc", "on_mouse_down_simple", "on_event"):
+            if not callable(namespace.get(name)):
+                raise Failure(f"a hidden-object level without {name}")
+        play_hidden_object_level(demo, folder, level, texts, (direct, below, games), run)
+    elif any(c[0] in GAME_1_FORMATS for c in calls):
+        raise Failure("a jigsaw level calls game_1")
     return source
 
 
@@ -116,7 +328,16 @@ def main():
     for line in open(os.path.join(demo, "src", "texts.txt"), encoding="utf-8"):
         if "\t" in line:
             texts.add(line.split("\t", 1)[0])
+    folder = os.path.join(demo, "data", "menu", "levels")
     failures = 0
+    for helper, allowed in (("hidden_game.py", {"api_game", "game_1", "hidden_levels"}), ("hidden_levels.py", set())):
+        path = os.path.join(folder, helper)
+        try:
+            check_imports(ast.parse(open(path, encoding="utf-8").read(), path), allowed, path)
+        except Exception as error:
+            print(f"{helper}: {error}")
+            failures += 1
+    sys.path.insert(0, folder)
     sources = []
     for level in range(1, 21):
         try:

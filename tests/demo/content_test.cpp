@@ -4,10 +4,14 @@
 // controls the game's screens look up by name, and names only images that exist
 // and decode, fonts that exist and text keys the text table holds. Every jigsaw's
 // pieces are the size of their images, start inside the play area away from
-// their targets, and in place cover the board exactly once.
+// their targets, and in place cover the board exactly once. Every hidden-object
+// level names parts its tree holds and images that decode, and lays them out so
+// that each can be clicked: above the bar, clear of the parts menus, the
+// clickable and the simple objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +31,7 @@
 #include "engine_library/maths/corner_quad.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/demo_hidden.h"
 
 namespace {
 
@@ -270,10 +275,14 @@ quad_box parse_box(std::string_view text) {
   return {q.x1, q.y1, q.x2, q.y2};
 }
 
-TEST(DemoLevels, EveryLevelIsAJigsawWhosePiecesCoverTheirBoardOnce) {
-  for (int n = 1; n <= 20; ++n) {
+TEST(DemoLevels, JigsawLevelsAndTheAttachedJigsawHavePiecesThatCoverTheirBoardOnce) {
+  // Levels 1, 2 and 14, and the jigsaw that level 7's script attaches (named
+  // jigsaw_7, it names no module of its own).
+  for (int n : {1, 2, 14, tools::k_jigsaw_child_level}) {
+    const bool child = !tools::is_jigsaw_level(n);
     SCOPED_TRACE("level " + std::to_string(n));
-    const fs::path file = k_demo_data / "menu" / "levels" / ("loc_" + std::to_string(n) + "_1.xml");
+    const fs::path file = k_demo_data / "menu" / "levels" /
+                          (child ? "jigsaw_" + std::to_string(n) + ".xml" : "loc_" + std::to_string(n) + "_1.xml");
     {
       // Built as the game builds it, with plain nodes for the game's own tags.
       e_gui::t_s_gui_resource resource;
@@ -284,7 +293,7 @@ TEST(DemoLevels, EveryLevelIsAJigsawWhosePiecesCoverTheirBoardOnce) {
       base.resize(base.size() - 4);
       e_gui::t_s_obj* scene = resource.load_object_file(base.c_str(), nullptr, &parent);
       ASSERT_NE(scene, nullptr);
-      EXPECT_EQ(scene->name, "level_" + std::to_string(n)) << "the level module's name";
+      EXPECT_EQ(scene->name, (child ? "jigsaw_" : "level_") + std::to_string(n)) << "the level module's name";
       EXPECT_TRUE(log.lines().empty()) << log.lines().front();
       delete_children(&parent);
     }
@@ -298,6 +307,11 @@ TEST(DemoLevels, EveryLevelIsAJigsawWhosePiecesCoverTheirBoardOnce) {
     EXPECT_TRUE(root->attribute_float("skip_time", &skip_time));
     EXPECT_GT(skip_time, 0.0f);
     EXPECT_TRUE(fs::exists(k_demo_data / "menu" / "levels" / ("level_" + std::to_string(n) + ".py")));
+    if (child) {
+      // Its fade-out is what hands the level screen back to the scene under it.
+      EXPECT_EQ(root->attribute("dact_anim"), "menu_hide");
+      EXPECT_EQ(root->attribute("act_anim"), "menu_show");
+    }
 
     struct piece {
       quad_box start, target;
@@ -346,6 +360,203 @@ TEST(DemoLevels, EveryLevelIsAJigsawWhosePiecesCoverTheirBoardOnce) {
       }
     }
   }
+}
+
+// The element of that name anywhere below the node (the first found), or null.
+const s_xml_node* find_element(const s_xml_document& document, const s_xml_node* node, std::string_view name,
+                               const s_xml_node** parent = nullptr) {
+  for (const s_xml_node* child = document.first_child(node); child; child = document.next_sibling(child)) {
+    if (child->text() == name) {
+      if (parent) *parent = node;
+      return child;
+    }
+    if (const s_xml_node* deeper = find_element(document, child, name, parent)) return deeper;
+  }
+  return nullptr;
+}
+
+bool inside(const tools::s_ho_box& inner, const quad_box& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+bool overlaps(const tools::s_ho_box& a, const tools::s_ho_box& b) {
+  return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
+TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClickable) {
+  s_text_table texts;
+  ASSERT_TRUE(texts.load((k_demo_data / "texts.txt").string().c_str()));
+  for (const char* key : {"btn_close", "ho_left_1", "ho_left_5", "ho_jigsaw", "ho_done"})
+    EXPECT_NE(texts.find(key), nullptr) << key;
+  // The panel's own images.
+  for (const char* image : tools::k_ho_panel_images) {
+    std::unique_ptr<s_image_holder> loaded = load_image(image);
+    ASSERT_NE(loaded, nullptr) << image;
+    EXPECT_EQ(loaded->image.width, 40);
+    EXPECT_EQ(loaded->image.flags & image_flag_alpha, image_flag_alpha) << image << " has its mask";
+  }
+  for (const char* image : {tools::k_ho_menu_image, tools::k_ho_hover_image, tools::k_ho_highlight_image})
+    EXPECT_NE(load_image(image), nullptr) << image;
+
+  const std::vector<tools::s_ho_level> levels = tools::hidden_level_plans();
+  std::set<int> numbers;
+  for (const tools::s_ho_level& level : levels) numbers.insert(level.number);
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(numbers.count(n), tools::is_jigsaw_level(n) ? 0u : 1u) << n;
+  bool some_plate = false, some_reveal = false;
+  for (const tools::s_ho_level& level : levels) {
+    const int n = level.number;
+    SCOPED_TRACE("level " + std::to_string(n));
+    const fs::path file = k_demo_data / "menu" / "levels" / ("loc_" + std::to_string(n) + "_1.xml");
+    {
+      e_gui::t_s_gui_resource resource;
+      resource.factory_hook = plain_node;
+      screen_probe parent;
+      velmora_test::log_capture log;
+      std::string base = file.string();
+      base.resize(base.size() - 4);
+      e_gui::t_s_obj* scene = resource.load_object_file(base.c_str(), nullptr, &parent);
+      ASSERT_NE(scene, nullptr);
+      EXPECT_EQ(scene->name, "level_" + std::to_string(n)) << "the level module's name";
+      EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+      delete_children(&parent);
+    }
+    s_xml_document document;
+    ASSERT_TRUE(document.load(file.string().c_str()));
+    const s_xml_node* root = document.root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "q_game");
+    float help_time = 0, skip_time = 0;
+    EXPECT_TRUE(root->attribute_float("help_time", &help_time));
+    EXPECT_TRUE(root->attribute_float("skip_time", &skip_time));
+    EXPECT_GT(help_time, 0.0f) << "hints work";
+    EXPECT_GT(skip_time, 0.0f);
+    EXPECT_NE(load_image(std::string(root->attribute("img_help_1"))), nullptr) << "the hint glints' image";
+    ASSERT_GE(level.objects.size(), size_t{3});
+    ASSERT_LE(level.objects.size(), size_t{6});
+
+    const tools::s_ho_box play = {0, 0, 800, 500};  // the bar covers what lies below
+    const tools::s_ho_box companion = {0, 380, 134, 530};
+    std::vector<tools::s_ho_box> menus, clickable_boxes;
+    for (const tools::s_ho_object& o : level.objects) {
+      const float cx = (o.box.left + o.box.right) / 2 + o.menu_dx, cy = (o.box.top + o.box.bottom) / 2 + o.menu_dy;
+      menus.push_back({cx - tools::k_ho_menu_half, cy - tools::k_ho_menu_half, cx + tools::k_ho_menu_half,
+                       cy + tools::k_ho_menu_half});
+      // A click on the object lands in its open menu (that is where a held part goes).
+      EXPECT_TRUE(inside(o.box, quad_box{menus.back().left, menus.back().top, menus.back().right,
+                                         menus.back().bottom}))
+          << o.name;
+      // The part icons (40 x 40) on the menu's circle, the last at the angle and each
+      // earlier one 0.76 rad on: all of them on the screen, above the bar.
+      const size_t n = o.parts.size();
+      for (size_t k = 0; k < n; ++k) {
+        const float a = o.angle + 0.76f * float(n - 1 - k);
+        const float x = cx + tools::k_ho_menu_radius * std::cos(a), y = cy + tools::k_ho_menu_radius * std::sin(a);
+        EXPECT_GE(x - 20, 0.0f) << o.name << " icon " << k;
+        EXPECT_LE(x + 20, 800.0f) << o.name << " icon " << k;
+        EXPECT_GE(y - 20, 0.0f) << o.name << " icon " << k;
+        EXPECT_LE(y + 20, 500.0f) << o.name << " icon " << k;
+      }
+    }
+    for (const tools::s_ho_clickable& c : level.clickables) clickable_boxes.push_back(c.box);
+    for (const tools::s_ho_simple& s : level.simples) clickable_boxes.push_back(s.box);
+    for (size_t i = 0; i < level.objects.size(); ++i) {
+      const tools::s_ho_object& o = level.objects[i];
+      SCOPED_TRACE(o.name);
+      // The main object: a direct child sprite of the game whose image decodes.
+      const s_xml_node* parent = nullptr;
+      const s_xml_node* main = find_element(document, root, o.name, &parent);
+      ASSERT_NE(main, nullptr);
+      EXPECT_EQ(parent, root);
+      EXPECT_EQ(main->name(), "sprite");
+      EXPECT_NE(load_image(std::string(main->attribute("img"))), nullptr);
+      std::unique_ptr<s_image_holder> icon =
+          load_image(tools::ho_small_icon_path(n) + "i" + std::to_string(i + 1) + ".gif");
+      ASSERT_NE(icon, nullptr) << "panel icon " << i + 1;
+      EXPECT_EQ(icon->image.width, 40);
+      ASSERT_GE(o.parts.size(), size_t{1});
+      ASSERT_LE(o.parts.size(), size_t{4});
+      for (const tools::s_ho_part& part : o.parts) {
+        SCOPED_TRACE(part.name);
+        const s_xml_node* holder = nullptr;
+        const s_xml_node* node = find_element(document, root, part.name, &holder);
+        ASSERT_NE(node, nullptr) << "a part that add_of names is in the level tree";
+        std::unique_ptr<s_image_holder> scene_image = load_image(std::string(node->attribute("img")));
+        ASSERT_NE(scene_image, nullptr);
+        EXPECT_EQ(scene_image->image.flags & image_flag_alpha, image_flag_alpha) << "the pixel test needs alpha";
+        EXPECT_NE(load_image(tools::ho_part_icon_image(part.kind)), nullptr);
+        EXPECT_NE(load_image(tools::ho_part_image(part.kind)), nullptr);
+        const quad_box at = parse_box(node->attribute("rect"));
+        EXPECT_EQ(at.left, part.box.left);
+        EXPECT_EQ(at.top, part.box.top);
+        if (part.plate >= 0) {
+          // A direct child of its plate game, inside its picture, clear of its close button.
+          some_plate = true;
+          const tools::s_ho_plate& plate = level.plates[size_t(part.plate)];
+          ASSERT_NE(holder, nullptr);
+          EXPECT_EQ(holder->name(), "plate_game");
+          EXPECT_EQ(holder->text(), plate.name);
+          EXPECT_TRUE(inside(part.box, quad_box{plate.box.left, plate.box.top, plate.box.right, plate.box.bottom}));
+          EXPECT_FALSE(overlaps(part.box, plate.close));
+        } else {
+          EXPECT_EQ(holder, root);
+          EXPECT_FALSE(overlaps(part.box, companion)) << "under the owl companion";
+          for (const tools::s_ho_plate& plate : level.plates)
+            EXPECT_FALSE(overlaps(part.box, plate.box)) << "under the open " << plate.name;
+          for (const tools::s_ho_clickable& c : level.clickables) EXPECT_FALSE(overlaps(part.box, c.box)) << c.name;
+          for (const tools::s_ho_simple& s : level.simples)
+            if (s.reveals != part.name) {
+              EXPECT_FALSE(overlaps(part.box, s.box)) << s.name;
+            }
+          some_reveal = some_reveal || part.hidden;
+        }
+        EXPECT_TRUE(inside(part.box, quad_box{play.left, play.top, play.right, play.bottom}));
+        // A click inside an open menu closes that menu: no part of the scene lies
+        // under one, and a part in a plate not under its own object's menu.
+        for (size_t k = 0; k < menus.size(); ++k)
+          if (part.plate < 0 || k == i) {
+            EXPECT_FALSE(overlaps(part.box, menus[k])) << "under the menu of " << level.objects[k].name;
+          }
+      }
+    }
+    for (const tools::s_ho_plate& plate : level.plates) {
+      const s_xml_node* parent = nullptr;
+      const s_xml_node* node = find_element(document, root, plate.name, &parent);
+      ASSERT_NE(node, nullptr) << plate.name;
+      EXPECT_EQ(parent, root) << "a direct child of the game, as add_oc finds linked games";
+      EXPECT_EQ(node->name(), "plate_game");
+      const s_xml_node* close = find_element(document, node, plate.name + "_close");
+      ASSERT_NE(close, nullptr);
+      EXPECT_EQ(close->name(), "button") << "a click on any of its buttons closes the plate";
+      EXPECT_NE(texts.find(std::string(close->attribute("key_text")).c_str()), nullptr);
+    }
+    for (const tools::s_ho_simple& s : level.simples) {
+      const s_xml_node* parent = nullptr;
+      ASSERT_NE(find_element(document, root, s.name, &parent), nullptr) << s.name;
+      EXPECT_EQ(parent, root);
+      ASSERT_NE(find_element(document, root, s.name + "_glow", &parent), nullptr) << "its highlight";
+      EXPECT_EQ(parent, root) << "the highlight is a sibling of its object";
+    }
+    for (const tools::s_ho_clickable& c : level.clickables) {
+      const s_xml_node* parent = nullptr;
+      ASSERT_NE(find_element(document, root, c.name, &parent), nullptr) << c.name;
+      EXPECT_EQ(parent, root);
+      EXPECT_TRUE(inside(c.box, quad_box{play.left, play.top, play.right, play.bottom})) << c.name;
+    }
+    if (n == tools::k_jigsaw_child_level) {
+      EXPECT_TRUE(std::any_of(level.clickables.begin(), level.clickables.end(),
+                              [](const tools::s_ho_clickable& c) { return c.jigsaw && c.puzzle; }));
+      EXPECT_TRUE(fs::exists(k_demo_data / "menu" / "levels" / ("jigsaw_" + std::to_string(n) + ".xml")));
+    }
+    if (n == 3) {
+      // The level the end-to-end test plays: small, with one of everything.
+      EXPECT_EQ(level.objects.size(), size_t{3});
+      EXPECT_EQ(level.plates.size(), size_t{1});
+      EXPECT_EQ(level.simples.size(), size_t{1});
+      EXPECT_TRUE(level.simples[0].reveals.empty());
+    }
+  }
+  EXPECT_TRUE(some_plate);
+  EXPECT_TRUE(some_reveal);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Every screen of the demo drawn through the real headless game: the static
 // widgets of its menu file over its painted background (the screens opened over
-// others over the main menu), and the level screen over level 1's jigsaw with
-// its pieces where they start. The game's own classes do not exist here, so the
-// hero and the pieces draw as plain sprites and the puzzle as a plain group.
+// others over the main menu), and the level screen over every level: the jigsaws
+// with their pieces where they start, the hidden-object scenes with their plate
+// games closed and their panel icons on the bar. The game's own classes do not
+// exist here, so the hero and the pieces draw as plain sprites and the games as
+// plain groups.
 // Each frame must show a picture, not a black or flat page: most of it lit and
 // many different colours. With VELMORA_DEMO_SHOTS naming a folder, the frames
 // are also written there as JPEGs to look at.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/test_env.h"
 #include "tools/lib/canvas.h"
+#include "tools/lib/demo_hidden.h"
 #include "tools/lib/jpeg_writer.h"
 
 namespace {
@@ -173,7 +177,26 @@ void add_goal_balloon(velmora_test::test_env& env, e_gui::t_s_obj* screen, const
   ASSERT_NE(env.app().gui_resource->load_object_file("data\\menu\\balloon_probe", env.gui(), screen), nullptr);
 }
 
-TEST_F(demo_screens, TheLevelScreenShowsEachJigsawUnderItsBar) {
+// The panel row the hidden-object game lays out on the bar: count icons of
+// 40 x 40 centred on x 400, 45 apart, at y 580.5, each with the circle over it.
+void add_panel_row(velmora_test::test_env& env, e_gui::t_s_obj* scene, int level, int count) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<quad color=\"255,255,255,255\" rect=\"" +
+                    rect_text(0, 0, 0, 0) + "\" >panel_probe\n";
+  for (int k = 0; k < count; ++k) {
+    const float x = 400 + 45 * (float(k) - float(count - 1) / 2), y = 580.5f;
+    xml += "\t<sprite img=\"" + tools::ho_small_icon_path(level) + "i" + std::to_string(k + 1) + ".gif\" rect=\"" +
+           rect_text(x - 20, y - 20, x + 20, y + 20) + "\" >icon</sprite>\n";
+    xml += "\t<sprite img=\"" + std::string(tools::k_ho_panel_images[2]) + "\" rect=\"" +
+           rect_text(x - 20, y - 20, x + 20, y + 20) + "\" >ring</sprite>\n";
+  }
+  xml += "</quad>\n";
+  env.write("data/menu/panel_probe.xml", xml);
+  ASSERT_NE(env.app().gui_resource->load_object_file("data\\menu\\panel_probe", env.gui(), scene), nullptr);
+}
+
+TEST_F(demo_screens, TheLevelScreenShowsEachLevelUnderItsBar) {
+  std::map<int, size_t> objects;
+  for (const tools::s_ho_level& level : tools::hidden_level_plans()) objects[level.number] = level.objects.size();
   open("game_menu", false);
   e_gui::t_s_obj* screen = env.gui()->current_screen();
   ASSERT_NE(screen, nullptr);
@@ -183,6 +206,17 @@ TEST_F(demo_screens, TheLevelScreenShowsEachJigsawUnderItsBar) {
     const std::string file = "data\\menu\\levels\\loc_" + std::to_string(n) + "_1";
     e_gui::t_s_obj* scene = env.app().gui_resource->load_object_file(file.c_str(), env.gui(), screen);
     ASSERT_NE(scene, nullptr);
+    if (objects.count(n)) {
+      // A hidden-object scene as it starts: its plate games closed, the highlights
+      // of its simple objects transparent, its panel on the bar.
+      for (int i = 0; i < scene->child_count; ++i) {
+        e_gui::t_s_obj* child = scene->children[size_t(i)];
+        const std::string& name = child->name;
+        if (name.rfind("plate_", 0) == 0) child->visible = 0;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "_glow") == 0) child->visible = 0;
+      }
+      add_panel_row(env, scene, n, int(objects[n]));
+    }
     // Under the controls, as the level screen puts its scene.
     for (int i = scene->index; i > 0; --i) {
       screen->children[size_t(i)] = screen->children[size_t(i - 1)];
@@ -194,6 +228,14 @@ TEST_F(demo_screens, TheLevelScreenShowsEachJigsawUnderItsBar) {
     char name[32];
     std::snprintf(name, sizeof name, "game_menu_level_%02d", n);
     shoot(name);
+    if (n == 3) {
+      // With its plate game open over the scene.
+      e_gui::t_s_obj* plate = e_gui::t_s_obj::find_child(scene, "plate_cupboard");
+      ASSERT_NE(plate, nullptr);
+      plate->visible = 1;
+      env.step(1);
+      shoot("game_menu_level_03_plate");
+    }
     // The next level takes its place.
     env.app().delete_later(scene);
     env.step(1);

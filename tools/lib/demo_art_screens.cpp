@@ -244,10 +244,24 @@ s_canvas wooden_bar() {
     return mix({70, 42, 22, 255}, {128, 84, 46, 255}, 0.3f + 0.6f * grain);
   });
   c.fill_shape([&](float x, float y) { return std::fabs(y - top_edge(x) - 3) - 1.5f; }, {214, 170, 96, 200});
-  for (float x : {140.0f, 400.0f, 640.0f}) {
+  for (float x : {140.0f, 640.0f}) {
     soft_disc(c, x, 56, 4, {60, 40, 20, 255}, 1);
     soft_disc(c, x - 1, 55, 2.5f, {220, 190, 120, 255}, 1);
   }
+  // A window in the middle for the hidden-object panel: the level scene (drawn
+  // under the bar, with the panel icons on it) shows through it. Icons of 40 x 40
+  // centred on x 400, 45 apart, at y 580.5 (bar y 80.5): six span x 267..533.
+  const float l = 258, t = 50, r = 542, b = 112;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = rounded_rect_distance(float(x) + 0.5f, float(y) + 0.5f, l, t, r, b, 12);
+      if (d >= 0.5f) continue;
+      s_rgba p = c.at(x, y);
+      p.a = uint8_t(std::lround(float(p.a) * std::clamp(d + 0.5f, 0.0f, 1.0f)));
+      c.set(x, y, p);
+    }
+  c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, l, t, r, b, 12)) - 1.5f; },
+               {214, 170, 96, 230});
   return c;
 }
 

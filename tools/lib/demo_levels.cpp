@@ -1,4 +1,5 @@
-// The jigsaw levels: four kinds of landscape (a valley with a cottage, a pine
+// The jigsaw levels (1, 2 and 14, and the jigsaw that level 7 attaches as a
+// child game): four kinds of landscape (a valley with a cottage, a pine
 // forest, mountains over a lake, a coast with a lighthouse), each painted under
 // five skies, cut along a grid whose inner edges carry round tabs. A tab belongs
 // to one of the two pieces it joins and is cut out of the other, so the pieces
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/demo_hidden.h"
 
 namespace tools {
 
@@ -425,13 +427,19 @@ std::string two_digits(int n) {
   return buffer;
 }
 
-std::string level_file(const s_level_plan& plan, const s_cut& cut) {
+// A jigsaw level's file, or (child) the jigsaw that a hidden-object level's
+// script attaches: named jigsaw_N, it fades in and out as a child game, and its
+// fade-out hands the level screen back to the scene under it.
+std::string level_file(const s_level_plan& plan, bool child) {
   const std::string folder = "data\\img\\levels\\l" + two_digits(plan.number) + "\\";
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  xml += "<!-- Level " + std::to_string(plan.number) + ": a jigsaw of " + std::to_string(plan.pieces.size()) +
+  xml += std::string(child ? "<!-- The jigsaw of level " : "<!-- Level ") + std::to_string(plan.number) + ": " +
+         (child ? "a child game " : "") + "a jigsaw of " + std::to_string(plan.pieces.size()) +
          " pieces. Made by make_levels (tools/lib/demo_levels.cpp): do not edit. -->\n";
-  xml += "<puzzle_game skip_time=\"" + std::to_string(plan.skip_time) + "\" help_time=\"0\" >level_" +
-         std::to_string(plan.number) + "\n";
+  xml += "<puzzle_game skip_time=\"" + std::to_string(plan.skip_time) + "\" help_time=\"0\" " +
+         (child ? "act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" "
+                : "") +
+         ">" + (child ? "jigsaw_" : "level_") + std::to_string(plan.number) + "\n";
   xml += "\t<sprite img=\"data\\img\\levels\\table.jpg\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >table</sprite>\n";
   xml += "\t<sprite img=\"" + folder + "board.tga\" rect=\"" +
          quad_text(float(k_board_left - board_frame), float(k_board_top - board_frame),
@@ -454,7 +462,6 @@ std::string level_file(const s_level_plan& plan, const s_cut& cut) {
            quad_text(p.must_left, p.must_top, p.must_left + w, p.must_top + h) + "\" >piece_" + std::to_string(i) +
            "</puzzle_piece>\n";
   }
-  (void)cut;
   xml += "</puzzle_game>\n";
   return xml;
 }
@@ -464,6 +471,7 @@ std::string level_file(const s_level_plan& plan, const s_cut& cut) {
 std::vector<s_level_plan> demo_level_plans() {
   std::vector<s_level_plan> plans;
   for (int n = 1; n <= k_demo_levels; ++n) {
+    if (!is_jigsaw_level(n) && n != k_jigsaw_child_level) continue;
     s_level_plan plan;
     plan.number = n;
     plan.columns = grids[n - 1].columns;
@@ -479,7 +487,10 @@ std::vector<s_level_plan> demo_level_plans() {
 namespace {
 
 std::string level_folder(int number) { return "img/levels/l" + two_digits(number) + "/"; }
-std::string level_file_path(int number) { return "menu/levels/loc_" + std::to_string(number) + "_1.xml"; }
+std::string level_file_path(int number) {
+  return is_jigsaw_level(number) ? "menu/levels/loc_" + std::to_string(number) + "_1.xml"
+                                 : "menu/levels/jigsaw_" + std::to_string(number) + ".xml";
+}
 std::string piece_path(int number, int piece) { return level_folder(number) + "p" + std::to_string(piece) + ".tga"; }
 const char* const k_table_path = "img/levels/table.jpg";
 
@@ -494,18 +505,20 @@ bool make_level_content(generated_files* out) {
     if (!add_tga(out, level_folder(plan.number) + "board.tga", board_picture(picture, cut))) return false;
     for (int i = 0; i < plan.columns * plan.rows; ++i)
       if (!add_tga(out, piece_path(plan.number, i), cut_piece(picture, cut, i))) return false;
-    out->push_back({level_file_path(plan.number), level_file(plan, cut)});
+    out->push_back({level_file_path(plan.number), level_file(plan, !is_jigsaw_level(plan.number))});
   }
-  return true;
+  return add_hidden_level_content(out);
 }
 
 std::vector<std::string> level_content_paths() {
   std::vector<std::string> paths = {k_table_path};
   for (int n = 1; n <= k_demo_levels; ++n) {
+    if (!is_jigsaw_level(n) && n != k_jigsaw_child_level) continue;
     paths.push_back(level_folder(n) + "board.tga");
     for (int i = 0; i < grids[n - 1].columns * grids[n - 1].rows; ++i) paths.push_back(piece_path(n, i));
     paths.push_back(level_file_path(n));
   }
+  for (const std::string& path : hidden_level_content_paths()) paths.push_back(path);
   return paths;
 }
 

@@ -1,7 +1,9 @@
-// The demo's twenty jigsaw levels: for each a painted picture cut into pieces
-// with tabs (one TGA with alpha per piece), a faint board showing where they
-// go, and the level file data/menu/levels/loc_N_1.xml that scatters the pieces
-// and names their targets. The shared wooden table lies under every level.
+// The demo's jigsaws (levels 1, 2 and 14, and the child jigsaw of level 7): for
+// each a painted picture cut into pieces with tabs (one TGA with alpha per
+// piece), a faint board showing where they go, and the level file
+// data/menu/levels/loc_N_1.xml (jigsaw_7.xml for the child) that scatters the
+// pieces and names their targets. The shared wooden table lies under each.
+// make_level_content also appends the hidden-object levels (demo_hidden.h).
 // Made in memory; make_levels writes the files, the regeneration test compares them.
 #pragma once
 
@@ -29,10 +31,11 @@ struct s_level_plan {
   std::vector<s_piece_plan> pieces;  // row by row from the top-left
 };
 
-// Every level's pieces, cut and scattered (deterministic).
+// Every jigsaw's pieces, cut and scattered (deterministic).
 std::vector<s_level_plan> demo_level_plans();
 
-// Images below data/ (img/levels/...) and the level files (menu/levels/loc_N_1.xml).
+// Images below data/ (img/levels/..., img/ho/..., img/menu/game/...), the level
+// files (menu/levels/loc_N_1.xml, jigsaw_7.xml) and menu/levels/hidden_levels.py.
 bool make_level_content(generated_files* out);
 // The paths make_level_content makes, in its order, without painting anything.
 std::vector<std::string> level_content_paths();

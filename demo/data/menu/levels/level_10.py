@@ -1,36 +1,28 @@
-"""Level 10: 12 pieces; the module counts the clicks on the level screen's
-buttons and at the third one cheers with a star that pops up and fades away,
-and wakes the lamp glow, which stood still until then."""
+"""Level 10: a hidden-object shore at dusk. Objects to find: chest, lantern, globe, basket
+(8 parts in all).
+The ladybird sits on chest_key: click it away first.
+Here each part used makes the puzzle_box bob."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_a.ogg"
+MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_10")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.enable_update(0, "corner_glow", 0)
-    api_game.fade_off(1.5, "intro")
+    hidden_game.start(10, MUSIC, 1.5)
 
 
-clicks = 0
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
+
+
+def on_use_object(name):
+    api_game.play_anim(0, "puzzle_box", "quest_anim", 0.4, 0)
 
 
 def on_event(name, handle, code):
-    global clicks
-    if code != 0:
-        return
-    clicks += 1
-    if name == "btn_help":
-        api_game.set_goal("hint_sky")
-    if clicks == 3:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.5, 0)
-        api_game.enable_update(0, "corner_glow", 1)
-
-
-def on_stop_anim(name, anim, handle, track):
-    if name == "corner_star" and track == 0:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.8, 1)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

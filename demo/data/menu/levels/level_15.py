@@ -1,30 +1,29 @@
-"""Level 15: 6 pieces; the goals button switches the lamp in the
-corner on and off, and the lamp's glow gets quieter as the music fades in."""
+"""Level 15: a hidden-object garden on an autumn afternoon. Objects to find: teapot, vase, basket, birdcage, globe
+(12 parts in all).
+The butterfly sits on teapot_leaf: click it away first.
+Here the puzzle_box pops up once the scene has faded in."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_b.ogg"
+MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_15")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.set_local_vol(MUSIC, 0.8)
-    api_game.fade_off(1.0, "intro")
+    hidden_game.start(15, MUSIC, 0.8)
 
 
-lamp_on = True
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
 def on_fade_event(kind, name):
     if kind == 0 and name == "intro":
-        api_game.loop_anim(0, "corner_glow", "glow_evolution", 5.0, 1)
+        api_game.play_anim(0, "puzzle_box", "quest_anim", 0.6, 0)
 
 
 def on_event(name, handle, code):
-    global lamp_on
-    if code == 0 and name == "btn_goals":
-        lamp_on = not lamp_on
-        api_game.enable_visibility(0, "corner_glow", 1 if lamp_on else 0)
-        api_game.play_sound(r"data\sound\btn_clk.ogg", 0)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

@@ -1,29 +1,28 @@
-"""Level 17: 9 pieces; a star pops up in the board's corner after the
-fade-in and keeps turning; the goals button sets it turning the other way."""
+"""Level 17: a hidden-object workshop on an autumn afternoon. Objects to find: clock, hourglass, globe, lantern, candlestick
+(12 parts in all, some inside plate_cupboard, opened from the cupboard).
+The snail sits on clock_gear: click it away first.
+Here a part put back thuds softly."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_b.ogg"
+MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_17")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.fade_off(2.0, "intro")
+    hidden_game.start(17, MUSIC, 1.2)
 
 
-def on_fade_event(kind, name):
-    if kind == 0:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.6, 0)
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
-def on_stop_anim(name, anim, handle, track):
-    if name == "corner_star" and anim == "quest_anim" and track == 0:
-        api_game.loop_anim(0, "corner_star", "glow_evolution", 8.0, 1)
+def on_drop_object(name):
+    api_game.play_sound(r"data\sound\p_drop.ogg", 0)
 
 
 def on_event(name, handle, code):
-    if code == 0 and name == "btn_goals":
-        api_game.loop_anim(0, "corner_star", "glow_evolution", 8.0, 2)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

@@ -1,26 +1,27 @@
-"""Level 18: 12 pieces under a pulsing lamp glow. A jigsaw has no hint
-(the hint button stays hidden), so a hint click, should one come, only brings
-a word of advice; a skip click sounds a low note."""
+"""Level 18: a hidden-object forest clearing by day. Objects to find: basket, birdcage, book, teapot, lantern, crown
+(13 parts in all, some inside plate_cupboard, opened from the cupboard).
+Here each part used makes the puzzle_box bob."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_a.ogg"
+MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_18")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.loop_anim(0, "corner_glow", "glow_evolution", 1.0, 0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.fade_off(1.0, "intro")
+    hidden_game.start(18, MUSIC, 1.5)
+
+
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
+
+
+def on_use_object(name):
+    api_game.play_anim(0, "puzzle_box", "quest_anim", 0.4, 0)
 
 
 def on_event(name, handle, code):
-    if code != 0:
-        return
-    if name == "btn_help":
-        api_game.set_goal("hint_sky")
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
         api_game.play_sound(r"data\sound\q_click_object.ogg", 0)
-    elif name == "btn_skip":
-        api_game.play_sound(r"data\sound\miss_one.ogg", 0)

@@ -1,35 +1,27 @@
-"""Level 20: 12 pieces; the star is reached through its handle, which
-the module keeps from get_child (0 when the level file lacks it); a hint
-click would stop its turning and play its disappearing act."""
+"""Level 20: a hidden-object garden at night. Objects to find: globe, birdcage, basket, vase, crown, chest
+(11 parts in all, some inside plate_cupboard, opened from the cupboard).
+Here a part taken up rustles."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_a.ogg"
+MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_20")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    global star
-    star = api_game.get_child(0, "corner_star")
-    api_game.fade_off(2.0, "intro")
+    hidden_game.start(20, MUSIC, 1.0)
 
 
-star = 0
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
-def on_fade_event(kind, name):
-    if kind == 0 and star:
-        api_game.loop_anim(0, "corner_star", "glow_evolution", 8.0, 2)
+def on_take_object(name):
+    api_game.play_sound(r"data\sound\p_take.ogg", 0)
 
 
 def on_event(name, handle, code):
-    if code == 0 and name == "btn_help" and star:
-        api_game.stop_anim(0, "corner_star", 1.0)
-        api_game.play_anim(0, "corner_star", "quest_anim", 1.0, 1)
-
-
-def on_stop_anim(name, anim, handle, track):
-    if name == "corner_star" and anim == "quest_anim" and track == 1:
-        api_game.enable_visibility(0, "corner_star", 0)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

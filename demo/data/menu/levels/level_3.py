@@ -1,26 +1,53 @@
-"""Level 3: 6 pieces under a pulsing lamp glow. A jigsaw has no hint
-(the hint button stays hidden), so a hint click, should one come, only brings
-a word of advice; a skip click sounds a low note."""
+"""Level 3: the first hidden-object level, a parlour by day, small on purpose.
+
+Layout in logical pixels (800 x 600, y down; centre, then box left,top-right,bottom):
+- Objects to find (panel slots 0, 1, 2: icons at x 355, 400, 445, y 580.5):
+  - "lantern" (202, 318), box 160,276-244,360; two parts: "lantern_candle" in
+    the scene at (740, 435), box 722,417-758,453; "lantern_gem" inside the plate
+    game "plate_cupboard" at (390, 220), box 372,202-408,238.
+  - "clock" (548, 118), box 506,76-590,160; one part: "clock_gear" at (615, 424),
+    box 597,406-633,442.
+  - "vase" (169, 205), box 127,163-211,247; one part: "vase_flower" at (166, 53),
+    box 148,35-184,71; completing it plays p_right.ogg.
+- Parts menus: 140 x 140 centred on their object (so a click on the object, or
+  on the icon of the held part, lands in its open menu; a click anywhere else
+  in an open menu closes it). Part icons on a circle of radius 100 around the
+  object: lantern_gem (165, 225), lantern_candle (239, 225); clock_gear
+  (548, 218), below the clock; vase_flower (169, 105). No part lies under a menu.
+- Clickable object "cupboard" (426, 102), box 366,42-486,162, with a hover icon,
+  linked to "plate_cupboard": a plate game (hidden at start) whose picture
+  "plate_cupboard_back" fills 300,150-560,330, holding "lantern_gem" and the
+  close button "plate_cupboard_close" (501, 301), box 456,286-546,316.
+- Simple object "butterfly" (424, 397), box 399,372-449,422, with the highlight
+  "butterfly_glow" (box 385,358-463,436); a click sends it off (quest_anim 1).
+- Puzzle target "puzzle_box" (304, 316), box 269,281-339,351: the "puzzle" cursor
+  over it; it is also a clickable object (no icon) that pops when clicked.
+- Free for a miss: e.g. (680, 300) or (60, 300). The owl companion stands at
+  14,380-134,530; its goal balloon covers about 124,260-444,450 while open.
+- Hints: help_time 36 s; the glints use data\img\fx\sparkle.tga. Skip after 120 s.
+
+The level is won (api_game.game_win) once the three objects are complete:
+on_mouse_down_of with state 3, or event 10101 from "<main>_OF"."""
 import api_game
+import hidden_game
 
 MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_3")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.loop_anim(0, "corner_glow", "glow_evolution", 1.0, 0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.fade_off(1.0, "intro")
+    hidden_game.start(3, MUSIC, 1.0)
+
+
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
+
+
+def on_take_object(name):
+    if name == "lantern_gem":
+        api_game.play_sound(r"data\sound\p_take.ogg", 0)
 
 
 def on_event(name, handle, code):
-    if code != 0:
-        return
-    if name == "btn_help":
-        api_game.set_goal("hint_ru")
-        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)
-    elif name == "btn_skip":
-        api_game.play_sound(r"data\sound\miss_one.ogg", 0)
+    hidden_game.on_event(name, handle, code)

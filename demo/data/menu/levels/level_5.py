@@ -1,36 +1,27 @@
-"""Level 5: 8 pieces; the module counts the clicks on the level screen's
-buttons and at the third one cheers with a star that pops up and fades away,
-and wakes the lamp glow, which stood still until then."""
+"""Level 5: a hidden-object shore by day. Objects to find: chest, globe, lantern, vase
+(7 parts in all, some inside plate_cupboard, opened from the cupboard).
+Here a part put back thuds softly."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_b.ogg"
+MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_5")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.enable_update(0, "corner_glow", 0)
-    api_game.fade_off(2.0, "intro")
+    hidden_game.start(5, MUSIC, 1.2)
 
 
-clicks = 0
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
+
+
+def on_drop_object(name):
+    api_game.play_sound(r"data\sound\p_drop.ogg", 0)
 
 
 def on_event(name, handle, code):
-    global clicks
-    if code != 0:
-        return
-    clicks += 1
-    if name == "btn_help":
-        api_game.set_goal("hint_corners")
-    if clicks == 3:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.5, 0)
-        api_game.enable_update(0, "corner_glow", 1)
-
-
-def on_stop_anim(name, anim, handle, track):
-    if name == "corner_star" and track == 0:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.8, 1)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

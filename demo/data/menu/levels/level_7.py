@@ -1,29 +1,30 @@
-"""Level 7: 4 pieces; a star pops up in the board's corner after the
-fade-in and keeps turning; the goals button sets it turning the other way."""
+"""Level 7: a hidden-object forest clearing on an autumn afternoon. Objects to find: basket, book, lantern
+(7 parts in all).
+The gilt picture_frame opens the jigsaw jigsaw_7 (attached on the first click);
+the level is won only after the objects and the jigsaw.
+Here the picture_frame pops up once the scene has faded in."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_b.ogg"
+MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_7")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.enable_visibility(0, "corner_star", 0)
-    api_game.fade_off(1.5, "intro")
+    hidden_game.start(7, MUSIC, 0.8)
+
+
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
 def on_fade_event(kind, name):
-    if kind == 0:
-        api_game.play_anim(0, "corner_star", "quest_anim", 0.6, 0)
-
-
-def on_stop_anim(name, anim, handle, track):
-    if name == "corner_star" and anim == "quest_anim" and track == 0:
-        api_game.loop_anim(0, "corner_star", "glow_evolution", 8.0, 1)
+    if kind == 0 and name == "intro":
+        api_game.play_anim(0, "picture_frame", "quest_anim", 0.6, 0)
 
 
 def on_event(name, handle, code):
-    if code == 0 and name == "btn_goals":
-        api_game.loop_anim(0, "corner_star", "glow_evolution", 8.0, 2)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

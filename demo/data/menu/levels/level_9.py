@@ -1,30 +1,27 @@
-"""Level 9: 9 pieces; the goals button switches the lamp in the
-corner on and off, and the lamp's glow gets quieter as the music fades in."""
+"""Level 9: a hidden-object garden at dusk. Objects to find: vase, birdcage, basket, globe, crown
+(11 parts in all, some inside plate_cupboard, opened from the cupboard).
+Here a part put back thuds softly."""
 import api_game
+import hidden_game
 
-MUSIC = r"data\sound\level_b.ogg"
+MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
     api_game.set_goal("goal_9")
-    api_game.load_stream(MUSIC, 1)
-    api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
-    api_game.fade_music(MUSIC, 0, 3.0)
-    api_game.set_local_vol(MUSIC, 0.8)
-    api_game.fade_off(1.0, "intro")
+    hidden_game.start(9, MUSIC, 1.2)
 
 
-lamp_on = True
+on_mouse_down_of = hidden_game.on_mouse_down_of
+on_mouse_down_oc = hidden_game.on_mouse_down_oc
+on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
-def on_fade_event(kind, name):
-    if kind == 0 and name == "intro":
-        api_game.loop_anim(0, "corner_glow", "glow_evolution", 5.0, 1)
+def on_drop_object(name):
+    api_game.play_sound(r"data\sound\p_drop.ogg", 0)
 
 
 def on_event(name, handle, code):
-    global lamp_on
-    if code == 0 and name == "btn_goals":
-        lamp_on = not lamp_on
-        api_game.enable_visibility(0, "corner_glow", 1 if lamp_on else 0)
-        api_game.play_sound(r"data\sound\btn_clk.ogg", 0)
+    hidden_game.on_event(name, handle, code)
+    if code == 0 and name == "btn_help":
+        api_game.play_sound(r"data\sound\q_click_object.ogg", 0)

@@ -1,0 +1,95 @@
+// The demo's hidden-object levels: per level a painted scene of its own, the
+// objects to find with their parts (some inside plate games that open from a
+// clickable object), simple objects with highlights and puzzle targets, laid
+// out in logical pixels (800 x 600, the level screen's bar below y 500). From
+// one plan come the images, the level file loc_N_1.xml and the table that the
+// level modules read (data/menu/levels/hidden_levels.py), so names cannot drift.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/lib/demo_images.h"
+
+namespace tools {
+
+// Levels that stay jigsaws; every other one of the twenty is a hidden-object level.
+bool is_jigsaw_level(int number);
+// The hidden-object level whose script attaches a jigsaw as a child game, and that jigsaw's level.
+constexpr int k_jigsaw_child_level = 7;
+
+struct s_ho_box {
+  float left = 0, top = 0, right = 0, bottom = 0;  // logical pixels, y down
+};
+
+struct s_ho_part {
+  std::string name;   // scene object name, unique in the level
+  std::string kind;   // painted item: its scene image, icon and carried image
+  s_ho_box box;       // where it lies (inside its plate's picture when in a plate)
+  int plate = -1;     // index into s_ho_level::plates, -1 for the scene itself
+  bool hidden = false;  // invisible until a simple object reveals it
+};
+
+struct s_ho_object {
+  std::string name;  // the main object's sprite name (its kind)
+  s_ho_box box;
+  std::vector<s_ho_part> parts;  // 1..4
+  float angle = 0, menu_dx = 0, menu_dy = 0;  // add_of's menu placement
+  std::string collect_sound;                  // empty: the game's default
+};
+
+struct s_ho_plate {
+  std::string name;      // the plate_game element
+  std::string picture;   // kind of its painted panel
+  s_ho_box box;          // its picture
+  s_ho_box close;        // its close button
+};
+
+struct s_ho_clickable {
+  std::string name, kind;
+  s_ho_box box;
+  int plate = -1;        // linked plate game, -1 for none
+  bool puzzle = false;   // also a puzzle target (the cursor "puzzle")
+  bool jigsaw = false;   // opens the level's jigsaw
+};
+
+struct s_ho_simple {
+  std::string name, kind;
+  s_ho_box box;
+  std::string reveals;  // part shown when clicked, or empty
+};
+
+struct s_ho_level {
+  int number = 0;
+  int scene = 0;     // painted scene kind
+  int palette = 0;   // its light
+  int help_time = 0, skip_time = 0;
+  std::vector<s_ho_object> objects;  // 3..6
+  std::vector<s_ho_plate> plates;
+  std::vector<s_ho_clickable> clickables;
+  std::vector<s_ho_simple> simples;
+};
+
+// Every hidden-object level, in level order (deterministic).
+std::vector<s_ho_level> hidden_level_plans();
+
+// Image paths as the game names them ("data\img\...").
+std::string ho_scene_image(int number);
+std::string ho_small_icon_path(int number);  // + "i1.gif" .. "i6.gif"
+std::string ho_item_image(const std::string& kind);       // main objects, props
+std::string ho_part_image(const std::string& kind);       // scene part and carried sprite
+std::string ho_part_icon_image(const std::string& kind);  // colour icon of the parts menu
+std::string ho_plate_image(const std::string& kind);
+extern const char* const k_ho_menu_image;
+extern const char* const k_ho_hover_image;
+extern const char* const k_ho_highlight_image;
+// The panel's shared images (below data\img\menu\game\).
+extern const char* const k_ho_panel_images[4];
+// The parts menu's circle radius and its background's half size.
+constexpr float k_ho_menu_radius = 100, k_ho_menu_half = 70;
+
+// Images, level files and the table (appended in a fixed order), and their paths alone.
+bool add_hidden_level_content(generated_files* out);
+std::vector<std::string> hidden_level_content_paths();
+
+}  // namespace tools
