@@ -109,12 +109,13 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   for (s_obj_main_find* o : {clock, lantern, vase}) EXPECT_EQ(o->state, mini_game_1::of_to_find) << o->name;
   EXPECT_FALSE(level->goal_text.empty());
 
-  // Hovering: the cupboard shows its eye and hover icon, the puzzle box its
-  // own cursor, an empty place the arrow.
+  // Hovering: the cupboard's panel holds a part of an object not found yet,
+  // so it offers nothing (the arrow stays); the butterfly shows its highlight
+  // and the hand.
   move_to(where("cupboard"));
-  EXPECT_EQ(cursor(), "eye");
-  move_to(where("puzzle_box"));
-  EXPECT_EQ(cursor(), "puzzle");
+  EXPECT_EQ(cursor(), "arrow");
+  move_to(where("butterfly"));
+  EXPECT_EQ(cursor(), "hand");
   move_to({60, 300});
   EXPECT_EQ(cursor(), "arrow");
 
@@ -136,7 +137,7 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   EXPECT_EQ(node("clock_gear")->find_flag, 2);
 
   // A miss with nothing held changes nothing on the panel.
-  click_at({520, 60});
+  click_at({680, 300});
   EXPECT_EQ(scene()->held_item, nullptr);
   EXPECT_EQ(lantern->state, mini_game_1::of_to_find);
 
@@ -150,6 +151,15 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   // The lantern: found, its candle used on it; the gem is still in the cupboard.
   click_on("lantern");
   EXPECT_EQ(lantern->state, mini_game_1::of_found);
+  // Now the cupboard holds something to find: the eye.
+  move_to(where("cupboard"));
+  EXPECT_EQ(cursor(), "eye");
+  // The butterfly is sent off by a click; with no simple object left on the
+  // scene, the puzzle box shows its own cursor.
+  click_on("butterfly");
+  EXPECT_TRUE(scene()->check_objects.empty());
+  move_to(where("puzzle_box"));
+  EXPECT_EQ(cursor(), "puzzle");
   env->step(100);
   take("lantern_candle");
   click_on("lantern");
