@@ -9,13 +9,13 @@
 
 #include "engine_library/formats/mem_stream.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/hidden_object_tree.h"
+#include "testkit/hidden_object_level.h"
 #include "game_shell/saved_game.h"
 
 namespace {
 
-using velmora_fuzz::check;
-using velmora_fuzz::hidden_object_world;
+using velmora_test::check;
+using velmora_test::hidden_object_level;
 
 std::string snapshot_of(e_gui::t_s_obj* scene) {
   s_mem_stream stream(256, true);
@@ -30,9 +30,9 @@ snapshot_result restore(e_gui::t_s_obj* scene, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  velmora_fuzz::silence_logs();
-  static hidden_object_world world;
-  const velmora_fuzz::in_folder here(world.folder());
+  velmora_test::silence_logs();
+  static hidden_object_level world;
+  const velmora_test::in_folder here(world.folder());
 
   e_gui::t_s_obj* level = world.make_tree();
   const std::string fresh = snapshot_of(level);
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e_gui::t_s_obj* again = world.make_tree();
     check(restore(again, written) == snapshot_result::restored);
     check(snapshot_of(again).size() == written.size());
-    hidden_object_world::delete_tree(again);
+    hidden_object_level::delete_tree(again);
   }
-  hidden_object_world::delete_tree(level);
+  hidden_object_level::delete_tree(level);
   return 0;
 }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine_library/formats/mem_stream.h"
-#include "fuzz/hidden_object_tree.h"
+#include "testkit/hidden_object_level.h"
 #include "fuzz/seeds/seed_writer.h"
 #include "game_shell/saved_game.h"
 
 namespace {
 
-using velmora_fuzz::hidden_object_world;
+using velmora_test::hidden_object_level;
 
 std::string snapshot_of(e_gui::t_s_obj* scene, const s_level_state& level) {
   s_mem_stream stream(256, true);
@@ -25,8 +25,8 @@ std::string snapshot_of(e_gui::t_s_obj* scene, const s_level_state& level) {
 int main(int argc, char** argv) {
   std::vector<std::string> seeds;
   {
-    hidden_object_world world;
-    const velmora_fuzz::in_folder here(world.folder());
+    hidden_object_level world;
+    const velmora_test::in_folder here(world.folder());
     mini_game_1::s_mini_game_1* game = world.make_tree();
     s_level_state level;
     level.active_scene = "level";
@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
     level.active_scene = "box";
     level.tutorial_phase = 2;
     const std::string played = snapshot_of(game, level);
-    hidden_object_world::delete_tree(game);
+    hidden_object_level::delete_tree(game);
 
     seeds = {fresh, played};
     seeds.push_back(played.substr(0, played.size() / 2));
     seeds.push_back(played.substr(0, played.size() - 3));
     seeds.push_back(played + "tail");
   }
-  return velmora_fuzz::write_seeds(argc, argv, seeds);
+  return velmora_test::write_seeds(argc, argv, seeds);
 }

@@ -1,8 +1,9 @@
-// The small hidden-object level the hidden-object saved-game fuzz target
-// restores into and its seed writer takes snapshots of: an application that
-// is never started (a recording renderer, a texture cache over 4 x 4 images
-// written into a folder of its own; image names are relative to it, so work
-// on the level is done inside an in_folder scope), and a "q_game" scene built through the game's own C++ calls:
+// The small hidden-object level that the saved-game tests, the hidden-object
+// saved-game fuzz target and its seed writer restore into and take snapshots
+// of: an application that is never started (a recording renderer, a texture
+// cache over 4 x 4 images written into a folder of its own; image names are
+// relative to it, so work on the level is done inside an in_folder scope), and
+// a "q_game" scene built through the game's own C++ calls:
 // two objects to find, parts in the scene and inside a linked child game, a
 // clickable object, a simple object with a highlight and a puzzle target.
 #pragma once
@@ -26,7 +27,7 @@
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
 
-namespace velmora_fuzz {
+namespace velmora_test {
 
 // A child game the clickable object opens.
 struct linked_box : s_game_basis {
@@ -51,11 +52,11 @@ class in_folder {
   std::filesystem::path m_previous;
 };
 
-class hidden_object_world {
+class hidden_object_level {
  public:
   using app_type = e_engine::t_s_app<e_engine::s_graph>;
 
-  hidden_object_world() {
+  hidden_object_level() {
     m_folder = std::filesystem::temp_directory_path() / ("velmora_hidden_object_" + std::to_string(getpid()));
     std::filesystem::create_directories(m_folder);
     tools::s_canvas image(4, 4);
@@ -70,14 +71,14 @@ class hidden_object_world {
     m_app.texture_cache->init();
     e_engine::g_app = &m_app;
   }
-  ~hidden_object_world() {
+  ~hidden_object_level() {
     m_app.shutdown();
     if (e_engine::g_app == &m_app) e_engine::g_app = nullptr;
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
   }
-  hidden_object_world(const hidden_object_world&) = delete;
-  hidden_object_world& operator=(const hidden_object_world&) = delete;
+  hidden_object_level(const hidden_object_level&) = delete;
+  hidden_object_level& operator=(const hidden_object_level&) = delete;
 
   const std::filesystem::path& folder() const { return m_folder; }
 
@@ -140,9 +141,9 @@ class hidden_object_world {
     return made;
   }
 
-  std::unique_ptr<velmora_test::recording_graph> m_graph = std::make_unique<velmora_test::recording_graph>(800, 600);
+  std::unique_ptr<recording_graph> m_graph = std::make_unique<recording_graph>(800, 600);
   app_type m_app;
   std::filesystem::path m_folder;
 };
 
-}  // namespace velmora_fuzz
+}  // namespace velmora_test
