@@ -14,7 +14,7 @@
 
 namespace {
 
-using velmora_test::check;
+using velmora_fuzz::check;
 using velmora_test::hidden_object_level;
 
 std::string snapshot_of(e_gui::t_s_obj* scene) {
@@ -30,7 +30,7 @@ snapshot_result restore(e_gui::t_s_obj* scene, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  velmora_test::silence_logs();
+  velmora_fuzz::silence_logs();
   static hidden_object_level world;
   const velmora_test::in_folder here(world.folder());
 

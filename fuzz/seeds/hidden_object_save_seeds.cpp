@@ -52,5 +52,5 @@ int main(int argc, char** argv) {
     seeds.push_back(played.substr(0, played.size() - 3));
     seeds.push_back(played + "tail");
   }
-  return velmora_test::write_seeds(argc, argv, seeds);
+  return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

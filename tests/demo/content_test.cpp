@@ -386,7 +386,7 @@ bool overlaps(const tools::s_ho_box& a, const tools::s_ho_box& b) {
 TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClickable) {
   s_text_table texts;
   ASSERT_TRUE(texts.load((k_demo_data / "texts.txt").string().c_str()));
-  for (const char* key : {"btn_close", "ho_left_1", "ho_left_5", "ho_jigsaw", "ho_done"})
+  for (const char* key : {"btn_close", "ho_left_1", "ho_left_5", "ho_jigsaw"})
     EXPECT_NE(texts.find(key), nullptr) << key;
   // The panel's own images.
   for (const char* image : tools::k_ho_panel_images) {

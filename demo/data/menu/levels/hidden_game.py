@@ -57,7 +57,6 @@ def _mark(bit):
     if _state["done"] & need == need:
         if not _state["won"]:
             _state["won"] = True
-            api_game.set_goal("ho_done")
             api_game.game_win()
     elif _left() == 0:
         api_game.set_goal("ho_jigsaw")
