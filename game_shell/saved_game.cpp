@@ -443,10 +443,6 @@ void apply_level_state(t_s_obj* level_scene, const s_level_state& level) {
   screen->tutorial_phase = level.tutorial_phase;
 }
 
-}  // namespace
-
-namespace {
-
 // level null: the level part is taken from the level screen once the held
 // object went back (a script answering the drop may change the goal).
 bool write_snapshot_with(t_s_obj* level_scene, const s_level_state* level, s_mem_stream& stream) {

@@ -1,6 +1,7 @@
-// api_game (see api_game.h). Every exported function runs inside one boundary
-// helper (guarded) that turns a C++ failure into a Python error, so nothing
-// but a Python exception ever crosses into the interpreter. Arguments are
+// api_game (see api_game.h). Every exported function runs inside the one
+// boundary helper (script_host::guarded) that turns a C++ failure into a
+// Python error, so nothing but a Python exception ever crosses into the
+// interpreter. Arguments are
 // parsed first (play_anim and loop_anim check the level's won latch first:
 // after a win they do nothing, even with wrong arguments).
 //
@@ -9,8 +10,6 @@
 #include "game_shell/script/api_game.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
@@ -29,21 +28,7 @@ namespace {
 
 // [SECTION] boundary and lookups
 
-using api_function = PyObject* (*)(PyObject* args);
-
-template <api_function F>
-PyObject* guarded(PyObject*, PyObject* args) {
-  try {
-    return F(args);
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  } catch (const std::exception& error) {
-    PyErr_SetString(PyExc_RuntimeError, error.what());
-  } catch (...) {
-    PyErr_SetString(PyExc_RuntimeError, "api_game: internal error");
-  }
-  return nullptr;
-}
+using script_host::guarded;
 
 s_game_basis* level_scene() { return g_level_screen ? g_level_screen->level_scene : nullptr; }
 

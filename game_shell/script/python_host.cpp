@@ -171,4 +171,14 @@ void log_error(const char* context) {
   }
 }
 
+PyObject* make_str(const std::string& text) {
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+}
+
+void raise_internal_error(PyObject* module) {
+  const char* name = module && PyModule_Check(module) ? PyModule_GetName(module) : nullptr;
+  if (!name) PyErr_Clear();
+  PyErr_Format(PyExc_RuntimeError, "%s: internal error", name ? name : "script function");
+}
+
 }  // namespace script_host

@@ -9,6 +9,10 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <exception>
+#include <new>
+#include <string>
+
 namespace script_host {
 
 // [life] Starts the interpreter once; false, with one "SCRIPT:" log line, when
@@ -39,5 +43,29 @@ PyObject* call(PyObject* callable, PyObject* args, const char* module, const cha
 // Logs the pending Python error with its traceback under the context and
 // clears it; nothing when no error is pending.
 void log_error(const char* context);
+
+// [script functions] Names reach scripts as str; bytes that are not UTF-8
+// (content written in another code page) become U+FFFD instead of failing.
+PyObject* make_str(const std::string& text);
+
+// Every function a script module exports runs inside guarded: a C++ failure
+// becomes a Python error, so nothing but a Python exception ever crosses into
+// the interpreter. The module the function belongs to comes as self.
+using script_function = PyObject* (*)(PyObject* args);
+void raise_internal_error(PyObject* module);
+
+template <script_function F>
+PyObject* guarded(PyObject* module, PyObject* args) {
+  try {
+    return F(args);
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  } catch (...) {
+    raise_internal_error(module);
+  }
+  return nullptr;
+}
 
 }  // namespace script_host

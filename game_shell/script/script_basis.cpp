@@ -13,11 +13,7 @@
 
 namespace {
 
-// Names reach scripts as str; bytes that are not UTF-8 (content written in
-// another code page) become U+FFFD instead of failing the call.
-PyObject* make_str(const std::string& text) {
-  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
-}
+using script_host::make_str;
 
 // The name of the node's current animation sequence; "" when it has none.
 std::string sequence_name(const e_gui::t_s_obj* node) { return node->sequence ? node->sequence->name : std::string(); }

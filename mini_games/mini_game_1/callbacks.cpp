@@ -13,15 +13,12 @@ namespace mini_game_1 {
 
 namespace {
 
+using script_host::make_str;
+
 constexpr const char* k_callback_names[cb_count] = {
     "on_mouse_down_of", "on_mouse_down_oc", "on_mouse_down_simple",
     "on_take_object",   "on_drop_object",   "on_use_object",
 };
-
-// Names reach scripts as str; bytes that are not UTF-8 become U+FFFD.
-PyObject* make_str(const std::string& text) {
-  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
-}
 
 }  // namespace
 

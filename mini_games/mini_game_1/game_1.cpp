@@ -1,14 +1,12 @@
-// game_1 (see game_1.h). Every exported function runs inside one boundary
-// helper (guarded) that turns a C++ failure into a Python error; arguments are
-// parsed first, then a missing current game makes the call do nothing.
+// game_1 (see game_1.h). Every exported function runs inside the one
+// boundary helper (script_host::guarded) that turns a C++ failure into a
+// Python error; arguments are parsed first, then a missing current game makes the call do nothing.
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects to find,
 // [SECTION] click lists, [SECTION] table.
 #include "mini_games/mini_game_1/game_1.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include "engine_library/app.h"
 #include "engine_library/gui/anim_player.h"
@@ -29,21 +27,7 @@ constexpr float k_quest_anim_seconds = 0.2f;
 
 // [SECTION] boundary and lookups
 
-using api_function = PyObject* (*)(PyObject* args);
-
-template <api_function F>
-PyObject* guarded(PyObject*, PyObject* args) {
-  try {
-    return F(args);
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  } catch (const std::exception& error) {
-    PyErr_SetString(PyExc_RuntimeError, error.what());
-  } catch (...) {
-    PyErr_SetString(PyExc_RuntimeError, "game_1: internal error");
-  }
-  return nullptr;
-}
+using script_host::guarded;
 
 // The node a handle names: 0 the game itself, else a live node of the
 // registry; null for an unknown or stale handle.
