@@ -1,9 +1,9 @@
 // api_game (see api_game.h). Every exported function runs inside the one
 // boundary helper (script_host::guarded) that turns a C++ failure into a
 // Python error, so nothing but a Python exception ever crosses into the
-// interpreter. Arguments are
-// parsed first (play_anim and loop_anim check the level's won latch first:
-// after a win they do nothing, even with wrong arguments).
+// interpreter. Arguments are parsed first (play_anim and loop_anim check the
+// level's won latch first: after a win they do nothing, even with wrong
+// arguments).
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects, [SECTION] games,
 // [SECTION] sounds, [SECTION] level, [SECTION] table.

@@ -1,6 +1,7 @@
 // game_1 (see game_1.h). Every exported function runs inside the one
 // boundary helper (script_host::guarded) that turns a C++ failure into a
-// Python error; arguments are parsed first, then a missing current game makes the call do nothing.
+// Python error; arguments are parsed first, then a missing current game
+// makes the call do nothing.
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects to find,
 // [SECTION] click lists, [SECTION] table.
