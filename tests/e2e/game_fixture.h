@@ -49,6 +49,8 @@ namespace velmora_test {
 
 inline constexpr uint32_t k_key_return = 13;
 inline constexpr uint32_t k_key_escape = 27;
+// Paced draws per second of a whole-game run (the game's own ceiling is 100).
+inline constexpr int k_test_draw_rate = 25;
 
 // The demo's save folder below XDG_DATA_HOME (company and product of its resource.xml).
 inline std::filesystem::path demo_profile_path() {
@@ -141,6 +143,10 @@ class game_fixture : public ::testing::Test {
       }
     }
     ASSERT_TRUE(game().init_game());
+    // Paced draws cost the most under the sanitizers, and the loop raises
+    // their rate to one a step on the simulated clock. A quarter of that is
+    // plenty for a player's view; tests that look at a frame draw it themselves.
+    game().max_draw_rate = k_test_draw_rate;
   }
 
   s_game_app& game() { return static_cast<s_game_app&>(env->app()); }
