@@ -1,7 +1,8 @@
 // The saved game: the object-record writer, the checked two-pass reader (parse
 // the whole snapshot into a plan against the tree and check the scene's own
-// block and the level part, then apply it all), the user's save_game /
-// load_game over the level screen, and the tree dump.
+// block and the level part, then apply it all), the user's save_game (which
+// keeps a new snapshot only once that check passed on it) / load_game over the
+// level screen, and the tree dump.
 // Touches the nodes it restores, the animation player's current node and the
 // GUI manager's recompute flag; never creates or deletes a node, except that
 // restore_active_scene attaches a named game the way a level script would.

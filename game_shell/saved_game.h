@@ -84,12 +84,12 @@ bool write_snapshot(e_gui::t_s_obj* level_scene, const s_level_state& level, s_m
 // checked first; then the tree, the block, and (when the level screen shows
 // this scene) the goal text with its balloon, the active scene and the
 // tutorial phase are applied. level, when given, receives the level part.
+snapshot_result restore_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size,
+                                 s_level_state* level = nullptr);
 // The reader's whole check of a snapshot against level_scene, applying
 // nothing: true when restore_snapshot would restore it; else why (when given)
 // names what did not read and the node it belongs to.
 bool check_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size, std::string* why);
-snapshot_result restore_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size,
-                                 s_level_state* level = nullptr);
 
 // [names] A scene name read from a snapshot becomes part of a data path only
 // when it is one plain name (no separators, not "." or "..", no control
