@@ -1,12 +1,14 @@
 // Fuzz target for the profile reader: the input is a whole profile.dat. Every
-// user kept fits the bytes it came from, the options stay in range, and what
-// the store writes back reads again into exactly the same bytes.
+// user kept fits the bytes it came from and has a name the name box can type,
+// the options stay in range, and what the store writes back reads again into
+// exactly the same bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine_library/formats/mem_stream.h"
+#include "engine_library/widgets/edit.h"
 #include "fuzz/fuzz_support.h"
 #include "game_shell/profile_store.h"
 
@@ -25,6 +27,9 @@ void check_user(user_check* c, const wchar_t* name) {
   check(user != nullptr);
   check(user->name_view().size() <= static_cast<size_t>(s_user_record::k_max_name_length));
   check(user->name[s_user_record::k_max_name_length] == 0);
+  // Only names the name box can type become users: a misread record never does.
+  check(!user->name_view().empty());
+  for (wchar_t unit : user->name_view()) check(e_gui::t_s_edit::accepts_character(unit));
   check(user->level >= 0 && user->level <= s_user_record::k_last_level);
   check(user->saved_game_length <= c->input_size);
   if (user->saved_game) check(user->saved_game_length <= user->saved_game->capacity());
@@ -36,6 +41,7 @@ void check_store(const s_profile_store& store, bool loaded, size_t size) {
   check(!std::isnan(h.music_volume) && h.music_volume >= 0.0f && h.music_volume <= 1.0f);
   check(!std::isnan(h.sound_volume) && h.sound_volume >= 0.0f && h.sound_volume <= 1.0f);
   check(h.current_name[s_user_record::k_max_name_length] == 0);
+  check((h.windowed == 0 || h.windowed == 1) && (h.engine_cursor == 0 || h.engine_cursor == 1));
   check(loaded == (store.current_user() != nullptr));
   check(static_cast<size_t>(h.user_count) == store.user_count());
   // Every record takes 48 bytes of the body, plus its saved game.

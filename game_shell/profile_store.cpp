@@ -24,6 +24,7 @@
 #include "engine_library/render/graph.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/sound.h"
+#include "engine_library/widgets/edit.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -88,12 +89,37 @@ float checked_volume(float value, float fallback) {
   return std::isnan(value) || value < 0.0f || value > 1.0f ? fallback : value;
 }
 
+bool is_flag(int32_t value) { return value == 0 || value == 1; }
+
+// 20 UTF-16LE units holding a name the name box can make: 1 to 19 characters
+// it accepts, then the terminator (what follows the terminator is not read).
+bool is_typed_name(const unsigned char* p) {
+  for (int i = 0; i < s_user_record::k_name_units; ++i) {
+    const int unit = p[2 * i] | p[2 * i + 1] << 8;
+    if (unit == 0) return i > 0;
+    if (!e_gui::t_s_edit::accepts_character(unit)) return false;
+  }
+  return false;
+}
+
 float clamped_volume(float value, float fallback) {
   if (std::isnan(value)) return fallback;
   return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
 }
 
 }  // namespace
+
+bool keep_damaged_file(const std::string& path, const void* data, size_t size, const char* subsystem) {
+  std::string kept_as;
+  if (!platform::write_numbered_copy(path.c_str(), ".damaged", data, size, &kept_as)) {
+    platform::log_line(subsystem, "%s: the damaged file could not be kept",
+                       platform::native_path(path).c_str());
+    return false;
+  }
+  platform::log_line(subsystem, "%s: the damaged file is kept as %s", platform::native_path(path).c_str(),
+                     kept_as.c_str());
+  return true;
+}
 
 // [SECTION] user record
 
@@ -130,7 +156,9 @@ bool s_user_record::read_progress(s_mem_stream& stream) {
   stream.read_u32(raw_length);
   if (stream.failed()) return false;
   const auto read_level = static_cast<int32_t>(raw_level);
-  level = read_level < 0 ? 0 : read_level > k_last_level ? k_last_level : read_level;
+  // A level outside 0..20 was never written: the record is misread, not clamped.
+  if (read_level < 0 || read_level > k_last_level) return false;
+  level = read_level;
   const auto length = static_cast<int32_t>(raw_length);
   if (length == 0) return true;
   if (length < 0 || static_cast<size_t>(length) > stream.capacity() - stream.position()) return false;
@@ -178,6 +206,8 @@ bool s_profile_store::load(const char* path) {
   // The save folder joins a native prefix and "\" data parts: logs name the
   // file that was really opened.
   const std::string shown = platform::native_path(m_path);
+  // A save killed between its temporary file and the rename left that file.
+  if (!m_path.empty()) platform::remove_stale_temporaries(m_path.c_str());
   s_file file;
   if (m_path.empty() || !file.load(m_path.c_str())) {
     platform::log_line("PROFILE", "no profile in %s; the defaults stay", shown.c_str());
@@ -186,13 +216,7 @@ bool s_profile_store::load(const char* path) {
   const bool found_current = load_from_bytes(file.data(), file.size(), shown.c_str());
   // The next save writes back only the users that could be read: the file as
   // it was is kept beside it first, so nothing the player had is lost for good.
-  if (m_damaged) {
-    const std::string copy = m_path + ".damaged";
-    if (write_file_atomically(copy.c_str(), file.data(), file.size())) {
-      platform::log_line("PROFILE", "%s: the damaged file is kept as %s", shown.c_str(),
-                         platform::native_path(copy).c_str());
-    }
-  }
+  if (m_damaged) keep_damaged_file(m_path, file.data(), file.size(), "PROFILE");
   return found_current;
 }
 
@@ -214,6 +238,17 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   header.engine_cursor = get_i32(data + 48);
   header.music_volume = checked_volume(get_f32(data + 52), s_profile_header::k_default_music_volume);
   header.sound_volume = checked_volume(get_f32(data + 56), s_profile_header::k_default_sound_volume);
+  // Options the options screen could not have set: the defaults stand in, and
+  // the file is kept as it was.
+  bool options_damaged = false;
+  const s_profile_header defaults;
+  if (!is_flag(header.windowed)) header.windowed = defaults.windowed;
+  if (!is_flag(header.engine_cursor)) header.engine_cursor = defaults.engine_cursor;
+  if (header.windowed != get_i32(data + 44) || header.engine_cursor != get_i32(data + 48) ||
+      header.music_volume != get_f32(data + 52) || header.sound_volume != get_f32(data + 56)) {
+    platform::log_line("PROFILE", "%s: options out of their ranges; the defaults stand in", name);
+    options_damaged = true;
+  }
   m_header = header;
 
   // [body] Its length and the count are capped by what the file holds.
@@ -225,26 +260,38 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   const int32_t count = m_header.user_count < 0 ? 0 : m_header.user_count;
   s_mem_stream body;
   body.attach(data + (size >= k_body_offset ? k_body_offset : 0), body_length, false);
-  bool damaged = false;
+  bool records_damaged = false;
   for (int32_t i = 0; i < count; ++i) {
     if (body.capacity() - body.position() < k_record_bytes) {
-      damaged = true;
+      records_damaged = true;
+      break;
+    }
+    // The records have no framing: one length read wrong shifts every record
+    // after it. A name the name box could not have typed, or a level outside
+    // 0..20, is such a shifted record and ends the reading; it is no user.
+    const unsigned char* at = body.buffer() + body.position();
+    const int32_t record_level = get_i32(at + k_name_bytes);
+    if (!is_typed_name(at) || record_level < 0 || record_level > s_user_record::k_last_level) {
+      platform::log_line("PROFILE", "%s: user record %d at body byte %zu is no user (%s)", name,
+                         static_cast<int>(i), body.position(),
+                         is_typed_name(at) ? "level out of range" : "not a typed name");
+      records_damaged = true;
       break;
     }
     auto record = std::make_unique<s_user_record>();
-    get_name(body.buffer() + body.position(), record->name);
+    get_name(at, record->name);
     body.seek(body.position() + k_name_bytes);
     const bool progress_ok = record->read_progress(body);
     std::wstring key(record->name_view());
     // A repeated name keeps only its first record.
     if (m_users.find(key) == m_users.end()) m_users.emplace(std::move(key), std::move(record));
     if (!progress_ok) {
-      damaged = true;
+      records_damaged = true;
       break;
     }
   }
-  m_damaged = damaged;
-  if (damaged) {
+  m_damaged = options_damaged || records_damaged;
+  if (records_damaged) {
     platform::log_line("PROFILE", "%s: damaged user records; %zu of %d users kept", name, m_users.size(),
                        static_cast<int>(count));
   }

@@ -40,9 +40,10 @@ class s_user_record {
   // level (int32), the saved game's length S (int32, 0 for none), then S bytes.
   // False only when the stream refused a write.
   bool write_progress(s_mem_stream& stream) const;
-  // Drops the saved game, then reads level (kept within 0..20) and S. A length
-  // below 0 or past the end of the stream leaves the user without a saved game
-  // and returns false: the lengths after it cannot be trusted either.
+  // Drops the saved game, then reads level and S. A level outside 0..20 (the
+  // level is kept as it was), or a length below 0 or past the end of the
+  // stream, leaves the user without a saved game and returns false: the
+  // lengths after it cannot be trusted either.
   bool read_progress(s_mem_stream& stream);
   void drop_saved_game();
   // Takes the snapshot and the number of bytes of it that are valid (a writer
@@ -151,6 +152,11 @@ class s_profile_store {
   app_type* m_app = nullptr;
   s_profile_header m_header;
 };
+
+// Keeps the bytes of a damaged player's file beside it under a numbered name
+// of their own (path.damaged, path.damaged.2, ...), with one log line under
+// subsystem either way; false when no copy could be written.
+bool keep_damaged_file(const std::string& path, const void* data, size_t size, const char* subsystem);
 
 // Created by the game application, which owns it; null until then.
 extern s_profile_store* g_profile_store;

@@ -1,7 +1,8 @@
 // The saved game: the object-record writer, the checked two-pass reader (parse
 // the whole snapshot into a plan against the tree and check the scene's own
-// block and the level part, then apply it all), the user's save_game /
-// load_game over the level screen, and the tree dump.
+// block and the level part, then apply it all), the user's save_game (which
+// keeps a new snapshot only once that check passed on it) / load_game over the
+// level screen, and the tree dump.
 // Touches the nodes it restores, the animation player's current node and the
 // GUI manager's recompute flag; never creates or deletes a node, except that
 // restore_active_scene attaches a named game the way a level script would.
@@ -108,6 +109,31 @@ s_gui_manager* gui_of(const t_s_obj* node) {
   return e_engine::g_app ? e_engine::g_app->gui_manager : nullptr;
 }
 
+// Where a parse stopped: the innermost node whose record did not read, and why.
+struct s_fault {
+  std::string node;
+  const char* what = nullptr;
+};
+
+bool fail(s_fault* fault, const t_s_obj* node, const char* what) {
+  if (fault && !fault->what) {
+    fault->what = what;
+    fault->node = node ? node->name : std::string();
+  }
+  return false;
+}
+
+// The k-th (from 0) direct child of that name among those the writer writes:
+// the k-th record of a name belongs to it, so siblings of one name each get
+// their own record back.
+t_s_obj* nth_saved_child(t_s_obj* node, const std::string& name, int k) {
+  for (int i = 0; i < node->child_count; ++i) {
+    t_s_obj* child = node->children[static_cast<size_t>(i)];
+    if (child && child->saved && child->name == name && k-- == 0) return child;
+  }
+  return nullptr;
+}
+
 // [SECTION] parsing
 // The parse reads the stream and looks things up in the tree and the
 // animation player, and changes neither: what a record would do is collected
@@ -136,78 +162,93 @@ struct s_saved_node {
 using restore_plan = std::vector<s_saved_node>;
 
 // The has-animation byte and what follows it, up to end.
-bool parse_anim(const t_s_obj* node, s_mem_stream& stream, size_t end, bool* has_anim, s_saved_anim* anim) {
+bool parse_anim(const t_s_obj* node, s_mem_stream& stream, size_t end, bool* has_anim, s_saved_anim* anim,
+                s_fault* fault) {
   uint8_t flag = 0;
-  if (!stream.read_u8(flag) || flag > 1) return false;
+  if (!stream.read_u8(flag) || flag > 1) return fail(fault, node, "has-animation byte");
   *has_anim = flag == 1;
-  if (!*has_anim) return stream.position() <= end;
+  if (!*has_anim) return stream.position() <= end || fail(fault, node, "record size");
   std::string name;
-  if (!stream.read_string(name)) return false;
-  if (bytes_left(stream, end) < k_anim_body_bytes) return false;
+  if (!stream.read_string(name)) return fail(fault, node, "sequence name");
+  if (bytes_left(stream, end) < k_anim_body_bytes) return fail(fault, node, "animation data past the record");
   uint32_t reserved = 0;
   uint32_t mode = 0;
-  if (!stream.read_u8(anim->state)) return false;
-  if (anim->state != e_engine::anim_state_playing && anim->state != e_engine::anim_state_stopped) return false;
+  if (!stream.read_u8(anim->state)) return fail(fault, node, "animation state");
+  if (anim->state != e_engine::anim_state_playing && anim->state != e_engine::anim_state_stopped) {
+    return fail(fault, node, "animation state");
+  }
   if (!read_finite(stream, anim->last_frame_tick) || !read_finite(stream, anim->rate) ||
       !read_finite(stream, anim->time) || !read_finite(stream, anim->duration)) {
-    return false;
+    return fail(fault, node, "a non-finite animation tick, rate, time or duration");
   }
   // The value the node kept after its duration; nothing uses it.
-  if (!stream.read_u32(reserved) || !stream.read_u32(mode)) return false;
+  if (!stream.read_u32(reserved) || !stream.read_u32(mode)) return fail(fault, node, "animation mode");
   anim->mode = static_cast<int32_t>(mode);
-  if (anim->mode != e_engine::anim_mode_once && anim->mode != e_engine::anim_mode_loop) return false;
-  if (anim->time < 0.0f || anim->last_frame_tick < 0.0f) return false;
-  if (!read_frame_record(anim->frame, stream)) return false;
+  if (anim->mode != e_engine::anim_mode_once && anim->mode != e_engine::anim_mode_loop) {
+    return fail(fault, node, "animation mode");
+  }
+  if (anim->time < 0.0f || anim->last_frame_tick < 0.0f) return fail(fault, node, "a negative animation time");
+  if (!read_frame_record(anim->frame, stream)) return fail(fault, node, "a non-finite value in the frame");
   const s_anim_player* player = player_of(node);
   anim->sequence = player ? player->find(name.c_str()) : nullptr;
-  return stream.position() <= end;
+  return stream.position() <= end || fail(fault, node, "record size");
 }
 
 // The rest of node's record after its size field; end is where the size says
 // the record ends.
-bool parse_body(t_s_obj* node, s_mem_stream& stream, size_t end, restore_plan& plan) {
+bool parse_body(t_s_obj* node, s_mem_stream& stream, size_t end, restore_plan& plan, s_fault* fault) {
   uint32_t child_count = 0;
-  if (!stream.read_u32(child_count)) return false;
+  if (!stream.read_u32(child_count)) return fail(fault, node, "child count");
+  // How many records of each name came before: the next one of a name goes
+  // to the next child of that name.
+  std::vector<std::pair<std::string, int>> seen;
   for (uint32_t i = 0; i < child_count; ++i) {
     std::string child_name;
-    if (!stream.read_string(child_name)) return false;
+    if (!stream.read_string(child_name)) return fail(fault, node, "child name");
     const size_t size_at = stream.position();
     uint32_t size = 0;
-    if (!stream.read_u32(size)) return false;
+    if (!stream.read_u32(size)) return fail(fault, node, "child size");
     // A child record lies inside its parent's.
-    if (size_at > end || size < 4 || size > end - size_at) return false;
+    if (size_at > end || size < 4 || size > end - size_at) return fail(fault, node, "child size");
     const size_t child_end = size_at + size;
-    t_s_obj* child = t_s_obj::find_child(node, child_name.c_str());
+    auto it = seen.begin();
+    while (it != seen.end() && it->first != child_name) ++it;
+    if (it == seen.end()) it = seen.emplace(seen.end(), child_name, 0);
+    t_s_obj* child = nth_saved_child(node, child_name, it->second++);
     if (!child) {
       // A node the level no longer has: its record is skipped by its size.
-      if (!stream.seek(child_end)) return false;
+      if (!stream.seek(child_end)) return fail(fault, node, "child size");
       continue;
     }
-    if (!parse_body(child, stream, child_end, plan)) return false;
+    if (!parse_body(child, stream, child_end, plan, fault)) return false;
   }
   s_saved_node saved;
   saved.node = node;
   uint32_t track = 0;
-  if (!stream.read_u8(saved.visible) || !stream.read_u8(saved.updating) || !stream.read_u32(track)) return false;
+  if (!stream.read_u8(saved.visible) || !stream.read_u8(saved.updating) || !stream.read_u32(track)) {
+    return fail(fault, node, "flags and track");
+  }
   saved.track = static_cast<int32_t>(track);
-  if (!parse_anim(node, stream, end, &saved.has_anim, &saved.anim)) return false;
+  if (!parse_anim(node, stream, end, &saved.has_anim, &saved.anim, fault)) return false;
   std::string tail;
-  if (!stream.read_string(tail) || tail != k_end_of_object) return false;
+  if (!stream.read_string(tail) || tail != k_end_of_object) return fail(fault, node, "end of the record");
   // The size must account for the record exactly.
-  if (stream.position() != end) return false;
+  if (stream.position() != end) return fail(fault, node, "record size");
   plan.push_back(saved);
   return true;
 }
 
-// One record from its name, within the stream's capacity.
-bool parse_record(t_s_obj* node, s_mem_stream& stream, restore_plan& plan) {
+// One record from its name, within the stream's capacity. The name must be
+// node's own: the record of another level's scene is no record of this one.
+bool parse_record(t_s_obj* node, s_mem_stream& stream, restore_plan& plan, s_fault* fault) {
   std::string name;
-  if (!stream.read_string(name)) return false;
+  if (!stream.read_string(name)) return fail(fault, node, "name");
+  if (name != node->name) return fail(fault, node, "the record of another scene");
   const size_t size_at = stream.position();
   uint32_t size = 0;
-  if (!stream.read_u32(size)) return false;
-  if (size < 4 || size > stream.capacity() - size_at) return false;
-  return parse_body(node, stream, size_at + size, plan);
+  if (!stream.read_u32(size)) return fail(fault, node, "record size");
+  if (size < 4 || size > stream.capacity() - size_at) return fail(fault, node, "record size");
+  return parse_body(node, stream, size_at + size, plan, fault);
 }
 
 // [SECTION] applying
@@ -255,11 +296,7 @@ void keep_damaged_profile() {
   const std::string& path = g_profile_store->path();
   s_file file;
   if (!file.load(path.c_str())) return;
-  const std::string copy = path + ".damaged";
-  if (write_file_atomically(copy.c_str(), file.data(), file.size())) {
-    platform::log_line("SAVE", "the profile with the dropped saved game is kept as %s",
-                       platform::native_path(copy).c_str());
-  }
+  keep_damaged_file(path, file.data(), file.size(), "SAVE");
 }
 
 }  // namespace
@@ -360,7 +397,7 @@ bool read_object(t_s_obj* node, s_mem_stream& stream) {
   s_mem_stream reader;
   reader.attach(stream.buffer(), stream.capacity(), false);
   reader.seek(start);
-  if (!parse_record(node, reader, plan) || reader.failed()) return false;
+  if (!parse_record(node, reader, plan, nullptr) || reader.failed()) return false;
   apply_plan(plan);
   stream.seek(reader.position());
   return true;
@@ -373,7 +410,7 @@ bool read_anim_state(t_s_obj* node, s_mem_stream& stream) {
   reader.seek(stream.position());
   bool has_anim = false;
   s_saved_anim anim;
-  if (!parse_anim(node, reader, reader.capacity(), &has_anim, &anim) || reader.failed()) return false;
+  if (!parse_anim(node, reader, reader.capacity(), &has_anim, &anim, nullptr) || reader.failed()) return false;
   if (has_anim) apply_anim(node, anim);
   stream.seek(reader.position());
   return true;
@@ -475,47 +512,73 @@ bool write_snapshot(t_s_obj* level_scene, const s_level_state& level, s_mem_stre
   return write_snapshot_with(level_scene, &level, stream);
 }
 
-snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size, s_level_state* level) {
-  if (!level_scene || !data || size == 0) return snapshot_result::damaged;
+namespace {
+
+// A snapshot read whole and checked against the level scene, ready to apply.
+struct s_checked_snapshot {
+  restore_plan plan;
+  bool with_block = false;
+  size_t block_at = 0;
+  s_level_state level;
+};
+
+bool check_into(t_s_obj* level_scene, const unsigned char* data, size_t size, s_checked_snapshot& out,
+                s_fault* fault) {
+  if (!level_scene || !data || size == 0) return fail(fault, level_scene, "no bytes");
   s_mem_stream reader;
   reader.attach(data, size, false);
-  restore_plan plan;
-  if (!parse_record(level_scene, reader, plan) || reader.failed()) return snapshot_result::damaged;
+  if (!parse_record(level_scene, reader, out.plan, fault)) return false;
+  if (reader.failed()) return fail(fault, level_scene, "the tree");
   uint8_t flag = 0;
-  if (!reader.read_u8(flag)) return snapshot_result::damaged;
+  if (!reader.read_u8(flag)) return fail(fault, level_scene, "the flag byte");
   if (flag == k_flag_plain) {
     // Anything after the flag byte is no snapshot this build wrote.
-    if (reader.position() != size) return snapshot_result::damaged;
-    apply_plan(plan);
-    return snapshot_result::restored;
+    return reader.position() == size || fail(fault, level_scene, "bytes after the end");
   }
   s_game_basis* game = as_game(level_scene);
-  if (flag != k_flag_hidden_object || !game || !game->has_state_block()) return snapshot_result::damaged;
-
+  if (flag != k_flag_hidden_object || !game || !game->has_state_block()) {
+    return fail(fault, level_scene, "the flag byte");
+  }
   // The game's block is checked on a reader of its own: one that failed stays
   // failed, and the block is read a second time to apply it.
-  const size_t block_at = reader.position();
+  out.with_block = true;
+  out.block_at = reader.position();
   s_mem_stream checker;
   checker.attach(data, size, false);
-  if (!checker.seek(block_at) || !game->read_state(checker, /*apply*/ false) || checker.failed()) {
-    return snapshot_result::damaged;
+  if (!checker.seek(out.block_at) || !game->read_state(checker, /*apply*/ false) || checker.failed()) {
+    return fail(fault, level_scene, "the scene's state block");
   }
-  s_level_state saved;
-  if (!parse_level_state(checker, saved) || checker.failed() || checker.position() != size) {
-    return snapshot_result::damaged;
+  if (!parse_level_state(checker, out.level) || checker.failed()) {
+    return fail(fault, level_scene, "the goal text, active scene or tutorial phase");
   }
+  return checker.position() == size || fail(fault, level_scene, "bytes after the end");
+}
 
+}  // namespace
+
+bool check_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size, std::string* why) {
+  s_checked_snapshot checked;
+  s_fault fault;
+  if (check_into(level_scene, data, size, checked, &fault)) return true;
+  if (why) *why = std::string(fault.what ? fault.what : "unreadable") + " in \"" + fault.node + "\"";
+  return false;
+}
+
+snapshot_result restore_snapshot(t_s_obj* level_scene, const unsigned char* data, size_t size, s_level_state* level) {
+  s_checked_snapshot checked;
+  if (!check_into(level_scene, data, size, checked, nullptr)) return snapshot_result::damaged;
   // Everything read: now it is applied, the tree first (the block's icons and
   // lists refer to nodes the tree has just put back in place).
-  apply_plan(plan);
+  apply_plan(checked.plan);
+  if (!checked.with_block) return snapshot_result::restored;
   s_mem_stream applier;
   applier.attach(data, size, false);
-  applier.seek(block_at);
-  if (!game->read_state(applier, /*apply*/ true)) {
+  applier.seek(checked.block_at);
+  if (!as_game(level_scene)->read_state(applier, /*apply*/ true)) {
     platform::log_line("SAVE", "the hidden-object state checked but did not apply whole");
   }
-  apply_level_state(level_scene, saved);
-  if (level) *level = std::move(saved);
+  apply_level_state(level_scene, checked.level);
+  if (level) *level = std::move(checked.level);
   return snapshot_result::restored;
 }
 
@@ -553,12 +616,20 @@ bool restore_active_scene(std::string_view saved_name) {
 // [SECTION] user record
 
 void s_user_record::save_game() {
-  drop_saved_game();
   s_menu_game_interface* screen = g_level_screen;
-  if (!screen || !screen->level_scene || screen->level_complete) return;
+  if (!screen || !screen->level_scene || screen->level_complete) {
+    drop_saved_game();
+    return;
+  }
+  // The new snapshot replaces the old one only once the reader has taken it
+  // whole: one the next start would refuse is never kept, and the saved game
+  // the player had stays.
   auto stream = std::make_unique<s_mem_stream>(k_first_snapshot_bytes, true);
-  if (!write_snapshot(screen->level_scene, *stream)) {
-    platform::log_line("SAVE", "the level could not be written into the saved game; none is kept");
+  std::string why = "the stream refused a write";
+  if (!write_snapshot(screen->level_scene, *stream) ||
+      !check_snapshot(screen->level_scene, stream->buffer(), stream->position(), &why)) {
+    platform::log_line("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
+                       has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
     return;
   }
   const size_t length = stream->position();

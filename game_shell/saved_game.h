@@ -48,9 +48,10 @@ bool write_object(e_gui::t_s_obj* node, s_mem_stream& stream);
 // The has-animation byte and, when the node has a sequence with tracks, the
 // animation data.
 bool write_anim_state(e_gui::t_s_obj* node, s_mem_stream& stream);
-// One whole record for node (from its name) at the stream's position, within
-// the stream's bytes. Child records are matched to node's direct children by
-// name; a record without a child of that name is skipped by its size. The
+// One whole record for node (from its name, which must be node's own) at the
+// stream's position, within the stream's bytes. The k-th child record of a
+// name goes to the k-th of node's saved direct children of that name; a
+// record without such a child is skipped by its size. The
 // record is checked whole first (every length, count, size and value); only
 // then is it applied. False, with nothing changed and the position back where
 // it was, when it is damaged.
@@ -85,6 +86,10 @@ bool write_snapshot(e_gui::t_s_obj* level_scene, const s_level_state& level, s_m
 // tutorial phase are applied. level, when given, receives the level part.
 snapshot_result restore_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size,
                                  s_level_state* level = nullptr);
+// The reader's whole check of a snapshot against level_scene, applying
+// nothing: true when restore_snapshot would restore it; else why (when given)
+// names what did not read and the node it belongs to.
+bool check_snapshot(e_gui::t_s_obj* level_scene, const unsigned char* data, size_t size, std::string* why);
 
 // [names] A scene name read from a snapshot becomes part of a data path only
 // when it is one plain name (no separators, not "." or "..", no control

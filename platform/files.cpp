@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,94 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
     ::close(dir_fd);
   }
   return true;
+}
+
+namespace {
+
+bool same_bytes(const std::string& path, const void* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> bytes(size + 1);
+  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return n == size && (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
+}
+
+// The folder part of a native path ("." without one) and its file name.
+void split_path(const std::string& path, std::string* folder, std::string* file) {
+  const size_t slash = path.find_last_of('/');
+  *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  *file = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The pid of "<anything>.tmp.<digits>", or 0.
+long temporary_pid(std::string_view name) {
+  static constexpr std::string_view k_tag = ".tmp.";
+  const size_t at = name.rfind(k_tag);
+  if (at == std::string_view::npos) return 0;
+  const std::string_view digits = name.substr(at + k_tag.size());
+  if (digits.empty() || digits.size() > 9) return 0;
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+}  // namespace
+
+bool write_numbered_copy(const char* data_path, const char* suffix, const void* data, size_t size,
+                         std::string* kept_as) {
+  if (!data_path || !suffix || (!data && size > 0)) return false;
+  static constexpr int k_last_number = 999;
+  const std::string base = native_path(data_path) + suffix;
+  for (int number = 1; number <= k_last_number; ++number) {
+    const std::string name = number == 1 ? base : base + "." + std::to_string(number);
+    if (exists(name)) {
+      if (!same_bytes(name, data, size)) continue;
+      if (kept_as) *kept_as = name;
+      return true;
+    }
+    if (!write_file_atomic(name.c_str(), data, size)) break;
+    if (kept_as) *kept_as = name;
+    return true;
+  }
+  log_line("FILE", "no copy of %s could be kept as %s[.N]", native_path(data_path).c_str(), base.c_str());
+  return false;
+}
+
+int remove_stale_temporaries(const char* data_path) {
+  if (!data_path || !*data_path) return 0;
+  std::string folder;
+  std::string file;
+  split_path(native_path(data_path), &folder, &file);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= file.size() || name.substr(0, file.size()) != file) continue;
+    const long pid = temporary_pid(name);
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+    // EPERM: the process runs under another user, so it is alive.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) {
+      log_line("FILE", "removed %s, left by a write that never finished", path.c_str());
+      ++removed;
+    } else {
+      log_line("FILE", "cannot remove %s: %s", path.c_str(), std::strerror(errno));
+    }
+  }
+  return removed;
 }
 
 void set_atomic_write_limit(long long bytes) { g_write_limit.store(bytes < 0 ? -1 : bytes); }

@@ -27,6 +27,20 @@ bool path_exists(const char* data_path);
 // Logs one line and returns false on any failure.
 bool write_file_atomic(const char* data_path, const void* data, size_t size);
 
+// Keeps a copy of data beside data_path under a name of its own, so that no
+// later copy replaces it: data_path + suffix, then + suffix + ".2", ".3", ...
+// (up to ".999"). A copy already kept with exactly these bytes is not made
+// again. kept_as (optional) receives the copy's real path. Logs one line and
+// returns false when no copy could be written.
+bool write_numbered_copy(const char* data_path, const char* suffix, const void* data, size_t size,
+                         std::string* kept_as = nullptr);
+
+// Removes the temporary files that write_file_atomic leaves when its process
+// dies between creating and renaming them: in data_path's folder, the names
+// that start with data_path's file name and end in ".tmp.<pid>" of a process
+// that no longer runs. Returns how many were removed (one log line each).
+int remove_stale_temporaries(const char* data_path);
+
 // Test hook: while bytes >= 0, write_file_atomic writes at most that many bytes
 // of each file and then fails as on a full disk (ENOSPC). -1 (the start) is off.
 void set_atomic_write_limit(long long bytes);

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
       head(1, u"Anna", 0.5f, 0.7f) + i32(100000) + anna,
       head(1, u"Anna", 0.5f, 0.7f).substr(0, 59),
       head(0, u"", 0.5f, 0.7f) + "\x01\x02\x03",
+      // A saved-game length one byte short: Boris's record is read one byte late.
+      profile(head(2, u"Anna", 0.5f, 0.7f), record_claiming(u"Anna", 3, 3, "snap") + boris),
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

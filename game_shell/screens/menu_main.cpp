@@ -108,7 +108,12 @@ void s_menu_main::step(int dt_ms) {
 int s_menu_main::on_char(int ch) {
   typed_word_append(ch);
   if (typed_word_match(k_reset_word)) {
-    if (s_user_record* user = current_user()) user->level = 0;
+    // The level index goes back to the first level, and the saved game of
+    // the level it pointed at goes with it.
+    if (s_user_record* user = current_user()) {
+      user->level = 0;
+      user->drop_saved_game();
+    }
   }
   return 0;
 }

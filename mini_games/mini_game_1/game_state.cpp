@@ -118,6 +118,9 @@ bool s_mini_game_1::read_state(s_mem_stream& stream, bool apply) {
   uint32_t slot_records = 0;
   if (!stream.read_u32(slot_records)) return damaged(name, "slot count");
   if (slot_records > k_slot_count) return damaged(name, "more slots than the panel has");
+  // The writer lists each slot once; a second record would overwrite the
+  // first one's parts with counts that no longer match them.
+  bool slot_read[k_slot_count] = {};
   for (uint32_t r = 0; r < slot_records; ++r) {
     uint32_t index = 0;
     uint8_t saved_state = 0;
@@ -128,6 +131,8 @@ bool s_mini_game_1::read_state(s_mem_stream& stream, bool apply) {
       return damaged(name, "slot record");
     }
     if (index >= k_slot_count || slots[index] == nullptr) return damaged(name, "a slot the level did not rebuild");
+    if (slot_read[index]) return damaged(name, "a slot listed twice");
+    slot_read[index] = true;
     if (saved_part_count > k_max_parts || parts_listed > k_max_parts) return damaged(name, "part count");
     s_obj_main_find* object = slots[index];
     if (apply) {

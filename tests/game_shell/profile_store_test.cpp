@@ -4,6 +4,8 @@
 #include "game_shell/profile_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -174,12 +176,55 @@ std::vector<load_case> load_cases() {
        0.5f,
        0.7f,
        2},
-      {"an unterminated name ends at unit 19",
-       profile(header(1, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1, 0.5f, 0.7f),
-               record(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, "")),
+      // The name box makes 1 to 19 letters and digits: any other name is a
+      // misread record, never a user, and the users before it stay.
+      {"a name without its terminator is no user",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), anna + record(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, "")),
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"19 letters and the terminator are a name",
+       profile(header(1, u"ABCDEFGHIJKLMNOPQRS", 0, 1, 0.5f, 0.7f), record(u"ABCDEFGHIJKLMNOPQRS", 2, "")),
        true,
        {{u"ABCDEFGHIJKLMNOPQRS", 2, ""}},
        u"ABCDEFGHIJKLMNOPQRS",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"Cyrillic letters and digits are a name",
+       profile(header(1, u"\u0412\u0435\u0440\u04307", 0, 1, 0.5f, 0.7f), record(u"\u0412\u0435\u0440\u04307", 2, "")),
+       true,
+       {{u"\u0412\u0435\u0440\u04307", 2, ""}},
+       u"\u0412\u0435\u0440\u04307",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"a space is no name", profile(header(1, u"Ann Lee", 0, 1, 0.5f, 0.7f), record(u"Ann Lee", 2, "")), false, {},
+       nullptr, 0, 0.5f, 0.7f, 0},
+      {"an empty name is no name", profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"", 2, "") + anna), false,
+       {}, nullptr, 0, 0.5f, 0.7f, 0},
+      {"a letter past U+044F is no name",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), anna + record(u"\u0451\u0436", 2, "")),
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      // A saved-game length one byte short: the next record starts one byte
+      // late, and its name reads as CJK units ("t" then "B" is U+4274).
+      {"a saved-game length one byte short makes up no user",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record_claiming(u"Anna", 3, 8, k_anna_game) + boris),
+       true,
+       {{u"Anna", 3, k_anna_game.substr(0, 8)}},
+       u"Anna",
        0,
        0.5f,
        0.7f,
@@ -193,15 +238,34 @@ std::vector<load_case> load_cases() {
        0.5f,
        0.7f,
        2},
-      {"levels are kept within 0 to 20",
-       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 25, "") + record(u"Boris", -3, "")),
+      {"a level past 20 is no user",
+       profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f),
+               record(u"Anna", 20, "") + record(u"Boris", 21, "") + record(u"Clara", 1, "")),
        true,
-       {{u"Anna", 20, ""}, {u"Boris", 0, ""}},
+       {{u"Anna", 20, ""}},
        u"Anna",
        0,
        0.5f,
        0.7f,
-       2},
+       1},
+      {"a negative level is no user",
+       profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Boris", -3, "") + record(u"Anna", 1, "")),
+       false,
+       {},
+       nullptr,
+       0,
+       0.5f,
+       0.7f,
+       0},
+      {"window and cursor flags other than 0 and 1 become the defaults",
+       profile(header(1, u"Anna", 2, -1, 0.5f, 0.7f), record(u"Anna", 0, "")),
+       true,
+       {{u"Anna", 0, ""}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
       {"NaN and out-of-range volumes become the defaults",
        profile(header(1, u"Anna", 0, 1, nan, 1.5f), record(u"Anna", 0, "")),
        true,
@@ -401,10 +465,58 @@ TEST(profile_store_save, a_damaged_file_is_kept_beside_the_one_saved_over_it) {
   EXPECT_EQ(read_bytes(path + ".damaged"), damaged);
   EXPECT_NE(read_bytes(path), damaged);
 
+  // A later damage gets a copy of its own: the first one stays as it was.
+  const std::string other = profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 30, ""));
+  folder.write("profile.dat", other);
+  EXPECT_FALSE(store.load(path.c_str())) << "level 30 makes Anna's record no user";
+  EXPECT_EQ(read_bytes(path + ".damaged"), damaged);
+  EXPECT_EQ(read_bytes(path + ".damaged.2"), other);
+  // The same damaged bytes again (the game ended before it saved) are kept once.
+  EXPECT_FALSE(store.load(path.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged.3"));
+
+  // A copy that cannot be written is said so; the load itself goes on.
+  const std::string third = profile(header(1, u"Anna", 7, 1, 0.5f, 0.7f), record(u"Anna", 1, ""));
+  folder.write("profile.dat", third);
+  platform::set_atomic_write_limit(10);
+  const bool loaded = store.load(path.c_str());
+  platform::set_atomic_write_limit(-1);
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(log.contains("could not be kept"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged.3"));
+
   // A sound file leaves no copy.
   const std::string good_path = folder.write("good/profile.dat", two_users_profile());
   ASSERT_TRUE(store.load(good_path.c_str()));
   EXPECT_FALSE(std::filesystem::exists(good_path + ".damaged"));
+}
+
+TEST(profile_store_save, temporary_files_of_dead_writers_are_removed_at_load) {
+  velmora_test::log_capture log;
+  velmora_test::temp_dir folder;
+  const std::string path = folder.write("profile.dat", two_users_profile());
+  // A process that has ended and been reaped: its pid names no process now.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(::getppid());
+  folder.write("profile.dat.tmp." + dead, "half a profile");
+  folder.write("profile.dat.damaged.tmp." + dead, "half a copy");
+  folder.write("profile.dat.tmp." + alive, "still being written");
+  folder.write("other.dat.tmp." + dead, "not ours");
+  folder.write("profile.dat.tmp.12ab", "no pid");
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  const auto there = [&](const std::string& name) { return std::filesystem::exists(folder.path() / name); };
+  EXPECT_FALSE(there("profile.dat.tmp." + dead));
+  EXPECT_FALSE(there("profile.dat.damaged.tmp." + dead));
+  EXPECT_TRUE(there("profile.dat.tmp." + alive));
+  EXPECT_TRUE(there("other.dat.tmp." + dead));
+  EXPECT_TRUE(there("profile.dat.tmp.12ab"));
+  EXPECT_TRUE(log.contains("never finished"));
+  EXPECT_EQ(store.user_count(), 2u);
 }
 
 TEST(profile_store_save, logs_name_the_native_file_that_was_opened) {

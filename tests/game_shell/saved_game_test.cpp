@@ -407,6 +407,59 @@ TEST_F(saved_game_test, an_animation_not_loaded_is_read_past) {
   EXPECT_EQ(b->visible, 0);
 }
 
+TEST_F(saved_game_test, siblings_of_one_name_each_get_their_own_record) {
+  t_s_obj* scene = add(env.root(), "twins");
+  t_s_obj* first = add(scene, "x");
+  t_s_obj* unsaved = add(scene, "x", new test_scene());
+  unsaved->saved = 0;
+  t_s_obj* second = add(scene, "x");
+  first->visible = 0;
+  first->current_track = 1;
+  second->updating = 0;
+  second->current_track = 2;
+  const std::string snapshot = snapshot_of(scene);
+  for (t_s_obj* node : {first, second, unsaved}) {
+    node->visible = 1;
+    node->updating = 1;
+    node->current_track = 0;
+  }
+  unsaved->visible = 0;
+  ASSERT_EQ(restore(scene, snapshot), snapshot_result::restored);
+  EXPECT_EQ(first->visible, 0);
+  EXPECT_EQ(first->updating, 1);
+  EXPECT_EQ(first->current_track, 1);
+  EXPECT_EQ(second->visible, 1);
+  EXPECT_EQ(second->updating, 0);
+  EXPECT_EQ(second->current_track, 2);
+  EXPECT_EQ(unsaved->visible, 0) << "an unsaved node has no record";
+  EXPECT_EQ(unsaved->current_track, 0);
+
+  // A rebuilt tree with one "x" fewer: the first record still goes to the
+  // first "x", the second is skipped by its size.
+  t_s_obj* rebuilt = add(env.root(), "twins");
+  t_s_obj* only = add(rebuilt, "x");
+  t_s_obj* after = add(rebuilt, "y");
+  ASSERT_EQ(restore(rebuilt, snapshot), snapshot_result::restored);
+  EXPECT_EQ(only->visible, 0);
+  EXPECT_EQ(only->current_track, 1);
+  EXPECT_EQ(after->current_track, 0);
+}
+
+TEST_F(saved_game_test, a_snapshot_of_another_scene_is_refused) {
+  t_s_obj* kitchen = add(env.root(), "kitchen");
+  add(kitchen, "door")->visible = 0;
+  const std::string snapshot = snapshot_of(kitchen);
+  // Another level with a child of the same name: nothing of it changes.
+  t_s_obj* cellar = add(env.root(), "cellar");
+  t_s_obj* door = add(cellar, "door");
+  EXPECT_EQ(restore(cellar, snapshot), snapshot_result::damaged);
+  EXPECT_EQ(door->visible, 1);
+  std::string why;
+  EXPECT_FALSE(check_snapshot(cellar, reinterpret_cast<const unsigned char*>(snapshot.data()), snapshot.size(), &why));
+  EXPECT_NE(why.find("another scene"), std::string::npos) << why;
+  EXPECT_EQ(restore(kitchen, snapshot), snapshot_result::restored);
+}
+
 // [SECTION] the user's saved game
 
 class saved_game_user : public saved_game_test {
@@ -469,6 +522,84 @@ TEST_F(saved_game_user, a_damaged_saved_game_is_dropped_and_the_profile_kept) {
   EXPECT_EQ(user->level, 4);
   EXPECT_EQ(a->visible, 0);
   EXPECT_TRUE(log.contains("damaged"));
+  std::ifstream kept(path + ".damaged", std::ios::binary);
+  const std::string kept_bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept_bytes, file);
+  g_profile_store = nullptr;
+}
+
+TEST_F(saved_game_user, a_snapshot_the_reader_would_refuse_is_never_kept) {
+  a->visible = 0;
+  s_user_record user;
+  user.save_game();
+  ASSERT_TRUE(user.has_saved_game());
+  const std::string previous(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+  a->visible = 1;
+
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct poison {
+    const char* what;
+    void (*apply)(t_s_obj*, float, float);
+    const char* why;
+  };
+  const poison cases[] = {
+      {"an endless duration", [](t_s_obj* n, float i, float) { n->duration = i; }, "non-finite"},
+      {"a NaN rate", [](t_s_obj* n, float, float q) { n->rate = q; }, "non-finite"},
+      {"a negative time", [](t_s_obj* n, float, float) { n->time = -1.0; }, "negative"},
+      {"a NaN in the frame's translation", [](t_s_obj* n, float, float q) { n->current_frame.translation.x = q; },
+       "frame"},
+      {"an infinite colour", [](t_s_obj* n, float i, float) { n->current_frame.colour[2] = i; }, "frame"},
+  };
+  for (const poison& p : cases) {
+    SCOPED_TRACE(p.what);
+    give_animation(a, e_engine::anim_state_stopped);
+    p.apply(a, inf, nan);
+    velmora_test::log_capture log;
+    user.save_game();
+    ASSERT_TRUE(user.has_saved_game());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length), previous);
+    ASSERT_EQ(log.lines().size(), 1u) << "one line says why";
+    EXPECT_NE(log.lines()[0].find("previous saved game is kept"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(p.why), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("\"a\""), std::string::npos) << "names the node: " << log.lines()[0];
+    a->sequence = nullptr;
+    a->duration = 0.0f;
+    a->rate = 0.0f;
+    a->time = 0.0;
+    a->current_frame = e_gui::t_s_frame_object{};
+  }
+  // Without an earlier one the user simply has none.
+  s_user_record fresh;
+  give_animation(a, e_engine::anim_state_stopped);
+  a->duration = inf;
+  velmora_test::log_capture log;
+  fresh.save_game();
+  EXPECT_FALSE(fresh.has_saved_game());
+  EXPECT_TRUE(log.contains("no saved game"));
+  a->sequence = nullptr;
+  a->duration = 0.0f;
+  // Sound values save again.
+  user.save_game();
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length), previous);
+}
+
+TEST_F(saved_game_user, a_snapshot_of_another_level_is_dropped_and_the_profile_kept) {
+  t_s_obj* other = add(env.root(), "other_level", new test_scene());
+  add(other, "a")->visible = 0;
+  const std::string snapshot = snapshot_of(other);
+  velmora_test::temp_dir folder;
+  const std::string file = velmora_test::profile(velmora_test::header(1, u"Anna", 1, 0, 0.5f, 0.7f),
+                                                 velmora_test::record(u"Anna", 4, snapshot));
+  const std::string path = folder.write("profile.dat", file);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+  g_profile_store = &store;
+  s_user_record* user = store.current_user();
+  velmora_test::log_capture log;
+  user->load_game();
+  EXPECT_FALSE(user->has_saved_game());
+  EXPECT_EQ(a->visible, 1) << "the snapshot of \"other_level\" is not applied to \"level\"";
   std::ifstream kept(path + ".damaged", std::ios::binary);
   const std::string kept_bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept_bytes, file);
@@ -579,6 +710,7 @@ TEST_F(saved_game_block, the_block_and_the_level_part_follow_the_tree_and_come_b
   ASSERT_TRUE(user.has_saved_game());
   const std::string bytes(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
   EXPECT_EQ(scene->drops, 2) << "before the tree and again after it";
+  EXPECT_EQ(scene->checks, 1) << "the save reads its own block back before it keeps it";
   EXPECT_EQ(a->visible, 1);
 
   size_t at = record_end(bytes);
@@ -612,7 +744,7 @@ TEST_F(saved_game_block, the_block_and_the_level_part_follow_the_tree_and_come_b
   user.load_game();
   EXPECT_TRUE(user.has_saved_game());
   EXPECT_EQ(a->visible, 1);
-  EXPECT_EQ(scene->checks, 1);
+  EXPECT_EQ(scene->checks, 2);
   EXPECT_EQ(scene->applies, 1);
   EXPECT_EQ(scene->restored, (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(screen->goal_text, L"Find the \u043A\u043B\u044E\u0447");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/sound.h"
@@ -15,6 +17,8 @@
 #include "game_shell/screens/menu_game.h"
 #include "game_shell/screens/menu_main.h"
 #include "game_shell/screens/menu_slideshow.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "tests/game_shell/screens/menu_fixture.h"
 
@@ -96,6 +100,36 @@ TEST_F(level_menus, SaveAndExitWritesTheProfileAtOnceThenLeavesForTheMainMenu) {
   s_profile_store reread(nullptr);
   ASSERT_TRUE(reread.load("profile.dat"));
   EXPECT_EQ(reread.current_user()->level, 4);
+}
+
+TEST_F(level_menus, SaveAndExitThatCannotWriteSaysSoAndStaysInTheLevel) {
+  open_options_over_level();
+  store->current_user()->level = 4;
+  std::vector<std::wstring> boxes;
+  auto previous = platform::set_message_box_hook(
+      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+  platform::set_atomic_write_limit(0);  // the disk is full
+  click("btn_save_exit");
+  platform::set_atomic_write_limit(-1);
+  platform::set_message_box_hook(std::move(previous));
+  EXPECT_FALSE(profile_written());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(L"could not be saved"), std::wstring::npos);
+  // The options go, and the level stays: no main menu follows.
+  settle();
+  settle();
+  EXPECT_EQ(current(), level);
+  EXPECT_EQ(screen("main_menu"), nullptr);
+  EXPECT_EQ(screen("game_options_menu"), nullptr);
+
+  // Once the disk takes it, the same choice saves and leaves.
+  ASSERT_TRUE(env.app().switch_menu("", "game_options_menu", new s_menu_game(), true));
+  settle();
+  click("btn_save_exit");
+  EXPECT_TRUE(profile_written());
+  settle();
+  settle();
+  EXPECT_EQ(current_name(), "main_menu");
 }
 
 TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {

@@ -4,7 +4,10 @@
 // question that quits only after its closing animation.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine_library/cursor.h"
+#include "engine_library/formats/mem_stream.h"
 #include "engine_library/sound.h"
 #include "engine_library/widgets/checkbox.h"
 #include "engine_library/widgets/progress.h"
@@ -49,11 +52,17 @@ TEST_F(menu_screens, PlayWithoutAUserAsksForANameThenPlaysTheFirstSlide) {
 TEST_F(menu_screens, TheResetWordSendsTheUserBackToTheFirstLevel) {
   ASSERT_TRUE(store->create_user(L"Ann"));
   store->current_user()->level = 7;
+  // The saved game of level 7: the first level must not open with it.
+  auto snapshot = std::make_unique<s_mem_stream>(16, true);
+  ASSERT_TRUE(snapshot->write_u32(7));
+  store->current_user()->set_saved_game(std::move(snapshot), 4);
   open("main_menu", new s_menu_main());
   type(u"velmora");
   EXPECT_EQ(store->current_user()->level, 7);
+  EXPECT_TRUE(store->current_user()->has_saved_game());
   type(u"reset");
   EXPECT_EQ(store->current_user()->level, 0);
+  EXPECT_FALSE(store->current_user()->has_saved_game());
 }
 
 TEST_F(menu_screens, TheEyeBlinksShutAndOpensAgainAfterAPause) {

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine_library/formats/mem_stream.h"
+#include "engine_library/gui_manager.h"
+#include "game_shell/profile_store.h"
+#include "game_shell/saved_game.h"
 #include "game_shell/scenes/game_basis.h"
+#include "game_shell/scenes/type_factory.h"
+#include "game_shell/screens/level_screen.h"
 #include "testkit/profile_bytes.h"
 #include "tests/mini_games/mini_game_1/hidden_object_world.h"
 #include "tests/support/log_capture.h"
@@ -19,6 +25,7 @@ using hidden_object_test::k_full;
 using hidden_object_test::k_half;
 using hidden_object_test::sprite_xml;
 using mini_game_1::s_obj_main_find;
+using e_gui::t_s_obj;
 using velmora_test::i32;
 
 const std::string k_scene =
@@ -160,6 +167,11 @@ TEST(hidden_object_state, damaged_blocks_are_refused_and_change_nothing) {
   unknown_image[first_icon_name_at + 10] = 'x';  // "data\img\px.tga" is not loaded
   std::string bad_flag = good;
   bad_flag[icon_flag_at] = 2;
+  // The second slot record (the lamp's, slot 1) after the vase's 29 bytes and
+  // its eight menu entries; as slot 0 it would list the vase a second time.
+  const size_t second_slot_at =
+      4 + 29 + 4 + str("data\\img\\p0.tga").size() + 4 + str("data\\img\\p1_gray.tga").size() + 6 * 8;
+  ASSERT_EQ(good.substr(second_slot_at, 5), i32(1) + byte(1));
   const damage_case cases[] = {
       {"seven slots", with_u32(0, 7), "shard_b"},
       {"slot index 6", with_u32(4, 6), "shard_b"},
@@ -170,6 +182,7 @@ TEST(hidden_object_state, damaged_blocks_are_refused_and_change_nothing) {
       {"a part the level did not rebuild", good, "no_such_part"},
       {"a part icon's image that is not loaded", unknown_image, "shard_b"},
       {"an optional name's flag that is neither 0 nor 1", bad_flag, "shard_b"},
+      {"a slot listed twice", with_u32(second_slot_at, 0), "shard_b"},
   };
   velmora_test::log_capture log;
   for (const damage_case& c : cases) {
@@ -190,6 +203,101 @@ TEST(hidden_object_state, damaged_blocks_are_refused_and_change_nothing) {
     EXPECT_FALSE(level.read(good.substr(0, length), true)) << length;
   }
   EXPECT_EQ(block_of(level.game), before);
+}
+
+TEST(hidden_object_state, a_save_taken_while_a_part_is_held_puts_it_back_first_and_reads_back) {
+  std::string bytes;
+  std::string level_name;
+  std::string saved_block;
+  {
+    state_level level(true);
+    ASSERT_NE(level.game, nullptr);
+    level.click(150, 150);
+    level.click(310, 140);
+    ASSERT_NE(level.game->held_item, nullptr) << "shard_a is in the player's hand";
+    s_user_record user;
+    user.save_game();
+    ASSERT_TRUE(user.has_saved_game());
+    EXPECT_EQ(level.game->held_item, nullptr);
+    const t_s_obj* shard = level.node("shard_a");
+    ASSERT_NE(shard, nullptr);
+    EXPECT_EQ(shard->visible, 1) << "back in its place";
+    int named_shard_a = 0;
+    for (int i = 0; i < level.game->child_count; ++i) named_shard_a += level.game->children[i]->name == "shard_a";
+    EXPECT_EQ(named_shard_a, 1) << "no carried copy is left to be saved";
+    bytes.assign(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+    level_name = level.game->name;
+    saved_block = block_of(level.game);
+  }
+  // The next start: the level rebuilt by its script, then the saved game.
+  state_level next(true);
+  ASSERT_NE(next.game, nullptr);
+  next.game->name = level_name;  // the same level (each world's module has a name of its own)
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  ASSERT_EQ(restore_snapshot(next.game, data, bytes.size()), snapshot_result::restored);
+  EXPECT_EQ(next.vase->state, mini_game_1::of_found);
+  EXPECT_EQ(next.vase->parts[0]->find_flag, 1) << "found, not placed: it was only held";
+  EXPECT_EQ(next.node("shard_a")->visible, 1);
+  EXPECT_EQ(block_of(next.game), saved_block);
+}
+
+// A scene the script attached during play and opened: it is the active scene
+// when the player saves, and the next start's on_create does not attach it.
+TEST(hidden_object_state, a_save_taken_with_a_child_game_open_opens_it_again) {
+  constexpr const char* k_side_room = "<probe_game>side_room<sprite>chair</sprite></probe_game>";
+  std::string bytes;
+  std::string level_name;
+  {
+    state_level level(true);
+    ASSERT_NE(level.game, nullptr);
+    level.level.world.write("data/menu/levels/side_room.xml", k_side_room);
+    auto* room = as_game(create_scene_object("data\\menu\\levels\\side_room", level.game));
+    ASSERT_NE(room, nullptr);
+    room->activate(1);
+    ASSERT_EQ(level.screen->active_scene, room);
+    s_user_record user;
+    user.save_game();
+    ASSERT_TRUE(user.has_saved_game());
+    EXPECT_EQ(room->activated, 1) << "saving leaves the game open";
+    bytes.assign(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+    level_name = level.game->name;
+  }
+  EXPECT_NE(bytes.find("side_room"), std::string::npos);
+
+  state_level next(true);
+  ASSERT_NE(next.game, nullptr);
+  next.game->name = level_name;
+  next.level.world.write("data/menu/levels/side_room.xml", k_side_room);
+  next.level.world.write("data/menu/levels/cellar.xml", "<probe_game>cellar</probe_game>");
+  // This start's on_create left another game open: it closes for the saved one.
+  auto* cellar = dynamic_cast<velmora_test::probe_game*>(
+      create_scene_object("data\\menu\\levels\\cellar", next.game));
+  ASSERT_NE(cellar, nullptr);
+  cellar->activate(1);
+  ASSERT_EQ(next.screen->active_scene, cellar);
+  ASSERT_EQ(s_gui_manager::find_child_game(next.game, "side_room"), nullptr);
+
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  ASSERT_EQ(restore_snapshot(next.game, data, bytes.size()), snapshot_result::restored);
+  EXPECT_EQ(cellar->activated, 0);
+  EXPECT_EQ(cellar->visible, 0);
+  EXPECT_EQ(cellar->activations, (std::vector<int>{1, 0}));
+  auto* room = dynamic_cast<velmora_test::probe_game*>(s_gui_manager::find_child_game(next.game, "side_room"));
+  ASSERT_NE(room, nullptr) << "attached from data\\menu\\levels";
+  EXPECT_EQ(next.screen->active_scene, room);
+  EXPECT_EQ(room->activated, 1);
+  EXPECT_EQ(room->visible, 1);
+  EXPECT_EQ(room->activations, (std::vector<int>{1}));
+  EXPECT_NE(t_s_obj::find_child(room, "chair"), nullptr);
+
+  // The level scene's own name closes the open game and makes the level active.
+  EXPECT_TRUE(restore_active_scene(level_name));
+  EXPECT_EQ(room->activated, 0);
+  EXPECT_EQ(next.screen->active_scene, next.game);
+  // A name no file holds attaches nothing and leaves the level active.
+  velmora_test::log_capture quiet;
+  EXPECT_FALSE(restore_active_scene("no_such_room"));
+  EXPECT_EQ(next.screen->active_scene, next.game);
 }
 
 }  // namespace
