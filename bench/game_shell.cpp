@@ -4,7 +4,8 @@
 // under 0.5 s); entering a level: its scene built, its module imported and
 // on_create run, cold (each level's first entry) and warm (goal under 100 ms);
 // the main thread's CPU per frame (update and draw) on a jigsaw and on two
-// hidden-object levels (goal under 2 ms); resident memory after each of the 20 levels played through in
+// hidden-object levels, and on the largest collect board refilling over level
+// 11 (goal under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level.
 #include <benchmark/benchmark.h>
@@ -27,7 +28,9 @@
 #include "engine_library/gui_manager.h"
 #include "game_shell/app/game_app.h"
 #include "game_shell/profile_store.h"
+#include "engine_library/formats/xml_reader.h"
 #include "game_shell/scenes/game_basis.h"
+#include "game_shell/scenes/type_factory.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
 #include "game_shell/screens/level_screen.h"
@@ -37,6 +40,8 @@
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_11/ceil.h"
+#include "mini_games/mini_game_11/mini_game_11.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -220,6 +225,7 @@ class game_host {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
+    mini_game_11::register_game_tags();
   }
   ~game_host() {
     stop();
@@ -351,6 +357,81 @@ void BM_enter_level(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_enter_level)->Arg(0)->Arg(9)->Arg(19)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The largest collect board over demo level 11, refilling: eight cells of the
+// greatest count (64 marbles each, 512 in all) over the demo's board, and one
+// marble dropped on its own cell every frame, so the squeeze and the births
+// never stop. The main thread's CPU per frame (goal under 2 ms).
+std::string largest_collect_board() {
+  std::string xml = "<collect_game rc_field=\"180,90,640,330\">collect_bench"
+                    "<sprite img=\"data\\img\\levels\\l11\\collect_board.jpg\" "
+                    "rect=\"0,600,0,0,800,600,800,0\">board</sprite>";
+  for (int i = 0; i < 8; ++i) {
+    const int left = 20 + i * 96;
+    char cell[512];
+    std::snprintf(cell, sizeof cell,
+                  "<collect_ceil img=\"data\\img\\levels\\l11\\collect_bowl.tga\" "
+                  "img_ball=\"data\\img\\levels\\l11\\collect_marble.tga\" cnt=\"%d\" "
+                  "color=\"255,%d,%d,%d\" rect=\"%d,472,%d,372,%d,472,%d,372\">bowl_%d</collect_ceil>",
+                  mini_game_11::k_max_balls, 80 + 20 * i, 200 - 15 * i, 60 + 25 * i, left, left, left + 90, left + 90, i);
+    xml += cell;
+  }
+  return xml + "</collect_game>";
+}
+
+void BM_collect_board_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(10);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(10, 400)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  host.step(200);
+  const std::string xml = largest_collect_board();
+  s_xml_document document;
+  auto* board = document.load_from_memory(xml.data(), xml.size())
+                    ? dynamic_cast<mini_game_11::s_mini_game*>(
+                          create_scene_from_document(document, "collect_bench.xml", g_level_screen->level_scene))
+                    : nullptr;
+  if (!board) {
+    state.SkipWithError("the board did not build");
+    return;
+  }
+  board->activate(1);
+  // Every record born and flown into the field.
+  host.step(900);
+  size_t next = 0;
+  int drops = 0;
+  for (auto _ : state) {
+    // The next live marble (cell by cell) goes to its own bowl.
+    const size_t total = board->cells.size() * mini_game_11::k_max_balls;
+    for (size_t tries = 0; tries < total; ++tries, ++next) {
+      mini_game_11::s_ceil* cell = board->cells[(next / mini_game_11::k_max_balls) % board->cells.size()];
+      mini_game_11::s_ball& ball = cell->balls[next % mini_game_11::k_max_balls];
+      if (ball.state != mini_game_11::ball_wandering) continue;
+      float at[2] = {ball.pos[0], ball.pos[1]};
+      board->on_mouse_down(at, e_gui::mouse_left);
+      if (board->held != nullptr) {
+        mini_game_11::s_ceil* own = board->held->cell;
+        float bowl[2] = {own->pivot[0], own->pivot[1]};
+        board->on_mouse_move(bowl);
+        board->on_mouse_up(bowl, e_gui::mouse_left);
+        ++drops;
+      }
+      ++next;
+      break;
+    }
+    host.step();
+  }
+  state.counters["drops"] = drops;
+  host.stop();
+}
+BENCHMARK(BM_collect_board_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // One frame (update steps and the paced draw) of a demo level that stands
 // still after its fade-in: the main thread's CPU time. Level index 0 is a

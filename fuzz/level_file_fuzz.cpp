@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/mini_game_11/mini_game_11.h"
 
 namespace {
 
@@ -54,9 +55,25 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
+    mini_game_11::register_game_tags();
   }
   app_type app;
 };
+
+// Presses, drags and releases with both buttons over the board, as a player's
+// clicks reach an open game from the level screen.
+void click_board(s_game_basis* game) {
+  static const float points[][2] = {{100, 100}, {400, 300}, {0, 0}, {250, 420}, {-5, 900}};
+  for (const auto& p : points) {
+    float at[2] = {p[0], p[1]};
+    for (int button : {e_gui::mouse_left, e_gui::mouse_right}) {
+      game->route_mouse_down(at, button);
+      at[0] += 3.0f;
+      game->route_mouse_move(at);
+      game->route_mouse_up(at, button);
+    }
+  }
+}
 
 void run_steps(s_gui_manager* manager, int n) {
   for (int i = 0; i < n; ++i) {
@@ -88,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(game != nullptr && game->parent == parent && game->visible == 0 && game->updating == 0);
       game->activate(1);
       run_steps(manager, 3);
+      click_board(game);
+      run_steps(manager, 2);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);

@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
       crowded,
       "<game act_anim=\"in\"><game>unclosed",
       "<menu><button>btn</button></menu>",
+      "<collect_game rc_field=\"150,150,650,450\">collect"
+      "<collect_ceil img=\"data\\img\\cell.tga\" img_ball=\"data\\img\\ball.tga\" cnt=\"2\" "
+      "rect=\"0,100,0,0,100,100,100,0\">c1</collect_ceil>"
+      "<collect_ceil cnt=\"999\">c2</collect_ceil><collect_ceil cnt=\"-4\" img_ball=\"\">c3</collect_ceil>"
+      "</collect_game>",
+      "<collect_game rc_field=\"1,2,3\"><collect_ceil cnt=\"64\">only</collect_ceil></collect_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

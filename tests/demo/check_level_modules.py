@@ -226,7 +226,15 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     for name in ("on_take_object", "on_drop_object", "on_use_object"):
         if name in namespace:
             namespace[name](parts[0])
-    opened_games = []
+    opened_games, timers = [], {}
+
+    def win(game):
+        if game in timers:
+            _, handle, node, anim, seconds, track = timers[game]
+            namespace["on_stop_anim"](node, anim, handle, track)
+        else:
+            namespace["on_event"](game, 30, 11000)
+
     for sprite in [c[1] for c in calls if c[0] == "add_oc"]:
         before = len(calls)
         namespace["on_mouse_down_oc"](sprite, 12)
@@ -236,6 +244,16 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
             if not opened:
                 raise Failure(f"{sprite} attaches a game it does not open")
             opened_games.append(opened[0][1])
+            # A game without an end of its own (a timed interlude) plays a
+            # timer on a node of its own file; the timer's end is its win.
+            timer = [c for c in calls[before:] if c[0] == "play_anim" and c[1] != 0]
+            if timer:
+                path = os.path.join(demo, *(attached[0][1] + ".xml").split("\\"))
+                if timer[0][2] not in level_tree(open(path, encoding="utf-8").read())[1]:
+                    raise Failure(f"{opened[0][1]}: no timer node {timer[0][2]} in its file")
+                if "on_stop_anim" not in namespace:
+                    raise Failure(f"{opened[0][1]} has a timer but the level has no on_stop_anim")
+                timers[opened[0][1]] = timer[0]
             # A second click on the opener opens it again and attaches nothing more.
             before = len(calls)
             namespace["on_mouse_down_oc"](sprite, 12)
@@ -257,7 +275,7 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
         last = index == len(opened_games) - 1
         if last:
             saved_phase = state["phase"]
-        namespace["on_event"](game, 30, 11000)
+        win(game)
         if count(calls, "activate_game", game, 0) != 1:
             raise Failure(f"the won {game} is not closed")
         if count(calls, "game_win") != (1 if last else 0):
@@ -268,7 +286,7 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
             namespace["on_mouse_down_oc"](sprite, 12)
             if any(c[0] == "activate_game" and c[1] == game and c[2] == 1 for c in calls[before:]):
                 raise Failure(f"the won {game} opens again")
-        namespace["on_event"](game, 30, 11000)
+        win(game)
         if count(calls, "activate_game", game, 0) != 1:
             raise Failure(f"the won {game} is closed twice")
     namespace["on_event"](f"level_{level}", 9, 11000)
@@ -282,7 +300,9 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     namespace["on_create"]()
     state["phase"] = saved_phase
     if opened_games:
-        namespace["on_event"](opened_games[-1], 30, 11000)
+        # A restored level runs its module afresh: its timer is known again
+        # only from the table, so the one recorded above stands in for it.
+        win(opened_games[-1])
     else:
         namespace["on_mouse_down_of"](mains[-1], 25, 3)
     if count(calls, "game_win") != 1:

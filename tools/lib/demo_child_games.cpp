@@ -2,6 +2,8 @@
 // game, its painters and files in the game's own demo_game_<name>.cpp.
 #include "tools/lib/demo_child_games.h"
 
+#include "tools/lib/demo_game_collect.h"
+
 namespace tools {
 
 const std::vector<s_demo_child_game>& demo_child_games() {
@@ -14,6 +16,20 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.game = "jigsaw_7";
       g.opener = "picture_frame";
       g.opener_size = 100;
+      table.push_back(g);
+    }
+    {
+      // Level 11's collect game: a timed interlude; its timer's end closes it
+      // and shows the reward (hidden_game.TIMED).
+      s_demo_child_game g;
+      g.level = 11;
+      g.game = k_collect_game;
+      g.opener = "marble_box";
+      g.opener_size = 70;
+      g.paint_opener = &paint_collect_opener;
+      g.add_files = &add_collect_game_files;
+      g.file_paths = &collect_game_paths;
+      g.reward = true;
       table.push_back(g);
     }
     return table;

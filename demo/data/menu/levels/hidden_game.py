@@ -7,7 +7,10 @@ is done.
 A child game is attached on its opener's first click (attaching makes it the
 level screen's active scene, so it cannot be attached in on_create), opened,
 and closed when it is won; a won game is never opened again. A game with a
-reward keeps one scene part hidden until it is won.
+reward keeps one scene part hidden until it is won. A game without an end of
+its own (TIMED) is a timed interlude: opening it plays a long animation on a
+hidden node inside it, and the end of that animation (on_stop_anim) counts as
+its win.
 
 What is complete is also kept in the tutorial phase (bit i: object i, bit
 16 + k: child game k), because the saved game keeps that number: after a
@@ -20,6 +23,11 @@ import hidden_levels
 GAME_BIT = 1 << 16
 CLICK = r"data\sound\q_click_object.ogg"
 RIGHT = r"data\sound\p_right.ogg"
+
+# Games without an end of their own: game -> (timer node inside it, seconds,
+# goal shown while it plays).
+TIMED = {"loc_11_2": ("collect_timer", 30.0, "collect_11")}
+TIMER_ANIM = "quest_anim"
 
 _state = {"level": 0, "table": None, "done": 0, "won": False}
 
@@ -132,6 +140,10 @@ def on_mouse_down_oc(name, handle):
         if not api_game.get_child(0, game):
             api_game.attach_game(path)
         api_game.activate_game(game, 1)
+        if game in TIMED:
+            timer, seconds, goal = TIMED[game]
+            api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
+            api_game.set_goal(goal)
     elif name in _table().get("puzzles", []):
         api_game.play_anim(0, name, "quest_anim", 0.4, 0)
         api_game.play_sound(RIGHT, 0)
@@ -150,6 +162,13 @@ def game_won(index):
     _mark(GAME_BIT << index)
     if reward and not _state["won"]:
         api_game.set_goal("ho_game_reward")
+
+
+def on_stop_anim(name, anim, handle, track):
+    """A timed game's timer ran out: the game counts as won."""
+    for index, game in enumerate(_table()["games"]):
+        if game[2] in TIMED and TIMED[game[2]][0] == name:
+            game_won(index)
 
 
 def on_mouse_down_simple(name, handle):

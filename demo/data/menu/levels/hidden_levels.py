@@ -140,9 +140,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard"), ("coffer", "data\\img\\ho\\hover.tga", "plate_coffer")],
         "plates": ["plate_cupboard", "plate_coffer"],
         "simple": [("snail", "snail_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["marble_box"],
+        "hidden": ["chest_key"],
+        "games": [("marble_box", "data\\menu\\levels\\loc_11_2", "loc_11_2", "chest_key")],
     },
     12: {
         "icons": "data\\img\\ho\\l12\\",

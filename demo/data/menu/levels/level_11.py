@@ -1,6 +1,7 @@
 """Level 11: a hidden-object workshop at night. Objects to find: clock, hourglass, candlestick, lantern, chest
 (9 parts in all, some inside plate_cupboard and plate_coffer, opened from the cupboard and coffer).
-Here the puzzle_box pops up once the scene has faded in."""
+The marble box opens a sorting interlude (the collect game loc_11_2) that ends after half a minute and
+reveals the last part; it pops up once the scene has faded in."""
 import api_game
 import hidden_game
 
@@ -15,11 +16,12 @@ def on_create():
 on_mouse_down_of = hidden_game.on_mouse_down_of
 on_mouse_down_oc = hidden_game.on_mouse_down_oc
 on_mouse_down_simple = hidden_game.on_mouse_down_simple
+on_stop_anim = hidden_game.on_stop_anim
 
 
 def on_fade_event(kind, name):
     if kind == 0 and name == "intro":
-        api_game.play_anim(0, "puzzle_box", "quest_anim", 0.6, 0)
+        api_game.play_anim(0, "marble_box", "quest_anim", 0.6, 0)
 
 
 def on_event(name, handle, code):
