@@ -257,6 +257,28 @@ void BM_interpreter_start(benchmark::State& state) {
 }
 BENCHMARK(BM_interpreter_start)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One call of a trivial script function: through script_host::call (watched by
+// the watchdog: two atomic stores and a clock read) beside the bare
+// PyObject_CallObject of the same function.
+void BM_script_call(benchmark::State& state) {
+  game_host::get();
+  if (!script_host::start() || !script_host::run_statement("def bench_echo(a):\n    return a\n")) {
+    state.SkipWithError("the interpreter did not start");
+    return;
+  }
+  PyObject* echo = PyDict_GetItemString(PyModule_GetDict(PyImport_AddModule("__main__")), "bench_echo");
+  PyObject* args = Py_BuildValue("(i)", 1);
+  const bool watched = state.range(0) == 1;
+  for (auto _ : state) {
+    PyObject* result = watched ? script_host::call(echo, args, "bench", "echo") : PyObject_CallObject(echo, args);
+    benchmark::DoNotOptimize(result);
+    Py_XDECREF(result);
+  }
+  Py_DECREF(args);
+  state.SetLabel(watched ? "script_host::call (watched)" : "PyObject_CallObject (bare)");
+}
+BENCHMARK(BM_script_call)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
 // The app made, init_game, frames stepped until the main menu is current, and
 // its first frame drawn. Shutdown is outside the measured time.
 void BM_start_to_main_menu(benchmark::State& state) {

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,19 @@ int g_screen_override_h = 0;
 
 std::mutex g_hook_mutex;
 message_box_hook g_message_box_hook;
+
+// Written by the signal handler: a lock-free atomic is all it may touch.
+std::atomic<int> g_quit_signal{0};
+std::atomic<bool> g_quit_signal_taken{false};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void on_quit_signal(int signal_number) {
+  int expected = 0;
+  if (g_quit_signal.compare_exchange_strong(expected, signal_number)) return;
+  // The first one was not honoured yet: this one ends the process.
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
 
 bool is_folder(const std::string& path) {
   struct stat st {};
@@ -113,6 +128,10 @@ bool init_video() {
   // frame's draw cost). Read when the first context is made; a value the user
   // set is kept, so mesa_glthread=false still turns it off.
   setenv("mesa_glthread", "true", 0);
+  // SIGTERM and SIGINT are the game's own (see install_quit_signals): SDL's
+  // handler would only queue a quit that a busy main thread never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  install_quit_signals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
     return false;
@@ -126,6 +145,33 @@ void shutdown_video() {
   std::lock_guard<std::mutex> lock(g_video_mutex);
   if (g_video_count == 0) return;
   if (--g_video_count == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// [SECTION] quit signals
+
+void install_quit_signals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    // Restarted system calls: a signal must not turn a file write into a failure.
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT}) {
+      if (sigaction(signal_number, &action, nullptr) != 0) {
+        log_line("SYSTEM", "signal %d: handler not installed: %s", signal_number, std::strerror(errno));
+      }
+    }
+  });
+}
+
+int quit_signal() { return g_quit_signal.load(); }
+
+bool take_quit_signal() { return g_quit_signal.load() != 0 && !g_quit_signal_taken.exchange(true); }
+
+void clear_quit_signal() {
+  g_quit_signal.store(0);
+  g_quit_signal_taken.store(false);
 }
 
 std::string video_driver_name() {

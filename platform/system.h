@@ -90,6 +90,21 @@ class single_instance_lock {
 // something else than this user's FIFO.
 bool bring_first_instance_forward(const std::string& class_name, const std::wstring& title);
 
+// Quit signals.
+// SIGTERM and SIGINT end the game as a normal quit does. From the first
+// init_video on, our own handler (SDL's is turned off) records the signal; the
+// message queue then yields wm_quit with exit code 0, and threads that watch
+// long calls (the script watchdog) read quit_signal() to cut them short. A
+// second signal while the first is still recorded ends the process at once
+// (the default action): a game wedged outside the loop can still be stopped.
+void install_quit_signals();
+// The number of the recorded signal, 0 when none arrived. Safe from any thread.
+int quit_signal();
+// True once for each recorded signal: the message queue's question.
+bool take_quit_signal();
+// Forgets a recorded signal (a test program that raised one and goes on).
+void clear_quit_signal();
+
 // Message box.
 using message_box_hook = std::function<void(const std::wstring& text, const std::wstring& caption)>;
 // Always logs "MSGBOX: caption: text"; then the hook when one is installed, else

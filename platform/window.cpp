@@ -658,6 +658,8 @@ void os_window::capture_mouse(bool capture) {
 
 bool peek_message(window_message* message, bool remove) {
   pump_events();
+  // A quit signal becomes the quit message once.
+  if (take_quit_signal()) post_quit_message(0);
   std::lock_guard<std::mutex> lock(g_queue_mutex);
   if (!g_queue.empty()) {
     if (message) *message = g_queue.front();

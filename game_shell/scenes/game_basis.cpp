@@ -8,6 +8,7 @@
 // [SECTION] animation calls.
 #include "game_shell/scenes/game_basis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -281,7 +282,9 @@ void s_game_basis::step(int) {
   // exactly 100 steps. The count is taken from fade_remaining each time, so a
   // restored or edited fade goes on from where it stands.
   const float per_step = fade_step > 0.0f ? fade_step : 0.01f;
-  const long steps_left = std::lround(static_cast<double>(fade_remaining) / per_step) - 1;
+  // Bounded before rounding: a fade of 1e30 s (or a NaN) must not overflow the count.
+  const double steps = static_cast<double>(fade_remaining) / per_step;
+  const long steps_left = std::lround(steps > 0.0 ? std::min(steps, 1e15) : 0.0) - 1;
   fade_remaining = steps_left > 0 ? static_cast<float>(steps_left) * per_step : 0.0f;
   if (!(fade_remaining > 0.0f)) fade_remaining = 0.0f;
   if (fade_remaining != 0.0f) return;

@@ -3,7 +3,8 @@
 // Python error, so nothing but a Python exception ever crosses into the
 // interpreter. Arguments are parsed first (play_anim and loop_anim check the
 // level's won latch first: after a win they do nothing, even with wrong
-// arguments).
+// arguments); a time, duration or position that is not finite raises
+// ValueError.
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects, [SECTION] games,
 // [SECTION] sounds, [SECTION] level, [SECTION] table.
@@ -29,6 +30,7 @@ namespace {
 // [SECTION] boundary and lookups
 
 using script_host::guarded;
+using script_host::require_finite;
 
 s_game_basis* level_scene() { return g_level_screen ? g_level_screen->level_scene : nullptr; }
 
@@ -82,6 +84,9 @@ PyObject* play(PyObject* args, int mode, const char* format) {
   const char* anim = nullptr;
   float seconds = 0.0f;
   if (!PyArg_ParseTuple(args, format, &handle, &name, &anim, &seconds, &track)) return nullptr;
+  if (!require_finite(seconds, mode == e_engine::anim_mode_once ? "play_anim" : "loop_anim", "duration")) {
+    return nullptr;
+  }
   e_gui::t_s_obj* node = handle == -1 ? level_scene() : named_child(handle, name);
   if (!node) Py_RETURN_NONE;
   node->visible = 1;
@@ -101,6 +106,7 @@ PyObject* stop_anim(PyObject* args) {
   const char* name = nullptr;
   float position = -1.0f;
   if (!PyArg_ParseTuple(args, "isf:stop_anim", &handle, &name, &position)) return nullptr;
+  if (!require_finite(position, "stop_anim", "position")) return nullptr;
   if (!g_level_screen) Py_RETURN_NONE;
   e_gui::t_s_obj* child = named_child(handle, name);
   if (child && child->state == e_engine::anim_state_playing) stop_node_anim(child, position);
@@ -149,6 +155,7 @@ PyObject* fade(PyObject* args, bool off, const char* format) {
   float seconds = 0.0f;
   const char* name = nullptr;
   if (!PyArg_ParseTuple(args, format, &seconds, &name)) return nullptr;
+  if (!require_finite(seconds, off ? "fade_off" : "fade_on", "duration")) return nullptr;
   if (s_game_basis* scene = level_scene()) {
     if (off) {
       scene->start_fade_off(seconds, name);
@@ -186,6 +193,7 @@ PyObject* fade_music(PyObject* args) {
   int out = 0;
   float seconds = 0.0f;
   if (!PyArg_ParseTuple(args, "sif:fade_music", &file, &out, &seconds)) return nullptr;
+  if (!require_finite(seconds, "fade_music", "duration")) return nullptr;
   if (s_sound_mgr* mgr = sounds()) {
     if (out != 0) {
       mgr->fade_sound(file, false, seconds, true, 0, false);

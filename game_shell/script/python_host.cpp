@@ -1,17 +1,34 @@
 // The interpreter host (see python_host.h). Errors never reach the console:
 // PyErr_Print would print to stderr without the subsystem prefix and, for
 // SystemExit, end the process, so tracebacks are formatted here and logged.
+// The watchdog thread touches only atomics, Py_AddPendingCall and, to have the
+// main thread run that call, the GIL for a moment; everything else runs on the
+// main thread.
+//
+// Index: [SECTION] errors, [SECTION] watchdog, [SECTION] life, [SECTION] path
+// and modules, [SECTION] calls.
 #include "game_shell/script/python_host.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/system.h"
 
 namespace script_host {
 namespace {
 
 bool g_running = false;
+
+// [SECTION] errors
 
 // str(object) as UTF-8, or a placeholder when even that fails.
 std::string to_text(PyObject* object) {
@@ -49,7 +66,200 @@ std::string format_exception(PyObject* type, PyObject* value, PyObject* tracebac
   return text;
 }
 
+// "<Type>: <message>" on one line ("<Type>" alone for an empty message).
+std::string summary(PyObject* type, PyObject* value) {
+  std::string name = type && PyExceptionClass_Check(type) ? PyExceptionClass_Name(type) : "error";
+  std::string message = value ? to_text(value) : std::string();
+  for (char& c : message) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return message.empty() ? name : name + ": " + message;
+}
+
+// [SECTION] watchdog
+
+using watch_clock = std::chrono::steady_clock;
+
+constexpr auto k_watch_poll = std::chrono::milliseconds(50);
+// A script that caught the interruption and still runs is interrupted again.
+constexpr auto k_interrupt_repeat = std::chrono::seconds(1);
+
+enum interrupt_reason : int { interrupt_none = 0, interrupt_time = 1, interrupt_quit = 2 };
+
+std::atomic<int> g_limit_ms{5000};
+// The serial of the outermost call running now (0: none) and the serial of the
+// call the last interruption reached. Serials count up from 1 and are never
+// reused, so a late interruption cannot meet a later call.
+std::atomic<unsigned long long> g_running_call{0};
+// Set while a script function of the game runs (its time is not the script's).
+std::atomic<bool> g_in_game_function{false};
+std::atomic<unsigned long long> g_interrupted_call{0};
+// Why the watchdog asks (its thread writes it before asking); what the last
+// interruption said (main thread only, read by log_error).
+std::atomic<int> g_requested_reason{interrupt_none};
+int g_last_reason = interrupt_none;
+// Main thread only: the serial counter and the nesting depth of calls.
+unsigned long long g_next_serial = 0;
+int g_call_depth = 0;
+// The exception the watchdog raises: a BaseException, like KeyboardInterrupt.
+PyObject* g_interrupt_type = nullptr;
+
+struct watchdog_state {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  std::thread thread;
+};
+// Made with the interpreter, joined and deleted by stop(). A test program never
+// stops the interpreter: the thread then simply ends with the process.
+watchdog_state* g_watchdog = nullptr;
+
+std::string limit_text() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", g_limit_ms.load() / 1000.0);
+  return text;
+}
+
+std::string interrupt_text(int reason) {
+  return reason == interrupt_quit ? "interrupted: the game is quitting" : "interrupted after " + limit_text();
+}
+
+// Runs on the main thread inside the eval loop of whatever Python code runs
+// there. Raises only when the call it was asked for is still the one running.
+int interrupt_script(void* token) {
+  const auto serial = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(token));
+  if (serial == 0 || g_running_call.load(std::memory_order_relaxed) != serial) return 0;
+  g_last_reason = g_requested_reason.load();
+  g_interrupted_call.store(serial);
+  const std::string message = g_last_reason == interrupt_quit ? "the game is quitting"
+                                                              : "the call ran longer than " + limit_text();
+  PyErr_SetString(g_interrupt_type, message.c_str());
+  return -1;
+}
+
+// The watchdog times calls by sampling, so a call costs no clock read: each
+// round, the time since the last round counts for the call running now when
+// it was running then too, unless a game function runs at that moment (a
+// script that keeps calling game functions is sampled in proportion). A call
+// first seen this round starts at 0: it is timed at most one round short.
+void watch(watchdog_state* state) {
+  unsigned long long asked_serial = 0;
+  watch_clock::time_point asked_at{};
+  unsigned long long timed_serial = 0;
+  watch_clock::duration script_time{};
+  watch_clock::time_point last_round = watch_clock::now();
+  std::unique_lock<std::mutex> lock(state->mutex);
+  while (!state->stopping) {
+    state->wake.wait_for(lock, k_watch_poll);
+    if (state->stopping) break;
+    const watch_clock::time_point now = watch_clock::now();
+    const unsigned long long serial = g_running_call.load(std::memory_order_acquire);
+    if (serial != timed_serial) {
+      timed_serial = serial;
+      script_time = {};
+    } else if (serial != 0 && !g_in_game_function.load(std::memory_order_acquire)) {
+      script_time += now - last_round;
+    }
+    last_round = now;
+    if (serial == 0) continue;
+    int reason = interrupt_none;
+    if (platform::quit_signal() != 0) {
+      reason = interrupt_quit;
+    } else if (script_time >= std::chrono::milliseconds(g_limit_ms.load())) {
+      reason = interrupt_time;
+    }
+    if (reason == interrupt_none) continue;
+    if (serial == asked_serial && now - asked_at < k_interrupt_repeat) continue;
+    g_requested_reason.store(reason);
+    // A full queue (the main thread has not run Python since) is asked again
+    // on the next round.
+    if (Py_AddPendingCall(interrupt_script, reinterpret_cast<void*>(static_cast<uintptr_t>(serial))) != 0) continue;
+    asked_serial = serial;
+    asked_at = now;
+    // Queued from another thread, the call only runs once the main thread
+    // recomputes its eval breaker, which it does when it takes the GIL back:
+    // asking for the GIL makes it hand it over at its next instruction. The
+    // lock is released before: stop() may be waiting for this thread.
+    lock.unlock();
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    PyGILState_Release(gil);
+    lock.lock();
+  }
+}
+
+void start_watchdog() {
+  if (g_watchdog) return;
+  g_interrupt_type = PyErr_NewExceptionWithDoc(
+      "velmora.ScriptInterrupted", "Raised inside a script call that ran too long or while the game quits.",
+      PyExc_BaseException, nullptr);
+  if (!g_interrupt_type) {
+    log_error("watchdog");
+    g_interrupt_type = PyExc_KeyboardInterrupt;
+    Py_INCREF(g_interrupt_type);
+  }
+  g_watchdog = new watchdog_state;
+  g_watchdog->thread = std::thread(watch, g_watchdog);
+}
+
+void stop_watchdog() {
+  if (!g_watchdog) return;
+  {
+    std::lock_guard<std::mutex> lock(g_watchdog->mutex);
+    g_watchdog->stopping = true;
+  }
+  g_watchdog->wake.notify_one();
+  // The watchdog may be waiting for the GIL this thread holds.
+  Py_BEGIN_ALLOW_THREADS
+  g_watchdog->thread.join();
+  Py_END_ALLOW_THREADS
+  delete g_watchdog;
+  g_watchdog = nullptr;
+  Py_CLEAR(g_interrupt_type);
+}
+
 }  // namespace
+
+void set_call_limit_ms(int ms) { g_limit_ms.store(ms < 1 ? 1 : ms); }
+
+int call_limit_ms() { return g_limit_ms.load(); }
+
+native_time::native_time() {
+  if (g_call_depth == 0 || g_in_game_function.load(std::memory_order_relaxed)) return;
+  g_in_game_function.store(true, std::memory_order_release);
+  m_paused = true;
+}
+
+native_time::~native_time() {
+  if (m_paused) g_in_game_function.store(false, std::memory_order_release);
+}
+
+watched_call::watched_call(const char* module, const char* callback) : m_module(module), m_callback(callback) {
+  if (g_call_depth++ != 0) {
+    // A script called back from inside a game function: its time counts.
+    if (g_in_game_function.load(std::memory_order_relaxed)) {
+      g_in_game_function.store(false, std::memory_order_release);
+      m_resumed = true;
+    }
+    return;
+  }
+  // Plain stores on x86 (release order): a call costs nothing measurable.
+  m_serial = ++g_next_serial;
+  g_running_call.store(m_serial, std::memory_order_release);
+}
+
+watched_call::~watched_call() {
+  --g_call_depth;
+  if (m_resumed) g_in_game_function.store(true, std::memory_order_release);
+  if (m_serial == 0) return;
+  g_running_call.store(0, std::memory_order_release);
+  // An interruption the script caught: the call returned, but it was stopped.
+  if (g_interrupted_call.load() == m_serial && !PyErr_Occurred()) {
+    platform::log_line("SCRIPT", "%s.%s: %s; the script caught it and went on", m_module ? m_module : "?",
+                       m_callback ? m_callback : "?", interrupt_text(g_last_reason).c_str());
+  }
+}
+
+// [SECTION] life
 
 bool start() {
   if (g_running) return true;
@@ -77,6 +287,7 @@ bool start() {
     return false;
   }
   g_running = true;
+  start_watchdog();
   return true;
 }
 
@@ -84,9 +295,13 @@ bool is_running() { return g_running; }
 
 void stop() {
   if (!g_running) return;
+  // Before the interpreter goes: the watchdog must not queue into a dead one.
+  stop_watchdog();
   Py_FinalizeEx();
   g_running = false;
 }
+
+// [SECTION] path and modules
 
 bool run_statement(const char* code) {
   if (!g_running || !code) return false;
@@ -96,7 +311,11 @@ bool run_statement(const char* code) {
     return false;
   }
   PyObject* globals = PyModule_GetDict(main_module);  // borrowed
-  PyObject* result = PyRun_String(code, Py_file_input, globals, globals);
+  PyObject* result = nullptr;
+  {
+    watched_call watch("__main__", "statement");
+    result = PyRun_String(code, Py_file_input, globals, globals);
+  }
   if (!result) {
     log_error("statement");
     return false;
@@ -136,9 +355,15 @@ PyObject* register_module(const char* name, PyMethodDef* methods) {
   return module;
 }
 
+// [SECTION] calls
+
 PyObject* call(PyObject* callable, PyObject* args, const char* module, const char* callback) {
   if (!g_running || !callable) return nullptr;
-  PyObject* result = PyObject_CallObject(callable, args);
+  PyObject* result = nullptr;
+  {
+    watched_call watch(module, callback);
+    result = PyObject_CallObject(callable, args);
+  }
   if (!result) {
     const std::string context = std::string(module ? module : "?") + "." + (callback ? callback : "?");
     log_error(context.c_str());
@@ -154,14 +379,23 @@ void log_error(const char* context) {
   PyErr_Fetch(&type, &value, &traceback);
   PyErr_NormalizeException(&type, &value, &traceback);
   const bool exit_request = type && PyErr_GivenExceptionMatches(type, PyExc_SystemExit);
+  const bool interrupted = type && g_interrupt_type && PyErr_GivenExceptionMatches(type, g_interrupt_type);
+  // The first line says what happened; the traceback says where.
+  std::string what;
+  if (exit_request) {
+    what = "SystemExit ignored (a script cannot end the game)";
+  } else if (interrupted) {
+    what = interrupt_text(g_last_reason);
+  } else {
+    what = summary(type, value);
+  }
   const std::string text = format_exception(type, value, traceback);
   Py_XDECREF(type);
   Py_XDECREF(value);
   Py_XDECREF(traceback);
   PyErr_Clear();
   // One log line per traceback line, each under the context.
-  const char* what = exit_request ? "SystemExit ignored (a script cannot end the game)" : "error";
-  platform::log_line("SCRIPT", "%s: %s", context ? context : "", what);
+  platform::log_line("SCRIPT", "%s: %s", context ? context : "", what.c_str());
   size_t begin = 0;
   while (begin < text.size()) {
     size_t end = text.find('\n', begin);
@@ -173,6 +407,13 @@ void log_error(const char* context) {
 
 PyObject* make_str(const std::string& text) {
   return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+}
+
+bool require_finite(float value, const char* function, const char* what) {
+  if (std::isfinite(value)) return true;
+  PyErr_Format(PyExc_ValueError, "%s: %s must be a finite number, not %s", function, what,
+               std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf"));
+  return false;
 }
 
 void raise_internal_error(PyObject* module) {

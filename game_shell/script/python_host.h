@@ -1,6 +1,7 @@
 // The hosted Python interpreter: one isolated CPython (UTF-8 mode, no bytecode
 // files, no user site, no signal handlers), the script path, module
-// registration and the one way every call into Python is made. Owns nothing
+// registration, the one way every call into Python is made and the watchdog
+// that interrupts a call that never returns. Owns nothing
 // but the interpreter's life; the references it hands out belong to the caller.
 // Python.h is included only by the script files of the game shell and of the
 // layers that register script modules.
@@ -36,17 +37,68 @@ PyObject* register_module(const char* name, PyMethodDef* methods);
 
 // [calls] Calls callable(*args) (args may be null: no arguments). Returns the
 // new reference of the result, or null when the call raised: the error is
-// then logged as "SCRIPT: <module>.<callback>: <traceback>" and cleared.
-// SystemExit raised by a script is logged and cleared like any error: it never
-// ends the program.
+// then logged under "SCRIPT: <module>.<callback>:", first its type and
+// message, then its traceback, and cleared. SystemExit raised by a script is
+// logged and cleared like any error: it never ends the program.
+// The call is watched (see [watchdog]).
 PyObject* call(PyObject* callable, PyObject* args, const char* module, const char* callback);
-// Logs the pending Python error with its traceback under the context and
-// clears it; nothing when no error is pending.
+// Logs the pending Python error under the context ("<Type>: <message>", then
+// the traceback one line each) and clears it; nothing when no error is pending.
 void log_error(const char* context);
+
+// [watchdog] One thread, started with the interpreter, watches the outermost
+// call into Python that is running on the main thread: once it has run
+// call_limit_ms of wall time, or a quit signal has arrived (platform's quit
+// signals), an exception is raised inside the script (through a pending call,
+// so the line where it looped is in the traceback; the time spent inside the
+// game's own script functions does not count), and again every second
+// while the script goes on. The exception derives from BaseException, so a
+// script's "except Exception" does not swallow it; the log's first line is
+// "interrupted after 5 s" (or "interrupted: the game is quitting"). A call
+// that has returned is never interrupted by a late watchdog. The cost per
+// call is two plain atomic stores: the watchdog times calls by sampling.
+class watched_call {
+ public:
+  // module and callback name the call in the line that reports a script that
+  // caught the interruption and went on; they must outlive the object.
+  watched_call(const char* module, const char* callback);
+  ~watched_call();
+  watched_call(const watched_call&) = delete;
+  watched_call& operator=(const watched_call&) = delete;
+
+ private:
+  const char* m_module;
+  const char* m_callback;
+  unsigned long long m_serial = 0;  // 0: a nested call, watched by the outer one
+  bool m_resumed = false;           // a nested call that restarted the clock
+};
+// While a script function of the game runs (guarded below: loading music,
+// building a game), the watchdog's clock stands: that time is the game's work,
+// not the script's, and a slow machine must not cut a level's on_create short.
+// A script called back from inside such a function is timed again.
+class native_time {
+ public:
+  native_time();
+  ~native_time();
+  native_time(const native_time&) = delete;
+  native_time& operator=(const native_time&) = delete;
+
+ private:
+  bool m_paused = false;
+};
+// The wall time a call may run; tests shorten it. At least 1 ms.
+void set_call_limit_ms(int ms);
+int call_limit_ms();
 
 // [script functions] Names reach scripts as str; bytes that are not UTF-8
 // (content written in another code page) become U+FFFD instead of failing.
 PyObject* make_str(const std::string& text);
+
+// A time, duration or position a script passes must be a finite number: a NaN
+// or an infinity would reach animation clocks, fade step counts and saved
+// games. False, with a ValueError raised ("<function>: <what> must be a
+// finite number, not nan"), when it is not.
+bool require_finite(float value, const char* function, const char* what);
 
 // Every function a script module exports runs inside guarded: a C++ failure
 // becomes a Python error, so nothing but a Python exception ever crosses into
@@ -56,6 +108,7 @@ void raise_internal_error(PyObject* module);
 
 template <script_function F>
 PyObject* guarded(PyObject* module, PyObject* args) {
+  native_time game_work;
   try {
     return F(args);
   } catch (const std::bad_alloc&) {

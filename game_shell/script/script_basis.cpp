@@ -42,7 +42,12 @@ int s_script_basis::bind_module(const char* name) {
     platform::log_line("SCRIPT", "%s: the interpreter is not running: the level runs without callbacks", name);
     return 0;
   }
-  PyObject* imported = PyImport_ImportModule(name);
+  PyObject* imported = nullptr;
+  {
+    // The module's own top-level code runs here: it is watched like a callback.
+    script_host::watched_call watch(name, "import");
+    imported = PyImport_ImportModule(name);
+  }
   if (!imported) {
     // A missing module, a syntax error or an error raised while importing: the
     // traceback says which.

@@ -1,7 +1,8 @@
 // game_1 (see game_1.h). Every exported function runs inside the one
 // boundary helper (script_host::guarded) that turns a C++ failure into a
-// Python error; arguments are parsed first, then a missing current game
-// makes the call do nothing.
+// Python error; arguments are parsed first (an angle, offset or duration that
+// is not finite raises ValueError), then a missing current game makes the
+// call do nothing.
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects to find,
 // [SECTION] click lists, [SECTION] table.
@@ -29,6 +30,7 @@ constexpr float k_quest_anim_seconds = 0.2f;
 // [SECTION] boundary and lookups
 
 using script_host::guarded;
+using script_host::require_finite;
 
 // The node a handle names: 0 the game itself, else a live node of the
 // registry; null for an unknown or stale handle.
@@ -72,6 +74,11 @@ PyObject* add_of(PyObject* args) {
                         &carried[2], &carried[3], &carried[4], &carried[5], &carried[6], &carried[7], &parts[0],
                         &parts[1], &parts[2], &parts[3], &parts[4], &parts[5], &parts[6], &parts[7], &angle, &dx,
                         &dy)) {
+    return nullptr;
+  }
+  // The angle and offsets place the menu on screen and in saved games.
+  if (!require_finite(angle, "add_of", "angle") || !require_finite(dx, "add_of", "dx") ||
+      !require_finite(dy, "add_of", "dy")) {
     return nullptr;
   }
   s_mini_game_1* game = g_current_game;
@@ -188,6 +195,7 @@ PyObject* show_object(PyObject* args) {
   int track = 0;
   int unused = 0;  // read for the format; never used
   if (!PyArg_ParseTuple(args, "ssfii:show_object", &name, &anim, &seconds, &track, &unused)) return nullptr;
+  if (!require_finite(seconds, "show_object", "duration")) return nullptr;
   s_mini_game_1* game = g_current_game;
   if (game == nullptr) Py_RETURN_NONE;
   // A direct child only, whatever deeper node shares the name.

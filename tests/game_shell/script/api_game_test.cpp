@@ -231,6 +231,44 @@ TEST(api_game, fades_end_in_the_scripts_fade_event) {
   EXPECT_EQ(level.calls(), "[('fade', 1, 'night'), ('fade', 0, 'morning')]");
 }
 
+// A time, duration or position that is not a finite number is refused before
+// it reaches the scene: it would end up in animation clocks, the fade's step
+// count and the saved game.
+TEST(api_game, times_durations_and_positions_must_be_finite) {
+  velmora_test::require_python();
+  api_level level("api_finite");
+  ASSERT_NE(level.scene, nullptr);
+  e_gui::t_s_obj* lamp = level.child("lamp");
+  lamp->visible = 0;
+  ASSERT_TRUE(run(
+      "import api_game\n"
+      "nan, inf = float('nan'), float('inf')\n"
+      "calls = [\n"
+      "  ('play_anim', (0, 'lamp', 'spin', nan, 0), 'play_anim: duration'),\n"
+      "  ('loop_anim', (0, 'lamp', 'spin', inf, 0), 'loop_anim: duration'),\n"
+      "  ('loop_anim', (-1, '', 'spin', -inf, 0), 'loop_anim: duration'),\n"
+      "  ('stop_anim', (0, 'lamp', nan), 'stop_anim: position'),\n"
+      "  ('fade_off', (nan, 'night'), 'fade_off: duration'),\n"
+      "  ('fade_on', (inf, 'night'), 'fade_on: duration'),\n"
+      "  ('fade_music', ('data\\\\sound\\\\menu.ogg', 1, nan), 'fade_music: duration'),\n"
+      "]\n"
+      "for name, args, text in calls:\n"
+      "    try:\n"
+      "        getattr(api_game, name)(*args)\n"
+      "    except ValueError as error:\n"
+      "        assert str(error).startswith(text), str(error)\n"
+      "    else:\n"
+      "        raise AssertionError(name + repr(args))\n"));
+  EXPECT_EQ(lamp->visible, 0);
+  EXPECT_FALSE(level.scene->is_current_anim("spin"));
+  EXPECT_EQ(level.scene->fade_mode, -1);
+  // A finite fade of any length runs, step after step, without its count overflowing.
+  ASSERT_TRUE(run("import api_game\napi_game.fade_off(1e30, 'forever')\n"));
+  level.fixture.world.step(3);
+  EXPECT_EQ(level.scene->fade_mode, 1);
+  EXPECT_GT(level.scene->fade_remaining, 0.0f);
+}
+
 TEST(api_game, games_are_attached_opened_and_won_once) {
   velmora_test::require_python();
   api_level level("api_games");

@@ -313,6 +313,37 @@ TEST_F(Game1, AddOfWithFourIconsAndEightPartsUsesTheFirstFour) {
   }
 }
 
+// An angle, offset or duration that is not finite is refused with ValueError
+// and changes nothing: it would reach the menu's placement, the animation
+// clock and the saved game.
+TEST_F(Game1, NonFiniteAnglesOffsetsAndDurationsAreRefused) {
+  sprite("p0", game);
+  door->visible = 0;
+  ASSERT_TRUE(run(
+      "import game_1\n"
+      "nan, inf = float('nan'), float('inf')\n"
+      "icons = ('a.tga', '', '', '', '', '', '', '')\n"
+      "carried = ('e.tga',) * 8\n"
+      "parts = ('p0',) * 8\n"
+      "calls = [\n"
+      "  ('add_of', ('lamp', 'menu.tga', icons, carried, parts, nan, 0.0, 0.0), 'add_of: angle'),\n"
+      "  ('add_of', ('lamp', 'menu.tga', icons, carried, parts, 1.0, inf, 0.0), 'add_of: dx'),\n"
+      "  ('add_of', ('lamp', 'menu.tga', icons, carried, parts, 1.0, 0.0, -inf), 'add_of: dy'),\n"
+      "  ('show_object', ('door', 'spin', nan, 1, 0), 'show_object: duration'),\n"
+      "  ('show_object', ('door', 'spin', inf, 1, 0), 'show_object: duration'),\n"
+      "]\n"
+      "for name, args, text in calls:\n"
+      "    try:\n"
+      "        getattr(game_1, name)(*args)\n"
+      "    except ValueError as error:\n"
+      "        assert str(error).startswith(text), str(error)\n"
+      "    else:\n"
+      "        raise AssertionError(name + repr(args[5:]))\n"));
+  EXPECT_EQ(game->slot_count, 0u);
+  EXPECT_EQ(door->visible, 0);
+  EXPECT_NE(door->state, e_engine::anim_state_playing);
+}
+
 // [SECTION] click lists
 
 TEST_F(Game1, AddOcLinksTheGamesDirectChildGameAndMakesAHoverIcon) {

@@ -1,0 +1,255 @@
+// The real program under Xvfb, as a player meets it: a copy of the demo whose
+// level 3 loops for ever in on_create, reached by clicks through the X test
+// extension (Play, then the slide's skip button). The loop is interrupted
+// after 5 s and the game runs on; SIGTERM, after the interruption or while
+// the script still loops, ends it with status 0 and profile.dat written.
+// Skipped when Xvfb or the X libraries are missing.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "testkit/profile_bytes.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+constexpr const char* k_xvfb = "/usr/bin/Xvfb";
+
+// Appended to the demo's level 3: its own on_create, a mark for the test, and
+// a loop that never ends.
+constexpr const char k_looping_tail[] =
+    "\n"
+    "_level_create = on_create\n"
+    "def on_create():\n"
+    "    _level_create()\n"
+    "    open('level_entered', 'w').close()\n"
+    "    n = 0\n"
+    "    while True: n += 1  # endless\n";
+
+// The few Xlib and XTest calls the clicks need, loaded at run time (the test
+// program links no X library of its own).
+class x_input {
+ public:
+  bool open(const std::string& display) {
+    m_x11 = dlopen("libX11.so.6", RTLD_NOW);
+    m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!m_x11 || !m_xtst) return false;
+    open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
+    close_display = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
+    flush = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XFlush"));
+    motion = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
+    button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
+    if (!open_display || !close_display || !flush || !motion || !button) return false;
+    m_display = open_display(display.c_str());
+    return m_display != nullptr;
+  }
+  ~x_input() { close(); }
+  // Before the server goes: Xlib ends the process on a connection it loses.
+  void close() {
+    if (m_display) close_display(m_display);
+    m_display = nullptr;
+    if (m_xtst) dlclose(m_xtst);
+    if (m_x11) dlclose(m_x11);
+    m_xtst = m_x11 = nullptr;
+  }
+  // A left click at screen pixel (x, y): the window fills the 800 x 600 screen.
+  void click(int x, int y) {
+    motion(m_display, -1, x, y, 0);
+    flush(m_display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    button(m_display, 1, 1, 0);
+    flush(m_display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    button(m_display, 1, 0, 0);
+    flush(m_display);
+  }
+
+ private:
+  void* m_x11 = nullptr;
+  void* m_xtst = nullptr;
+  void* m_display = nullptr;
+  void* (*open_display)(const char*) = nullptr;
+  int (*close_display)(void*) = nullptr;
+  int (*flush)(void*) = nullptr;
+  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = clock_type::now() + limit;
+  while (clock_type::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+class real_program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(k_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    start_xvfb();
+    if (m_display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!m_input.open(m_display)) GTEST_SKIP() << "no X test extension";
+    // The demo as it ships, with level 3's module looping.
+    m_game = m_dir.path() / "demo";
+    fs::copy(fs::path(VELMORA_SOURCE_DIR) / "demo", m_game, fs::copy_options::recursive);
+    const fs::path module = m_game / "data" / "menu" / "levels" / "level_3.py";
+    std::ofstream(module, std::ios::app | std::ios::binary) << k_looping_tail;
+    // One user at level index 2 (level 3), windowed.
+    m_profile = m_dir.path() / "home" / "Velmora Studio" / "Velmora" / "profile.dat";
+    fs::create_directories(m_profile.parent_path());
+    fs::create_directories(m_dir.path() / "runtime");
+    fs::permissions(m_dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    using namespace velmora_test;
+    std::ofstream(m_profile, std::ios::binary) << profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 2, ""));
+  }
+  void TearDown() override {
+    if (m_game_pid > 0) {
+      kill(m_game_pid, SIGKILL);
+      waitpid(m_game_pid, nullptr, 0);
+    }
+    m_input.close();
+    if (m_xvfb_pid > 0) {
+      kill(m_xvfb_pid, SIGTERM);
+      waitpid(m_xvfb_pid, nullptr, 0);
+    }
+  }
+
+  // Xvfb on a display it picks itself (-displayfd), one 800 x 600 screen.
+  void start_xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_xvfb_pid = fork();
+    if (m_xvfb_pid == 0) {
+      close(fds[0]);
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      const std::string fd_text = std::to_string(fds[1]);
+      execl(k_xvfb, "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) m_display = ":" + number;
+  }
+
+  void start_game() {
+    const fs::path log = m_dir.path() / "velmora.log";
+    m_log = log;
+    m_game_pid = fork();
+    if (m_game_pid == 0) {
+      if (chdir(m_game.c_str()) != 0) _exit(126);
+      const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(log_fd, 2);
+      setenv("DISPLAY", m_display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("mesa_glthread", "false", 1);
+      setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");
+      // As in the test programs, LeakSanitizer leaves the interpreter's own
+      // allocations alone, and the session bus library's that SDL starts on X11.
+      const std::string suppressions = (m_dir.path() / "lsan.supp").string();
+      std::ofstream(suppressions) << "leak:libpython3.11\nleak:libdbus-1\n";
+      const char* lsan = std::getenv("LSAN_OPTIONS");
+      setenv("LSAN_OPTIONS", ((lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
+      execl(VELMORA_PROGRAM, "velmora", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  std::string log_text() const { return velmora_test::file_bytes(m_log); }
+  bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
+
+  // Play, then the slide's skip button, until level 3's on_create has run.
+  bool enter_level_3() {
+    const auto end = clock_type::now() + std::chrono::seconds(120);
+    while (clock_type::now() < end && running()) {
+      if (fs::exists(m_game / "level_entered")) return true;
+      m_input.click(400, 254);  // main menu: btn_play
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      if (fs::exists(m_game / "level_entered")) return true;
+      m_input.click(724, 570);  // story slide: btn_over
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    return fs::exists(m_game / "level_entered");
+  }
+  // SIGTERM; true when the game ended within the limit with status 0.
+  bool terminates_cleanly() {
+    kill(m_game_pid, SIGTERM);
+    int status = -1;
+    const bool ended = wait_until(
+        [&] {
+          const pid_t pid = waitpid(m_game_pid, &status, WNOHANG);
+          return pid == m_game_pid;
+        },
+        std::chrono::seconds(60));
+    if (!ended) return false;
+    m_game_pid = -1;
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  velmora_test::temp_dir m_dir;
+  std::string m_display;
+  x_input m_input;
+  fs::path m_game;
+  fs::path m_profile;
+  fs::path m_log;
+  pid_t m_xvfb_pid = -1;
+  pid_t m_game_pid = -1;
+};
+
+TEST_F(real_program, AnEndlessOnCreateIsInterruptedAfterFiveSecondsAndTheGameRunsOn) {
+  start_game();
+  ASSERT_TRUE(enter_level_3()) << log_text();
+  fs::remove(m_profile);
+  ASSERT_TRUE(wait_until([&] { return log_text().find("interrupted after 5 s") != std::string::npos; },
+                         std::chrono::seconds(60)))
+      << log_text();
+  const std::string log = log_text();
+  EXPECT_NE(log.find("SCRIPT: level_3.on_create: interrupted after 5 s"), std::string::npos);
+  EXPECT_NE(log.find("in on_create"), std::string::npos);
+  EXPECT_NE(log.find("while True: n += 1  # endless"), std::string::npos);
+  // The level goes on: the game is alive a while later, and quits on SIGTERM.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(running());
+  EXPECT_TRUE(terminates_cleanly()) << log_text();
+  EXPECT_TRUE(fs::exists(m_profile));
+}
+
+TEST_F(real_program, SigtermWhileAScriptLoopsEndsTheGameAsANormalQuit) {
+  start_game();
+  ASSERT_TRUE(enter_level_3()) << log_text();
+  fs::remove(m_profile);
+  const auto sent = clock_type::now();
+  EXPECT_TRUE(terminates_cleanly()) << log_text();
+  // Cut short, not waited out: the quit does not wait for the 5 s limit.
+  EXPECT_NE(log_text().find("SCRIPT: level_3.on_create: interrupted: the game is quitting"), std::string::npos)
+      << log_text();
+  EXPECT_LT(clock_type::now() - sent, std::chrono::seconds(60));
+  EXPECT_TRUE(fs::exists(m_profile));
+}
+
+}  // namespace
