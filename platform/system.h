@@ -90,6 +90,12 @@ class single_instance_lock {
 // something else than this user's FIFO.
 bool bring_first_instance_forward(const std::string& class_name, const std::wstring& title);
 
+// Memory. Gives the heap's free pages back to the system (glibc's malloc_trim),
+// for the moments when much has just been freed (a level closing): the
+// allocator keeps freed memory for reuse otherwise. Returns how many times it
+// has run in this process.
+unsigned release_free_memory();
+
 // Message box.
 using message_box_hook = std::function<void(const std::wstring& text, const std::wstring& caption)>;
 // Always logs "MSGBOX: caption: text"; then the hook when one is installed, else
