@@ -188,8 +188,14 @@ class vorbis_file_source final : public audio_source {
       const float t = static_cast<float>(p - static_cast<double>(jj));
       const float* a = m_window.data() + (jj - m_first) * 2;
       const float* b = m_window.data() + (k - m_first) * 2;
-      out[2 * done] = a[0] + (b[0] - a[0]) * t;
-      out[2 * done + 1] = a[1] + (b[1] - a[1]) * t;
+      if (m_rate == k_target_rate) {
+        // Copied as they are, as resample() copies a stream at this rate.
+        out[2 * done] = a[0];
+        out[2 * done + 1] = a[1];
+      } else {
+        out[2 * done] = a[0] + (b[0] - a[0]) * t;
+        out[2 * done + 1] = a[1] + (b[1] - a[1]) * t;
+      }
       ++m_next;
     }
     return done;
