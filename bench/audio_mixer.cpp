@@ -2,14 +2,24 @@
 // device-sized buffers (1024 frames), steady and with every channel sliding its
 // volume, beside a plain loop that only sums 16 buffers at fixed volumes (the
 // floor any mixer pays). The "x_realtime" counter is seconds of sound mixed per
-// second of CPU: the device needs at least 1.
+// second of CPU: the device needs at least 1. Beside them, the heap that music
+// costs once loaded and playing through the sound manager: the demo's three
+// tracks, and one 3-minute track (goal: under 1 MB whatever its length).
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "engine_library/sound.h"
+#include "platform/audio.h"
 #include "platform/audio_mixer.h"
+#include "testkit/ogg_tone.h"
 
 namespace {
 
@@ -79,6 +89,45 @@ void BM_plain_sum_16_buffers(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(BM_plain_sum_16_buffers);
+
+// Bytes the allocator hands out now (small blocks and mapped large ones).
+double heap_mb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Heap growth from loading the tracks as music, playing them all and mixing
+// one second (so streams have started decoding), then freeing them.
+double music_heap_mb(const std::vector<std::string>& tracks) {
+  const double before = heap_mb();
+  double loaded = before;
+  {
+    s_sound_mgr sounds;
+    for (const std::string& track : tracks) {
+      if (!sounds.load_sound(track.c_str(), 1)) return -1.0;
+      sounds.play_sound(track.c_str(), true);
+    }
+    std::vector<float> out(2 * k_buffer);
+    for (int mixed = 0; mixed < k_rate; mixed += k_buffer) platform::audio_mix_frames(out.data(), k_buffer);
+    loaded = heap_mb();
+  }
+  return loaded - before;
+}
+
+void BM_music_heap(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path sounds = fs::path(VELMORA_SOURCE_DIR) / "demo" / "data" / "sound";
+  const std::vector<std::string> demo = {(sounds / "menu.ogg").string(), (sounds / "level_a.ogg").string(),
+                                         (sounds / "level_b.ogg").string()};
+  const fs::path long_track = fs::temp_directory_path() / "velmora_bench_3min.ogg";
+  std::ofstream(long_track, std::ios::binary) << velmora_test::ogg_tone(180.0, 2, 44100, 220.0);
+  for (auto _ : state) {
+    state.counters["demo_tracks_mb"] = music_heap_mb(demo);
+    state.counters["track_3min_mb"] = music_heap_mb({long_track.string()});
+  }
+  fs::remove(long_track);
+}
+BENCHMARK(BM_music_heap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

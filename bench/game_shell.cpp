@@ -7,12 +7,16 @@
 // hidden-object levels, and on the largest collect board refilling over level
 // 11 (goal under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
-// Counters: milliseconds per entry, resident megabytes after each level.
+// Counters: milliseconds per entry, resident megabytes after each level; after
+// the 20th the process's own (anonymous) share, the GL driver's share and the
+// free heap the allocator still holds.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +99,33 @@ double status_mb(const char* key) {
   }
   return 0.0;
 }
+
+// Resident megabytes of the mappings of the GL driver: its libraries (Mesa's
+// drivers, LLVM for the software rasteriser, the GL dispatch) and the device
+// files it maps. Its heap allocations are counted with the process's heap.
+double driver_mb() {
+  static const char* const names[] = {"_dri.so", "libgallium", "libLLVM", "libGLX_mesa", "libEGL_mesa",
+                                      "libglapi", "libdrm", "/dev/dri/"};
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool driver = false;
+  double kb = 0.0;
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    // A mapping's header starts with its address range ("7f..-7f.. r-xp ...").
+    const bool header = std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ');
+    if (header) {
+      driver = false;
+      for (const char* name : names) driver = driver || line.find(name) != std::string::npos;
+    } else if (driver && line.compare(0, 4, "Rss:") == 0) {
+      kb += std::strtod(line.c_str() + 4, nullptr);
+    }
+  }
+  return kb / 1024.0;
+}
+
+// Free heap the allocator keeps (in its arenas, not given back to the system).
+double heap_free_mb() { return static_cast<double>(mallinfo2().fordblks) / (1024.0 * 1024.0); }
 
 double resident_mb() {
   long pages = 0;
@@ -518,6 +549,8 @@ void BM_play_all_levels(benchmark::State& state) {
     // libraries, the GL driver's among them, count with the pages they touched).
     state.counters["rss_anon_mb_after_20"] = status_mb("RssAnon");
     state.counters["rss_file_mb_after_20"] = status_mb("RssFile");
+    state.counters["rss_driver_mb_after_20"] = driver_mb();
+    state.counters["heap_free_mb_after_20"] = heap_free_mb();
     host.stop();
     state.counters["rss_mb_after_exit"] = resident_mb();
   }

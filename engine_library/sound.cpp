@@ -70,12 +70,23 @@ bool s_sound_mgr::load_sound(const char* name, int music) {
   if (!name) return false;
   const std::string key = sound_key(name);
   if (sounds.count(key)) return true;
-  s_file file;
-  if (!file.load(name)) {
-    platform::log_line("SOUND", "%s: cannot read the sound file", name);
-    return false;
+  platform::audio_handle stream = 0;
+  if (music) {
+    // Music plays from its file, decoded as it goes: minutes of it decoded
+    // whole would hold tens of megabytes.
+    stream = platform::audio_stream_open_file(name);
+    if (stream == 0) {
+      platform::log_line("SOUND", "%s: cannot play the music file", name);
+      return false;
+    }
+  } else {
+    s_file file;
+    if (!file.load(name)) {
+      platform::log_line("SOUND", "%s: cannot read the sound file", name);
+      return false;
+    }
+    stream = platform::audio_stream_create_memory(file.data(), file.size(), name);
   }
-  const platform::audio_handle stream = platform::audio_stream_create_memory(file.data(), file.size(), name);
   if (stream == 0) return false;
   auto* sound = new s_sound();
   sound->name = name;

@@ -1,9 +1,17 @@
 // Fuzz target for sound streams: the input is a whole .ogg file. It is decoded
 // the way the audio layer creates a stream (capped at 10 s so one input stays
 // quick), handed to a mixer and played looping under a volume slide. Accepted
-// audio is interleaved stereo with a supported source layout.
+// audio is interleaved stereo with a supported source layout. The same bytes
+// are then played as music, decoded from a file as the mix pulls them: their
+// first second must be the whole decode's frame for frame, and a loop of them
+// must keep mixing without end.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +25,37 @@ using velmora_fuzz::check;
 
 int g_syncs = 0;
 void count_sync(platform::audio_mixer::handle, void*) { ++g_syncs; }
+
+// The input as a music file: its source must give the whole decode's frames.
+void play_as_music(platform::audio_mixer& mixer, const uint8_t* data, size_t size, const std::vector<float>& whole) {
+  static const std::string path = "/tmp/velmora_ogg_fuzz_" + std::to_string(getpid()) + ".ogg";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  const bool written = std::fwrite(data, 1, size, f) == size;
+  std::fclose(f);
+  if (!written) return;
+  auto source = platform::open_vorbis_file(path.c_str());
+  if (!source) return;
+  const int frames = static_cast<int>(std::min<size_t>(whole.size() / 2, 44100));
+  std::vector<float> got(static_cast<size_t>(frames) * 2);
+  int done = 0;
+  while (done < frames) {
+    const int n = source->read(got.data() + static_cast<size_t>(done) * 2, std::min(4096, frames - done));
+    check(n >= 0 && n <= std::min(4096, frames - done));
+    if (n == 0) break;
+    done += n;
+  }
+  check(done == frames);
+  // Bit for bit: damaged data may decode to NaN, which equals nothing.
+  check(frames == 0 || std::memcmp(got.data(), whole.data(), got.size() * sizeof(float)) == 0);
+  const platform::audio_mixer::handle h = mixer.add_source(std::move(source));
+  check(h != 0);
+  mixer.set_loop(h, true);
+  mixer.play(h, true);
+  std::vector<float> out(2 * 1024);
+  for (int i = 0; i < 3; ++i) mixer.mix(out.data(), 1024);
+  mixer.remove_stream(h);
+}
 
 }  // namespace
 
@@ -37,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(rate >= 1000 && rate <= 384000);
 
   platform::audio_mixer mixer;
+  const std::vector<float> whole = pcm;
   const platform::audio_mixer::handle h = mixer.add_stream(std::move(pcm));
   check(h != 0);
   mixer.set_loop(h, true);
@@ -48,5 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 2; ++i) mixer.mix(out.data(), 1024);
   check(g_syncs == 1);
   check(mixer.is_active(h));
+  mixer.remove_stream(h);
+  play_as_music(mixer, data, size, whole);
   return 0;
 }

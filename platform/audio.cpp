@@ -135,6 +135,15 @@ audio_handle audio_stream_create_file(const char* path) {
   return audio_stream_create_memory(bytes.data(), bytes.size(), path);
 }
 
+audio_handle audio_stream_open_file(const char* path) {
+  // The file and its headers are read here, on the caller's thread; the mixer
+  // only decodes.
+  std::unique_ptr<audio_source> source = open_vorbis_file(path);
+  if (!source) return 0;
+  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  return g_mixer.add_source(std::move(source));
+}
+
 bool audio_stream_free(audio_handle handle) {
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   return g_mixer.remove_stream(handle);

@@ -1,5 +1,6 @@
 // The audio layer: one output device (SDL2 audio, 44100 Hz stereo), streams
-// decoded from Ogg Vorbis files into memory, and the per-channel controls the
+// from Ogg Vorbis files (effects decoded into memory, music decoded from its
+// file as it plays), and the per-channel controls the
 // sound manager uses (play, stop, loop, volume, volume slides, slide-end syncs).
 // Owns the device and the one mixer behind it; callers hold small integer
 // handles, never pointers. libvorbisfile and SDL stay inside this layer.
@@ -49,6 +50,13 @@ bool audio_device_open();
 audio_handle audio_stream_create_file(const char* path);
 // The same from bytes in memory; name is only used in the log line.
 audio_handle audio_stream_create_memory(const void* data, size_t size, const char* name);
+// Music: a stream that keeps its file open and decodes it as it plays, a block
+// of about 93 ms at a time on the mixer thread, so it costs the same small memory
+// whatever its length. The same frames as audio_stream_create_file gives (and
+// no length limit); the header is checked here: 0 (logged) as there. Data found
+// damaged while playing ends the sound at that point (logged once); looping,
+// restarting and stopping work as for any stream.
+audio_handle audio_stream_open_file(const char* path);
 // False (logged) for an unknown handle.
 bool audio_stream_free(audio_handle handle);
 

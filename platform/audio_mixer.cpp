@@ -1,6 +1,7 @@
-// The mixer core: summing channels, volume slides in frames, loop wrap and the
-// slide-end syncs. Runs under the audio layer's lock; owns the decoded PCM of
-// every stream. Must not log from mix (it runs on the device thread).
+// The mixer core: summing channels, volume slides in frames, loop wrap, the
+// blocks that source channels decode as they play, and the slide-end syncs.
+// Runs under the audio layer's lock; owns the PCM and the sources of every
+// stream. Logs nothing itself from mix (it runs on the device thread).
 #include "platform/audio_mixer.h"
 
 #include <algorithm>
@@ -34,6 +35,19 @@ audio_mixer::handle audio_mixer::add_stream(std::vector<float> samples) {
   return h;
 }
 
+audio_mixer::handle audio_mixer::add_source(std::unique_ptr<audio_source> source) {
+  if (!source) {
+    log_line("AUDIO", "add_source: no source");
+    return 0;
+  }
+  const handle h = m_next++;
+  channel& c = m_channels[h];
+  c.source = std::move(source);
+  // The block is made here, on the caller's thread: the mix only fills it.
+  c.samples.assign(static_cast<size_t>(source_block_frames) * 2, 0.0f);
+  return h;
+}
+
 bool audio_mixer::remove_stream(handle h) {
   if (!find(h, "remove_stream")) return false;
   m_channels.erase(h);
@@ -63,7 +77,15 @@ const audio_mixer::channel* audio_mixer::find(handle h, const char* call) const 
 bool audio_mixer::play(handle h, bool restart) {
   channel* c = find(h, "play");
   if (!c) return false;
-  if (restart) c->pos = 0;
+  if (restart) {
+    // A source that has given frames goes back at its next read, on the mixing
+    // thread; one still at its start is left as it is.
+    if (c->source && (c->pos != 0 || c->frames != 0)) {
+      c->rewind_due = true;
+      c->frames = c->block_pos = 0;
+    }
+    c->pos = 0;
+  }
   c->playing = true;
   return true;
 }
@@ -158,6 +180,39 @@ float audio_mixer::step_volume(channel& c) {
   return c.volume;
 }
 
+bool audio_mixer::feed(channel& c) {
+  if (c.rewind_due) {
+    c.rewind_due = false;
+    c.pos = 0;
+    if (!c.source->rewind()) {
+      c.frames = c.block_pos = 0;
+      return false;
+    }
+  }
+  const int n = c.source->read(c.samples.data(), source_block_frames);
+  c.block_pos = 0;
+  c.frames = std::clamp(n, 0, source_block_frames);
+  return c.frames > 0;
+}
+
+void audio_mixer::end_of_sound(channel& c) {
+  c.pos = 0;
+  c.rewind_due = true;
+  // A loop reads its first block at once, so it wraps without a gap; a source
+  // that cannot go back, or has nothing from its start, stops the channel.
+  if (c.loop && feed(c)) return;
+  c.playing = false;
+  c.frames = c.block_pos = 0;
+  c.rewind_due = true;
+}
+
+bool audio_mixer::refill(channel& c) {
+  if (c.block_pos < c.frames) return true;
+  if (feed(c)) return true;
+  end_of_sound(c);
+  return c.playing;
+}
+
 void audio_mixer::mix(float* out, int frames) {
   if (frames <= 0) return;
   const size_t count = static_cast<size_t>(frames) * 2;
@@ -170,10 +225,18 @@ void audio_mixer::mix(float* out, int frames) {
         if (!c.slide.active) break;
         continue;
       }
-      const float* s = c.samples.data() + c.pos * 2;
+      // A source channel started (or restarted) since the last mix reads its first block here.
+      if (c.source && !refill(c)) continue;
+      const float* s = c.samples.data() + (c.source ? c.block_pos : c.pos) * 2;
       out[2 * f] += s[0] * v;
       out[2 * f + 1] += s[1] * v;
-      if (++c.pos == c.frames) {
+      if (c.source) {
+        ++c.pos;
+        ++c.block_pos;
+        // The next block now, so a sound that ends with this frame stops (or
+        // wraps) at this frame, as a decoded one does.
+        refill(c);
+      } else if (++c.pos == c.frames) {
         // Wrapping inside the same frame loop keeps a loop free of gaps.
         c.pos = 0;
         if (!c.loop) c.playing = false;

@@ -1,15 +1,29 @@
-// The mixer core: channels of decoded stereo PCM at 44100 Hz summed into one
+// The mixer core: channels of stereo PCM at 44100 Hz summed into one
 // interleaved float buffer, with per-channel volume slides counted in frames and
-// one-time slide-end syncs. Pure and deterministic: no device, no clock, no lock
-// (the audio layer serialises every call). Knows nothing of files or SDL.
+// one-time slide-end syncs. A channel holds its sound decoded whole (effects) or
+// pulls it from a source as it plays (music), a block of frames at a time, on the
+// thread that mixes. Pure and deterministic: no device, no clock, no lock (the
+// audio layer serialises every call). Knows nothing of files or SDL.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace platform {
+
+// A sound decoded as it plays. Called only from the mixer, under the layer's lock.
+class audio_source {
+ public:
+  virtual ~audio_source() = default;
+  // Up to `frames` frames of interleaved stereo at 44100 Hz into out; fewer only
+  // when the sound ends (or its data fails) within them, 0 once nothing is left.
+  virtual int read(float* out, int frames) = 0;
+  // Back to the first frame; false when the source cannot go back.
+  virtual bool rewind() = 0;
+};
 
 class audio_mixer {
  public:
@@ -17,10 +31,15 @@ class audio_mixer {
   using sync_proc = void (*)(handle channel, void* user);
 
   static constexpr int sample_rate = 44100;
+  // Decoded frames a source channel keeps ahead (about 93 ms; 32 KB).
+  static constexpr int source_block_frames = 4096;
 
   // [streams] samples: interleaved stereo at sample_rate, at least one frame.
   // Returns the new channel's handle (never 0; never reused), or 0 for no frames.
   handle add_stream(std::vector<float> samples);
+  // A channel fed by the source as it plays; 0 (logged) for no source. A source
+  // that has nothing (or fails) ends the channel as the end of its sound does.
+  handle add_source(std::unique_ptr<audio_source> source);
   // Drops the channel and its pending sync (which is never called).
   bool remove_stream(handle h);
   bool contains(handle h) const { return m_channels.count(h) != 0; }
@@ -61,9 +80,12 @@ class audio_mixer {
     int64_t done = 0;   // frames
   };
   struct channel {
-    std::vector<float> samples;
-    int64_t frames = 0;
-    int64_t pos = 0;  // next frame
+    std::vector<float> samples;  // decoded whole, or a source's block
+    int64_t frames = 0;          // decoded whole: all of them; a source: the block's
+    int64_t pos = 0;             // next frame of the sound
+    std::unique_ptr<audio_source> source;
+    int64_t block_pos = 0;  // a source's next frame in its block
+    bool rewind_due = false;  // a source goes back to its start before its next read
     bool playing = false;
     bool loop = false;
     float volume = 1.0f;
@@ -78,6 +100,14 @@ class audio_mixer {
   static void drop_slide(channel& c);
   // Advances c's slide by one frame and returns the volume for that frame.
   static float step_volume(channel& c);
+  // A source channel's next block (after going back to its start when due);
+  // false when its sound has ended.
+  static bool feed(channel& c);
+  // A source's sound ended: a loop starts again at once, else the channel stops.
+  static void end_of_sound(channel& c);
+  // Makes sure a playing source channel's block holds its next frame; false
+  // when the sound ended and the channel stopped.
+  static bool refill(channel& c);
   void run_due_syncs();
 
   std::map<handle, channel> m_channels;  // ordered: mixing and syncs run in handle order

@@ -1,6 +1,7 @@
-// Ogg Vorbis decoding with libvorbisfile over memory callbacks, and the linear
-// resampler to 44100 Hz. Decodes whole streams at once: the game's sounds are
-// small, so a stream lives in memory and the mixer never waits on the disk.
+// Ogg Vorbis decoding with libvorbisfile, and the linear resampler to 44100 Hz:
+// whole streams from memory at once (effects: small, so the mixer never waits on
+// the disk for them), and file sources that decode a little at a time on the
+// mixer thread (music: a few minutes would be tens of megabytes decoded).
 // The only file that includes libvorbisfile; touches no device or mixer state.
 #include "platform/audio_vorbis.h"
 
@@ -8,8 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -113,7 +118,180 @@ void resample(const std::vector<float>& src, long rate, size_t max_frames, std::
   }
 }
 
+// [file source]
+
+size_t file_read_cb(void* dst, size_t element, size_t count, void* user) {
+  return std::fread(dst, element, count, static_cast<std::FILE*>(user));
+}
+
+int file_seek_cb(void* user, ogg_int64_t offset, int whence) {
+  return fseeko(static_cast<std::FILE*>(user), static_cast<off_t>(offset), whence);
+}
+
+long file_tell_cb(void* user) { return static_cast<long>(ftello(static_cast<std::FILE*>(user))); }
+
+// Decodes source frames into a window and resamples from it exactly as
+// resample() does over a whole stream: output frame i sits at source position
+// p = i * rate / 44100, between frames j = floor(p) and j + 1 (the last frame
+// stands in for a missing next one), and exists while i < in * 44100 / rate
+// (rounded down; at least one frame) for a stream of `in` source frames.
+class vorbis_file_source final : public audio_source {
+ public:
+  vorbis_file_source(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+  ~vorbis_file_source() override {
+    if (m_open) ov_clear(&m_vf);
+    if (m_file) std::fclose(m_file);
+  }
+  vorbis_file_source(const vorbis_file_source&) = delete;
+  vorbis_file_source& operator=(const vorbis_file_source&) = delete;
+
+  // The header pass: false (one log line) when the file is not a stream we play.
+  bool open() {
+    ov_callbacks callbacks{file_read_cb, file_seek_cb, nullptr, file_tell_cb};
+    if (ov_open_callbacks(m_file, &m_vf, nullptr, 0, callbacks) != 0) {
+      log_line("AUDIO", "%s: not an Ogg Vorbis stream", m_path.c_str());
+      return false;
+    }
+    m_open = true;
+    const vorbis_info* vi = ov_info(&m_vf, -1);
+    if (!vi || (vi->channels != 1 && vi->channels != 2) || vi->rate < k_min_rate || vi->rate > k_max_rate) {
+      log_line("AUDIO", "%s: unsupported Vorbis layout (%d channels, %ld Hz)", m_path.c_str(),
+               vi ? vi->channels : 0, vi ? vi->rate : 0L);
+      return false;
+    }
+    m_channels = vi->channels;
+    m_rate = vi->rate;
+    m_step = static_cast<double>(m_rate) / k_target_rate;
+    if (ov_seekable(&m_vf) && ov_pcm_total(&m_vf, -1) <= 0) {
+      log_line("AUDIO", "%s: no audio in the stream", m_path.c_str());
+      return false;
+    }
+    // A block's worth of source frames and one decode call more, reserved now.
+    m_window.reserve(static_cast<size_t>(audio_mixer::source_block_frames * m_step + 2 * k_chunk + 8) * 2);
+    return true;
+  }
+
+  int read(float* out, int frames) override {
+    int done = 0;
+    for (; done < frames; ++done) {
+      const int64_t i = m_next;
+      const double p = static_cast<double>(i) * m_step;
+      const int64_t j = static_cast<int64_t>(p);
+      // The source frames frame i needs to exist: in * 44100 >= (i + 1) * rate.
+      const int64_t need = ((i + 1) * m_rate + k_target_rate - 1) / k_target_rate;
+      drop_before(j);
+      while (!m_ended && window_end() < std::max(need, j + 2)) decode_more();
+      const int64_t in = window_end();
+      if (in == 0 || (in < need && !(i == 0 && m_ended))) break;
+      const int64_t jj = std::min(j, in - 1);
+      const int64_t k = std::min(jj + 1, in - 1);
+      const float t = static_cast<float>(p - static_cast<double>(jj));
+      const float* a = m_window.data() + (jj - m_first) * 2;
+      const float* b = m_window.data() + (k - m_first) * 2;
+      if (m_rate == k_target_rate) {
+        // Copied as they are, as resample() copies a stream at this rate.
+        out[2 * done] = a[0];
+        out[2 * done + 1] = a[1];
+      } else {
+        out[2 * done] = a[0] + (b[0] - a[0]) * t;
+        out[2 * done + 1] = a[1] + (b[1] - a[1]) * t;
+      }
+      ++m_next;
+    }
+    return done;
+  }
+
+  bool rewind() override {
+    if (ov_raw_seek(&m_vf, 0) != 0) {
+      if (!m_failure_logged) log_line("AUDIO", "%s: cannot go back to the start", m_path.c_str());
+      m_failure_logged = true;
+      return false;
+    }
+    m_window.clear();
+    m_first = 0;
+    m_next = 0;
+    m_ended = false;
+    m_first_link = -1;
+    return true;
+  }
+
+ private:
+  static constexpr int k_chunk = 4096;  // source frames per decode call at most
+
+  int64_t window_end() const { return m_first + static_cast<int64_t>(m_window.size() / 2); }
+
+  // Source frames before `frame` are no longer needed; moved out in large steps.
+  void drop_before(int64_t frame) {
+    const int64_t drop = std::min(frame - m_first, static_cast<int64_t>(m_window.size() / 2));
+    if (drop < k_chunk) return;
+    m_window.erase(m_window.begin(), m_window.begin() + drop * 2);
+    m_first += drop;
+  }
+
+  // One decode call's frames onto the window, or the end of the stream.
+  void decode_more() {
+    float** pcm = nullptr;
+    int link = 0;
+    const long n = ov_read_float(&m_vf, &pcm, k_chunk, &link);
+    if (n == OV_HOLE) return;
+    if (n <= 0) {
+      if (n < 0 && !m_failure_logged) {
+        log_line("AUDIO", "%s: damaged Vorbis data (%ld); the sound ends there", m_path.c_str(), n);
+        m_failure_logged = true;
+      }
+      m_ended = true;
+      return;
+    }
+    if (m_first_link < 0) m_first_link = link;
+    if (link != m_first_link) {
+      const vorbis_info* vi = ov_info(&m_vf, link);
+      if (!vi || vi->channels != m_channels || vi->rate != m_rate) {
+        if (!m_failure_logged) {
+          log_line("AUDIO", "%s: a chained part changes rate or channels; the sound ends there", m_path.c_str());
+        }
+        m_failure_logged = true;
+        m_ended = true;
+        return;
+      }
+    }
+    for (long f = 0; f < n; ++f) {
+      const float l = pcm[0][f];
+      m_window.push_back(l);
+      m_window.push_back(m_channels == 2 ? pcm[1][f] : l);
+    }
+  }
+
+  std::FILE* m_file;
+  std::string m_path;
+  OggVorbis_File m_vf{};
+  bool m_open = false;
+  int m_channels = 0;
+  long m_rate = 0;
+  double m_step = 1.0;
+  std::vector<float> m_window;  // source frames from m_first, interleaved stereo
+  int64_t m_first = 0;
+  int64_t m_next = 0;  // the next output frame
+  int m_first_link = -1;
+  bool m_ended = false;
+  bool m_failure_logged = false;  // one line per source, whatever keeps failing
+};
+
 }  // namespace
+
+std::unique_ptr<audio_source> open_vorbis_file(const char* path) {
+  if (!path) {
+    log_line("AUDIO", "open_vorbis_file: no path");
+    return nullptr;
+  }
+  std::FILE* file = open_shared(path, "rb");
+  if (!file) {
+    log_line("AUDIO", "%s: cannot open the sound file", path);
+    return nullptr;
+  }
+  auto source = std::make_unique<vorbis_file_source>(file, path);
+  if (!source->open()) return nullptr;
+  return source;
+}
 
 bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
                    int* source_rate, int* source_channels) {

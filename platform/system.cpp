@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -454,6 +455,14 @@ message_box_hook set_message_box_hook(message_box_hook hook) {
   message_box_hook previous = std::move(g_message_box_hook);
   g_message_box_hook = std::move(hook);
   return previous;
+}
+
+// [memory]
+
+unsigned release_free_memory() {
+  static std::atomic<unsigned> s_runs{0};
+  malloc_trim(0);
+  return ++s_runs;
 }
 
 }  // namespace platform

@@ -105,6 +105,12 @@ bool take_quit_signal();
 // Forgets a recorded signal (a test program that raised one and goes on).
 void clear_quit_signal();
 
+// Memory. Gives the heap's free pages back to the system (glibc's malloc_trim),
+// for the moments when much has just been freed (a level closing): the
+// allocator keeps freed memory for reuse otherwise. Returns how many times it
+// has run in this process.
+unsigned release_free_memory();
+
 // Message box.
 using message_box_hook = std::function<void(const std::wstring& text, const std::wstring& caption)>;
 // Always logs "MSGBOX: caption: text"; then the hook when one is installed, else

@@ -1,6 +1,7 @@
 // Defaults, copy, blend and attribute reading of the plain object's key.
 #include "slide_show/scene_object_key.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,10 +58,13 @@ void SceneObjectKey::interpolate(const SceneObjectKey& a, const SceneObjectKey& 
   scale_y = lerp(a.scale_y, b.scale_y, t);
   angle = lerp(a.angle, b.angle, t);
   // Truncating the product (not the sum) makes 0 -> 255 at 0.5 read 127 and
-  // 255 -> 0 read 128: both round toward the from key.
+  // 255 -> 0 read 128: both round toward the from key. An acc outside 0..1
+  // eases past the keys (t beyond 1 or below 0): channels stop at 0 and 255
+  // rather than wrap around in the byte.
   for (int i = 0; i < 4; ++i) {
     const float delta = (static_cast<float>(b.color[i]) - static_cast<float>(a.color[i])) * t;
-    color[i] = static_cast<uint8_t>(a.color[i] + truncate_to_int64(delta));
+    const int64_t channel = a.color[i] + truncate_to_int64(delta);
+    color[i] = static_cast<uint8_t>(std::clamp<int64_t>(channel, 0, 255));
   }
   inherit_color = a.inherit_color;
   visible = a.visible;

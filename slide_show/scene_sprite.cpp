@@ -100,14 +100,16 @@ bool SceneSpriteKey::read_attribute(const char* name, const char* value) {
     return ok;
   }
   if (is(name, "clip_rect")) {
-    int v[4] = {truncate_to_int(clip_left), truncate_to_int(clip_top), truncate_to_int(clip_right - clip_left),
-                truncate_to_int(clip_bottom - clip_top)};
-    const bool ok = read_int_list(value, v, 4);
-    clip_left = static_cast<float>(v[0]);
-    clip_top = static_cast<float>(v[1]);
-    clip_right = static_cast<float>(v[0]) + static_cast<float>(v[2]);
-    clip_bottom = static_cast<float>(v[1]) + static_cast<float>(v[3]);
-    return ok;
+    // "x; y; w; h" is stored as left, top, right, bottom: a field changes only
+    // when the token it comes from was read (right needs x and w, bottom y and h),
+    // so a short value leaves the fields after the missing token as they were.
+    int v[4] = {0, 0, 0, 0};
+    const int read = read_int_tokens(value, v, 4);
+    if (read >= 1) clip_left = static_cast<float>(v[0]);
+    if (read >= 2) clip_top = static_cast<float>(v[1]);
+    if (read >= 3) clip_right = static_cast<float>(v[0]) + static_cast<float>(v[2]);
+    if (read >= 4) clip_bottom = static_cast<float>(v[1]) + static_cast<float>(v[3]);
+    return read == 4;
   }
   return false;
 }
@@ -146,7 +148,12 @@ void SceneSprite::load_texture() {
   e_engine::s_texture_cache* cache = texture_cache();
   if (cache == nullptr || texture_path_.empty()) return;
   texture_ = cache->load_texture(texture_path_.c_str(), false);
-  if (texture_ != nullptr && pending_rows_ >= 1) texture_->sheet_rows = pending_rows_;
+  if (texture_ == nullptr) return;
+  if (pending_rows_ >= 1) texture_->sheet_rows = pending_rows_;
+  // On the device now, while the slide loads: a first upload in the middle of
+  // the slide (when the sprite first shows) allocates and hitches. The draw
+  // still uploads a texture the device lost or could not take yet.
+  e_engine::s_texture_cache::upload_texture(texture_, false);
 }
 
 bool SceneSprite::read_attribute(const char* name, const char* value) {

@@ -8,6 +8,7 @@
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
 #include "engine_library/render/graph.h"
+#include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/font.h"
 #include "platform/log.h"
 #include "slide_show/scene_values.h"
@@ -101,7 +102,11 @@ void SceneText::find_font(const std::string& name) {
   e_engine::s_font_cache* cache = font_cache();
   if (cache == nullptr) return;
   font = cache->find_font(name.c_str());
-  if (font != nullptr) ++font->ref_count;
+  if (font == nullptr) return;
+  ++font->ref_count;
+  // Its glyph page goes to the device while the slide loads, as the sprites'
+  // textures do, so the first frame that shows the text does not upload it.
+  e_engine::s_texture_cache::upload_texture(font->texture, false);
 }
 
 void SceneText::release_font() {

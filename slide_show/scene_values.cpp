@@ -25,16 +25,22 @@ std::string_view next_token(std::string_view& rest, const char* separators) {
   return token;
 }
 
+// The number of leading tokens read and stored.
 template <class T, class Read>
-bool read_list(const char* value, T* out, int count, const char* separators, Read read) {
-  if (value == nullptr) return false;
+int read_tokens(const char* value, T* out, int count, const char* separators, Read read) {
+  if (value == nullptr) return 0;
   std::string_view rest(value);
   for (int i = 0; i < count; ++i) {
     std::string_view token = next_token(rest, separators);
-    if (token.empty()) return false;
+    if (token.empty()) return i;
     out[i] = read(token);
   }
-  return true;
+  return count;
+}
+
+template <class T, class Read>
+bool read_list(const char* value, T* out, int count, const char* separators, Read read) {
+  return read_tokens(value, out, count, separators, read) == count;
 }
 
 }  // namespace
@@ -71,6 +77,10 @@ bool read_float_list(const char* value, float* out, int count) {
 
 bool read_int_list(const char* value, int* out, int count) {
   return read_list(value, out, count, "; ", [](std::string_view token) { return text_to_int(token); });
+}
+
+int read_int_tokens(const char* value, int* out, int count) {
+  return read_tokens(value, out, count, "; ", [](std::string_view token) { return text_to_int(token); });
 }
 
 bool read_color_value(const char* value, uint8_t out[4]) {

@@ -27,6 +27,8 @@ bool read_float_value(const char* value, float& out);
 // the values before the missing one are stored, the rest stay unchanged, false.
 bool read_float_list(const char* value, float* out, int count);
 bool read_int_list(const char* value, int* out, int count);
+// read_int_list that tells how many leading tokens were stored (count when all).
+int read_int_tokens(const char* value, int* out, int count);
 
 // Four integers split by runs of ',' and ' ', each kept as its low byte; the
 // same rule for missing tokens.

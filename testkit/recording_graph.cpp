@@ -1,6 +1,6 @@
-// The recording renderer: copies every draw into `draws`, keeps textures as CPU
-// words and checks every lock against the texture's bounds, so a drawing or
-// upload fault shows up as a wrong record or a failed lock, never as a crash.
+// The recording renderer: copies every draw into `draws` (or only counts it),
+// keeps textures as CPU words and checks every lock against the texture's
+// bounds, so a drawing or upload fault shows up as a wrong record or a failed lock, never as a crash.
 #include "testkit/recording_graph.h"
 
 #include <algorithm>
@@ -168,7 +168,7 @@ void recording_graph::release_texture(texture_handle& handle) {
 }
 
 void recording_graph::bind_texture(e_engine::s_texture* texture) {
-  binds.push_back(texture);
+  if (keep_records) binds.push_back(texture);
   if (texture) e_engine::s_texture_cache::upload_texture(texture, false);
 }
 
@@ -183,57 +183,57 @@ std::vector<Vertex> copy_of(const Vertex* vertices, int count) {
 }  // namespace
 
 draw_result recording_graph::draw_line_strip(const s_vertex_xyz* vertices, int count) {
-  draws.push_back({primitive::line_strip, layout::xyz, nullptr, copy_of(vertices, count), {}, {}});
+  if (keep_draw()) draws.push_back({primitive::line_strip, layout::xyz, nullptr, copy_of(vertices, count), {}, {}});
   return 0;
 }
 
 draw_result recording_graph::draw_strip_rhw2(texture_handle texture, const s_vertex_rhw2* vertices, int count) {
-  draws.push_back({primitive::strip, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
+  if (keep_draw()) draws.push_back({primitive::strip, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
   return 0;
 }
 
 draw_result recording_graph::draw_strip_rhw(texture_handle texture, const s_port_vertex* vertices, int count) {
-  draws.push_back({primitive::strip, layout::rhw, texture, {}, copy_of(vertices, count), {}});
+  if (keep_draw()) draws.push_back({primitive::strip, layout::rhw, texture, {}, copy_of(vertices, count), {}});
   return 0;
 }
 
 draw_result recording_graph::draw_strip_xyz(texture_handle texture, const s_vertex_xyz* vertices, int count) {
-  draws.push_back({primitive::strip, layout::xyz, texture, copy_of(vertices, count), {}, {}});
+  if (keep_draw()) draws.push_back({primitive::strip, layout::xyz, texture, copy_of(vertices, count), {}, {}});
   return 0;
 }
 
 draw_result recording_graph::draw_list_rhw2(texture_handle texture, const s_vertex_rhw2* vertices, int count) {
-  draws.push_back({primitive::list, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
+  if (keep_draw()) draws.push_back({primitive::list, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
   return 0;
 }
 
 draw_result recording_graph::draw_list_rhw(texture_handle texture, const s_port_vertex* vertices, int count) {
-  draws.push_back({primitive::list, layout::rhw, texture, {}, copy_of(vertices, count), {}});
+  if (keep_draw()) draws.push_back({primitive::list, layout::rhw, texture, {}, copy_of(vertices, count), {}});
   return 0;
 }
 
 draw_result recording_graph::draw_list_xyz(texture_handle texture, const s_vertex_xyz* vertices, int count) {
-  draws.push_back({primitive::list, layout::xyz, texture, copy_of(vertices, count), {}, {}});
+  if (keep_draw()) draws.push_back({primitive::list, layout::xyz, texture, copy_of(vertices, count), {}, {}});
   return 0;
 }
 
 draw_result recording_graph::draw_fan_rhw2(texture_handle texture, const s_vertex_rhw2* vertices, int count) {
-  draws.push_back({primitive::fan, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
+  if (keep_draw()) draws.push_back({primitive::fan, layout::rhw2, texture, {}, {}, copy_of(vertices, count)});
   return 0;
 }
 
 draw_result recording_graph::draw_fan_rhw(texture_handle texture, const s_port_vertex* vertices, int count) {
-  draws.push_back({primitive::fan, layout::rhw, texture, {}, copy_of(vertices, count), {}});
+  if (keep_draw()) draws.push_back({primitive::fan, layout::rhw, texture, {}, copy_of(vertices, count), {}});
   return 0;
 }
 
 draw_result recording_graph::draw_fan_xyz(texture_handle texture, const s_vertex_xyz* vertices, int count) {
-  draws.push_back({primitive::fan, layout::xyz, texture, copy_of(vertices, count), {}, {}});
+  if (keep_draw()) draws.push_back({primitive::fan, layout::xyz, texture, copy_of(vertices, count), {}, {}});
   return 0;
 }
 
 void recording_graph::set_second_texture(texture_handle texture, int mode) {
-  stage_calls.push_back({texture, mode});
+  if (keep_records) stage_calls.push_back({texture, mode});
 }
 
 }  // namespace velmora_test

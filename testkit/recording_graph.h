@@ -66,6 +66,10 @@ class recording_graph final : public e_engine::s_graph {
   device_settings settings;  // read by set_mode
   int fail_next_creates = 0;  // the next N create_texture calls fail
   int fail_next_locks = 0;    // the next N lock calls (rect or whole) fail
+  // False: draw, blend, stage and bind calls are only counted (draw_calls), so
+  // drawing allocates nothing in the recorder (for allocation counts).
+  bool keep_records = true;
+  long long draw_calls = 0;  // every draw call, kept or not
   // Forgets the recorded calls (textures stay).
   void clear_records();
 
@@ -124,16 +128,24 @@ class recording_graph final : public e_engine::s_graph {
   void set_second_texture(e_engine::texture_handle texture, int mode) override;
 
  protected:
-  void device_blend_add() override { blend_calls.push_back(e_engine::k_blend_add); }
-  void device_blend_alpha() override { blend_calls.push_back(e_engine::k_blend_alpha); }
-  void device_blend_multiply() override { blend_calls.push_back(e_engine::k_blend_multiply); }
-  void device_blend_multiply2x() override { blend_calls.push_back(e_engine::k_blend_multiply2x); }
-  void device_blend_add_color() override { blend_calls.push_back(e_engine::k_blend_add_color); }
-  void device_blend_alpha_color() override { blend_calls.push_back(e_engine::k_blend_alpha_color); }
+  void device_blend_add() override { record_blend(e_engine::k_blend_add); }
+  void device_blend_alpha() override { record_blend(e_engine::k_blend_alpha); }
+  void device_blend_multiply() override { record_blend(e_engine::k_blend_multiply); }
+  void device_blend_multiply2x() override { record_blend(e_engine::k_blend_multiply2x); }
+  void device_blend_add_color() override { record_blend(e_engine::k_blend_add_color); }
+  void device_blend_alpha_color() override { record_blend(e_engine::k_blend_alpha_color); }
 
  private:
   cpu_texture* find(e_engine::texture_handle handle);
   bool take_lock_failure();
+  void record_blend(uint32_t code) {
+    if (keep_records) blend_calls.push_back(code);
+  }
+  // Counts a draw call; true when it is to be kept.
+  bool keep_draw() {
+    ++draw_calls;
+    return keep_records;
+  }
 
   uint32_t m_logical_width;
   uint32_t m_logical_height;

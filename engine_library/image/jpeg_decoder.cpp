@@ -59,6 +59,21 @@ void jump_on_error(j_common_ptr cinfo) {
 // first needs bits it has not got (its "premature end of data segment"): from
 // the top of that iMCU row on, every row is filler. A file that lacks only its
 // end marker never gets there and keeps every row.
+// True when libjpeg's upsampler blends vertically: smooth (fancy) upsampling
+// of a component at exactly half the vertical rate, at the full or half
+// horizontal rate (its h2v2 and h1v2 filters; other ratios repeat rows).
+bool chroma_takes_the_row_below(j_decompress_ptr cinfo) {
+  if (!cinfo->do_fancy_upsampling || cinfo->comp_info == nullptr) return false;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+    const bool half_height = c.v_samp_factor * 2 == cinfo->max_v_samp_factor;
+    const bool width_kept_or_halved =
+        c.h_samp_factor == cinfo->max_h_samp_factor || c.h_samp_factor * 2 == cinfo->max_h_samp_factor;
+    if (half_height && width_kept_or_halved) return true;
+  }
+  return false;
+}
+
 void note_end_of_data(jpeg_job* job, int code) {
   if (job->phase != jpeg_phase::decoding) return;
   if (code == JWRN_JPEG_EOF) job->data_ended = true;
@@ -66,7 +81,12 @@ void note_end_of_data(jpeg_job* job, int code) {
   j_decompress_ptr cinfo = &job->cinfo;
   // Output is never scaled, so an iMCU row is max_v_samp_factor blocks of DCTSIZE rows;
   // input_iMCU_row is the one being decoded.
-  const unsigned row = unsigned(cinfo->input_iMCU_row) * unsigned(cinfo->max_v_samp_factor) * DCTSIZE;
+  unsigned row = unsigned(cinfo->input_iMCU_row) * unsigned(cinfo->max_v_samp_factor) * DCTSIZE;
+  // Smooth upsampling of chroma at half the vertical rate (4:2:0, 4:4:0) makes
+  // the lower row of each pair from its chroma row and the one below it, so
+  // the last row above the missing data takes a quarter of its colour from
+  // filler: it is not kept either.
+  if (row > 0 && chroma_takes_the_row_below(cinfo)) --row;
   if (row < job->missing_from) job->missing_from = row;
 }
 

@@ -2,7 +2,8 @@
 // hover from the pointer, scrolling by moving every row's quads, the selector
 // sprite (cell 1 hover, cell 2 selected) and the clipped draw. Row positions
 // are local-quad pixels: the draw carries them through the list's transform,
-// while hover and scrolling take them as screen pixels (a still list).
+// and hover and scrolling bring the pointer and the frame quad back into that
+// space, so they stay right while a parent moves (a screen sliding in).
 #include "engine_library/widgets/list.h"
 
 #include <algorithm>
@@ -35,6 +36,18 @@ void read_colour(std::string_view text, uint8_t out[4]) {
 }
 
 int truncate(float v) { return static_cast<int>(std::trunc(v)); }
+
+// The local y of screen point (x, y) under an affine local -> screen transform:
+// the second row of the inverse of [m0 m1; m3 m4] applied to (x - m2, y - m5).
+// False for a transform that flattens the list (nothing maps back).
+bool local_y(const s_matrix_3x3& m, float x, float y, float* out) {
+  const float det = m.m0 * m.m4 - m.m1 * m.m3;
+  if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
+  const float v = (-m.m3 * (x - m.m2) + m.m0 * (y - m.m5)) / det;
+  if (!std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
 
 }  // namespace
 
@@ -123,7 +136,9 @@ void t_s_list::release() {
 }
 
 void t_s_list::on_mouse_move(float point[2]) {
-  hover_row = hit_test(point) ? hover_row_at(truncate(point[1])) : -1;
+  // The point is in screen pixels; the rows are laid out in local ones.
+  float y = 0.0f;
+  hover_row = hit_test(point) && local_y(transform, point[0], point[1], &y) ? hover_row_at(truncate(y)) : -1;
 }
 
 int t_s_list::on_mouse_down(float /*point*/[2], int button) {
@@ -157,8 +172,17 @@ int t_s_list::hover_row_at(int y) const {
 int t_s_list::get_scroll_for_row(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= rows.size()) return 0;
   const int t = truncate(row_top(row));
-  const int list_top = truncate(current_frame.quad.y1);
-  const int list_bottom = truncate(current_frame.quad.y0);
+  // The frame quad's left edge (screen pixels) brought back to the rows' local
+  // space; a flattened list keeps its local rectangle.
+  const s_corner_quad& q = current_frame.quad;
+  float top = local_quad.y1;
+  float bottom = local_quad.y0;
+  if (!local_y(transform, q.x1, q.y1, &top) || !local_y(transform, q.x0, q.y0, &bottom)) {
+    top = local_quad.y1;
+    bottom = local_quad.y0;
+  }
+  const int list_top = truncate(top);
+  const int list_bottom = truncate(bottom);
   if (t < list_top) return t - list_top;
   if (t + row_height > list_bottom) return t + row_height - list_bottom;
   return 0;

@@ -41,7 +41,8 @@ class t_s_list : public t_s_obj {
   int can_take_focus() override { return 1; }
 
   // [geometry] Rows are laid out in the local quad's space; tops and y are
-  // logical pixels. -1 without rows, with a row height below 1, or outside them.
+  // logical pixels of that space (the pointer and the frame quad are mapped
+  // back into it). -1 without rows, with a row height below 1, or outside them.
   int hover_row_at(int y) const;
   // The scroll that brings row into view: negative above the list's top,
   // positive below its bottom, 0 when it shows (or for no such row).

@@ -36,6 +36,7 @@
 #include "game_shell/script/api_game.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/system.h"
 
 s_menu_game_interface* g_level_screen = nullptr;
 bool g_fast_help = false;
@@ -117,6 +118,10 @@ s_menu_game_interface::s_menu_game_interface() {
 s_menu_game_interface::~s_menu_game_interface() {
   if (g_level_screen == this) g_level_screen = nullptr;
   s_script_basis::release();
+  // The GUI manager deletes a screen after its whole tree: the level's scene,
+  // pictures and sounds are freed by now, and the heap they held goes back to
+  // the system instead of staying with the allocator from level to level.
+  platform::release_free_memory();
 }
 
 void s_menu_game_interface::on_opened() {}

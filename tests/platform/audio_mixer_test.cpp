@@ -1,11 +1,14 @@
 // The mixer core without a device: slides counted in frames and their one-time
 // syncs, fade-outs that stop their channel, gap-free loops, sums and clamping,
-// and unknown handles.
+// unknown handles, and channels fed by a source as they play.
 #include "platform/audio_mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/support/log_capture.h"
@@ -232,3 +235,151 @@ TEST(audio_mixer, unknown_handles_and_empty_streams_are_refused_with_a_log_line)
 }
 
 }  // namespace
+
+// [source channels] A sound pulled from a source as it plays mixes exactly as the
+// same sound decoded whole, across the source's blocks, loops, restarts and
+// stops; a source that fails part-way or cannot go back ends its channel.
+
+// Frame f of the sound is (s(f), -s(f)) with s(f) = (f % 1000 + 1) / 2000, so
+// every frame tells where it came from.
+float sample(int64_t f) { return static_cast<float>(f % 1000 + 1) / 2000.0f; }
+
+std::vector<float> numbered(int frames) {
+  std::vector<float> s(static_cast<size_t>(frames) * 2);
+  for (int f = 0; f < frames; ++f) {
+    s[2 * f] = sample(f);
+    s[2 * f + 1] = -sample(f);
+  }
+  return s;
+}
+
+struct source_log {
+  int reads = 0;
+  int rewinds = 0;
+};
+
+// `frames` frames of numbered(); from fail_at on, every read gives nothing (a
+// file damaged there); rewind fails when told to.
+class fake_source final : public platform::audio_source {
+ public:
+  fake_source(int frames, source_log* log, int fail_at = -1, bool can_rewind = true)
+      : m_frames(frames), m_log(log), m_fail_at(fail_at), m_can_rewind(can_rewind) {}
+  int read(float* out, int frames) override {
+    ++m_log->reads;
+    const int64_t end = m_fail_at >= 0 ? std::min<int64_t>(m_fail_at, m_frames) : m_frames;
+    int n = 0;
+    for (; n < frames && m_next < end; ++n, ++m_next) {
+      out[2 * n] = sample(m_next);
+      out[2 * n + 1] = -sample(m_next);
+    }
+    return n;
+  }
+  bool rewind() override {
+    ++m_log->rewinds;
+    if (!m_can_rewind) return false;
+    m_next = 0;
+    return true;
+  }
+
+ private:
+  int64_t m_frames;
+  source_log* m_log;
+  int64_t m_fail_at;
+  bool m_can_rewind;
+  int64_t m_next = 0;
+};
+
+TEST(audio_mixer, a_source_channel_mixes_as_the_same_sound_decoded_whole) {
+  // 10,000 frames span three of the source's blocks; the steps stop, restart
+  // and resume at odd places, and run a plain channel past its end.
+  constexpr int k_frames = 10000;
+  struct step {
+    enum { mix, play, restart, stop, loop_on, loop_off } what;
+    int frames;
+  };
+  const step steps[] = {
+      {step::play, 0},    {step::mix, 1024},  {step::mix, 3100},  {step::stop, 0},    {step::mix, 500},
+      {step::play, 0},    {step::mix, 4000},  {step::restart, 0}, {step::mix, 777},   {step::loop_on, 0},
+      {step::mix, 12000}, {step::mix, 9000},  {step::loop_off, 0}, {step::mix, 11000}, {step::play, 0},
+      {step::mix, 2048},
+  };
+  source_log log;
+  audio_mixer whole;
+  audio_mixer streamed;
+  const auto a = whole.add_stream(numbered(k_frames));
+  const auto b = streamed.add_source(std::make_unique<fake_source>(k_frames, &log));
+  ASSERT_NE(b, 0u);
+  streamed.play(b, true);
+  EXPECT_EQ(log.reads + log.rewinds, 0) << "nothing is decoded outside the mix";
+  streamed.stop(b);
+  int index = 0;
+  for (const step& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    switch (s.what) {
+      case step::mix: {
+        const std::vector<float> want = mix(whole, s.frames);
+        const std::vector<float> got = mix(streamed, s.frames);
+        ASSERT_EQ(got, want);
+        break;
+      }
+      case step::play:
+      case step::restart:
+        whole.play(a, s.what == step::restart);
+        streamed.play(b, s.what == step::restart);
+        break;
+      case step::stop:
+        whole.stop(a);
+        streamed.stop(b);
+        break;
+      case step::loop_on:
+      case step::loop_off:
+        whole.set_loop(a, s.what == step::loop_on);
+        streamed.set_loop(b, s.what == step::loop_on);
+        break;
+    }
+    EXPECT_EQ(streamed.is_active(b), whole.is_active(a));
+    EXPECT_EQ(streamed.position(b), whole.position(a));
+  }
+  EXPECT_GT(log.rewinds, 2);
+  EXPECT_TRUE(streamed.remove_stream(b));
+}
+
+TEST(audio_mixer, a_source_that_fails_or_cannot_go_back_ends_its_channel) {
+  struct fail_case {
+    const char* label;
+    int fail_at;
+    bool can_rewind;
+    bool loop;
+    int heard;         // frames of sound in 20,000 mixed frames
+    bool active_after;
+  };
+  const fail_case cases[] = {
+      {"damaged at 5000, once", 5000, true, false, 5000, false},
+      {"damaged at 5000, looping", 5000, true, true, 20000, true},  // the good part again and again
+      {"damaged at once, looping", 0, true, true, 0, false},        // nothing to loop: stops, no spin
+      {"cannot go back, looping", -1, false, true, 8000, false},    // one pass of its 8,000 frames
+  };
+  for (const fail_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    source_log log;
+    audio_mixer m;
+    const auto h = m.add_source(std::make_unique<fake_source>(8000, &log, c.fail_at, c.can_rewind));
+    m.set_loop(h, c.loop);
+    m.play(h, true);
+    const std::vector<float> out = mix(m, 20000);
+    int heard = 0;
+    for (int f = 0; f < 20000; ++f) {
+      if (out[2 * f] == 0.0f) continue;
+      ++heard;
+      const int64_t source_frame = c.fail_at > 0 ? f % c.fail_at : f;
+      EXPECT_EQ(out[2 * f], sample(source_frame)) << "frame " << f;
+    }
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(m.is_active(h), c.active_after);
+    EXPECT_LT(log.reads, 20) << "reads come a block at a time";
+  }
+  velmora_test::log_capture capture;
+  audio_mixer m;
+  EXPECT_EQ(m.add_source(nullptr), 0u);
+  EXPECT_TRUE(capture.contains("add_source"));
+}

@@ -1,10 +1,12 @@
 // The audio layer: Ogg Vorbis decoding (mono or stereo, any rate, resampled to
-// 44100 Hz), refusal of bad bytes, streams from data paths, and the device on
+// 44100 Hz), refusal of bad bytes, streams from data paths (music decoded as it
+// plays, frame for frame as decoded whole), and the device on
 // SDL's dummy driver playing a real stream to its end.
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -102,6 +104,66 @@ TEST(audio_stream, files_open_by_data_path_and_unknown_handles_are_refused) {
   EXPECT_EQ(platform::audio_channel_get_volume(h), 0.0f);
   EXPECT_FALSE(platform::audio_stream_free(h));
   EXPECT_TRUE(log.contains("unknown stream handle"));
+}
+
+// Mixes `frames` frames with only channel h playing, from its start.
+std::vector<float> play_alone(platform::audio_handle h, bool loop, int frames) {
+  platform::audio_channel_set_loop(h, loop);
+  platform::audio_channel_play(h, true);
+  std::vector<float> out(static_cast<size_t>(frames) * 2);
+  for (int done = 0; done < frames; done += 1024) {
+    platform::audio_mix_frames(out.data() + static_cast<size_t>(done) * 2, std::min(1024, frames - done));
+  }
+  platform::audio_channel_stop(h);
+  return out;
+}
+
+TEST(audio_stream, music_from_its_file_gives_the_frames_of_the_whole_decode) {
+  // The same file streamed and decoded whole, played alone two and a half
+  // times over (looping, so the stream goes back to its start twice) and then
+  // once past its end; also a file cut short, whose damaged end the stream
+  // meets while playing.
+  velmora_test::temp_dir dir;
+  struct stream_case {
+    const char* label;
+    int channels, rate;
+    bool cut;
+  };
+  const stream_case cases[] = {
+      {"stereo 44100", 2, 44100, false}, {"mono 22050", 1, 22050, false}, {"stereo 48000", 2, 48000, false},
+      {"mono 8000", 1, 8000, false},     {"cut short", 2, 44100, true},
+  };
+  for (const stream_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string ogg = velmora_test::ogg_tone(c.cut ? 6.0 : 0.5, c.channels, c.rate);
+    if (c.cut) ogg.resize(ogg.size() / 2);
+    const std::string path = dir.write(std::string("sound/") + (c.cut ? "cut" : "tone") + std::to_string(c.rate) + ".ogg", ogg);
+    std::vector<float> pcm;
+    velmora_test::log_capture log;
+    ASSERT_TRUE(platform::audio_decode_file(path.c_str(), &pcm, nullptr, nullptr)) << (log.lines().empty() ? "" : log.lines().back());
+    const int frames = static_cast<int>(pcm.size() / 2);
+    if (c.cut) {
+      EXPECT_GT(frames, 44100);   // of its 6 s, more than one
+      EXPECT_LT(frames, 198450);  // and less than 4.5
+    }
+    const platform::audio_handle whole = platform::audio_stream_create_file(path.c_str());
+    const platform::audio_handle streamed = platform::audio_stream_open_file(path.c_str());
+    ASSERT_NE(whole, 0u);
+    ASSERT_NE(streamed, 0u);
+    const int span = frames * 5 / 2;
+    EXPECT_EQ(play_alone(streamed, true, span), play_alone(whole, true, span));
+    EXPECT_EQ(play_alone(streamed, false, frames + 3000), play_alone(whole, false, frames + 3000));
+    EXPECT_FALSE(platform::audio_channel_is_active(streamed));
+    EXPECT_TRUE(platform::audio_stream_free(streamed));
+    EXPECT_TRUE(platform::audio_stream_free(whole));
+  }
+
+  velmora_test::log_capture log;
+  const std::string broken = dir.write("sound/broken.ogg", "OggS but not really a stream");
+  EXPECT_EQ(platform::audio_stream_open_file(broken.c_str()), 0u);
+  EXPECT_TRUE(log.contains("broken.ogg"));
+  EXPECT_EQ(platform::audio_stream_open_file((dir.path() / "missing.ogg").c_str()), 0u);
+  EXPECT_TRUE(log.contains("missing.ogg"));
 }
 
 class audio_device : public testing::Test {

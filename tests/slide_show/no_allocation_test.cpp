@@ -114,8 +114,9 @@ TEST(SceneNoAllocation, ThousandStepsOfAPlayingTree) {
 
 // A slide loaded from its file, every kind in it: sheet cells stepping, a
 // clipped sprite, texts, a looping controller starting and stopping a slave, a
-// sound. Updates are counted; drawing goes to the recorder, which keeps what
-// it is sent and so allocates itself.
+// sound. Updates and drawing are counted from the first frame on: textures reach
+// the device while the slide loads, and the recorder only counts what it is
+// sent (keeping it would allocate in the recorder itself).
 class SlideNoAllocation : public slide_test::SlideWorld {};
 
 TEST_F(SlideNoAllocation, ThousandStepsOfALoadedSlide) {
@@ -142,8 +143,8 @@ TEST_F(SlideNoAllocation, ThousandStepsOfALoadedSlide) {
   ASSERT_TRUE(load(xml));
   widget->root().play(true);
   const uint8_t host_color[4] = {255, 255, 255, 200};
-  widget->update(10);
-  widget->draw();  // the first draw of each texture uploads it
+  graph.keep_records = false;
+  const int textures_after_load = graph.creates;
 
   g_allocations = 0;
   g_counting = true;
@@ -151,10 +152,14 @@ TEST_F(SlideNoAllocation, ThousandStepsOfALoadedSlide) {
     widget->root().set_host_color(host_color);
     widget->root().set_dirty();
     widget->update(10);
+    widget->draw();
   }
   g_counting = false;
 
   EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_GT(textures_after_load, 0) << "the sheet went to the device while loading";
+  EXPECT_EQ(graph.creates, textures_after_load) << "no texture was made while playing";
+  EXPECT_GT(graph.draw_calls, 1000) << "the slide was drawn";
   EXPECT_TRUE(widget->is_playing());
   EXPECT_GT(find<e_slide_show::SceneSprite>("spark")->player().loop_count(), 0);  // the controller ran it
 }

@@ -175,6 +175,31 @@ TEST_F(SceneKinds, AClippedSpriteShowsThePartOfTheCellWhereItLiesInTheQuad) {
   EXPECT_NEAR(vs(graph.draws[0]).low, 0.5f, 1e-5f);
 }
 
+TEST(SceneSpriteKey, AShortClipRectKeepsTheFieldsAfterTheMissingToken) {
+  // Each value is read after "0;0;10;10" (left 0, top 0, right 10, bottom 10).
+  struct clip_case {
+    const char* value;
+    bool ok;
+    float left, top, right, bottom;
+  };
+  const clip_case cases[] = {
+      {"5;6;20;30", true, 5, 6, 25, 36},  // right = x + w, bottom = y + h
+      {"5 6", false, 5, 6, 10, 10},       // no w or h: right and bottom stay
+      {"5;6;20", false, 5, 6, 25, 10},    // no h: bottom stays
+      {"5", false, 5, 0, 10, 10},
+      {"", false, 0, 0, 10, 10},
+  };
+  for (const clip_case& c : cases) {
+    e_slide_show::SceneSpriteKey key;
+    ASSERT_TRUE(key.read_attribute("clip_rect", "0;0;10;10"));
+    EXPECT_EQ(key.read_attribute("clip_rect", c.value), c.ok) << c.value;
+    EXPECT_EQ(key.clip_left, c.left) << c.value;
+    EXPECT_EQ(key.clip_top, c.top) << c.value;
+    EXPECT_EQ(key.clip_right, c.right) << c.value;
+    EXPECT_EQ(key.clip_bottom, c.bottom) << c.value;
+  }
+}
+
 TEST_F(SceneKinds, CellsStepThroughTheSheetDuringASegment) {
   const std::string sheet = image("cells.tga", 8, 64);  // 8 rows of 8 pixels
   ASSERT_TRUE(load(slide(sprite(sheet, "rows=\"8\"",

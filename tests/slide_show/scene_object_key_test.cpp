@@ -89,6 +89,37 @@ TEST(SceneObjectKey, InterpolationOfFieldsFramesAndColours) {
   EXPECT_EQ(out.color[3], 200);  // 200 + 0.5 cut
 }
 
+TEST(SceneObjectKey, EasedColoursPastTheKeysStopAtTheByteRange) {
+  // acc outside 0..1 eases past the segment's ends: at t 0.5, acc 2 gives
+  // 0.5 * (0.5 + 0.5 * 4) = 1.25 and acc -1 gives 0.5 * (0.5 - 0.5 * 2) = -0.25.
+  struct colour_case {
+    uint8_t from, to;
+    float acc;
+    uint8_t expected;
+  };
+  const colour_case cases[] = {
+      {0, 255, 2.0f, 255},   // 318.75 would wrap to 62
+      {255, 0, 2.0f, 0},     // -63.75 would wrap to 193
+      {0, 255, -1.0f, 0},    // -63.75
+      {255, 0, -1.0f, 255},  // 318.75
+      {0, 255, 1.0f, 191},   // inside: 0.5 * 1.5 = 0.75, 191.25 cut
+      {100, 200, 2.0f, 225},  // past the to key but still a byte: kept
+  };
+  for (const colour_case& c : cases) {
+    SceneObjectKey a, b, out;
+    a.frame = 0;
+    b.frame = 10;
+    for (int i = 0; i < 4; ++i) {
+      a.color[i] = c.from;
+      b.color[i] = c.to;
+    }
+    out.interpolate(a, b, e_slide_show::ease_fraction(0.5f, c.acc));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(out.color[i], c.expected) << int{c.from} << " to " << int{c.to} << " acc " << c.acc << " channel " << i;
+    }
+  }
+}
+
 // [attribute formats]
 
 TEST(SceneObjectKey, AttributeFormats) {

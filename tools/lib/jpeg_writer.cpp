@@ -66,6 +66,10 @@ bool compress(const unsigned char* samples, const sample_layout& layout, unsigne
   if (layout.components != 4) cinfo.write_JFIF_header = TRUE;
   if (layout.components == 4 && !layout.settings.adobe_marker) cinfo.write_Adobe_marker = FALSE;
   cinfo.restart_in_rows = layout.settings.restart_in_rows;
+  if (layout.components == 3) {
+    cinfo.comp_info[0].h_samp_factor = layout.settings.luma_h;
+    cinfo.comp_info[0].v_samp_factor = layout.settings.luma_v;
+  }
   if (layout.settings.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const size_t stride = size_t(layout.width) * size_t(layout.components);

@@ -23,6 +23,10 @@ struct s_jpeg_settings {
   bool progressive = false;
   bool adobe_marker = true;  // four components only: false writes CMYK without Adobe's marker
   int restart_in_rows = 0;   // a restart marker after every this many MCU rows (0: none)
+  // Three components only: luma's sampling factors (chroma stays 1 x 1), so
+  // 2 x 2 is 4:2:0 (libjpeg's default), 1 x 2 is 4:4:0, 2 x 1 is 4:2:2, 1 x 1 is 4:4:4.
+  int luma_h = 2;
+  int luma_v = 2;
 };
 
 // samples: width * height * components bytes, rows from the top; 1 component is

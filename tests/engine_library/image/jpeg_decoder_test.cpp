@@ -221,33 +221,35 @@ std::vector<size_t> restart_markers(const std::string& jpeg) {
 
 TEST(JpegDecoder, RowsFromTheBlockRowWhereTheDataEndsStayZero) {
   // One restart marker after each block row (a row of MCUs) tells where each one's
-  // data starts. Default sampling gives MCUs of 8 rows for one or four components
-  // and 16 for three (luma sampled 2 x 2), so a file cut within block row k's
-  // data, or just before it, has exactly its first k * MCU height rows. With
-  // three components the last of them takes a quarter of its chroma from the
-  // (missing) chroma row below, as smooth upsampling does: it is only close. The
-  // noise (96..159 per channel) keeps chroma within 32 of neutral, so a quarter of
-  // that, times 1.772 from blue chroma to blue, moves a channel by at most 14.
+  // data starts. MCUs are 8 rows for one or four components and for three with
+  // chroma at full height (4:4:4, 4:2:2), 16 with chroma at half height (4:2:0,
+  // 4:4:0). A file cut within block row k's data, or just before it, keeps the
+  // first k * MCU height rows, exactly as the whole file decodes them; with
+  // chroma at half height the last of them is dropped too, since smooth
+  // upsampling would give it a quarter of its colour from the missing chroma row.
   struct cut_case {
     const char* label;
-    int components, w, h, mcu_height, cut_row_group, blended_rows;
+    int components, luma_h, luma_v, w, h, mcu_height, cut_row_group, kept_rows;
   };
   const cut_case cases[] = {
-      {"one component", 1, 40, 64, 8, 3, 0},
-      {"three components", 3, 48, 64, 16, 2, 1},
-      {"four components", 4, 32, 32, 8, 2, 0},
-      {"three components, cut in the first block row", 3, 48, 64, 16, 0, 0},
+      {"one component", 1, 2, 2, 40, 64, 8, 3, 24},
+      {"4:2:0", 3, 2, 2, 48, 64, 16, 2, 31},
+      {"4:4:0", 3, 1, 2, 48, 64, 16, 2, 31},
+      {"4:2:2", 3, 2, 1, 48, 64, 8, 3, 24},
+      {"4:4:4", 3, 1, 1, 48, 64, 8, 5, 40},
+      {"four components", 4, 2, 2, 32, 32, 8, 2, 16},
+      {"4:2:0, cut in the first block row", 3, 2, 2, 48, 64, 16, 0, 0},
   };
   for (const cut_case& c : cases) {
-    const std::string whole = encode_jpeg_samples(c.w, c.h, c.components,
-                                                   noise(size_t(c.w) * c.h * c.components, 11), {.restart_in_rows = 1});
+    const std::string whole =
+        encode_jpeg_samples(c.w, c.h, c.components, noise(size_t(c.w) * c.h * c.components, 11),
+                            {.restart_in_rows = 1, .luma_h = c.luma_h, .luma_v = c.luma_v});
     const std::vector<size_t> markers = restart_markers(whole);
     ASSERT_EQ(markers.size(), size_t(c.h / c.mcu_height - 1)) << c.label;
     s_image full;
     ASSERT_TRUE(decode(whole, full)) << c.label;
     const size_t group_start = c.cut_row_group == 0 ? scan_data_start(whole) : markers[c.cut_row_group - 1] + 2;
     const size_t group_end = markers[c.cut_row_group];
-    const int first_missing = c.cut_row_group * c.mcu_height;
     for (size_t cut_at : {group_start, (group_start + group_end) / 2}) {
       SCOPED_TRACE(std::string(c.label) + ", cut at byte " + std::to_string(cut_at));
       velmora_test::log_capture log;
@@ -256,13 +258,11 @@ TEST(JpegDecoder, RowsFromTheBlockRowWhereTheDataEndsStayZero) {
       ASSERT_EQ(cut.width, c.w);
       ASSERT_EQ(cut.height, c.h);
       ASSERT_EQ(log.lines().size(), 1u);
-      EXPECT_NE(log.lines()[0].find("rows " + std::to_string(first_missing) + " and below are missing"),
+      EXPECT_NE(log.lines()[0].find("rows " + std::to_string(c.kept_rows) + " and below are missing"),
                 std::string::npos)
           << log.lines()[0];
-      for (int y = 0; y < first_missing - c.blended_rows; ++y) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
-      for (int y = first_missing - c.blended_rows; y < first_missing; ++y)
-        for (int x = 0; x < c.w; ++x) EXPECT_TRUE(near(pixel(cut, x, y), pixel(full, x, y), 16)) << x << "," << y;
-      for (int y = first_missing; y < c.h; ++y) EXPECT_TRUE(row_is_zero(cut, y)) << "row " << y;
+      for (int y = 0; y < c.kept_rows; ++y) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
+      for (int y = c.kept_rows; y < c.h; ++y) EXPECT_TRUE(row_is_zero(cut, y)) << "row " << y;
     }
   }
 }

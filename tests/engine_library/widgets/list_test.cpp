@@ -238,6 +238,41 @@ TEST_F(TextList, SelectorFollowsItsRowUnderAMovedParent) {
   list->parent = nullptr;
 }
 
+TEST_F(TextList, HoverAndScrollingUnderAMovedOrScaledParent) {
+  // The rows are laid out in the list's own space (rows 2..4 show at 40, 60,
+  // 80); the pointer and the list's frame come in screen pixels.
+  struct parent_case {
+    const char* label;
+    float scale, dx, dy;
+    float pointer[2];  // screen point over local (50, 65): row 3
+  };
+  const parent_case cases[] = {
+      {"sliding in", 1.0f, 100.0f, 100.0f, {150.0f, 165.0f}},
+      {"scaled", 2.0f, -50.0f, 30.0f, {50.0f, 160.0f}},  // 2 * local + (-50, 30)
+  };
+  for (const parent_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    e_gui::t_s_obj screen_node(e_gui::type_obj);
+    screen_node.transform.set_identity().set_scale(c.scale, c.scale).set_translation(c.dx, c.dy);
+    ASSERT_TRUE(s_gui_manager::attach_child(&screen_node, list.get()));
+    e_gui::update_children(&screen_node, 0);
+    list->update_render_state();
+
+    float pointer[2] = {c.pointer[0], c.pointer[1]};
+    list->on_mouse_move(pointer);
+    EXPECT_EQ(list->hover_row, 3);
+    // Row 0 lies above the list's top (40 in its own space): selecting it
+    // brings it exactly there, and the last row is then 40 below the bottom.
+    list->select_row(0);
+    EXPECT_FLOAT_EQ(list->row_top(0), 40.0f);
+    EXPECT_EQ(list->get_scroll_for_row(4), 40);
+    list->select_row(4);
+    EXPECT_FLOAT_EQ(list->row_top(4), 80.0f);
+
+    list->parent = nullptr;
+  }
+}
+
 TEST_F(TextList, ReleaseGivesBackEveryFontReference) {
   e_gui::t_s_sprite* selector = list->selector;
   list->release();

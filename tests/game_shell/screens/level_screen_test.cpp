@@ -9,6 +9,7 @@
 #include "engine_library/widgets/progress.h"
 #include "game_shell/scenes/type_factory.h"
 #include "tests/game_shell/level_fixture.h"
+#include "platform/system.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -287,6 +288,20 @@ TEST(level_screen, the_menu_word_goes_back_to_the_main_menu) {
   s_menu_game_interface* screen = level.enter();
   type(screen, screen->k_word_menu);
   EXPECT_NE(level.screen("main_menu"), nullptr);
+}
+
+TEST(level_screen, a_closed_level_gives_its_freed_heap_back_once_its_tree_is_gone) {
+  velmora_test::require_python();
+  level_fixture level;
+  level.level(1, "<probe_game>level_trim</probe_game>");
+  s_menu_game_interface* screen = level.enter();
+  const unsigned before = platform::release_free_memory();
+  type(screen, screen->k_word_menu);
+  ASSERT_NE(level.screen("main_menu"), nullptr);
+  EXPECT_EQ(steps_until(level, [] { return g_level_screen == nullptr; }, 50) >= 0, true);
+  // The count includes the call just below: one more than that means the
+  // closing screen asked once.
+  EXPECT_EQ(platform::release_free_memory(), before + 2);
 }
 
 TEST(level_screen, a_menu_file_without_controls_and_no_user_plays_the_first_level) {
