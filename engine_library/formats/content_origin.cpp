@@ -17,11 +17,16 @@ s_content_origin_scope::s_content_origin_scope(const char* file, const s_xml_doc
 
 s_content_origin_scope::~s_content_origin_scope() { g_innermost = m_outer; }
 
-std::string content_origin_note() {
+std::string content_origin_place() {
   const s_content_origin_scope* scope = g_innermost;
   if (scope == nullptr || scope->m_file == nullptr || *scope->m_file == '\0') return {};
-  std::string note = std::string(" (asked for by ") + scope->m_file;
+  std::string place = scope->m_file;
   const int line = scope->m_document != nullptr ? scope->m_document->line_of(scope->m_node) : 0;
-  if (line > 0) note += ":" + std::to_string(line);
-  return note + ")";
+  if (line > 0) place += ":" + std::to_string(line);
+  return place;
+}
+
+std::string content_origin_note() {
+  const std::string place = content_origin_place();
+  return place.empty() ? place : " (asked for by " + place + ")";
 }

@@ -19,13 +19,15 @@ class s_content_origin_scope {
   s_content_origin_scope& operator=(const s_content_origin_scope&) = delete;
 
  private:
-  friend std::string content_origin_note();
+  friend std::string content_origin_place();
   const char* m_file;
   const s_xml_document* m_document;
   const s_xml_node* m_node;
   const s_content_origin_scope* m_outer;
 };
 
-// " (asked for by <file>:<line>)", or "" outside every scope. The line is
-// counted only here, when a log line needs it.
+// "<file>:<line>" (or the file alone when the line is not known), "" outside
+// every scope. The line is counted only here, when a log line needs it.
+std::string content_origin_place();
+// " (asked for by <place>)", or "" outside every scope.
 std::string content_origin_note();

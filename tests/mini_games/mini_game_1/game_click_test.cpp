@@ -10,6 +10,7 @@
 
 #include "effects/particle_lib.h"
 #include "game_shell/scenes/game_basis.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
 #include "tests/mini_games/mini_game_1/hidden_object_world.h"
 
 namespace {
@@ -411,6 +412,79 @@ TEST(hidden_object_clicks, binding_stops_at_the_first_name_that_cannot_be_called
       EXPECT_EQ(world.game->callbacks[i] != nullptr, c.bound[i]) << c.what << ": " << mini_game_1::callback_name(i);
     }
   }
+}
+
+// [SECTION] an open plate over the level
+
+// The level of the demo's shape: a plate game (non-modal, with its close
+// button) linked to the chest, holding the vase's only part.
+struct plate_level : hidden_object_world {
+  plate_level() {
+    mini_game_5::register_game_tags();
+    enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("chest", k_full, 450, 100, 550, 200) +
+          "<plate_game>plate" + sprite_xml("plate_back", k_full, 300, 250, 560, 430) +
+          sprite_xml("shard_p", k_full, 372, 302, 408, 338) +
+          "<button rect=\"" + hidden_object_test::rect(456, 386, 546, 416) + "\">plate_close</button></plate_game>");
+    if (game == nullptr) return;
+    plate = as_game(node("plate"));
+    plate->visible = 0;
+    plate->updating = 0;
+    vase = add_object("vase", {"shard_p"});
+    game->add_click_object(sprite("chest"), "", plate);
+    for (int i = 0; i < plate->child_count; ++i) plate->children[static_cast<size_t>(i)]->update_render_state();
+    click(150, 150);  // the vase found: its part is now something to find
+    click(150, 30);   // its menu closed again
+    screen_click(465, 150);
+    clear();
+  }
+  // Through the level screen, as the GUI manager hands the window's input on.
+  void screen_move(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_move(point);
+  }
+  void screen_press(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_down(point, e_gui::mouse_left);
+  }
+  void screen_release(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_up(point, e_gui::mouse_left);
+  }
+  void screen_click(float x, float y) const {
+    screen_move(x, y);
+    screen_press(x, y);
+    screen_release(x, y);
+  }
+  s_game_basis* plate = nullptr;
+  s_obj_main_find* vase = nullptr;
+};
+
+TEST(hidden_object_clicks, a_press_an_open_plate_took_is_no_miss_in_the_level) {
+  plate_level level;
+  ASSERT_NE(level.game, nullptr);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  // The plate's close button: the plate closes, the level hears nothing.
+  level.screen_click(500, 400);
+  EXPECT_EQ(level.plate->visible, 0);
+  EXPECT_EQ(level.game->open_child, nullptr);
+  EXPECT_EQ(level.game->sounds, strings{}) << "no miss under the button";
+  EXPECT_TRUE(level.running_emitters().empty()) << "no cross under the button";
+  EXPECT_EQ(level.calls(), "[]");
+
+  // The plate's last part taken: the plate closes under the press, and the
+  // release where its button was is no miss either.
+  level.screen_click(465, 150);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  level.clear();
+  level.screen_move(390, 320);
+  level.screen_press(390, 320);
+  ASSERT_NE(level.game->held_item, nullptr);
+  EXPECT_EQ(level.plate->activated, 0);
+  level.screen_move(500, 400);
+  level.screen_release(500, 400);
+  EXPECT_NE(level.game->held_item, nullptr) << "the part is still held";
+  EXPECT_EQ(level.game->sounds, strings{"q_click_object"});
+  EXPECT_EQ(level.calls(), "[('take', 'shard_p')]");
 }
 
 }  // namespace
