@@ -12,6 +12,7 @@
 #include "game_shell/scenes/game_basis.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "tests/mini_games/mini_game_1/hidden_object_world.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -412,6 +413,71 @@ TEST(hidden_object_clicks, binding_stops_at_the_first_name_that_cannot_be_called
       EXPECT_EQ(world.game->callbacks[i] != nullptr, c.bound[i]) << c.what << ": " << mini_game_1::callback_name(i);
     }
   }
+}
+
+// [SECTION] what leaves with a clicked or placed object
+
+TEST(hidden_object_clicks, a_clicked_simple_objects_highlight_goes_out_with_it) {
+  vase_level level;
+  ASSERT_NE(level.game, nullptr);
+  e_gui::t_s_sprite* glow = level.sprite("coin_glow");
+  level.move(610, 140);
+  ASSERT_EQ(glow->visible, 1);
+  ASSERT_EQ(level.game->check_objects[0].highlight_shown, 1);
+  level.click(610, 140);
+  EXPECT_TRUE(level.game->check_objects.empty());
+  EXPECT_EQ(glow->visible, 0) << "hidden at once: the saved game keeps it hidden";
+  level.level.world.step(30);
+  level.move(50, 400);
+  EXPECT_EQ(glow->visible, 0);
+}
+
+TEST(hidden_object_clicks, a_linked_game_that_still_holds_a_simple_object_stays_linked) {
+  hidden_object_world world;
+  world.enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("shard_a", k_half, 300, 100, 380, 180) +
+              sprite_xml("chest", k_full, 450, 100, 550, 200) + "<probe_game>box_game" +
+              sprite_xml("ring", k_full, 500, 300, 580, 380) + "</probe_game>");
+  ASSERT_NE(world.game, nullptr);
+  auto* box = as_game(world.node("box_game"));
+  box->modal = 0;
+  box->visible = 0;
+  world.add_object("vase", {"shard_a"});
+  world.game->add_click_object(world.sprite("chest"), "", box);
+  world.game->add_check_object(dynamic_cast<e_gui::t_s_sprite*>(hidden_object_world::below(box, "ring")), nullptr);
+  // The vase completed elsewhere in the scene.
+  world.click(150, 150);
+  world.click(150, 30);
+  world.click(310, 140);
+  world.click(150, 150);
+  ASSERT_EQ(world.game->slots[0]->state, 3);
+  ASSERT_EQ(world.game->click_objects.size(), 1u) << "the ring is still to be clicked in the box";
+  EXPECT_EQ(world.game->click_objects[0].linked_game, box);
+  world.click(465, 150);
+  EXPECT_EQ(box->activated, 1) << "the chest still opens the box";
+}
+
+TEST(hidden_object_clicks, a_clickable_object_added_and_removed_in_turn_keeps_one_hover_icon) {
+  vase_level level;
+  ASSERT_NE(level.game, nullptr);
+  e_gui::t_s_sprite* chest = level.sprite("chest");
+  ASSERT_EQ(chest->child_count, 1);
+  e_gui::t_s_obj* icon = chest->children[0];
+  velmora_test::log_capture log;
+  ASSERT_TRUE(script_host::run_statement(
+      "import game_1\n"
+      "for i in range(300):\n"
+      "    game_1.remove_oc('chest')\n"
+      "    game_1.add_oc('chest', 'data\\\\img\\\\hover.tga', 'box_game')\n"));
+  EXPECT_EQ(chest->child_count, 1);
+  ASSERT_EQ(level.game->click_objects.size(), 1u);
+  EXPECT_EQ(level.game->click_objects[0].icon, icon);
+  EXPECT_EQ(level.game->click_objects[0].linked_game, level.box);
+  EXPECT_EQ(level.count_of("data\\img\\hover.tga"), 1) << "one icon, one reference";
+  EXPECT_TRUE(log.lines().empty());
+  // It still shows over the chest once the box holds something to find.
+  level.click(150, 150);
+  level.move(465, 150);
+  EXPECT_EQ(icon->visible, 1);
 }
 
 // [SECTION] an open plate over the level
