@@ -487,7 +487,8 @@ TEST(hidden_object_clicks, a_clickable_object_added_and_removed_in_turn_keeps_on
 struct plate_level : hidden_object_world {
   plate_level() {
     mini_game_5::register_game_tags();
-    enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("chest", k_full, 450, 100, 550, 200) +
+    enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("shard_a", k_half, 300, 100, 380, 180) +
+          sprite_xml("chest", k_full, 450, 100, 550, 200) +
           "<plate_game>plate" + sprite_xml("plate_back", k_full, 300, 250, 560, 430) +
           sprite_xml("shard_p", k_full, 372, 302, 408, 338) +
           "<button rect=\"" + hidden_object_test::rect(456, 386, 546, 416) + "\">plate_close</button></plate_game>");
@@ -495,7 +496,7 @@ struct plate_level : hidden_object_world {
     plate = as_game(node("plate"));
     plate->visible = 0;
     plate->updating = 0;
-    vase = add_object("vase", {"shard_p"});
+    vase = add_object("vase", {"shard_a", "shard_p"});
     game->add_click_object(sprite("chest"), "", plate);
     for (int i = 0; i < plate->child_count; ++i) plate->children[static_cast<size_t>(i)]->update_render_state();
     click(150, 150);  // the vase found: its part is now something to find
@@ -529,6 +530,11 @@ TEST(hidden_object_clicks, a_press_an_open_plate_took_is_no_miss_in_the_level) {
   plate_level level;
   ASSERT_NE(level.game, nullptr);
   ASSERT_EQ(level.game->open_child, level.plate);
+  // A part of the scene taken while the plate stays open.
+  level.screen_click(310, 140);
+  ASSERT_NE(level.game->held_item, nullptr);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  level.clear();
   // The plate's close button: the plate closes, the level hears nothing.
   level.screen_click(500, 400);
   EXPECT_EQ(level.plate->visible, 0);
@@ -536,6 +542,9 @@ TEST(hidden_object_clicks, a_press_an_open_plate_took_is_no_miss_in_the_level) {
   EXPECT_EQ(level.game->sounds, strings{}) << "no miss under the button";
   EXPECT_TRUE(level.running_emitters().empty()) << "no cross under the button";
   EXPECT_EQ(level.calls(), "[]");
+  EXPECT_NE(level.game->held_item, nullptr) << "the held part is not dropped";
+  level.right_click();
+  ASSERT_EQ(level.game->held_item, nullptr);
 
   // The plate's last part taken: the plate closes under the press, and the
   // release where its button was is no miss either.
