@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui/menu.h"
@@ -190,8 +191,13 @@ bool t_s_gui_resource::load_menu_document(const s_xml_document& document, const 
     platform::log_line("GUI", "%s: there is no screen object to build into", where);
     return false;
   }
-  target->load(*root);
+  {
+    // A missing image names this file and element.
+    const s_content_origin_scope origin(where, &document, root);
+    target->load(*root);
+  }
   build_level(document, root, manager, target, where);
+  const s_content_origin_scope origin(where, &document, root);
   target->on_built();
   return true;
 }
@@ -244,9 +250,13 @@ t_s_obj* t_s_gui_resource::load_object_document(const s_xml_document& document, 
     return nullptr;
   }
   node->name = root->text();
-  node->load(*root);
+  {
+    const s_content_origin_scope origin(where, &document, root);
+    node->load(*root);
+  }
   if (!attach_or_drop(manager, parent, node, where)) return nullptr;
   build_level(document, root, manager, node, where);
+  const s_content_origin_scope origin(where, &document, root);
   node->on_built();
   return node;
 }
@@ -283,13 +293,17 @@ void t_s_gui_resource::build_level(const s_xml_document& document, const s_xml_n
     t_s_obj* node = create_node(tag.c_str());
     if (!node) continue;
     node->name = child->text();
-    node->load(*child);
+    {
+      const s_content_origin_scope origin(file, &document, child);
+      node->load(*child);
+    }
     if (!attach_or_drop(manager, parent, node, file)) {
       // One line per full parent: the siblings after it are skipped quietly.
       full_reported = true;
       continue;
     }
     build_level(document, child, manager, node, file);
+    const s_content_origin_scope origin(file, &document, child);
     node->on_built();
   }
 }

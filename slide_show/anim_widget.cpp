@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 #include "slide_show/scene_controller.h"
@@ -55,6 +56,8 @@ class c_anim_widget::loader {
   // a new object of their type under it.
   bool read_object(const s_xml_node& node, SceneObject& parent, bool is_root) {
     if (node.attributes().empty()) return fail(node, "has no attribute");
+    // A texture that does not load names this slide and element.
+    const s_content_origin_scope origin(m_name, &m_document, &node);
     SceneObject* object = &parent;
     if (!is_root) {
       const std::string type(node.attribute("type"));

@@ -4,6 +4,9 @@
 // read, keeping what it made. Owns only the document's text, nodes and attributes.
 #include "engine_library/formats/xml_reader.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "engine_library/formats/file.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr size_t k_max_depth = 1000;
 // Decoding can triple the size; every position must still fit in 32 bits.
 constexpr size_t k_max_size = 0x40000000;
+// Warnings about malformed constructs reported per file; the rest are counted.
+constexpr int k_max_warnings = 20;
 
 constexpr std::string_view k_encoding_marker = "encoding=\"";
 constexpr std::string_view k_default_encoding = "windows-1251";
@@ -94,12 +99,21 @@ class s_xml_document::parser {
         case result::skipped:
           break;
         case result::closing:
-          // Its name is not compared with the open element's: any closing tag
-          // ends the innermost element. At top level it is skipped.
+          // Any closing tag ends the innermost element, whatever its name: a
+          // misspelt one still closes, but the author hears of it. At top
+          // level it is skipped.
           if (!m_open.empty()) {
             uint32_t done = m_open.back().node;
+            std::string_view open_name = m_doc.m_nodes[done].m_name;
+            if (m_closing_name != open_name) {
+              warn(m_element_start, "the closing tag </%s> does not match <%s>, which it closes",
+                   shown(m_closing_name).c_str(), shown(open_name).c_str());
+            }
             m_open.pop_back();
             link(done);
+          } else {
+            warn(m_element_start, "the closing tag </%s> closes nothing and is skipped",
+                 shown(m_closing_name).c_str());
           }
           break;
         case result::empty_node:
@@ -171,7 +185,18 @@ class s_xml_document::parser {
     char* name = p;
     while (p < m_end && *p != ' ' && *p != '>') ++p;
     if (p == m_end) return fail("the text ends inside a tag");
-    if (closing) return result::closing;
+    if (closing) {
+      // Only for the comparison: "</ a>" and "</a\n>" name an a.
+      const char* shown = name;
+      while (shown < m_end && *shown == ' ') ++shown;
+      const char* shown_end = shown;
+      while (shown_end < m_end && *shown_end != ' ' && *shown_end != '>') ++shown_end;
+      while (shown_end > shown && (shown_end[-1] == '\t' || shown_end[-1] == '\r' || shown_end[-1] == '\n')) {
+        --shown_end;
+      }
+      m_closing_name = std::string_view(shown, static_cast<size_t>(shown_end - shown));
+      return result::closing;
+    }
     std::string_view tag(name, static_cast<size_t>(p - name));
 
     if (*p == ' ' && !attributes(p)) return result::failed;
@@ -224,6 +249,7 @@ class s_xml_document::parser {
   // A name runs to the next "=" (line breaks and blanks included); the value runs
   // from the first quote after it to the next same quote.
   bool attributes(char*& p) {
+    m_attributes_warned = false;
     for (;;) {
       while (p < m_end && (*p == ' ' || *p == '\t')) ++p;
       if (p < m_end && (*p == '/' || *p == '>' || *p == '?')) return true;
@@ -236,9 +262,29 @@ class s_xml_document::parser {
       if (open == m_end) return stop("an attribute value has no opening quote");
       char* close = find(open + 1, *open);
       if (!close) return stop("an attribute value has no closing quote");
-      add_attribute(std::string_view(p, static_cast<size_t>(equals - p)),
-                    std::string_view(open + 1, static_cast<size_t>(close - open - 1)));
+      const std::string_view attribute_name(p, static_cast<size_t>(equals - p));
+      const std::string_view value(open + 1, static_cast<size_t>(close - open - 1));
+      check_attribute(attribute_name, value);
+      add_attribute(attribute_name, value);
       p = close + 1;
+    }
+  }
+
+  // The tree keeps what the rules read, but an element that has swallowed
+  // markup is reported (once per element): a value may hold markup, yet one
+  // that runs over a line break or a closing tag has almost always lost its
+  // closing quote, and a name running across "<" or ">" follows such a value
+  // or lacks its "=".
+  void check_attribute(std::string_view attribute_name, std::string_view value) {
+    if (m_attributes_warned) return;
+    if (value.find('\n') != std::string_view::npos || value.find("</") != std::string_view::npos) {
+      m_attributes_warned = true;
+      warn(m_element_start, "the value of '%s' runs over a line break or a closing tag (a closing quote missing?)",
+           shown(attribute_name).c_str());
+    } else if (attribute_name.find_first_of("<>") != std::string_view::npos) {
+      m_attributes_warned = true;
+      warn(m_element_start, "an attribute name runs across markup: '%s' (a quote or '=' missing?)",
+           shown(attribute_name).c_str());
     }
   }
 
@@ -269,11 +315,46 @@ class s_xml_document::parser {
   }
 
   // at is a "<", never inside element text, so the line breaks before it are
-  // those of the original text (see element()).
-  void report(const char* at, const char* reason) const {
-    int line = 1;
-    for (const char* c = m_begin; c < at; ++c) line += *c == '\n';
-    platform::log_line("XML", "%s: parse stopped at line %d (%s)", m_name, line, reason);
+  // those of the original text (see element()). Reports come in text order,
+  // so the count goes on from the last one (a file of warnings stays linear).
+  int line_at(const char* at) {
+    if (at < m_counted_to) {
+      m_counted_to = m_begin;
+      m_counted_line = 1;
+    }
+    for (; m_counted_to < at; ++m_counted_to) m_counted_line += *m_counted_to == '\n';
+    return m_counted_line;
+  }
+
+  void report(const char* at, const char* reason) {
+    platform::log_line("XML", "%s: parse stopped at line %d (%s)", m_name, line_at(at), reason);
+  }
+
+  // A malformed construct the scan reads on past: one line each, with a cap
+  // so that a broken file cannot flood the log.
+  // A name or value for a log line: at most 64 bytes, each line break or
+  // tab shown as a blank.
+  static std::string shown(std::string_view text) {
+    std::string out(text.substr(0, 64));
+    for (char& c : out) {
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    return out;
+  }
+
+  __attribute__((format(printf, 3, 4))) void warn(const char* at, const char* format, ...) {
+    if (m_warnings > k_max_warnings) return;
+    if (++m_warnings > k_max_warnings) {
+      platform::log_line("XML", "%s: more than %d malformed constructs; the rest are not reported", m_name,
+                         k_max_warnings);
+      return;
+    }
+    char reason[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    platform::log_line("XML", "%s: line %d: %s", m_name, line_at(at), reason);
   }
 
   s_xml_document& m_doc;
@@ -286,6 +367,11 @@ class s_xml_document::parser {
   uint32_t m_attribute_mark = 0;
   const char* m_element_start = nullptr;
   const char* m_reason = "";
+  std::string_view m_closing_name;
+  const char* m_counted_to = m_begin;
+  int m_counted_line = 1;
+  int m_warnings = 0;
+  bool m_attributes_warned = false;
 };
 
 // [SECTION] s_xml_document

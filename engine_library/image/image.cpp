@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/image/image_decoders.h"
 #include "platform/log.h"
@@ -96,7 +97,8 @@ s_image_holder* load_image(const std::string& name, void* owner, bool quiet_when
   s_file file;
   if (!file.load(name.c_str())) {
     if (!quiet_when_missing || is_file_readable(name.c_str()))
-      platform::log_line("IMAGE", "%s: cannot read the file (missing or empty)", name.c_str());
+      platform::log_line("IMAGE", "%s: cannot read the file (missing or empty)%s", name.c_str(),
+                         content_origin_note().c_str());
     return nullptr;
   }
   auto* holder = new s_image_holder;

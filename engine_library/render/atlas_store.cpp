@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/image/image.h"
 #include "engine_library/render/graph.h"
@@ -122,7 +123,9 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   // Page names of cut images ("...xx") and piece names are often not files:
   // test first so the decoder does not log a missing file each time.
   if (!platform::path_exists(name.c_str())) {
-    if (log_missing) platform::log_line("TEXTURE", "%s: the image file is missing", name.c_str());
+    if (log_missing) {
+      platform::log_line("TEXTURE", "%s: the image file is missing%s", name.c_str(), content_origin_note().c_str());
+    }
     return nullptr;
   }
   s_image_info info;
@@ -130,7 +133,9 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   s_image_holder* holder = load_image_file(info, this);
   if (holder == nullptr || holder->image.pixels == nullptr) {
     delete holder;
-    if (log_missing) platform::log_line("TEXTURE", "%s: the image cannot be decoded", name.c_str());
+    if (log_missing) {
+      platform::log_line("TEXTURE", "%s: the image cannot be decoded%s", name.c_str(), content_origin_note().c_str());
+    }
     return nullptr;
   }
   apply_alpha_mask(this, holder);

@@ -28,6 +28,7 @@
 #include "game_shell/screens/intro_splash.h"
 #include "game_shell/screens/menu_common.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/system.h"
 
@@ -163,7 +164,11 @@ bool s_game_app::init_game() {
     platform::log_line("APP", "animation for menu not loaded");
     return false;
   }
-  for (const char* file : k_other_animations) anim_player->load_file(file);
+  // An absent one is simply not part of this game; one that exists and fails
+  // to load is reported by the player.
+  for (const char* file : k_other_animations) {
+    if (platform::path_exists(file)) anim_player->load_file(file);
+  }
 
   add_named_particle_effects(texture_cache);
 

@@ -17,6 +17,7 @@
 #include "effects/particle_system.h"
 #include "engine_library/app.h"
 #include "engine_library/cursor.h"
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/anim_track.h"
@@ -25,6 +26,7 @@
 #include "engine_library/render/texture_cache.h"
 #include "game_shell/scenes/help_particles.h"
 #include "game_shell/screens/level_screen.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ s_anim_player* player_of(const e_gui::t_s_obj* node) {
 }
 
 std::string text_of(const s_xml_node& attributes, const char* key) { return std::string(attributes.attribute(key)); }
+
+// A recharge time below 0 would show a button that never works (help) or
+// never becomes ready (skip): it counts as 0, the button hidden, and the
+// author hears of it.
+void read_button_time(const s_xml_node& attributes, const char* key, float* out) {
+  float value = *out;
+  if (!attributes.attribute_float(key, &value)) return;
+  if (!(value >= 0.0f)) {
+    std::string place = content_origin_place();
+    if (place.empty()) place = "scene file";
+    platform::log_line("GAME", "%s: %s=\"%g\" is below 0 and counts as 0 (the button stays hidden)", place.c_str(),
+                       key, static_cast<double>(value));
+    value = 0.0f;
+  }
+  *out = value;
+}
 
 }  // namespace
 
@@ -75,8 +93,8 @@ void s_game_basis::load(const s_xml_node& attributes) {
   attributes.attribute_int("dact_tr", &dact_tr);
   attributes.attribute_float("act_d", &act_d);
   attributes.attribute_float("dact_d", &dact_d);
-  attributes.attribute_float("skip_time", &skip_time);
-  attributes.attribute_float("help_time", &help_time);
+  read_button_time(attributes, "skip_time", &skip_time);
+  read_button_time(attributes, "help_time", &help_time);
   if (attributes.has_attribute("img_help_1")) {
     // Both glints take this one image.
     const std::string image = text_of(attributes, "img_help_1");
@@ -119,6 +137,9 @@ void s_game_basis::create_help_glint(int index, const char* image_name) {
 
 void s_game_basis::activate(int open) {
   s_game_basis* parent_game = as_game(parent);
+  // Asked again while opening or open: nothing to do. Stopping the opening
+  // below would report "opened" a second time and play the opening again.
+  if (open && activated && visible && updating && (!parent_game || parent_game->open_child == this)) return;
   activated = open;
 
   // An interrupted movement reverses from where it stood. A duration of 0 or
@@ -150,15 +171,18 @@ void s_game_basis::activate(int open) {
     play_node_anim(this, act_anim.c_str(), act_d, e_engine::anim_mode_once);
   } else {
     // Only this game's own place: a sibling opened meanwhile stays open.
-    if (parent_game && parent_game->open_child == this) parent_game->open_child = nullptr;
+    const bool was_open_child = parent_game && parent_game->open_child == this;
+    if (was_open_child) parent_game->open_child = nullptr;
     if (dact_anim.empty()) {
       on_activated(0);
       visible = 0;
       updating = 0;
       if (parent) parent->on_child_event(game_event_closed, this);
       // As at the end of a closing animation: the parent game's times return
-      // (a game without one would otherwise keep the buttons for good).
-      if (parent_game && g_level_screen) g_level_screen->set_active_scene(parent_game);
+      // (a game without one would otherwise keep the buttons for good). Only
+      // from its open child: a game closed twice, or never opened, must not
+      // take the buttons from a sibling that is open.
+      if (was_open_child && g_level_screen) g_level_screen->set_active_scene(parent_game);
       return;
     }
     if (is_current_anim(dact_anim.c_str())) return;
@@ -225,6 +249,9 @@ bool s_game_basis::write_state(s_mem_stream&) { return true; }
 
 bool s_game_basis::read_state(s_mem_stream&, bool) { return true; }
 
+// A modal open child keeps every press and release from this game; a
+// non-modal one keeps those it took (a non-zero result: its own button, say),
+// so that they never count in the scene below as well.
 void s_game_basis::route_mouse_move(float point[2]) {
   if (open_child) {
     open_child->route_mouse_move(point);
@@ -236,7 +263,7 @@ void s_game_basis::route_mouse_move(float point[2]) {
 int s_game_basis::route_mouse_down(float point[2], int button) {
   if (open_child) {
     const int result = open_child->route_mouse_down(point, button);
-    if (open_child && open_child->modal) return result;
+    if (result != 0 || (open_child && open_child->modal)) return result;
   }
   return on_mouse_down(point, button);
 }
@@ -244,7 +271,7 @@ int s_game_basis::route_mouse_down(float point[2], int button) {
 int s_game_basis::route_mouse_up(float point[2], int button) {
   if (open_child) {
     const int result = open_child->route_mouse_up(point, button);
-    if (open_child && open_child->modal) return result;
+    if (result != 0 || (open_child && open_child->modal)) return result;
   }
   return on_mouse_up(point, button);
 }

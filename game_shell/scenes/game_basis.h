@@ -61,7 +61,8 @@ class s_game_basis : public e_gui::t_s_obj {
   void start_fade_off(float seconds, const char* name);
   void start_fade_on(float seconds, const char* name);
   // [input from the level screen] The open child first; a modal open child
-  // keeps the input from this game's own handlers.
+  // keeps the input from this game's own handlers, a non-modal one the
+  // presses and releases it took (a non-zero result).
   void route_mouse_move(float point[2]);
   int route_mouse_down(float point[2], int button);
   int route_mouse_up(float point[2], int button);

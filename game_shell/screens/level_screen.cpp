@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
@@ -572,11 +574,17 @@ void s_menu_game_interface::complete_level(int level_change) {
 }
 
 void s_menu_game_interface::show_level_banners() {
-  auto font = [this](const char* name) -> e_engine::s_font* {
-    e_engine::s_font_cache* cache = application ? application->font_cache : nullptr;
+  e_engine::s_font_cache* cache = application ? application->font_cache : nullptr;
+  // Each font's count is raised while its banner is given the text, and
+  // given back after it: the banner holds a reference of its own.
+  std::vector<std::string> raised;
+  auto font = [cache, &raised](const char* name) -> e_engine::s_font* {
     if (!cache || !cache->load_font(name)) return nullptr;
     e_engine::s_font* found = cache->find_font(name);
-    if (found) ++found->ref_count;
+    if (found) {
+      ++found->ref_count;
+      raised.emplace_back(name);
+    }
     return found;
   };
   const s_letter_motion a = motion(0x0b, 400, 3.0f, -2.0f * k_pi, -4.0f * k_pi);
@@ -597,6 +605,7 @@ void s_menu_game_interface::show_level_banners() {
     banners[1].start();
     banners[2].stop();
   }
+  for (const std::string& name : raised) cache->release_font(name.c_str());
 }
 
 void s_menu_game_interface::start_next_slideshow() {

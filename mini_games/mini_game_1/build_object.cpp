@@ -311,6 +311,9 @@ s_obj_main_find* build_object_to_find(s_mini_game_1& game, const s_of_spec& spec
     platform::log_line("GAME", "add_of %s: no sprite of that name in the scene", spec.main.c_str());
     return nullptr;
   }
+  // The number n of non-empty icon names is the part count, and the first n
+  // entries of each group are used, gaps and all (an empty icon name there
+  // is a part without an icon); the names after them are ignored.
   int n = 0;
   for (const std::string& icon_name : spec.icons) {
     if (!icon_name.empty()) ++n;

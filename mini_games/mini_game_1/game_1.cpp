@@ -92,11 +92,8 @@ PyObject* add_of(PyObject* args) {
   s_of_spec spec;
   spec.main = main;
   spec.menu_image = menu_image;
-  // The number of non-empty icon names is the part count, and only that many
-  // entries of each group count (the names after them are ignored).
-  int part_count = 0;
-  for (const char* icon : icons) part_count += *icon != '\0' ? 1 : 0;
-  for (int i = 0; i < part_count; ++i) {
+  // All eight of each group: the builder takes the part count from the icons.
+  for (int i = 0; i < k_max_parts; ++i) {
     spec.icons[i] = icons[i];
     spec.carried[i] = carried[i];
     spec.parts[i] = parts[i];

@@ -177,6 +177,16 @@ bool s_mini_game_1::holds_something_to_find(s_game_basis* game) const {
   return false;
 }
 
+bool s_mini_game_1::holds_simple_object(s_game_basis* game) const {
+  // Shown and not see-through; the game itself may be closed (hidden) now.
+  for (const s_object_check& check : check_objects) {
+    const t_s_sprite* sprite = check.object;
+    if (sprite == nullptr || sprite->visible == 0 || sprite->colour[3] == 0) continue;
+    if (has_child_named(game, sprite->name)) return true;
+  }
+  return false;
+}
+
 void s_mini_game_1::close_game_holding(const std::string& child_name) {
   for (const s_object_down& entry : click_objects) {
     s_game_basis* game = entry.linked_game;
@@ -276,7 +286,14 @@ int s_mini_game_1::on_mouse_down(float point[2], int button) {
       close_game_holding(name);
       call_script(cb_simple, name, clicked);
       // By identity: the closing and the callback may have changed the list.
-      remove_check_object(clicked);
+      // The highlight goes with its object: nothing hides it once the entry
+      // is gone, and the saved game would bring it back lit.
+      auto it = std::find_if(check_objects.begin(), check_objects.end(),
+                             [clicked](const s_object_check& entry) { return entry.object == clicked; });
+      if (it != check_objects.end()) {
+        if (t_s_sprite* highlight = it->highlight) highlight->visible = 0;
+        check_objects.erase(it);
+      }
       return 1;
     }
     // 3. Clickable objects.
@@ -382,11 +399,12 @@ void s_mini_game_1::use_held_part(s_obj_main_find* object) {
   object->place_part();
   const bool complete = object->all_parts_placed();
   if (!complete) play_sound(k_sound_right_object);
-  // e. The first linked game left without a part to find is unlinked.
+  // e. The first linked game left with nothing to find is unlinked: no part
+  // still to find among its children, and no simple object still to click.
   for (auto it = click_objects.begin(); it != click_objects.end(); ++it) {
     s_game_basis* game = it->linked_game;
     if (game == nullptr) continue;
-    bool part_left = false;
+    bool part_left = holds_simple_object(game);
     for (int c = 0; c < game->child_count && !part_left; ++c) {
       part_left = game->children[static_cast<size_t>(c)]->find_flag == 1;
     }
@@ -616,6 +634,26 @@ void s_mini_game_1::add_click_object(e_gui::t_s_sprite* object, const char* icon
   entry.object = object;
   entry.linked_game = linked_game;
   if (icon_image != nullptr && *icon_image != '\0') {
+    // The object's icon from an earlier add_oc is used again: a script that
+    // adds and removes the object in turn must not fill the object with icons.
+    if (t_s_sprite* earlier = own_icon_of(object)) {
+      if (application != nullptr && application->texture_cache != nullptr &&
+          (earlier->texture == nullptr || earlier->texture->name != icon_image)) {
+        if (e_engine::s_texture* texture = application->texture_cache->load_texture(icon_image, false)) {
+          if (earlier->texture != nullptr) {
+            const std::string old_name = earlier->texture->name;
+            application->texture_cache->release_texture(old_name.c_str());
+          }
+          earlier->texture = texture;
+          earlier->fit_rect_to_cell(object->pivot);
+          earlier->local_quad.centre(earlier->pivot);
+        }
+      }
+      earlier->visible = 0;
+      entry.icon = earlier;
+      click_objects.push_back(entry);
+      return;
+    }
     auto* icon = new (std::nothrow) t_s_sprite();
     if (icon != nullptr) {
       icon->name = object->name + "_icon";
@@ -639,6 +677,16 @@ void s_mini_game_1::add_click_object(e_gui::t_s_sprite* object, const char* icon
     }
   }
   click_objects.push_back(entry);
+}
+
+e_gui::t_s_sprite* s_mini_game_1::own_icon_of(e_gui::t_s_sprite* object) const {
+  const std::string icon_name = object->name + "_icon";
+  for (int i = 0; i < object->child_count; ++i) {
+    auto* child = dynamic_cast<t_s_sprite*>(object->children[static_cast<size_t>(i)]);
+    // Made here: named after the object and kept out of the saved game.
+    if (child != nullptr && child->saved == 0 && child->name == icon_name) return child;
+  }
+  return nullptr;
 }
 
 void s_mini_game_1::add_check_object(e_gui::t_s_sprite* object, e_gui::t_s_sprite* highlight) {

@@ -145,6 +145,11 @@ class s_mini_game_1 : public s_game_basis {
   // The first clickable object whose linked game is open and has a direct
   // child of that name: that game closes.
   void close_game_holding(const std::string& child_name);
+  // A simple object still to click (shown, not see-through) is a direct
+  // child of the game, which may be closed.
+  bool holds_simple_object(s_game_basis* game) const;
+  // The hover icon an earlier add_click_object gave the object, or null.
+  e_gui::t_s_sprite* own_icon_of(e_gui::t_s_sprite* object) const;
   // Takes the last qualifying part of a found object under the point.
   bool take_part_at(s_obj_main_find* object, const float point[2]);
   void use_held_part(s_obj_main_find* object);

@@ -296,17 +296,15 @@ inline void expect_same_quad(const s_corner_quad& a, const s_corner_quad& b, con
 }
 
 // No script error from the demo's modules, and no file of the demo that does
-// not load: the four optional animations files are the only ones it leaves out.
+// not load (the optional animations files it leaves out are passed over
+// without a word).
 inline bool no_error_lines(const velmora_test::log_capture& log) {
-  static const char* const k_optional[] = {"anim_quest.xml", "anim_morhon.xml", "anim_hheads.xml", "anim_qmaks.xml"};
   static const char* const k_faults[] = {"SCRIPT:", "cannot", "not loaded", "damaged", "missing"};
   bool clean = true;
   for (const std::string& line : log.lines()) {
-    const bool optional = std::any_of(std::begin(k_optional), std::end(k_optional),
-                                      [&](const char* file) { return line.find(file) != std::string::npos; });
     const bool fault = std::any_of(std::begin(k_faults), std::end(k_faults),
                                    [&](const char* word) { return line.find(word) != std::string::npos; });
-    if (fault && !optional) {
+    if (fault) {
       ADD_FAILURE() << line;
       clean = false;
     }

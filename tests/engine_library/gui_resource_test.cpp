@@ -13,6 +13,8 @@
 #include "engine_library/gui/menu.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/image/image.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -365,6 +367,54 @@ TEST_F(builder, ObjectFilesMakeTheirRootANode) {
     EXPECT_EQ(probe_node::live, 3);
     EXPECT_EQ(log.lines().size(), 1u);
   }
+}
+
+// A node that loads the image its "img" names, as the sprite does.
+class picture_node : public e_gui::t_s_obj {
+ public:
+  void load(const s_xml_node& attributes) override {
+    if (!attributes.has_attribute("img")) return;
+    s_image_info info;
+    info.name = std::string(attributes.attribute("img"));
+    delete load_image_file(info, this);
+  }
+};
+
+e_gui::t_s_obj* picture_factory(const char*) { return new picture_node(); }
+
+TEST_F(builder, AMissingImageNamesTheFileAndLineThatAskedForIt) {
+  resource.factory_hook = &picture_factory;
+  struct origin_case {
+    const char* what;
+    bool menu;
+    std::string xml;
+    std::string file_and_line;
+  };
+  const origin_case cases[] = {
+      {"a child of a menu file", true, "<menu>\n<picture>a</picture>\n\n<picture img=\"gone.tga\">b</picture>\n</menu>\n",
+       "menu.xml:4)"},
+      {"deep in an object file", false,
+       "<scene>level\n  <group>g\n    <picture img=\"gone.tga\">b</picture>\n  </group>\n</scene>\n", "level.xml:3)"},
+  };
+  for (const origin_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::log_capture log;
+    if (c.menu) {
+      load_menu_text(c.xml);
+    } else {
+      ASSERT_NE(resource.load_object_file(file("level", c.xml).c_str(), &manager, manager.root), nullptr);
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    EXPECT_EQ(line.rfind("IMAGE: gone.tga: cannot read the file (missing or empty) (asked for by ", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - c.file_and_line.size()), c.file_and_line) << line;
+  }
+  // Outside a build the image names only itself.
+  velmora_test::log_capture log;
+  s_image_info info;
+  info.name = "gone.tga";
+  EXPECT_EQ(load_image_file(info, nullptr), nullptr);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"IMAGE: gone.tga: cannot read the file (missing or empty)"});
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class probe_game : public s_game_basis {
   int hints_asked = 0;
   int hint_result = 1;
   int presses = 0;
-  int press_result = 7;
+  int press_result = 0;  // as a node that takes no press
 };
 
 // "probe_game" builds a probe_game through the type factory (once per program).

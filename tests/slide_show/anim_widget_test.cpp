@@ -40,6 +40,24 @@ TEST_F(SlideLoader, RootElementMustBeBodyAndTheFileReadable) {
 }
 
 // Any element the loader reads must carry an attribute; the failure names the line.
+TEST_F(SlideLoader, AMissingTextureNamesTheSlideAndTheLineOfItsObject) {
+  velmora_test::log_capture log;
+  ASSERT_TRUE(load("<body><object id=\"root\"><animation ftl=\"0.1\"><key frame=\"0\" /></animation><childs>\n"
+                   "<object id=\"a\" type=\"dummy\" />\n"
+                   "<object id=\"s\" type=\"sprite\" texture=\"gone.tga\" />\n"
+                   "</childs></object></body>"));
+  std::vector<std::string> about_image;
+  for (const std::string& line : log.lines()) {
+    if (line.find("gone.tga") != std::string::npos) about_image.push_back(line);
+  }
+  ASSERT_FALSE(about_image.empty());
+  const std::string origin = " (asked for by slide.xml:3)";
+  for (const std::string& line : about_image) {
+    ASSERT_GT(line.size(), origin.size());
+    EXPECT_EQ(line.substr(line.size() - origin.size()), origin) << line;
+  }
+}
+
 TEST_F(SlideLoader, AnElementWithoutAttributesFailsTheLoad) {
   struct case_row {
     const char* xml;

@@ -56,12 +56,15 @@ struct lexing_case {
   std::string text;
   std::string tree;
   bool stops;  // the parse stops early (and says so in one log line)
+  // Malformed constructs read on past, one "line N:" warning each.
+  size_t warnings = 0;
 };
 
 const lexing_case k_lexing_cases[] = {
     {"empty element with both quote kinds", R"(<a x="1" y='2'/>)", "a[x=1,y=2]", false},
-    {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></a>)", "a[x=1]{t}(b/)", true},
-    {"b/ is not empty: it takes text and the closing tag", R"(<a x="1">t<b/>u</a><c />)", "a[x=1]{t}(b/{u},c)", true},
+    {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></a>)", "a[x=1]{t}(b/)", true, 1},
+    {"b/ is not empty: it takes text and the closing tag", R"(<a x="1">t<b/>u</a><c />)", "a[x=1]{t}(b/{u},c)", true,
+     1},
     {"white space leaves the text", "<menu>\n  <button>New game\n    </button>\n</menu>\n", "menu(button{Newgame})",
      false},
     {"tabs and CR LF leave the text", "<menu>\r\n\t<text>\tStart game\r\n</text>\r\n</menu>\r\n",
@@ -77,14 +80,14 @@ const lexing_case k_lexing_cases[] = {
      "a,b", false},
     {"a comment ends at its first '>'", "<!-- x > y --><menu><!-- a > b -->text<sprite /></menu>", "menu(sprite)",
      false},
-    {"a closing tag's name is not compared", "<a><b></x><c /></a>", "a(b,c)", false},
+    {"a closing tag that does not match still closes", "<a><b></x><c /></a>", "a(b,c)", false, 1},
     {"blanks around names", "< a ></ a >", "a", false},
-    {"a closing tag at top level is skipped", "</stray><a />", "a", false},
+    {"a closing tag at top level is skipped", "</stray><a />", "a", false, 1},
     {"'?' ends the attributes and makes the element empty", R"(<a x="1" ?>)", "a[x=1]", false},
     {"an attribute on a new line keeps the line break in its name", "<a x=\"1\"\n y=\"2\"/>", "a[\n y=2,x=1]",
      false},
     {"an attribute name runs to the '='", R"(<a x = "1"/>)", "a[x =1]", false},
-    {"an attribute name runs across markup", R"(<a b>text<c x="1"/>)", "a[b>text<c x=1]", false},
+    {"an attribute name runs across markup", R"(<a b>text<c x="1"/>)", "a[b>text<c x=1]", false, 1},
     {"a tab after the name belongs to it", "<a\tx=\"1\"/>", "a\tx=\"1\"/", true},
     {"a 0 byte ends the text", std::string("<a>x</a>\0<b />", 14), "a{x}", false},
     {"text without markup", "no markup at all", "", false},
@@ -110,7 +113,10 @@ TEST_P(XmlLexing, BuildsTheTreeTheRulesDescribe) {
   EXPECT_TRUE(parse(doc, c.text));
   EXPECT_EQ(dump(doc), c.tree);
   EXPECT_EQ(log.contains("XML: test.xml: parse stopped at line"), c.stops);
-  EXPECT_EQ(log.lines().size(), c.stops ? 1u : 0u);
+  size_t warnings = 0;
+  for (const std::string& line : log.lines()) warnings += line.rfind("XML: test.xml: line ", 0) == 0;
+  EXPECT_EQ(warnings, c.warnings);
+  EXPECT_EQ(log.lines().size(), (c.stops ? 1u : 0u) + c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, XmlLexing, testing::ValuesIn(k_lexing_cases));
@@ -182,6 +188,52 @@ TEST(XmlReader, StopLineNamesTheLineOfTheFailingElement) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], c.log_line);
   }
+}
+
+// What the reader reads on past is reported with the line of its tag; the
+// tree stays as the rules build it.
+TEST(XmlReader, MalformedConstructsReadOnPastAreWarnedWithTheirLine) {
+  struct warn_case {
+    const char* what;
+    std::string text;
+    std::string tree;
+    std::string log_line;
+  };
+  const warn_case cases[] = {
+      {"a misspelt closing tag", "<level>\n<sprite img=\"a.tga\">board</sprte>\n<sprite>coin</sprite>\n</level>\n",
+       "level(sprite[img=a.tga]{board},sprite{coin})",
+       "XML: test.xml: line 2: the closing tag </sprte> does not match <sprite>, which it closes"},
+      {"a closing quote missing swallows the next element",
+       "<level>\n<sprite img=\"board.tga rect=\"0,0\">board</sprite>\n"
+       "<sprite img=\"coin.tga\" rect=\"1\">coin</sprite>\n</level>\n",
+       "level(sprite[0,0\">board</sprite>\n<sprite img=coin.tga,img=board.tga rect=,rect=1]{coin})",
+       "XML: test.xml: line 2: an attribute name runs across markup: '0,0\">board</sprite> <sprite img' (a quote or "
+       "'=' missing?)"},
+      {"a value running over the next line (the parse then stops)",
+       "<level>\n\n<sprite img=\"a.tga>board</sprite>\n<sprite img=\"b.tga\" />\n</level>\n",
+       "level",
+       "XML: test.xml: line 3: the value of 'img' runs over a line break or a closing tag (a closing quote missing?)"},
+  };
+  for (const warn_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::log_capture log;
+    s_xml_document doc;
+    EXPECT_TRUE(parse(doc, c.text));
+    EXPECT_EQ(dump(doc), c.tree);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0], c.log_line);
+  }
+}
+
+TEST(XmlReader, WarningsStopAfterTwentyWithOneLine) {
+  std::string text = "<a />\n";
+  for (int i = 0; i < 30; ++i) text += "</stray>\n";
+  velmora_test::log_capture log;
+  s_xml_document doc;
+  EXPECT_TRUE(parse(doc, text));
+  ASSERT_EQ(log.lines().size(), 21u);
+  EXPECT_EQ(log.lines()[19], "XML: test.xml: line 21: the closing tag </stray> closes nothing and is skipped");
+  EXPECT_EQ(log.lines()[20], "XML: test.xml: more than 20 malformed constructs; the rest are not reported");
 }
 
 TEST(XmlReader, MovedDocumentKeepsItsViews) {

@@ -288,6 +288,25 @@ TEST_F(game_app_test, a_windowed_start_does_not_pause_and_opens_the_splash) {
   g_font_folder = "data\\fonts\\";
 }
 
+TEST_F(game_app_test, an_absent_optional_animations_file_is_passed_over_and_a_broken_one_reported) {
+  velmora_test::write_profile(velmora_test::profile_bytes(1, 0));
+  make_env();
+  // anim_misc, anim_hheads, anim_qmaks absent; anim_quest sound; anim_morhon broken.
+  env->write("data/animation/anim_quest.xml",
+             "<animations cnt=\"1\"><sequence name=\"quest_anim\" cnt=\"1\"><track cnt=\"1\"><f t=\"0\"/></track>"
+             "</sequence></animations>");
+  env->write("data/animation/anim_morhon.xml", "<menu />");
+  log_capture log;
+  ASSERT_TRUE(game().init_game());
+  std::vector<std::string> about_animations;
+  for (const std::string& line : log.lines()) {
+    if (line.find("data\\animation\\") != std::string::npos || line.find("data/animation/") != std::string::npos)
+      about_animations.push_back(line);
+  }
+  EXPECT_EQ(about_animations,
+            std::vector<std::string>{"ANIM: data\\animation\\anim_morhon.xml: the root element is not <animations>"});
+}
+
 TEST_F(game_app_test, a_full_screen_start_pauses_without_making_up_the_time) {
   log_capture quiet;
   velmora_test::write_profile(velmora_test::profile_bytes(0, 1));

@@ -110,6 +110,33 @@ TEST(game_basis, an_opening_animation_reports_opened_only_at_its_end_on_its_trac
   EXPECT_EQ(top->events.back(), (heard_event{e_gui::anim_event_ended, child}));
 }
 
+TEST(game_basis, asking_a_game_to_open_while_it_opens_or_is_open_changes_nothing) {
+  for (const bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "with an opening animation" : "opened at once");
+    scene_world world;
+    auto* scene = world.add<probe_game>("scene");
+    auto* child = world.add<probe_game>("child", scene);
+    child->visible = child->updating = 0;
+    if (animated) {
+      child->act_anim = "open";
+      child->act_d = 0.2f;
+    }
+    child->activate(1);
+    world.step(5);
+    child->activate(1);
+    if (animated) {
+      EXPECT_TRUE(child->is_current_anim("open"));
+      EXPECT_NEAR(child->time, 0.05, 1e-6) << "the opening goes on where it stood";
+      EXPECT_TRUE(child->activations.empty());
+    }
+    world.step(20);
+    child->activate(1);
+    EXPECT_EQ(child->activations, std::vector<int>{1});
+    EXPECT_EQ(std::count(scene->events.begin(), scene->events.end(), heard_event{game_event_opened, child}), 1);
+    EXPECT_EQ(scene->open_child, child);
+  }
+}
+
 TEST(game_basis, closing_during_the_opening_completes_it_then_reverses_at_the_mirrored_point) {
   scene_world world;
   auto* scene = world.add<probe_game>("scene");
@@ -147,19 +174,33 @@ TEST(game_basis, an_animation_of_no_duration_counts_as_not_played) {
 }
 
 TEST(game_basis, a_modal_open_child_keeps_the_mouse_from_its_parent) {
-  scene_world world;
-  auto* scene = world.add<probe_game>("scene");
-  auto* child = world.add<probe_game>("child", scene);
-  child->activate(1);
-  float point[2] = {10.0f, 10.0f};
-  child->press_result = 3;
-  EXPECT_EQ(scene->route_mouse_down(point, e_gui::mouse_left), 3);
-  EXPECT_EQ(child->presses, 1);
-  EXPECT_EQ(scene->presses, 0);
-  child->modal = 0;
-  EXPECT_EQ(scene->route_mouse_down(point, e_gui::mouse_left), scene->press_result);
-  EXPECT_EQ(child->presses, 2);
-  EXPECT_EQ(scene->presses, 1);
+  // A non-modal child keeps only the presses it took (a non-zero result).
+  struct route_case {
+    int modal;
+    int child_result;
+    int result;
+    int parent_presses;
+  };
+  const route_case cases[] = {
+      {1, 3, 3, 0},
+      {1, 0, 0, 0},
+      {0, 3, 3, 0},
+      {0, 0, 5, 1},
+  };
+  for (const route_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modal " << c.modal << ", child result " << c.child_result);
+    scene_world world;
+    auto* scene = world.add<probe_game>("scene");
+    auto* child = world.add<probe_game>("child", scene);
+    child->activate(1);
+    float point[2] = {10.0f, 10.0f};
+    child->modal = c.modal;
+    child->press_result = c.child_result;
+    scene->press_result = 5;
+    EXPECT_EQ(scene->route_mouse_down(point, e_gui::mouse_left), c.result);
+    EXPECT_EQ(child->presses, 1);
+    EXPECT_EQ(scene->presses, c.parent_presses);
+  }
 }
 
 TEST(game_basis, debug_keys_win_the_open_child_or_ask_for_the_level_back) {

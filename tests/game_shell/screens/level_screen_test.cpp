@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/button.h"
+#include "engine_library/widgets/font.h"
 #include "engine_library/widgets/progress.h"
 #include "game_shell/scenes/type_factory.h"
 #include "tests/game_shell/level_fixture.h"
 #include "platform/system.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -161,6 +165,88 @@ TEST(level_screen, the_level_scenes_times_return_when_every_game_on_top_has_clos
   EXPECT_EQ(screen->scene_depth, 0);
   EXPECT_EQ(screen->active_scene, scene);
   EXPECT_FLOAT_EQ(screen->help_time, 9.0f);
+}
+
+TEST(level_screen, a_game_closed_again_or_never_opened_keeps_the_open_games_times) {
+  velmora_test::require_python();
+  level_fixture level;
+  level.level(1, "<probe_game help_time=\"9\">level_twice</probe_game>");
+  level.world.write("data/game_a.xml", "<probe_game help_time=\"4\">game_a</probe_game>");
+  level.world.write("data/game_b.xml", "<probe_game help_time=\"6\">game_b</probe_game>");
+  level.world.write("data/game_c.xml", "<probe_game help_time=\"3\">game_c</probe_game>");
+  s_menu_game_interface* screen = level.enter();
+  probe_game* scene = scene_of(screen);
+  ASSERT_NE(scene, nullptr);
+  auto* a = as_game(create_scene_object("data\\game_a", scene));
+  auto* b = as_game(create_scene_object("data\\game_b", scene));
+  ASSERT_TRUE(a && b);
+  a->activate(1);
+  a->activate(0);
+  b->activate(1);
+  ASSERT_EQ(screen->active_scene, b);
+  a->activate(0);  // closed a second time
+  EXPECT_EQ(screen->active_scene, b);
+  EXPECT_FLOAT_EQ(screen->help_time, 6.0f);
+  auto* c = as_game(create_scene_object("data\\game_c", scene));
+  ASSERT_NE(c, nullptr);
+  b->activate(1);
+  c->activate(0);  // never opened
+  EXPECT_EQ(screen->active_scene, c);
+  EXPECT_EQ(scene->open_child, b);
+}
+
+TEST(level_screen, a_negative_help_or_skip_time_hides_its_button_with_one_content_error) {
+  velmora_test::require_python();
+  level_fixture level;
+  level.level(1, "<probe_game help_time=\"-5\" skip_time=\"-1\">level_negative</probe_game>");
+  velmora_test::log_capture log;
+  s_menu_game_interface* screen = level.enter();
+  probe_game* scene = scene_of(screen);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->help_time, 0.0f);
+  EXPECT_EQ(scene->skip_time, 0.0f);
+  EXPECT_EQ(screen->btn_help->button_state, e_gui::button_state_disabled);
+  EXPECT_EQ(screen->btn_help->fade_state, e_gui::fade_state_fading_out);
+  EXPECT_EQ(screen->btn_skip->fade_state, e_gui::fade_state_fading_out);
+  std::vector<std::string> errors;
+  for (const std::string& line : log.lines()) {
+    if (line.find("is below 0") != std::string::npos) errors.push_back(line);
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("loc_1_1.xml:1: skip_time=\"-1\" is below 0"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("loc_1_1.xml:1: help_time=\"-5\" is below 0"), std::string::npos) << errors[1];
+}
+
+TEST(level_screen, the_level_end_keeps_no_font_reference_but_the_banners_own) {
+  velmora_test::require_python();
+  level_fixture level;
+  level.world.app.texture_cache = new e_engine::s_texture_cache();
+  ASSERT_TRUE(level.world.app.texture_cache->init());
+  level.world.app.font_cache = new e_engine::s_font_cache(level.world.app.texture_cache);
+  const std::string image =
+      tools::encode_tga(tools::s_canvas(16, 8, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true});
+  level.world.write("data/fonts/f.tga", image);
+  const char* font_xml = "<font img=\"f.tga\" cnt=\"1\" ascent=\"6\" descent=\"2\"><g r=\"0,0,4,8\" w=\"5\" code=\"101\" /></font>";
+  level.world.write("data/fonts/timesnewromancyr14.xml", font_xml);
+  level.world.write("data/fonts/small.xml", font_xml);
+  e_engine::s_font_cache* fonts = level.world.app.font_cache;
+  ASSERT_TRUE(fonts->load_font("data\\fonts\\timesnewromancyr14.xml"));
+  ASSERT_TRUE(fonts->load_font("data\\fonts\\small.xml"));
+  e_engine::s_font* big = fonts->find_font("timesnewromancyr14");
+  e_engine::s_font* small = fonts->find_font("small");
+  const int big_before = big->ref_count;
+  const int small_before = small->ref_count;
+
+  level.level(1, "<probe_game>level_banners</probe_game>");
+  level.user(0);
+  s_menu_game_interface* screen = level.enter();
+  ASSERT_NE(scene_of(screen), nullptr);
+  scene_of(screen)->set_won();
+  ASSERT_EQ(screen->level_complete, 1);
+  // "Well done" has an e: the first banner holds the big font, no more.
+  EXPECT_EQ(big->ref_count, big_before + 1);
+  EXPECT_EQ(small->ref_count, small_before) << "no letter of its text is in the font";
+  // The banners' own references go with them (their own tests show it).
 }
 
 TEST(level_screen, fast_recharge_restarts_running_charges_and_shortens_new_ones) {

@@ -344,6 +344,29 @@ TEST_F(Game1, NonFiniteAnglesOffsetsAndDurationsAreRefused) {
   EXPECT_NE(door->state, e_engine::anim_state_playing);
 }
 
+TEST_F(Game1, AddOfWithGapsInItsIconNamesTakesTheFirstNOfEachGroup) {
+  const char* part_names[] = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
+  t_s_sprite* parts[8];
+  for (int i = 0; i < 8; ++i) parts[i] = sprite(part_names[i], game);
+  // Three names, one of them past a gap: the first three parts, the second
+  // of them without an icon.
+  ASSERT_TRUE(run(
+      "import game_1\n"
+      "game_1.set_path_small_icon('')\n"
+      "icons = ('a.tga', '', 'b.tga', '', 'c.tga', '', '', '')\n"
+      "carried = ('e.tga',) * 8\n"
+      "parts = ('p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7')\n"
+      "game_1.add_of('lamp', 'menu.tga', icons, carried, parts, 1.0, 0.0, -50.0)\n"));
+  ASSERT_EQ(game->slot_count, 1u);
+  s_obj_main_find* object = game->slots[0];
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->part_count, 3u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(object->parts[i], i < 3 ? parts[i] : nullptr) << i;
+    EXPECT_EQ(parts[i]->find_flag, i < 3 ? 1 : 0) << i;
+  }
+}
+
 // [SECTION] click lists
 
 TEST_F(Game1, AddOcLinksTheGamesDirectChildGameAndMakesAHoverIcon) {

@@ -10,7 +10,9 @@
 
 #include "effects/particle_lib.h"
 #include "game_shell/scenes/game_basis.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
 #include "tests/mini_games/mini_game_1/hidden_object_world.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -411,6 +413,153 @@ TEST(hidden_object_clicks, binding_stops_at_the_first_name_that_cannot_be_called
       EXPECT_EQ(world.game->callbacks[i] != nullptr, c.bound[i]) << c.what << ": " << mini_game_1::callback_name(i);
     }
   }
+}
+
+// [SECTION] what leaves with a clicked or placed object
+
+TEST(hidden_object_clicks, a_clicked_simple_objects_highlight_goes_out_with_it) {
+  vase_level level;
+  ASSERT_NE(level.game, nullptr);
+  e_gui::t_s_sprite* glow = level.sprite("coin_glow");
+  level.move(610, 140);
+  ASSERT_EQ(glow->visible, 1);
+  ASSERT_EQ(level.game->check_objects[0].highlight_shown, 1);
+  level.click(610, 140);
+  EXPECT_TRUE(level.game->check_objects.empty());
+  EXPECT_EQ(glow->visible, 0) << "hidden at once: the saved game keeps it hidden";
+  level.level.world.step(30);
+  level.move(50, 400);
+  EXPECT_EQ(glow->visible, 0);
+}
+
+TEST(hidden_object_clicks, a_linked_game_that_still_holds_a_simple_object_stays_linked) {
+  hidden_object_world world;
+  world.enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("shard_a", k_half, 300, 100, 380, 180) +
+              sprite_xml("chest", k_full, 450, 100, 550, 200) + "<probe_game>box_game" +
+              sprite_xml("ring", k_full, 500, 300, 580, 380) + "</probe_game>");
+  ASSERT_NE(world.game, nullptr);
+  auto* box = as_game(world.node("box_game"));
+  box->modal = 0;
+  box->visible = 0;
+  world.add_object("vase", {"shard_a"});
+  world.game->add_click_object(world.sprite("chest"), "", box);
+  world.game->add_check_object(dynamic_cast<e_gui::t_s_sprite*>(hidden_object_world::below(box, "ring")), nullptr);
+  // The vase completed elsewhere in the scene.
+  world.click(150, 150);
+  world.click(150, 30);
+  world.click(310, 140);
+  world.click(150, 150);
+  ASSERT_EQ(world.game->slots[0]->state, 3);
+  ASSERT_EQ(world.game->click_objects.size(), 1u) << "the ring is still to be clicked in the box";
+  EXPECT_EQ(world.game->click_objects[0].linked_game, box);
+  world.click(465, 150);
+  EXPECT_EQ(box->activated, 1) << "the chest still opens the box";
+}
+
+TEST(hidden_object_clicks, a_clickable_object_added_and_removed_in_turn_keeps_one_hover_icon) {
+  vase_level level;
+  ASSERT_NE(level.game, nullptr);
+  e_gui::t_s_sprite* chest = level.sprite("chest");
+  ASSERT_EQ(chest->child_count, 1);
+  e_gui::t_s_obj* icon = chest->children[0];
+  velmora_test::log_capture log;
+  ASSERT_TRUE(script_host::run_statement(
+      "import game_1\n"
+      "for i in range(300):\n"
+      "    game_1.remove_oc('chest')\n"
+      "    game_1.add_oc('chest', 'data\\\\img\\\\hover.tga', 'box_game')\n"));
+  EXPECT_EQ(chest->child_count, 1);
+  ASSERT_EQ(level.game->click_objects.size(), 1u);
+  EXPECT_EQ(level.game->click_objects[0].icon, icon);
+  EXPECT_EQ(level.game->click_objects[0].linked_game, level.box);
+  EXPECT_EQ(level.count_of("data\\img\\hover.tga"), 1) << "one icon, one reference";
+  EXPECT_TRUE(log.lines().empty());
+  // It still shows over the chest once the box holds something to find.
+  level.click(150, 150);
+  level.move(465, 150);
+  EXPECT_EQ(icon->visible, 1);
+}
+
+// [SECTION] an open plate over the level
+
+// The level of the demo's shape: a plate game (non-modal, with its close
+// button) linked to the chest, holding the vase's only part.
+struct plate_level : hidden_object_world {
+  plate_level() {
+    mini_game_5::register_game_tags();
+    enter(sprite_xml("vase", k_full, 100, 100, 200, 200) + sprite_xml("shard_a", k_half, 300, 100, 380, 180) +
+          sprite_xml("chest", k_full, 450, 100, 550, 200) +
+          "<plate_game>plate" + sprite_xml("plate_back", k_full, 300, 250, 560, 430) +
+          sprite_xml("shard_p", k_full, 372, 302, 408, 338) +
+          "<button rect=\"" + hidden_object_test::rect(456, 386, 546, 416) + "\">plate_close</button></plate_game>");
+    if (game == nullptr) return;
+    plate = as_game(node("plate"));
+    plate->visible = 0;
+    plate->updating = 0;
+    vase = add_object("vase", {"shard_a", "shard_p"});
+    game->add_click_object(sprite("chest"), "", plate);
+    for (int i = 0; i < plate->child_count; ++i) plate->children[static_cast<size_t>(i)]->update_render_state();
+    click(150, 150);  // the vase found: its part is now something to find
+    click(150, 30);   // its menu closed again
+    screen_click(465, 150);
+    clear();
+  }
+  // Through the level screen, as the GUI manager hands the window's input on.
+  void screen_move(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_move(point);
+  }
+  void screen_press(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_down(point, e_gui::mouse_left);
+  }
+  void screen_release(float x, float y) const {
+    float point[2] = {x, y};
+    screen->on_mouse_up(point, e_gui::mouse_left);
+  }
+  void screen_click(float x, float y) const {
+    screen_move(x, y);
+    screen_press(x, y);
+    screen_release(x, y);
+  }
+  s_game_basis* plate = nullptr;
+  s_obj_main_find* vase = nullptr;
+};
+
+TEST(hidden_object_clicks, a_press_an_open_plate_took_is_no_miss_in_the_level) {
+  plate_level level;
+  ASSERT_NE(level.game, nullptr);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  // A part of the scene taken while the plate stays open.
+  level.screen_click(310, 140);
+  ASSERT_NE(level.game->held_item, nullptr);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  level.clear();
+  // The plate's close button: the plate closes, the level hears nothing.
+  level.screen_click(500, 400);
+  EXPECT_EQ(level.plate->visible, 0);
+  EXPECT_EQ(level.game->open_child, nullptr);
+  EXPECT_EQ(level.game->sounds, strings{}) << "no miss under the button";
+  EXPECT_TRUE(level.running_emitters().empty()) << "no cross under the button";
+  EXPECT_EQ(level.calls(), "[]");
+  EXPECT_NE(level.game->held_item, nullptr) << "the held part is not dropped";
+  level.right_click();
+  ASSERT_EQ(level.game->held_item, nullptr);
+
+  // The plate's last part taken: the plate closes under the press, and the
+  // release where its button was is no miss either.
+  level.screen_click(465, 150);
+  ASSERT_EQ(level.game->open_child, level.plate);
+  level.clear();
+  level.screen_move(390, 320);
+  level.screen_press(390, 320);
+  ASSERT_NE(level.game->held_item, nullptr);
+  EXPECT_EQ(level.plate->activated, 0);
+  level.screen_move(500, 400);
+  level.screen_release(500, 400);
+  EXPECT_NE(level.game->held_item, nullptr) << "the part is still held";
+  EXPECT_EQ(level.game->sounds, strings{"q_click_object"});
+  EXPECT_EQ(level.calls(), "[('take', 'shard_p')]");
 }
 
 }  // namespace
