@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/mini_game_10/mini_game_10.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
+    mini_game_10::register_game_tags();
   }
   app_type app;
 };
@@ -63,6 +65,19 @@ void run_steps(s_gui_manager* manager, int n) {
     manager->update(10);
     manager->flush_deleted();
     check_links(manager->root);
+  }
+}
+
+// Left clicks over a grid of the screen, each followed by a step: a board
+// built from the file is played as well as opened.
+void click_around(s_gui_manager* manager, s_game_basis* game) {
+  for (float y = 40.0f; y < 600.0f; y += 80.0f) {
+    for (float x = 40.0f; x < 800.0f; x += 80.0f) {
+      float point[2] = {x, y};
+      game->route_mouse_down(point, e_gui::mouse_left);
+      game->route_mouse_up(point, e_gui::mouse_left);
+    }
+    run_steps(manager, 1);
   }
 }
 
@@ -88,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(game != nullptr && game->parent == parent && game->visible == 0 && game->updating == 0);
       game->activate(1);
       run_steps(manager, 3);
+      click_around(manager, game);
+      run_steps(manager, 20);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);

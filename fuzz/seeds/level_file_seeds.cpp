@@ -25,6 +25,14 @@ int main(int argc, char** argv) {
       crowded,
       "<game act_anim=\"in\"><game>unclosed",
       "<menu><button>btn</button></menu>",
+      // Boards of the tile games: whole, without their elements, with bad sizes.
+      "<rocket_game col=\"3\" row=\"2\" v_g=\"64\" h_g=\"64\" x_off=\"300\" y_off=\"200\" skip_time=\"5\">"
+      "rockets<rock_elem_type door=\"0,1,0,1\" prob=\"0.5\">straight</rock_elem_type>"
+      "<rock_elem_type door=\"1,1,0,0\">corner</rock_elem_type><rock_elem_type door=\"1\">stub</rock_elem_type>"
+      "<rocket_type>rocket</rocket_type><fitil_type>fuse</fitil_type></rocket_game>",
+      "<rocket_game col=\"99\" row=\"-4\" v_g=\"-1\">bad<rock_elem_type door=\"x\" prob=\"nan\">t</rock_elem_type>"
+      "<rocket_type>r</rocket_type><fitil_type>f</fitil_type></rocket_game>",
+      "<rocket_game col=\"2\" row=\"2\" v_g=\"0\"><rocket_type>r</rocket_type></rocket_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }
