@@ -38,6 +38,7 @@
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_12/mini_game_12.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -222,6 +223,7 @@ class game_host {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_10::register_game_tags();
+    mini_game_12::register_game_tags();
   }
   ~game_host() {
     stop();
