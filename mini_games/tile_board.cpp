@@ -413,17 +413,25 @@ void s_board::draw_element(e_gui::t_s_sprite* sprite, float x, float y, float an
 
 void s_board::draw_after_children() {
   if (m_dealt) {
-    for (s_cell& c : cells) {
-      if (c.state == cell_empty || c.type == nullptr) continue;
-      draw_element(c.type, c.x, c.y, c.angle, c.alpha);
-      if (c.connected != 0) {
-        // A tile of a connected chain glows: drawn once more, additive.
-        const int mode = c.type->blend_mode;
-        c.type->blend_mode = e_gui::sprite_blend_add;
-        c.type->visible = 1;
-        c.type->draw();
-        c.type->visible = 0;
-        c.type->blend_mode = mode;
+    // Type by type, each in index order, and the glow of connected chains
+    // after every tile: the tiles of a well-formed board never overlap, so
+    // the picture is the one index order gives, and runs of one image and
+    // one blend reach the renderer as one batch (a full 32 x 32 board drawn
+    // cell by cell costs a texture switch per tile).
+    for (int pass = 0; pass < 2; ++pass) {
+      for (s_tile_type* type : tile_types) {
+        for (s_cell& c : cells) {
+          if (c.type != type || c.state == cell_empty) continue;
+          if (pass == 0) {
+            draw_element(c.type, c.x, c.y, c.angle, c.alpha);
+          } else if (c.connected != 0) {
+            // A tile of a connected chain glows: drawn once more, additive.
+            const int mode = type->blend_mode;
+            type->blend_mode = e_gui::sprite_blend_add;
+            draw_element(c.type, c.x, c.y, c.angle, c.alpha);
+            type->blend_mode = mode;
+          }
+        }
       }
     }
     draw_columns();

@@ -114,12 +114,11 @@ void s_mini_game::step_columns() {
 }
 
 void s_mini_game::draw_columns() {
-  for (size_t i = 0; i < rockets.size(); ++i) {
-    const s_rocket& rocket = rockets[i];
+  // Rockets, then fuses: each a run of one image for the renderer.
+  for (const s_rocket& rocket : rockets) {
     if (rocket.state != rocket_exploded) draw_element(rocket.sprite, rocket.x, rocket.y, 0.0f, 255);
-    const s_fuse& fuse = fuses[i];
-    draw_element(fuse.sprite, fuse.x, fuse.y, 0.0f, 255);
   }
+  for (const s_fuse& fuse : fuses) draw_element(fuse.sprite, fuse.x, fuse.y, 0.0f, 255);
 }
 
 e_gui::t_s_obj* create_object(const char* tag) {

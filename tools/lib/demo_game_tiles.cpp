@@ -14,9 +14,9 @@ namespace {
 // [geometry] Tiles are 64 pixels and touch; both boards are centred on x 400.
 constexpr int k_tile = 64;
 constexpr int k_rocket_cols = 6, k_rocket_rows = 5;
-constexpr float k_rocket_y_off = 206;
-constexpr int k_wire_cols = 6, k_wire_rows = 4;
-constexpr float k_wire_y_off = 262;
+constexpr float k_rocket_y_off = 166;
+constexpr int k_wire_cols = 5, k_wire_rows = 4;
+constexpr float k_wire_y_off = 240;
 constexpr int k_rocket_w = 32, k_rocket_h = 80;
 constexpr int k_fuse_w = 48, k_fuse_h = 40;
 constexpr int k_bulb = 44;  // the lamp's sheet cell
@@ -199,7 +199,7 @@ s_canvas wires_background() {
     for (const float y : {top - 6, bottom + 6}) disc(c, x, y, 3, {60, 64, 70, 255});
   box(c, left - 3, top - 3, right + 3, bottom + 3, 3, {14, 30, 24, 255});
   // The power feed under the board: the chains carry current from here up to the lamps.
-  box(c, left - 12, bottom + 22, right + 12, bottom + 40, 6, linear_gradient(0, bottom + 22, {200, 120, 50, 255}, 0, bottom + 40, {110, 60, 20, 255}));
+  box(c, left - 12, bottom + 10, right + 12, bottom + 24, 6, linear_gradient(0, bottom + 10, {200, 120, 50, 255}, 0, bottom + 24, {110, 60, 20, 255}));
   painted_finish(c, 0x60C6, 250, 0.4f);
   return c;
 }
