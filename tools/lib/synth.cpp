@@ -359,7 +359,7 @@ std::vector<float> tile_rotate() {
 
 // A rocket lifting off: a hiss that rises and thins out.
 std::vector<float> rocket_launch() {
-  std::vector<float> out = silence(1.0);
+  std::vector<float> out = silence(0.95);
   noise_burst n = make_noise(0.0, 0.6, 0.5, env(0.05, 0.1, 0.8, 0.3), 0x2A11, 0.08);
   n.end_smoothing = 0.7;
   add_noise(&out, k_rate, n);
@@ -370,7 +370,7 @@ std::vector<float> rocket_launch() {
 
 // A firework bursting: a crack, a low boom and falling crackles.
 std::vector<float> rocket_explosion() {
-  std::vector<float> out = silence(1.2);
+  std::vector<float> out = silence(0.95);
   add_noise(&out, k_rate, make_noise(0.0, 0.02, 0.8, env(0.001, 0.02, 0.5, 0.2), 0xB00E, 0.9, 0.05));
   add_tone(&out, k_rate, make_tone(0.0, 0.1, 90.0, 0.6, wave::sine, env(0.002, 0.1, 0.5, 0.6), 40.0));
   for (int i = 0; i < 8; ++i) {
