@@ -4,8 +4,9 @@
 // under 0.5 s); entering a level: its scene built, its module imported and
 // on_create run, cold (each level's first entry) and warm (goal under 100 ms);
 // the main thread's CPU per frame (update and draw) on a jigsaw and on two
-// hidden-object levels, and on the largest collect board refilling over level
-// 11 (goal under 2 ms); resident memory after each of the 20 levels played through in
+// hidden-object levels, on the largest collect board refilling over level 11
+// and on the largest tile board (32 x 32, rockets and wires) kept refilling over
+// a level (goals under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level; after
 // the 20th the process's own (anonymous) share, the GL driver's share and the
@@ -34,6 +35,7 @@
 #include "game_shell/profile_store.h"
 #include "engine_library/formats/xml_reader.h"
 #include "game_shell/scenes/game_basis.h"
+#include "engine_library/formats/xml_reader.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
@@ -46,6 +48,9 @@
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/tile_board.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -257,6 +262,8 @@ class game_host {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_10::register_game_tags();
+    mini_game_12::register_game_tags();
   }
   ~game_host() {
     stop();
@@ -508,6 +515,73 @@ void BM_level_frame(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_level_frame)->Arg(0)->Arg(2)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The largest tile board (32 x 32 tiles 18 apart, the demo's art) opened over
+// level 4 and kept refilling: whenever every tile rests, the whole board burns
+// at once, so most frames step falling, fading tiles, run searches on landings
+// and draw the full grid. Arg 0 rockets, 1 wires. The main thread's CPU per frame.
+std::string largest_board(bool wires) {
+  const std::string game = wires ? "rocket_game_2" : "rocket_game";
+  const std::string tile = wires ? "rock_elem_type_2" : "rock_elem_type";
+  const std::string folder = wires ? "data\\img\\levels\\wires\\" : "data\\img\\levels\\rockets\\";
+  std::string xml = "<" + game + " col=\"32\" row=\"32\" v_g=\"18\" h_g=\"18\" x_off=\"121\" y_off=\"21\">board";
+  const char* kinds[4][2] = {{"straight", "0,1,0,1"}, {"corner", "0,1,1,0"}, {"tee", "1,1,1,0"}, {"cross", "1,1,1,1"}};
+  for (const auto& k : kinds) {
+    xml += "<" + tile + " img=\"" + folder + k[0] + ".tga\" door=\"" + k[1] + "\">" + k[0] + "</" + tile + ">";
+  }
+  if (wires) {
+    xml += "<rock_lamp img=\"" + folder + "lamp.tga\" rows=\"2\">lamp</rock_lamp>";
+  } else {
+    xml += "<rocket_type img=\"" + folder + "rocket_red.tga\">rocket</rocket_type>";
+    xml += "<fitil_type img=\"" + folder + "fuse.tga\">fuse</fitil_type>";
+  }
+  return xml + "</" + game + ">";
+}
+
+void BM_tile_board_refill(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(3);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(3, 400)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  host.step(300);
+  const std::string xml = largest_board(state.range(0) == 1);
+  s_xml_document document;
+  auto* board = document.load_from_memory(xml.data(), xml.size())
+                    ? dynamic_cast<tile_board::s_board*>(
+                          create_scene_from_document(document, "board.xml", g_level_screen->level_scene))
+                    : nullptr;
+  if (!board || !board->dealt()) {
+    state.SkipWithError("the board was not built");
+    return;
+  }
+  board->activate(1);
+  host.step(50);
+  int64_t burns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool resting = true;
+    for (const tile_board::s_cell& c : board->cells) resting = resting && c.state == tile_board::cell_resting;
+    if (resting) {
+      for (tile_board::s_cell& c : board->cells) {
+        c.connected = 1;
+        c.burn_left = 0.0f;
+      }
+      ++burns;
+    }
+    state.ResumeTiming();
+    host.step();
+  }
+  state.counters["board_burns"] = static_cast<double>(burns);
+  host.stop();
+}
+BENCHMARK(BM_tile_board_refill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // All 20 levels in order as a player goes: slide (skipped), level, a second
 // of play, the win, the banners cut short by the countdown's end, the next

@@ -16,6 +16,8 @@
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_12/mini_game_12.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ struct world {
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
     mini_game_11::register_game_tags();
+    mini_game_10::register_game_tags();
+    mini_game_12::register_game_tags();
   }
   app_type app;
 };
@@ -83,6 +87,19 @@ void run_steps(s_gui_manager* manager, int n) {
   }
 }
 
+// Left clicks over a grid of the screen, each followed by a step: a board
+// built from the file is played as well as opened.
+void click_around(s_gui_manager* manager, s_game_basis* game) {
+  for (float y = 40.0f; y < 600.0f; y += 80.0f) {
+    for (float x = 40.0f; x < 800.0f; x += 80.0f) {
+      float point[2] = {x, y};
+      game->route_mouse_down(point, e_gui::mouse_left);
+      game->route_mouse_up(point, e_gui::mouse_left);
+    }
+    run_steps(manager, 1);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -107,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       run_steps(manager, 3);
       click_board(game);
       run_steps(manager, 2);
+      click_around(manager, game);
+      run_steps(manager, 20);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);

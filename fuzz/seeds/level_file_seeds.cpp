@@ -31,6 +31,19 @@ int main(int argc, char** argv) {
       "<collect_ceil cnt=\"999\">c2</collect_ceil><collect_ceil cnt=\"-4\" img_ball=\"\">c3</collect_ceil>"
       "</collect_game>",
       "<collect_game rc_field=\"1,2,3\"><collect_ceil cnt=\"64\">only</collect_ceil></collect_game>",
+      // Boards of the tile games: whole, without their elements, with bad sizes.
+      "<rocket_game col=\"3\" row=\"2\" v_g=\"64\" h_g=\"64\" x_off=\"300\" y_off=\"200\" skip_time=\"5\">"
+      "rockets<rock_elem_type door=\"0,1,0,1\" prob=\"0.5\">straight</rock_elem_type>"
+      "<rock_elem_type door=\"1,1,0,0\">corner</rock_elem_type><rock_elem_type door=\"1\">stub</rock_elem_type>"
+      "<rocket_type>rocket</rocket_type><fitil_type>fuse</fitil_type></rocket_game>",
+      "<rocket_game col=\"99\" row=\"-4\" v_g=\"-1\">bad<rock_elem_type door=\"x\" prob=\"nan\">t</rock_elem_type>"
+      "<rocket_type>r</rocket_type><fitil_type>f</fitil_type></rocket_game>",
+      "<rocket_game col=\"2\" row=\"2\" v_g=\"0\"><rocket_type>r</rocket_type></rocket_game>",
+      "<rocket_game_2 col=\"2\" row=\"3\" v_g=\"64\" h_g=\"64\" x_off=\"300\" y_off=\"200\">wires"
+      "<rock_elem_type_2 door=\"1,1,1,1\" prob=\"0.9\">cross</rock_elem_type_2>"
+      "<rock_elem_type_2 door=\"0,1,0,1\">straight</rock_elem_type_2><rock_lamp rows=\"0\">lamp</rock_lamp>"
+      "</rocket_game_2>",
+      "<rocket_game_2 col=\"32\" row=\"32\" v_g=\"1\"><rock_lamp rows=\"2\">lamp</rock_lamp></rocket_game_2>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -38,6 +38,8 @@
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_12/mini_game_12.h"
 #include "platform/window.h"
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
@@ -114,6 +116,8 @@ class game_fixture : public ::testing::Test {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_10::register_game_tags();
+    mini_game_12::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include "tools/lib/demo_child_games.h"
 
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_tiles.h"
 
 namespace tools {
 
@@ -29,6 +30,32 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_collect_opener;
       g.add_files = &add_collect_game_files;
       g.file_paths = &collect_game_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 4's rockets board, opened from a crate of fireworks.
+      s_demo_child_game g;
+      g.level = 4;
+      g.game = "loc_4_2";
+      g.opener = "firework_crate";
+      g.opener_size = 80;
+      g.paint_opener = &paint_firework_crate;
+      g.add_files = &add_rockets_game_files;
+      g.file_paths = &rockets_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 6's wires board, opened from a fuse box.
+      s_demo_child_game g;
+      g.level = 6;
+      g.game = "loc_6_2";
+      g.opener = "fuse_box";
+      g.opener_size = 80;
+      g.paint_opener = &paint_fuse_box;
+      g.add_files = &add_wires_game_files;
+      g.file_paths = &wires_game_file_paths;
       g.reward = true;
       table.push_back(g);
     }

@@ -346,6 +346,70 @@ std::vector<float> level_music_b() {
   return level_music(chords, melody, 0.5, 0xB22);
 }
 
+// [the tile boards] A tile turning: a short ratchet of two clicks.
+std::vector<float> tile_rotate() {
+  std::vector<float> out = silence(0.18);
+  for (int i = 0; i < 2; ++i) {
+    add_noise(&out, k_rate, make_noise(i * 0.06, 0.006, 0.35, env(0.001, 0.006, 0.4, 0.03), 0x707A + uint32_t(i), 0.4));
+    add_tone(&out, k_rate, make_tone(i * 0.06, 0.01, 520.0 + i * 90.0, 0.25, wave::triangle, env(0.001, 0.01, 0.4, 0.04)));
+  }
+  normalise(&out, 0.65);
+  return out;
+}
+
+// A rocket lifting off: a hiss that rises and thins out.
+std::vector<float> rocket_launch() {
+  std::vector<float> out = silence(0.95);
+  noise_burst n = make_noise(0.0, 0.6, 0.5, env(0.05, 0.1, 0.8, 0.3), 0x2A11, 0.08);
+  n.end_smoothing = 0.7;
+  add_noise(&out, k_rate, n);
+  add_tone(&out, k_rate, make_tone(0.0, 0.6, 180.0, 0.2, wave::saw, env(0.05, 0.1, 0.7, 0.3), 900.0));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A firework bursting: a crack, a low boom and falling crackles.
+std::vector<float> rocket_explosion() {
+  std::vector<float> out = silence(0.95);
+  add_noise(&out, k_rate, make_noise(0.0, 0.02, 0.8, env(0.001, 0.02, 0.5, 0.2), 0xB00E, 0.9, 0.05));
+  add_tone(&out, k_rate, make_tone(0.0, 0.1, 90.0, 0.6, wave::sine, env(0.002, 0.1, 0.5, 0.6), 40.0));
+  for (int i = 0; i < 8; ++i) {
+    add_noise(&out, k_rate,
+              make_noise(0.15 + i * 0.08, 0.004, 0.25 - i * 0.02, env(0.001, 0.004, 0.4, 0.03), 0xC7A0 + uint32_t(i), 0.8));
+  }
+  normalise(&out, 0.75);
+  return out;
+}
+
+// A wire tile turning: a light metallic tick.
+std::vector<float> wire_rotate() {
+  std::vector<float> out = silence(0.15);
+  add_tone(&out, k_rate, make_tone(0.0, 0.01, 1320.0, 0.3, wave::sine, env(0.001, 0.01, 0.4, 0.08)));
+  add_tone(&out, k_rate, make_tone(0.0, 0.01, 1980.0, 0.12, wave::sine, env(0.001, 0.01, 0.4, 0.05)));
+  add_noise(&out, k_rate, make_noise(0.0, 0.004, 0.15, env(0.001, 0.003, 0.4, 0.02), 0x3E1, 0.6));
+  normalise(&out, 0.6);
+  return out;
+}
+
+// A chain carrying current: a hum that swells up.
+std::vector<float> connect_energy() {
+  std::vector<float> out = silence(0.8);
+  add_chord(&out, k_rate, make_tone(0.0, 0.45, 1.0, 0.45, wave::triangle, env(0.15, 0.1, 0.8, 0.25), 1.5),
+            {110.0, 220.0, 330.0});
+  normalise(&out, 0.6);
+  return out;
+}
+
+// A lamp taking its charge: a zap and a bright ping.
+std::vector<float> electric() {
+  std::vector<float> out = silence(0.6);
+  add_noise(&out, k_rate, make_noise(0.0, 0.08, 0.45, env(0.002, 0.03, 0.6, 0.1), 0xE1EC, 0.9, 0.3));
+  add_tone(&out, k_rate, make_tone(0.0, 0.08, 120.0, 0.25, wave::square, env(0.002, 0.03, 0.6, 0.1)));
+  add_tone(&out, k_rate, make_tone(0.08, 0.05, note_hz(19), 0.3, wave::sine, env(0.002, 0.03, 0.6, 0.35)));
+  normalise(&out, 0.7);
+  return out;
+}
+
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
@@ -363,6 +427,12 @@ std::vector<demo_sound> demo_sounds() {
       {"p_right.ogg", false, 0.2f, piece_right},
       {"level_a.ogg", true, 0.1f, level_music_a},
       {"level_b.ogg", true, 0.1f, level_music_b},
+      {"r_rotate.ogg", false, 0.2f, tile_rotate},
+      {"r_right.ogg", false, 0.2f, rocket_launch},
+      {"r_explosion.ogg", false, 0.2f, rocket_explosion},
+      {"rotate_wire.ogg", false, 0.2f, wire_rotate},
+      {"connect_energy.ogg", false, 0.2f, connect_energy},
+      {"electric.ogg", false, 0.2f, electric},
   };
 }
 

@@ -1,7 +1,7 @@
 """Level 6: a hidden-object workshop by day. Objects to find: clock, hourglass, lantern, candlestick
 (8 parts in all, some inside plate_cupboard, opened from the cupboard).
 The butterfly sits on clock_gear: click it away first.
-Here each part used makes the puzzle_box bob."""
+Here each part used makes the fuse_box bob; the fuse box opens the wires board."""
 import api_game
 import hidden_game
 
@@ -19,7 +19,7 @@ on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
 def on_use_object(name):
-    api_game.play_anim(0, "puzzle_box", "quest_anim", 0.4, 0)
+    api_game.play_anim(0, "fuse_box", "quest_anim", 0.4, 0)
 
 
 def on_event(name, handle, code):
