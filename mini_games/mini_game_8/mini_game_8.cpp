@@ -107,6 +107,7 @@ void s_mini_game::refresh_counter() {
   std::snprintf(narrow, sizeof narrow, "%d/%d", static_cast<int>(delivered), static_cast<int>(cnt_fill));
   wchar_t wide[k_counter_chars] = {};
   for (size_t i = 0; i + 1 < k_counter_chars && narrow[i] != '\0'; ++i) wide[i] = static_cast<wchar_t>(narrow[i]);
+  counter = wide;
   count_text->set_text(wide);
   if (application != nullptr && application->gui_manager != nullptr) application->gui_manager->recompute = 1;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "game_shell/scenes/game_basis.h"
@@ -85,6 +86,7 @@ class s_mini_game : public s_game_basis {
   float delivered = 0.0f;
   std::array<s_jump_slot, k_figure_slots> slots{};
   e_gui::t_s_text* count_text = nullptr;
+  std::wstring counter;  // the text last written on it
   // A scene without board, hole or template throws nothing and never wins.
   bool refused = false;
 
