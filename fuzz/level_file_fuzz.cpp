@@ -15,6 +15,8 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/mini_game_7/mini_game_7.h"
+#include "mini_games/mini_game_8/mini_game_8.h"
 
 namespace {
 
@@ -54,9 +56,22 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
+    mini_game_7::register_game_tags();
+    mini_game_8::register_game_tags();
   }
   app_type app;
 };
+
+// Clicks and pointer moves over the board, as a player's mouse gives them.
+void inject_input(s_game_basis* game) {
+  static const float points[][2] = {{100, 100}, {200, 100}, {100, 200}, {400, 300}, {150, 400}, {700, 500}};
+  for (const auto& p : points) {
+    float point[2] = {p[0], p[1]};
+    game->route_mouse_move(point);
+    game->route_mouse_down(point, e_gui::mouse_left);
+    game->route_mouse_up(point, e_gui::mouse_left);
+  }
+}
 
 void run_steps(s_gui_manager* manager, int n) {
   for (int i = 0; i < n; ++i) {
@@ -88,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(game != nullptr && game->parent == parent && game->visible == 0 && game->updating == 0);
       game->activate(1);
       run_steps(manager, 3);
+      inject_input(game);
+      run_steps(manager, 30);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);
