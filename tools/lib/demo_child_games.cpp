@@ -2,6 +2,8 @@
 // game, its painters and files in the game's own demo_game_<name>.cpp.
 #include "tools/lib/demo_child_games.h"
 
+#include "tools/lib/demo_game_cards.h"
+
 namespace tools {
 
 const std::vector<s_demo_child_game>& demo_child_games() {
@@ -14,6 +16,19 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.game = "jigsaw_7";
       g.opener = "picture_frame";
       g.opener_size = 100;
+      table.push_back(g);
+    }
+    {
+      // Level 9's card game, opened from a fanned deck; a part waits under it.
+      s_demo_child_game g;
+      g.level = 9;
+      g.game = "loc_9_2";
+      g.opener = "card_deck";
+      g.opener_size = 80;
+      g.paint_opener = &paint_card_deck;
+      g.add_files = &add_card_game_files;
+      g.file_paths = &card_game_file_paths;
+      g.reward = true;
       table.push_back(g);
     }
     return table;

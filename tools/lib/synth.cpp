@@ -2,6 +2,8 @@
 // by sample with its phase accumulated in cycles, so glides stay continuous.
 #include "tools/lib/synth.h"
 
+#include "tools/lib/demo_game_cards.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -349,7 +351,7 @@ std::vector<float> level_music_b() {
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
-  return {
+  std::vector<demo_sound> sounds = {
       {"menu.ogg", true, 0.1f, menu_music},
       {"btn_clk.ogg", false, 0.2f, button_click},
       {"q_open_menu.ogg", false, 0.2f, open_menu},
@@ -364,6 +366,9 @@ std::vector<demo_sound> demo_sounds() {
       {"level_a.ogg", true, 0.1f, level_music_a},
       {"level_b.ogg", true, 0.1f, level_music_b},
   };
+  // The board games keep their recipes beside their art.
+  for (const demo_sound& sound : card_game_sounds()) sounds.push_back(sound);
+  return sounds;
 }
 
 }  // namespace tools

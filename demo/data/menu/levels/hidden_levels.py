@@ -109,9 +109,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("butterfly", "butterfly_glow", None), ("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["card_deck"],
+        "hidden": ["crown_pearl"],
+        "games": [("card_deck", "data\\menu\\levels\\loc_9_2", "loc_9_2", "crown_pearl")],
     },
     10: {
         "icons": "data\\img\\ho\\l10\\",
