@@ -4,6 +4,7 @@
 // without input; the pointer moving over it changes nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "mini_games/mini_game_8/jump_board.h"
@@ -44,6 +45,90 @@ TEST_F(jumper_game_flow, AFixtureBoardDeliversEveryFigureInOneHop) {
   EXPECT_FLOAT_EQ(jumper()->delivered, 3.0f);
   EXPECT_EQ(jumper()->counter, L"3/3");
   shot("jumper_fixture_end");
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+}  // namespace
+
+namespace {
+
+// Level 10 of the demo: the springboard toy opens "loc_10_2"; the player
+// moves the board under each falling figure; the script closes the won board
+// and shows the basket's berry in the scene.
+class jumper_game_demo : public jumper_game_flow {
+ protected:
+  void SetUp() override {
+    jumper_game_flow::SetUp();
+    use_level(10);
+  }
+  // Where the flying figure that comes down onto the board line soonest
+  // crosses it, from its live position and velocity; false when none will
+  // within the board's reach.
+  bool next_landing(float* x) const {
+    const mini_game_8::s_mini_game* g = jumper();
+    const float top = g->board->top();
+    int best = 1 << 30;
+    for (const mini_game_8::s_jump_slot& s : g->slots) {
+      if (s.state != 1) continue;
+      float px = s.x, py = s.y, vx = s.vx, vy = s.vy;
+      for (int n = 1; n < 400; ++n) {
+        const float before = py;
+        px += vx;
+        py += vy;
+        vx += s.ax;
+        vy += s.ay;
+        if (before < top && py >= top) {
+          if (n < best && px <= g->board->x_max + 60.0f) {
+            best = n;
+            *x = px;
+          }
+          break;
+        }
+      }
+    }
+    return best != 1 << 30;
+  }
+  // Keeps the board under the next landing until the board is won.
+  bool play(s_game_basis* game, int limit) {
+    bool middle_shot = false;
+    for (int i = 0; i < limit && game->won == 0; ++i) {
+      float x = 0.0f;
+      if (next_landing(&x) && std::fabs(jumper()->board->pivot[0] - x) > 3.0f) {
+        move_to({static_cast<int>(std::lround(x)), 300});
+      } else {
+        env->step(1);
+      }
+      if (!middle_shot && jumper()->delivered >= 2.0f && jumper()->flying_count() >= 2) {
+        shot("jumper_middle");
+        middle_shot = true;
+      }
+    }
+    return game->won == 1;
+  }
+};
+
+TEST_F(jumper_game_demo, TheToyOpensTheBoardWonByLandingEveryFigureAndTheScriptGivesTheBerry) {
+  log_capture log;
+  start_game(true);
+  ASSERT_NE(enter_level("level_10"), nullptr);
+  e_gui::t_s_obj* berry = scene_node("basket_berry");
+  ASSERT_NE(berry, nullptr);
+  EXPECT_EQ(berry->visible, 0) << "the reward waits for the board";
+  click_node("spring_toy");
+  s_game_basis* game = wait_for_open_game("loc_10_2", 200);
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(jumper(), game);
+  EXPECT_FALSE(jumper()->refused);
+  EXPECT_EQ(jumper()->counter, L"0/6");
+  shot("jumper_start");
+  ASSERT_TRUE(play(game, 12000)) << "delivered " << jumper()->delivered;
+  EXPECT_EQ(jumper()->counter, L"6/6");
+  EXPECT_TRUE(step_until([&] { return game->visible == 0; }, 200)) << "the script closes the won board";
+  EXPECT_TRUE(step_until([&] { return berry->visible == 1; }, 100)) << "the reward appears";
+  click_node("spring_toy");
+  env->step(60);
+  EXPECT_EQ(game->visible, 0) << "a won board is never opened again";
+  shot("jumper_end");
   EXPECT_TRUE(no_error_lines(log));
 }
 

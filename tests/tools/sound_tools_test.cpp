@@ -106,7 +106,8 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "p_take.ogg",         "p_drop.ogg",
                                "p_right.ogg",        "level_a.ogg",
                                "level_b.ogg",        "k_change.ogg",
-                               "k_right.ogg"};
+                               "k_right.ogg",        "j_jump.ogg",
+                               "j_right.ogg",        "j_miss.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {

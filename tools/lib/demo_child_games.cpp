@@ -3,6 +3,7 @@
 #include "tools/lib/demo_child_games.h"
 
 #include "tools/lib/demo_game_cards.h"
+#include "tools/lib/demo_game_jumper.h"
 
 namespace tools {
 
@@ -28,6 +29,19 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_card_deck;
       g.add_files = &add_card_game_files;
       g.file_paths = &card_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 10's jumping game, opened from a little springboard toy.
+      s_demo_child_game g;
+      g.level = 10;
+      g.game = "loc_10_2";
+      g.opener = "spring_toy";
+      g.opener_size = 80;
+      g.paint_opener = &paint_spring_toy;
+      g.add_files = &add_jumper_game_files;
+      g.file_paths = &jumper_game_file_paths;
       g.reward = true;
       table.push_back(g);
     }

@@ -124,9 +124,9 @@ LEVELS = {
         "clickables": [],
         "plates": [],
         "simple": [("ladybird", "ladybird_glow", "chest_key"), ("snail", "snail_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": ["chest_key"],
-        "games": [],
+        "puzzles": ["spring_toy"],
+        "hidden": ["chest_key", "basket_berry"],
+        "games": [("spring_toy", "data\\menu\\levels\\loc_10_2", "loc_10_2", "basket_berry")],
     },
     11: {
         "icons": "data\\img\\ho\\l11\\",
