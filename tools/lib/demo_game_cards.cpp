@@ -162,12 +162,12 @@ s_canvas back_picture() {
 
 // The green cloth the cards lie on, with a brass-studded wooden rim.
 s_canvas felt_picture() {
-  const int w = k_felt_r - k_felt_l, h = k_felt_b - k_felt_t;
+  constexpr int w = k_felt_r - k_felt_l, h = k_felt_b - k_felt_t;
   s_canvas c(w, h);
-  auto outer = [w, h](float x, float y) { return rounded_rect_distance(x, y, 2, 2, float(w) - 2, float(h) - 2, 18); };
+  auto outer = [](float x, float y) { return rounded_rect_distance(x, y, 2, 2, float(w) - 2, float(h) - 2, 18); };
   c.fill_shape(outer, linear_gradient(0, 0, {120, 70, 36, 255}, 0, float(h), {70, 38, 18, 255}));
-  auto cloth = [w, h](float x, float y) { return rounded_rect_distance(x, y, 14, 14, float(w) - 14, float(h) - 14, 10); };
-  c.fill_shape(cloth, [w, h](float x, float y) {
+  auto cloth = [](float x, float y) { return rounded_rect_distance(x, y, 14, 14, float(w) - 14, float(h) - 14, 10); };
+  c.fill_shape(cloth, [](float x, float y) {
     const float n = value_noise(909, x, y, 6, 3);
     const float dx = (x - float(w) / 2) / float(w), dy = (y - float(h) / 2) / float(h);
     const float light = 1.0f - 1.2f * (dx * dx + dy * dy);
