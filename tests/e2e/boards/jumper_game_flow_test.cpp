@@ -9,7 +9,7 @@
 
 #include "mini_games/mini_game_8/jump_board.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
-#include "tests/e2e/board_game_flow.h"
+#include "tests/e2e/boards/board_game_flow.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "mini_games/mini_game_7/card_type.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
-#include "tests/e2e/board_game_flow.h"
+#include "tests/e2e/boards/board_game_flow.h"
 
 namespace {
 
