@@ -51,6 +51,8 @@
 #include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/tile_board.h"
+#include "mini_games/mini_game_7/mini_game_7.h"
+#include "mini_games/mini_game_8/mini_game_8.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -264,6 +266,8 @@ class game_host {
     mini_game_11::register_game_tags();
     mini_game_10::register_game_tags();
     mini_game_12::register_game_tags();
+    mini_game_7::register_game_tags();
+    mini_game_8::register_game_tags();
   }
   ~game_host() {
     stop();
@@ -582,6 +586,58 @@ void BM_tile_board_refill(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_tile_board_refill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One frame of the largest boards over a hidden-object level: arg 0 the card
+// game at 32 x 32 (1,024 cards drawn, one pair turning), arg 1 the demo's
+// jumping game kept at 30 figures in the air (every free slot thrown again
+// before each frame). Goal under 2 ms of main-thread CPU per frame.
+void BM_board_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(state.range(0) == 0 ? 8 : 9);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(state.range(0) == 0 ? 8 : 9, 400) || !g_level_screen) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  const bool cards = state.range(0) == 0;
+  if (cards) {
+    std::string xml =
+        "<cards_game img_sark=\"data\\img\\levels\\l09\\cards\\back.tga\" col=\"32\" row=\"32\" h_g=\"25\" "
+        "v_g=\"18\" x_off=\"12\" y_off=\"10\">bench_cards";
+    for (int k = 0; k < 8; ++k) {
+      xml += "<card_type img=\"data\\img\\levels\\l09\\cards\\face_" + std::to_string(k) + ".tga\">f" +
+             std::to_string(k) + "</card_type>";
+    }
+    write_file(fs::current_path() / "data" / "menu" / "levels" / "bench_cards.xml", xml + "</cards_game>");
+  }
+  s_game_basis* board =
+      as_game(create_scene_object(cards ? "data\\menu\\levels\\bench_cards" : "data\\menu\\levels\\loc_10_2",
+                                  g_level_screen->level_scene));
+  if (!board) {
+    state.SkipWithError("the board was not built");
+    return;
+  }
+  board->activate(1);
+  host.step(100);
+  auto* jumper = dynamic_cast<mini_game_8::s_mini_game*>(board);
+  auto* card_game = dynamic_cast<mini_game_7::s_mini_game*>(board);
+  for (auto _ : state) {
+    if (jumper) {
+      while (jumper->flying_count() < mini_game_8::k_figure_slots) jumper->launch();
+    } else if (card_game && card_game->first == nullptr) {
+      // Keeps one card turning (and turning back) so the state table runs.
+      float p[2] = {card_game->slots[0].x, card_game->slots[0].y};
+      card_game->on_mouse_down(p, -1);
+    }
+    host.step();
+  }
+  host.stop();
+}
+BENCHMARK(BM_board_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // All 20 levels in order as a player goes: slide (skipped), level, a second
 // of play, the win, the banners cut short by the countdown's end, the next

@@ -18,6 +18,8 @@
 #include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/mini_game_7/mini_game_7.h"
+#include "mini_games/mini_game_8/mini_game_8.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ struct world {
     mini_game_11::register_game_tags();
     mini_game_10::register_game_tags();
     mini_game_12::register_game_tags();
+    mini_game_7::register_game_tags();
+    mini_game_8::register_game_tags();
   }
   app_type app;
 };
@@ -76,6 +80,17 @@ void click_board(s_game_basis* game) {
       game->route_mouse_move(at);
       game->route_mouse_up(at, button);
     }
+  }
+}
+
+// Clicks and pointer moves over the board, as a player's mouse gives them.
+void inject_input(s_game_basis* game) {
+  static const float points[][2] = {{100, 100}, {200, 100}, {100, 200}, {400, 300}, {150, 400}, {700, 500}};
+  for (const auto& p : points) {
+    float point[2] = {p[0], p[1]};
+    game->route_mouse_move(point);
+    game->route_mouse_down(point, e_gui::mouse_left);
+    game->route_mouse_up(point, e_gui::mouse_left);
   }
 }
 
@@ -126,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       run_steps(manager, 2);
       click_around(manager, game);
       run_steps(manager, 20);
+      inject_input(game);
+      run_steps(manager, 30);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);

@@ -44,6 +44,23 @@ int main(int argc, char** argv) {
       "<rock_elem_type_2 door=\"0,1,0,1\">straight</rock_elem_type_2><rock_lamp rows=\"0\">lamp</rock_lamp>"
       "</rocket_game_2>",
       "<rocket_game_2 col=\"32\" row=\"32\" v_g=\"1\"><rock_lamp rows=\"2\">lamp</rock_lamp></rocket_game_2>",
+      // The card game: a 2 x 2 board, an oversized one, one without faces.
+      "<cards_game img_sark=\"data\\img\\back.tga\" col=\"2\" row=\"2\" h_g=\"100\" v_g=\"100\" x_off=\"100\" "
+      "y_off=\"100\" act_anim=\"in\">cards<card_type img=\"data\\img\\a.tga\">a</card_type>"
+      "<card_type rect=\"-40,60,-40,-60,40,60,40,-60\">b</card_type></cards_game>",
+      "<cards_game col=\"5000\" row=\"-3\"><card_type>a</card_type></cards_game>",
+      "<cards_game col=\"3\" row=\"1\">empty</cards_game>",
+      // The jumping game: complete, without its counter, without its hole.
+      "<jumper_game pt_l=\"100\" pt_r=\"700\" cnt_fill=\"3\">jumper"
+      "<jumper_board rect=\"0,420,0,400,300,420,300,400\" rect_down=\"0,420,0,405,300,420,300,405\" "
+      "rect_midlle=\"0,405,0,388,300,405,300,388\" rect_up=\"0,390,0,381,300,390,300,381\" x_min=\"150\" "
+      "x_max=\"150\" img_up=\"data\\img\\up.tga\">board</jumper_board>"
+      "<jumper_dyrka rect=\"740,420,740,380,800,420,800,380\">hole</jumper_dyrka>"
+      "<jumper_type rect=\"-8,12,-8,-12,8,12,8,-12\">figure</jumper_type>"
+      "<text rect=\"0,30,0,0,100,30,100,0\">count</text></jumper_game>",
+      "<jumper_game cnt_fill=\"99999999999\"><jumper_board rect_up=\"1,2\" x_min=\"900\" x_max=\"-5\">b"
+      "</jumper_board><jumper_type>f</jumper_type><jumper_dyrka>h</jumper_dyrka></jumper_game>",
+      "<jumper_game><jumper_board>b</jumper_board><jumper_type>f</jumper_type></jumper_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -19,6 +19,8 @@
 #include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/mini_game_7/mini_game_7.h"
+#include "mini_games/mini_game_8/mini_game_8.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -84,6 +86,8 @@ int main() {
     mini_game_11::register_game_tags();
     mini_game_10::register_game_tags();
     mini_game_12::register_game_tags();
+    mini_game_7::register_game_tags();
+    mini_game_8::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;

@@ -108,7 +108,9 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "level_b.ogg",        "r_rotate.ogg",
                                "r_right.ogg",        "r_explosion.ogg",
                                "rotate_wire.ogg",    "connect_energy.ogg",
-                               "electric.ogg"};
+                               "electric.ogg",       "k_change.ogg",
+                               "k_right.ogg",        "j_jump.ogg",
+                               "j_right.ogg",        "j_miss.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {

@@ -2,7 +2,9 @@
 // game, its painters and files in the game's own demo_game_<name>.cpp.
 #include "tools/lib/demo_child_games.h"
 
+#include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_tiles.h"
 
 namespace tools {
@@ -56,6 +58,32 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_fuse_box;
       g.add_files = &add_wires_game_files;
       g.file_paths = &wires_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 9's card game, opened from a fanned deck; a part waits under it.
+      s_demo_child_game g;
+      g.level = 9;
+      g.game = "loc_9_2";
+      g.opener = "card_deck";
+      g.opener_size = 80;
+      g.paint_opener = &paint_card_deck;
+      g.add_files = &add_card_game_files;
+      g.file_paths = &card_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 10's jumping game, opened from a little springboard toy.
+      s_demo_child_game g;
+      g.level = 10;
+      g.game = "loc_10_2";
+      g.opener = "spring_toy";
+      g.opener_size = 80;
+      g.paint_opener = &paint_spring_toy;
+      g.add_files = &add_jumper_game_files;
+      g.file_paths = &jumper_game_file_paths;
       g.reward = true;
       table.push_back(g);
     }

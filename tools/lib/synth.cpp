@@ -2,6 +2,9 @@
 // by sample with its phase accumulated in cycles, so glides stay continuous.
 #include "tools/lib/synth.h"
 
+#include "tools/lib/demo_game_cards.h"
+#include "tools/lib/demo_game_jumper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -413,7 +416,7 @@ std::vector<float> electric() {
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
-  return {
+  std::vector<demo_sound> sounds = {
       {"menu.ogg", true, 0.1f, menu_music},
       {"btn_clk.ogg", false, 0.2f, button_click},
       {"q_open_menu.ogg", false, 0.2f, open_menu},
@@ -434,6 +437,10 @@ std::vector<demo_sound> demo_sounds() {
       {"connect_energy.ogg", false, 0.2f, connect_energy},
       {"electric.ogg", false, 0.2f, electric},
   };
+  // The board games keep their recipes beside their art.
+  for (const demo_sound& sound : card_game_sounds()) sounds.push_back(sound);
+  for (const demo_sound& sound : jumper_game_sounds()) sounds.push_back(sound);
+  return sounds;
 }
 
 }  // namespace tools

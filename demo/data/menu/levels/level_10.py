@@ -1,7 +1,8 @@
 """Level 10: a hidden-object shore at dusk. Objects to find: chest, lantern, globe, basket
 (8 parts in all).
 The ladybird sits on chest_key: click it away first.
-Here each part used makes the puzzle_box bob."""
+The spring_toy opens the jumping game loc_10_2 (attached on the first click);
+winning it shows basket_berry. Here each part used makes the spring_toy bob."""
 import api_game
 import hidden_game
 
@@ -19,7 +20,7 @@ on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
 def on_use_object(name):
-    api_game.play_anim(0, "puzzle_box", "quest_anim", 0.4, 0)
+    api_game.play_anim(0, "spring_toy", "quest_anim", 0.4, 0)
 
 
 def on_event(name, handle, code):

@@ -1,6 +1,7 @@
 """Level 9: a hidden-object garden at dusk. Objects to find: vase, birdcage, basket, globe, crown
 (11 parts in all, some inside plate_cupboard, opened from the cupboard).
-Here a part put back thuds softly."""
+The card_deck opens the card game loc_9_2 (attached on the first click);
+winning it shows crown_pearl. Here a part put back thuds softly."""
 import api_game
 import hidden_game
 
