@@ -37,6 +37,7 @@
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_9/mini_game_9.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -220,6 +221,7 @@ class game_host {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
+    mini_game_9::register_game_tags();
   }
   ~game_host() {
     stop();

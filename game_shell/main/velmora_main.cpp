@@ -16,6 +16,7 @@
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_9/mini_game_9.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -78,6 +79,7 @@ int main() {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
+    mini_game_9::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;
