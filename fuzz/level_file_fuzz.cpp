@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/mini_game_9/mini_game_9.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
+    mini_game_9::register_game_tags();
   }
   app_type app;
 };
@@ -63,6 +65,20 @@ void run_steps(s_gui_manager* manager, int n) {
     manager->update(10);
     manager->flush_deleted();
     check_links(manager->root);
+  }
+}
+
+// Left and right presses over a coarse grid of the screen, each followed by
+// steps: the boards' cells and buttons lie somewhere under it.
+void click_around(s_gui_manager* manager, s_game_basis* game) {
+  for (int y = 50; y < 600; y += 100) {
+    for (int x = 50; x < 800; x += 100) {
+      float point[2] = {static_cast<float>(x), static_cast<float>(y)};
+      game->route_mouse_move(point);
+      game->route_mouse_down(point, (x / 100 + y / 100) % 3 == 0 ? e_gui::mouse_right : e_gui::mouse_left);
+      game->route_mouse_up(point, e_gui::mouse_left);
+      run_steps(manager, 1);
+    }
   }
 }
 
@@ -88,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(game != nullptr && game->parent == parent && game->visible == 0 && game->updating == 0);
       game->activate(1);
       run_steps(manager, 3);
+      click_around(manager, game);
+      run_steps(manager, 200);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);
