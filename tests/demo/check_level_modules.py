@@ -5,8 +5,9 @@ demo/src/texts.txt, sounds and images that exist and objects its level file
 has; and its callbacks, driven with the events a level sees, call api_game and
 game_1 only with the argument types their functions parse. A hidden-object
 level (root q_game) must build its panel, make every object findable, and call
-game_win exactly when its last object is done (and its jigsaw, when it
-attaches one), also when what was done comes back from a saved game.
+game_win exactly when its last object is done (and every child game it
+attaches is won, each then closed), also when what was done comes back from a
+saved game.
 
 Usage: check_level_modules.py DEMO_FOLDER. Exit status 0 when every check holds."""
 import ast
@@ -194,8 +195,8 @@ def count(calls, name, *args):
 
 
 def play_hidden_object_level(demo, folder, level, texts, tree, run):
-    """Clicks through a hidden-object level's callbacks: every object done, the
-    jigsaw won when there is one; then again from a restored saved game."""
+    """Clicks through a hidden-object level's callbacks: every object done, then
+    every child game won; then again from a restored saved game."""
     direct, below, games = tree
     calls, state = [], {"phase": 0}
     namespace = run(calls, state)
@@ -225,7 +226,7 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     for name in ("on_take_object", "on_drop_object", "on_use_object"):
         if name in namespace:
             namespace[name](parts[0])
-    jigsaw = None
+    opened_games = []
     for sprite in [c[1] for c in calls if c[0] == "add_oc"]:
         before = len(calls)
         namespace["on_mouse_down_oc"](sprite, 12)
@@ -234,27 +235,42 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
         if attached:
             if not opened:
                 raise Failure(f"{sprite} attaches a game it does not open")
-            jigsaw = opened[0][1]
+            opened_games.append(opened[0][1])
+            # A second click on the opener opens it again and attaches nothing more.
+            before = len(calls)
+            namespace["on_mouse_down_oc"](sprite, 12)
+            if any(c[0] == "attach_game" for c in calls[before:]):
+                raise Failure(f"{sprite} attaches its game twice")
     for index, main in enumerate(mains):
         namespace["on_mouse_down_of"](main, 20 + index, 2)
         if count(calls, "game_win"):
             raise Failure(f"won when {main} was only found")
         last = index == len(mains) - 1
-        if last and not jigsaw:
+        if last and not opened_games:
             saved_phase = state["phase"]
         namespace["on_mouse_down_of"](main, 20 + index, 3)
         namespace["on_event"](main + "_OF", 20 + index, 10101)
         wins = count(calls, "game_win")
-        if wins != (1 if last and not jigsaw else 0):
+        if wins != (1 if last and not opened_games else 0):
             raise Failure(f"game_win called {wins} times after {main} was done")
-    if jigsaw:
-        saved_phase = state["phase"]
-        namespace["on_event"](jigsaw, 30, 11000)
-        if count(calls, "activate_game", jigsaw, 0) != 1:
-            raise Failure(f"the won {jigsaw} is not closed")
-        if count(calls, "game_win") != 1:
-            raise Failure("not won after the objects and the jigsaw")
-        # The jigsaw first, then the objects: the same one win.
+    for index, game in enumerate(opened_games):
+        last = index == len(opened_games) - 1
+        if last:
+            saved_phase = state["phase"]
+        namespace["on_event"](game, 30, 11000)
+        if count(calls, "activate_game", game, 0) != 1:
+            raise Failure(f"the won {game} is not closed")
+        if count(calls, "game_win") != (1 if last else 0):
+            raise Failure(f"game_win called {count(calls, 'game_win')} times after {game} was won")
+        # A won game is never opened again, and its win counts once.
+        for sprite in [c[1] for c in calls if c[0] == "add_oc"]:
+            before = len(calls)
+            namespace["on_mouse_down_oc"](sprite, 12)
+            if any(c[0] == "activate_game" and c[1] == game and c[2] == 1 for c in calls[before:]):
+                raise Failure(f"the won {game} opens again")
+        namespace["on_event"](game, 30, 11000)
+        if count(calls, "activate_game", game, 0) != 1:
+            raise Failure(f"the won {game} is closed twice")
     namespace["on_event"](f"level_{level}", 9, 11000)
     if count(calls, "game_win") != 1:
         raise Failure("game_win called more than once")
@@ -265,8 +281,8 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     namespace = run(calls, state)
     namespace["on_create"]()
     state["phase"] = saved_phase
-    if jigsaw:
-        namespace["on_event"](jigsaw, 30, 11000)
+    if opened_games:
+        namespace["on_event"](opened_games[-1], 30, 11000)
     else:
         namespace["on_mouse_down_of"](mains[-1], 25, 3)
     if count(calls, "game_win") != 1:

@@ -31,6 +31,7 @@
 #include "engine_library/maths/corner_quad.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/log_capture.h"
+#include "tools/lib/demo_child_games.h"
 #include "tools/lib/demo_hidden.h"
 
 namespace {
@@ -386,7 +387,7 @@ bool overlaps(const tools::s_ho_box& a, const tools::s_ho_box& b) {
 TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClickable) {
   s_text_table texts;
   ASSERT_TRUE(texts.load((k_demo_data / "texts.txt").string().c_str()));
-  for (const char* key : {"btn_close", "ho_left_1", "ho_left_5", "ho_jigsaw"})
+  for (const char* key : {"btn_close", "ho_left_1", "ho_left_5", "ho_jigsaw_7", "ho_game_reward"})
     EXPECT_NE(texts.find(key), nullptr) << key;
   // The panel's own images.
   for (const char* image : tools::k_ho_panel_images) {
@@ -542,10 +543,27 @@ TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClicka
       EXPECT_EQ(parent, root);
       EXPECT_TRUE(inside(c.box, quad_box{play.left, play.top, play.right, play.bottom})) << c.name;
     }
+    // Each child game opens from a puzzle target of its own, has its scene
+    // file, and a reward part is one of the level's hidden scene parts.
+    EXPECT_EQ(level.games.size(), tools::demo_child_games_of(n).size());
+    for (size_t k = 0; k < level.games.size(); ++k) {
+      const tools::s_ho_game& game = level.games[k];
+      EXPECT_EQ(std::count_if(level.clickables.begin(), level.clickables.end(),
+                              [&](const tools::s_ho_clickable& c) {
+                                return c.game == int(k) && c.puzzle && c.name == game.opener;
+                              }),
+                1)
+          << game.name;
+      EXPECT_TRUE(fs::exists(k_demo_data / "menu" / "levels" / (game.name + ".xml"))) << game.name;
+      if (game.reward.empty()) continue;
+      bool hidden_part = false;
+      for (const tools::s_ho_object& o : level.objects)
+        for (const tools::s_ho_part& part : o.parts)
+          hidden_part |= part.name == game.reward && part.hidden && part.plate < 0;
+      EXPECT_TRUE(hidden_part) << game.name << "'s reward " << game.reward;
+    }
     if (n == tools::k_jigsaw_child_level) {
-      EXPECT_TRUE(std::any_of(level.clickables.begin(), level.clickables.end(),
-                              [](const tools::s_ho_clickable& c) { return c.jigsaw && c.puzzle; }));
-      EXPECT_TRUE(fs::exists(k_demo_data / "menu" / "levels" / ("jigsaw_" + std::to_string(n) + ".xml")));
+      EXPECT_EQ(level.games.size(), size_t{1});
     }
     if (n == 3) {
       // The level the end-to-end test plays: small, with one of everything.

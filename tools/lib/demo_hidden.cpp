@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/demo_child_games.h"
 
 namespace tools {
 
@@ -263,15 +264,25 @@ void paint_item(s_canvas& c, const std::string& kind, float cx, float cy, float 
   }
 }
 
-// An item on a transparent canvas, lit, with a soft shadow under it.
-s_canvas item_picture(const std::string& kind, int size) {
-  s_canvas item(size, size);
-  paint_item(item, kind, float(size) / 2, float(size) / 2, float(size) / 2 - 4);
+// An item painted on a transparent canvas, lit, with a soft shadow under it.
+s_canvas lit_item(s_canvas item) {
   shade(item);
-  s_canvas out(size, size);
+  s_canvas out(item.width(), item.height());
   out.draw_shadow(item, 0, 0, 1, 2, 1, {0, 0, 0, 110});
   out.draw(item, 0, 0);
   return out;
+}
+
+s_canvas item_picture(const std::string& kind, int size) {
+  s_canvas item(size, size);
+  paint_item(item, kind, float(size) / 2, float(size) / 2, float(size) / 2 - 4);
+  return lit_item(item);
+}
+
+s_canvas item_picture(void (*paint)(s_canvas&, float, float, float), int size) {
+  s_canvas item(size, size);
+  paint(item, float(size) / 2, float(size) / 2, float(size) / 2 - 4);
+  return lit_item(item);
 }
 
 // A small round badge with the item on it: part icons and panel icons.
@@ -704,14 +715,19 @@ s_ho_level plan_level(const s_level_spec& spec) {
     c.box = placer.place(prop_size(c.kind));
     level.clickables.push_back(c);
   }
-  {
+  // A level's first child game opens from the puzzle target's place, every
+  // further one from a place of its own; the opener is a puzzle target too.
+  const std::vector<const s_demo_child_game*> games = demo_child_games_of(spec.number);
+  for (size_t k = 0; k < std::max<size_t>(games.size(), 1); ++k) {
     s_ho_clickable c;
-    c.jigsaw = spec.number == k_jigsaw_child_level;
-    c.kind = c.jigsaw ? "picture_frame" : "puzzle_box";
+    const s_demo_child_game* game = k < games.size() ? games[k] : nullptr;
+    c.kind = game ? game->opener : "puzzle_box";
     c.name = c.kind;
     c.puzzle = true;
-    c.box = placer.place(prop_size(c.kind));
+    c.game = game ? int(k) : -1;
+    c.box = placer.place(game ? game->opener_size : prop_size(c.kind));
     level.clickables.push_back(c);
+    if (game) level.games.push_back({game->game, c.name, ""});
   }
   {
     // Each object's menu opens around it (a click on the object lands in its
@@ -797,6 +813,18 @@ s_ho_level plan_level(const s_level_spec& spec) {
       s.box = placer.place(k_simple_size, {16, 30, 784, 488}, 24);
     }
     level.simples.push_back(s);
+  }
+  // A game that gives a reward hides a scene part until it is won: the last
+  // object's last part that lies in the scene and hides under nothing else.
+  for (size_t k = 0; k < level.games.size(); ++k) {
+    if (!games[k]->reward) continue;
+    for (auto o = level.objects.rbegin(); o != level.objects.rend() && level.games[k].reward.empty(); ++o)
+      for (auto part = o->parts.rbegin(); part != o->parts.rend(); ++part)
+        if (part->plate < 0 && !part->hidden) {
+          part->hidden = true;
+          level.games[k].reward = part->name;
+          break;
+        }
   }
   placer.taken.erase(placer.taken.begin() + long(before_parts), placer.taken.begin() + long(before_parts + plate_boxes.size()));
   // The menu opens around its object; its icons fan out over it, or under it
@@ -893,7 +921,8 @@ std::string table_file(const std::vector<s_ho_level>& levels) {
       "offset, collect sound or None); clickable objects (sprite, hover icon,\n"
       "linked plate game); the plate games (hidden at start); simple objects\n"
       "(sprite, highlight, part it reveals or None); puzzle targets; parts hidden\n"
-      "at start; the jigsaw (opener, file, game name) or None.\"\"\"\n\n";
+      "at start (until a simple object or a child game reveals them); the child\n"
+      "games (opener, file, game name, part revealed when it is won or None).\"\"\"\n\n";
   t += "LEVELS = {\n";
   for (const s_ho_level& level : levels) {
     t += "    " + std::to_string(level.number) + ": {\n";
@@ -923,21 +952,23 @@ std::string table_file(const std::vector<s_ho_level>& levels) {
            ", " + (level.simples[k].reveals.empty() ? std::string("None") : py(level.simples[k].reveals)) + ")";
     t += "],\n        \"puzzles\": [";
     first = true;
-    std::string jigsaw = "None";
     for (const s_ho_clickable& c : level.clickables) {
       if (!c.puzzle) continue;
       t += std::string(first ? "" : ", ") + py(c.name);
       first = false;
-      if (c.jigsaw)
-        jigsaw = "(" + py(c.name) + ", " + py("data\\menu\\levels\\jigsaw_" + std::to_string(level.number)) + ", " +
-                 py("jigsaw_" + std::to_string(level.number)) + ")";
     }
     t += "],\n        \"hidden\": [";
     first = true;
     for (const s_ho_object& o : level.objects)
       for (const s_ho_part& part : o.parts)
         if (part.hidden) t += std::string(first ? "" : ", ") + py(part.name), first = false;
-    t += "],\n        \"jigsaw\": " + jigsaw + ",\n    },\n";
+    t += "],\n        \"games\": [";
+    for (size_t k = 0; k < level.games.size(); ++k) {
+      const s_ho_game& g = level.games[k];
+      t += std::string(k ? ", " : "") + "(" + py(g.opener) + ", " + py("data\\menu\\levels\\" + g.name) + ", " +
+           py(g.name) + ", " + (g.reward.empty() ? std::string("None") : py(g.reward)) + ")";
+    }
+    t += "],\n    },\n";
   }
   t += "}\n";
   return t;
@@ -1006,6 +1037,13 @@ bool each_file(const F& visit) {
           return add_tga(out, p, item_picture(kind, int(simple ? k_simple_size : prop_size(k))));
         }))
       return false;
+  for (const s_demo_child_game& game : demo_child_games()) {
+    if (!game.paint_opener) continue;
+    if (!visit(data_path(ho_item_image(game.opener)), [&game](generated_files* out, const std::string& p) {
+          return add_tga(out, p, item_picture(game.paint_opener, int(game.opener_size)));
+        }))
+      return false;
+  }
   for (const char* kind : {"cupboard", "coffer"})
     if (!visit(data_path(ho_plate_image(kind)), [kind](generated_files* out, const std::string& p) {
           return add_tga(out, p, plate_picture(kind, 260, 180));

@@ -50,7 +50,14 @@ struct s_ho_clickable {
   s_ho_box box;
   int plate = -1;        // linked plate game, -1 for none
   bool puzzle = false;   // also a puzzle target (the cursor "puzzle")
-  bool jigsaw = false;   // opens the level's jigsaw
+  int game = -1;         // the child game it opens (index into s_ho_level::games), -1 for none
+};
+
+// A child game the level's script attaches when its opener is first clicked.
+struct s_ho_game {
+  std::string name;    // the game's scene object; its file data\menu\levels\<name>.xml
+  std::string opener;  // the clickable that opens it
+  std::string reward;  // scene part hidden until the game is won, or empty
 };
 
 struct s_ho_simple {
@@ -68,6 +75,7 @@ struct s_ho_level {
   std::vector<s_ho_plate> plates;
   std::vector<s_ho_clickable> clickables;
   std::vector<s_ho_simple> simples;
+  std::vector<s_ho_game> games;  // from the child-game table (demo_child_games.h)
 };
 
 // Every hidden-object level, in level order (deterministic).

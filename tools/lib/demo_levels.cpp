@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/demo_child_games.h"
 #include "tools/lib/demo_hidden.h"
 
 namespace tools {
@@ -507,7 +508,10 @@ bool make_level_content(generated_files* out) {
       if (!add_tga(out, piece_path(plan.number, i), cut_piece(picture, cut, i))) return false;
     out->push_back({level_file_path(plan.number), level_file(plan, !is_jigsaw_level(plan.number))});
   }
-  return add_hidden_level_content(out);
+  if (!add_hidden_level_content(out)) return false;
+  for (const s_demo_child_game& game : demo_child_games())
+    if (game.add_files && !game.add_files(out)) return false;
+  return true;
 }
 
 std::vector<std::string> level_content_paths() {
@@ -519,6 +523,9 @@ std::vector<std::string> level_content_paths() {
     paths.push_back(level_file_path(n));
   }
   for (const std::string& path : hidden_level_content_paths()) paths.push_back(path);
+  for (const s_demo_child_game& game : demo_child_games())
+    if (game.file_paths)
+      for (const std::string& path : game.file_paths()) paths.push_back(path);
   return paths;
 }
 

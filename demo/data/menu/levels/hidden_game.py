@@ -1,17 +1,23 @@
 """The play shared by the demo's hidden-object levels. start() builds a
 level's panel and click lists from its table in hidden_levels (made with the
 level files); the callbacks keep which objects are complete and end the level
-with api_game.game_win once every object, and the level's jigsaw when it has
-one, is done.
+with api_game.game_win once every object, and every child game of the level,
+is done.
 
-What is complete is also kept in the tutorial phase (bit i: object i, bit 16:
-the jigsaw), because the saved game keeps that number: after a restore the
-next callback reads it back, so a level left half done can still be won."""
+A child game is attached on its opener's first click (attaching makes it the
+level screen's active scene, so it cannot be attached in on_create), opened,
+and closed when it is won; a won game is never opened again. A game with a
+reward keeps one scene part hidden until it is won.
+
+What is complete is also kept in the tutorial phase (bit i: object i, bit
+16 + k: child game k), because the saved game keeps that number: after a
+restore the next callback reads it back, so a level left half done can still
+be won."""
 import api_game
 import game_1
 import hidden_levels
 
-JIGSAW_BIT = 1 << 16
+GAME_BIT = 1 << 16
 CLICK = r"data\sound\q_click_object.ogg"
 RIGHT = r"data\sound\p_right.ogg"
 
@@ -19,7 +25,7 @@ _state = {"level": 0, "table": None, "done": 0, "won": False}
 
 
 def _table():
-    return _state["table"] or {"objects": [], "jigsaw": None}
+    return _state["table"] or {"objects": [], "games": []}
 
 
 def _bit_of(main):
@@ -32,8 +38,8 @@ def _bit_of(main):
 def _needed():
     table = _table()
     need = (1 << len(table["objects"])) - 1
-    if table["jigsaw"]:
-        need |= JIGSAW_BIT
+    for index in range(len(table["games"])):
+        need |= GAME_BIT << index
     return need
 
 
@@ -59,7 +65,11 @@ def _mark(bit):
             _state["won"] = True
             api_game.game_win()
     elif _left() == 0:
-        api_game.set_goal("ho_jigsaw")
+        # Every object is whole: the goal names the first game still to win.
+        for index, game in enumerate(_table()["games"]):
+            if not _state["done"] & (GAME_BIT << index):
+                api_game.set_goal("ho_" + game[2])
+                break
     else:
         api_game.set_goal("ho_left_%d" % min(_left(), 5))
 
@@ -103,20 +113,43 @@ def on_mouse_down_of(name, handle, state):
         _mark(_bit_of(name))
 
 
+def _game_of(name, field):
+    """The index of the child game whose opener (field 0) or game (field 2) is name."""
+    for index, game in enumerate(_table()["games"]):
+        if game[field] == name:
+            return index
+    return -1
+
+
 def on_mouse_down_oc(name, handle):
-    jigsaw = _table()["jigsaw"]
-    if jigsaw and name == jigsaw[0]:
+    index = _game_of(name, 0)
+    if index >= 0:
+        opener, path, game, reward = _table()["games"][index]
         _sync()
-        if _state["done"] & JIGSAW_BIT:
+        if _state["done"] & (GAME_BIT << index):
             return
-        # Attached on the first click (attaching makes it the level screen's
-        # active scene); a saved game does not keep it, so it may come again.
-        if not api_game.get_child(0, jigsaw[2]):
-            api_game.attach_game(jigsaw[1])
-        api_game.activate_game(jigsaw[2], 1)
+        # A saved game does not keep an attached game, so it may come again.
+        if not api_game.get_child(0, game):
+            api_game.attach_game(path)
+        api_game.activate_game(game, 1)
     elif name in _table().get("puzzles", []):
         api_game.play_anim(0, name, "quest_anim", 0.4, 0)
         api_game.play_sound(RIGHT, 0)
+
+
+def game_won(index):
+    """Child game index is won: closed, its reward shown, its bit marked."""
+    opener, path, game, reward = _table()["games"][index]
+    _sync()
+    if _state["done"] & (GAME_BIT << index):
+        return
+    api_game.activate_game(game, 0)
+    if reward:
+        game_1.show_object(reward, "quest_anim", 0.4, 0, 0)
+        api_game.play_sound(RIGHT, 0)
+    _mark(GAME_BIT << index)
+    if reward and not _state["won"]:
+        api_game.set_goal("ho_game_reward")
 
 
 def on_mouse_down_simple(name, handle):
@@ -128,10 +161,10 @@ def on_mouse_down_simple(name, handle):
 
 
 def on_event(name, handle, code):
-    """Object done (10101, "<main>_OF") and the jigsaw won (11000)."""
+    """Object done (10101, "<main>_OF") and a child game won (11000)."""
     if code == 10101 and name.endswith("_OF"):
         _mark(_bit_of(name[:-3]))
-    jigsaw = _table()["jigsaw"]
-    if code == 11000 and jigsaw and name == jigsaw[2]:
-        api_game.activate_game(jigsaw[2], 0)
-        _mark(JIGSAW_BIT)
+    if code == 11000:
+        index = _game_of(name, 2)
+        if index >= 0:
+            game_won(index)

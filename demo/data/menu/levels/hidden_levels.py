@@ -6,7 +6,8 @@ image, parts as (scene name, colour icon, carried image), menu angle and
 offset, collect sound or None); clickable objects (sprite, hover icon,
 linked plate game); the plate games (hidden at start); simple objects
 (sprite, highlight, part it reveals or None); puzzle targets; parts hidden
-at start; the jigsaw (opener, file, game name) or None."""
+at start (until a simple object or a child game reveals them); the child
+games (opener, file, game name, part revealed when it is won or None)."""
 
 LEVELS = {
     3: {
@@ -21,7 +22,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     4: {
         "icons": "data\\img\\ho\\l04\\",
@@ -35,7 +36,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", "basket_berry"), ("snail", "snail_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["basket_berry"],
-        "jigsaw": None,
+        "games": [],
     },
     5: {
         "icons": "data\\img\\ho\\l05\\",
@@ -50,7 +51,7 @@ LEVELS = {
         "simple": [("snail", "snail_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     6: {
         "icons": "data\\img\\ho\\l06\\",
@@ -65,7 +66,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", "clock_gear"), ("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["clock_gear"],
-        "jigsaw": None,
+        "games": [],
     },
     7: {
         "icons": "data\\img\\ho\\l07\\",
@@ -79,7 +80,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", None)],
         "puzzles": ["picture_frame"],
         "hidden": [],
-        "jigsaw": ("picture_frame", "data\\menu\\levels\\jigsaw_7", "jigsaw_7"),
+        "games": [("picture_frame", "data\\menu\\levels\\jigsaw_7", "jigsaw_7", None)],
     },
     8: {
         "icons": "data\\img\\ho\\l08\\",
@@ -94,7 +95,7 @@ LEVELS = {
         "simple": [("snail", "snail_glow", "teapot_leaf")],
         "puzzles": ["puzzle_box"],
         "hidden": ["teapot_leaf"],
-        "jigsaw": None,
+        "games": [],
     },
     9: {
         "icons": "data\\img\\ho\\l09\\",
@@ -110,7 +111,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", None), ("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     10: {
         "icons": "data\\img\\ho\\l10\\",
@@ -125,7 +126,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", "chest_key"), ("snail", "snail_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["chest_key"],
-        "jigsaw": None,
+        "games": [],
     },
     11: {
         "icons": "data\\img\\ho\\l11\\",
@@ -141,7 +142,7 @@ LEVELS = {
         "simple": [("snail", "snail_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     12: {
         "icons": "data\\img\\ho\\l12\\",
@@ -157,7 +158,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", "book_feather"), ("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["book_feather"],
-        "jigsaw": None,
+        "games": [],
     },
     13: {
         "icons": "data\\img\\ho\\l13\\",
@@ -173,7 +174,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     15: {
         "icons": "data\\img\\ho\\l15\\",
@@ -189,7 +190,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", "teapot_leaf"), ("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["teapot_leaf"],
-        "jigsaw": None,
+        "games": [],
     },
     16: {
         "icons": "data\\img\\ho\\l16\\",
@@ -206,7 +207,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     17: {
         "icons": "data\\img\\ho\\l17\\",
@@ -222,7 +223,7 @@ LEVELS = {
         "simple": [("snail", "snail_glow", "clock_gear"), ("butterfly", "butterfly_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": ["clock_gear"],
-        "jigsaw": None,
+        "games": [],
     },
     18: {
         "icons": "data\\img\\ho\\l18\\",
@@ -239,7 +240,7 @@ LEVELS = {
         "simple": [("butterfly", "butterfly_glow", None), ("ladybird", "ladybird_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
     19: {
         "icons": "data\\img\\ho\\l19\\",
@@ -256,7 +257,7 @@ LEVELS = {
         "simple": [("ladybird", "ladybird_glow", "clock_gear")],
         "puzzles": ["puzzle_box"],
         "hidden": ["clock_gear"],
-        "jigsaw": None,
+        "games": [],
     },
     20: {
         "icons": "data\\img\\ho\\l20\\",
@@ -273,6 +274,6 @@ LEVELS = {
         "simple": [("snail", "snail_glow", None), ("butterfly", "butterfly_glow", None)],
         "puzzles": ["puzzle_box"],
         "hidden": [],
-        "jigsaw": None,
+        "games": [],
     },
 }
