@@ -47,6 +47,17 @@ class pipe_game_flow : public game_fixture {
     return find_below(g_level_screen ? g_level_screen->level_scene : nullptr, name);
   }
   mini_game_9::s_mini_game* board() const { return mini_game_9::g_current_game; }
+  // Long waits in ticks of 40 update steps and one drawn frame (the app runs
+  // every 10 ms step of a tick's elapsed time): a minute and a half of game
+  // time without drawing 9000 frames. True once done holds; limit counts steps.
+  bool fast_forward_until(const std::function<bool()>& done, int limit) {
+    for (int steps = 0; steps < limit; steps += 40) {
+      if (done()) return true;
+      env->clock().advance(390);
+      if (env->step(1) == -1) return done();
+    }
+    return done();
+  }
 
   void shot(const char* name) {
     const char* folder = std::getenv("VELMORA_PIPE_SHOTS");
@@ -174,7 +185,7 @@ TEST_F(pipe_game_flow, ALapsedCountdownSpillsChangesTheGoalReshufflesAndLetsTheP
   ASSERT_TRUE(open_board());
   mini_game_9::s_mini_game* game = board();
   // Nobody touches the board: 90 s later the water runs into whatever lies there.
-  ASSERT_TRUE(step_until([&] { return game->source >= 0; }, 9100));
+  ASSERT_TRUE(fast_forward_until([&] { return game->source >= 0; }, 9100));
   env->step(30);
   shot("pipe_lapsed_water");
   ASSERT_TRUE(step_until([&] { return game->reset.is_running(); }, 1500)) << "a shuffled board spills";
@@ -207,7 +218,7 @@ TEST_F(pipe_game_flow, TheSkipButtonEndsTheBoardOnItsFirstOpening) {
   ASSERT_TRUE(open_board());
   mini_game_9::s_mini_game* game = board();
   EXPECT_EQ(level->skip_time, game->skip_time);
-  ASSERT_TRUE(step_until([&] { return level->skip_charge.remaining <= 0.0f; }, 3200));
+  ASSERT_TRUE(fast_forward_until([&] { return level->skip_charge.remaining <= 0.0f; }, 3200));
   click("btn_skip");
   EXPECT_TRUE(step_until([&] { return game->won != 0; }, 50));
   expect_closed_with_reward();
