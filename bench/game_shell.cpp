@@ -4,9 +4,10 @@
 // under 0.5 s); entering a level: its scene built, its module imported and
 // on_create run, cold (each level's first entry) and warm (goal under 100 ms);
 // the main thread's CPU per frame (update and draw) on a jigsaw and on two
-// hidden-object levels, on the largest collect board refilling over level 11
-// and on the largest tile board (32 x 32, rockets and wires) kept refilling over
-// a level (goals under 2 ms); resident memory after each of the 20 levels played through in
+// hidden-object levels, on the largest collect board refilling over level 11,
+// on the largest tile board (32 x 32, rockets and wires) kept refilling over
+// a level and on the largest pipe board playing round after round (goals under
+// 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level; after
 // the 20th the process's own (anonymous) share, the GL driver's share and the
@@ -29,14 +30,13 @@
 
 #include "effects/particle_widgets.h"
 #include "engine_library/formats/ini_reader.h"
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/menu.h"
 #include "engine_library/gui_manager.h"
 #include "game_shell/app/game_app.h"
 #include "game_shell/profile_store.h"
-#include "engine_library/formats/xml_reader.h"
 #include "game_shell/scenes/game_basis.h"
-#include "engine_library/formats/xml_reader.h"
-#include "game_shell/scenes/type_factory.h"
+#include "game_shell/scenes/game_events.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
 #include "game_shell/screens/level_screen.h"
@@ -45,14 +45,15 @@
 #include "game_shell/script/python_host.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
-#include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
-#include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
-#include "mini_games/tile_board.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
+#include "mini_games/mini_game_9/mini_game_9.h"
+#include "mini_games/tile_board.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -263,6 +264,7 @@ class game_host {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
+    mini_game_9::register_game_tags();
     mini_game_11::register_game_tags();
     mini_game_10::register_game_tags();
     mini_game_12::register_game_tags();
@@ -519,6 +521,73 @@ void BM_level_frame(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_level_frame)->Arg(0)->Arg(2)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The largest pipe board (32 x 32 pieces of the demo's art, 12 pixels apart)
+// opened over level 5 and played round and round: the countdown cut short,
+// the water flooding every piece (each piece opens to all its neighbours and
+// the exit's bottom), the win, then a failure's pause, shrink, reshuffle and
+// growth, and the pieces laid out again. The main thread's CPU per frame,
+// averaged over whole rounds (goal under 2 ms).
+void lay_pipe_plumbing(mini_game_9::s_mini_game* game) {
+  for (mini_game_9::s_cell& c : game->cells) {
+    c.doors[0] = c.col > 0;
+    c.doors[1] = c.row > 0;
+    c.doors[2] = c.col + 1 < game->col;
+    c.doors[3] = c.row + 1 < game->row || c.col == game->exit_cell[0];
+  }
+}
+
+void BM_pipe_board_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(4);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(4, 400)) {
+    state.SkipWithError("level 5 did not open");
+    return;
+  }
+  host.step(300);
+  std::string xml = "<trubo_game col=\"32\" row=\"32\" h_g=\"12\" v_g=\"12\" x_off=\"214\" y_off=\"40\" b=\"16,0\" "
+                    "e=\"16,31\">bench_pipes";
+  const char* const kinds[] = {"vertical", "horizontal", "corner_tr", "corner_rb", "corner_bl", "corner_lt", "cross"};
+  for (const char* kind : kinds) {
+    xml += std::string("<ceil_type img=\"data\\img\\levels\\l05\\pipe_") + kind + ".tga\" img_water=\"data\\img\\levels\\l05\\water_" +
+           kind + ".tga\" door=\"1,1,1,1\">" + kind + "</ceil_type>";
+  }
+  xml += "<trubo_button rect=\"700,540,700,500,790,540,790,500\">start</trubo_button></trubo_game>";
+  s_xml_document document;
+  auto* game = document.load_from_memory(xml.data(), xml.size(), "", "bench_pipes")
+                   ? dynamic_cast<mini_game_9::s_mini_game*>(
+                         create_scene_from_document(document, "bench_pipes.xml", g_level_screen->level_scene))
+                   : nullptr;
+  if (!game || !game->is_playable()) {
+    state.SkipWithError("the board was not built");
+    return;
+  }
+  game->activate(1);
+  lay_pipe_plumbing(game);
+  game->water_timer.step_size = 1.5f;
+  host.step(50);
+  int rounds = 0;
+  for (auto _ : state) {
+    host.step();
+    if (game->won != 0) {
+      // The next round begins with a failed attempt's pause and reshuffle.
+      game->won = 0;
+      game->on_child_event(game_event_item_2, nullptr);
+      ++rounds;
+    } else if (!game->reset.is_running() && game->source < 0 && game->water_timer.step_size != 1.5f) {
+      lay_pipe_plumbing(game);
+      game->water_timer.step_size = 1.5f;
+    }
+  }
+  state.counters["rounds"] = rounds;
+  host.stop();
+}
+BENCHMARK(BM_pipe_board_frame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The largest tile board (32 x 32 tiles 18 apart, the demo's art) opened over
 // level 4 and kept refilling: whenever every tile rests, the whole board burns

@@ -20,6 +20,7 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
+#include "mini_games/mini_game_9/mini_game_9.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ struct world {
     mini_game_12::register_game_tags();
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
+    mini_game_9::register_game_tags();
   }
   app_type app;
 };
@@ -115,6 +117,20 @@ void click_around(s_gui_manager* manager, s_game_basis* game) {
   }
 }
 
+// Left and right presses over a coarse grid of the screen, each followed by
+// steps: the boards' cells and buttons lie somewhere under it.
+void press_around(s_gui_manager* manager, s_game_basis* game) {
+  for (int y = 50; y < 600; y += 100) {
+    for (int x = 50; x < 800; x += 100) {
+      float point[2] = {static_cast<float>(x), static_cast<float>(y)};
+      game->route_mouse_move(point);
+      game->route_mouse_down(point, (x / 100 + y / 100) % 3 == 0 ? e_gui::mouse_right : e_gui::mouse_left);
+      game->route_mouse_up(point, e_gui::mouse_left);
+      run_steps(manager, 1);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       run_steps(manager, 20);
       inject_input(game);
       run_steps(manager, 30);
+      press_around(manager, game);
+      run_steps(manager, 200);
       game->start_fade_on(0.03f, "fuzz");
       game->on_char('~');
       run_steps(manager, 4);

@@ -61,6 +61,17 @@ int main(int argc, char** argv) {
       "<jumper_game cnt_fill=\"99999999999\"><jumper_board rect_up=\"1,2\" x_min=\"900\" x_max=\"-5\">b"
       "</jumper_board><jumper_type>f</jumper_type><jumper_dyrka>h</jumper_dyrka></jumper_game>",
       "<jumper_game><jumper_board>b</jumper_board><jumper_type>f</jumper_type></jumper_game>",
+      // Pipe boards: one whole, one without its parts, one with keys out of range.
+      "<trubo_game col=\"3\" row=\"2\" h_g=\"100\" v_g=\"100\" x_off=\"150\" y_off=\"150\" b=\"0,0\" "
+      "e=\"2,1\">pipes"
+      "<progress rect=\"100,560,100,540,700,560,700,540\">bar</progress>"
+      "<ceil_type rect=\"-40,40,-40,-40,40,40,40,-40\" door=\"0,1,0,1\" img_water=\"w.tga\">v</ceil_type>"
+      "<ceil_type rect=\"-40,40,-40,-40,40,40,40,-40\" door=\"1,1,1,1\">x</ceil_type>"
+      "<trubo_button rect=\"600,540,600,500,700,540,700,500\">start</trubo_button></trubo_game>",
+      "<trubo_game col=\"0\" row=\"99\" b=\"5\" e=\"-1,40\">broken<ceil_type door=\"1\">t</ceil_type></trubo_game>",
+      "<trubo_game col=\"1\" row=\"1\" b=\"0,0\" e=\"0,0\">tiny"
+      "<ceil_type rect=\"0,800,0,0,800,800,800,0\" door=\"1,0,1,0\">h</ceil_type>"
+      "<trubo_button rect=\"0,600,0,0,800,600,800,0\">start</trubo_button></trubo_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

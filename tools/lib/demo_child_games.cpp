@@ -5,6 +5,7 @@
 #include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_collect.h"
 #include "tools/lib/demo_game_jumper.h"
+#include "tools/lib/demo_game_pipe.h"
 #include "tools/lib/demo_game_tiles.h"
 
 namespace tools {
@@ -84,6 +85,19 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_spring_toy;
       g.add_files = &add_jumper_game_files;
       g.file_paths = &jumper_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 5's pipe game, opened from a brass tap; it gives a part back.
+      s_demo_child_game g;
+      g.level = 5;
+      g.game = "loc_5_2";
+      g.opener = "water_tap";
+      g.opener_size = 80;
+      g.paint_opener = &paint_pipe_opener;
+      g.add_files = &add_pipe_game_files;
+      g.file_paths = &pipe_game_file_paths;
       g.reward = true;
       table.push_back(g);
     }

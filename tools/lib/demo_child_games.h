@@ -30,7 +30,7 @@ struct s_demo_child_game {
   bool reward = false;  // one scene part of the level stays hidden until the game is won
 };
 
-// Every child game, in level order.
+// Every child game, in table order.
 const std::vector<s_demo_child_game>& demo_child_games();
 // The child games of one level, in table order.
 std::vector<const s_demo_child_game*> demo_child_games_of(int level);

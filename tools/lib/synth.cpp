@@ -309,6 +309,37 @@ std::vector<float> piece_right() {
   return out;
 }
 
+// The pipe game: a metal tick as a piece is picked or let go.
+std::vector<float> pipe_select() {
+  std::vector<float> out = silence(0.12);
+  add_tone(&out, k_rate, make_tone(0.0, 0.01, 2100.0, 0.4, wave::triangle, env(0.001, 0.01, 0.3, 0.05), 1700.0));
+  add_noise(&out, k_rate, make_noise(0.0, 0.008, 0.3, env(0.001, 0.005, 0.4, 0.02), 0x7C1, 0.6));
+  normalise(&out, 0.6);
+  return out;
+}
+
+// Two pieces sliding past each other: a soft scrape, looped while they move
+// (it fades in and out, so the loop's seam is a soft breath, not a click).
+std::vector<float> pipe_swap() {
+  std::vector<float> out = silence(0.6);
+  add_noise(&out, k_rate, make_noise(0.0, 0.48, 0.4, env(0.04, 0.1, 0.8, 0.08), 0x5A4, 0.15));
+  add_tone(&out, k_rate, make_tone(0.0, 0.48, 220.0, 0.2, wave::triangle, env(0.04, 0.1, 0.8, 0.08)));
+  normalise(&out, 0.6);
+  return out;
+}
+
+// Water running through the pipes: bubbling noise and low gurgles, looped.
+std::vector<float> pipe_water() {
+  std::vector<float> out = silence(0.9);
+  add_noise(&out, k_rate, make_noise(0.0, 0.72, 0.3, env(0.06, 0.1, 0.9, 0.1), 0x3A7E, 0.08));
+  for (int k = 0; k < 6; ++k) {
+    const double t = k * 0.13 + (k % 3) * 0.02;
+    add_tone(&out, k_rate, make_tone(t, 0.04, 300.0 + 60.0 * (k % 4), 0.25, wave::sine, env(0.005, 0.03, 0.3, 0.05), 520.0));
+  }
+  normalise(&out, 0.6);
+  return out;
+}
+
 // A level's music loop: 16 s at the given tempo over four chords played twice,
 // a plucked melody over a soft pad; every voice wraps, so the loop has no seam.
 std::vector<float> level_music(const int (&chords)[4][3], const int (&melody)[16], double beat, uint32_t seed) {
@@ -428,6 +459,9 @@ std::vector<demo_sound> demo_sounds() {
       {"p_take.ogg", false, 0.2f, piece_take},
       {"p_drop.ogg", false, 0.2f, piece_drop},
       {"p_right.ogg", false, 0.2f, piece_right},
+      {"t_chelk.ogg", false, 0.2f, pipe_select},
+      {"t_swap.ogg", false, 0.2f, pipe_swap},
+      {"t_water.ogg", false, 0.2f, pipe_water},
       {"level_a.ogg", true, 0.1f, level_music_a},
       {"level_b.ogg", true, 0.1f, level_music_b},
       {"r_rotate.ogg", false, 0.2f, tile_rotate},

@@ -49,9 +49,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("snail", "snail_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["water_tap"],
+        "hidden": ["vase_shell"],
+        "games": [("water_tap", "data\\menu\\levels\\loc_5_2", "loc_5_2", "vase_shell")],
     },
     6: {
         "icons": "data\\img\\ho\\l06\\",
