@@ -46,6 +46,7 @@
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -257,6 +258,7 @@ class game_host {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_6::register_game_tags();
   }
   ~game_host() {
     stop();
