@@ -31,6 +31,13 @@ int main(int argc, char** argv) {
       "<collect_ceil cnt=\"999\">c2</collect_ceil><collect_ceil cnt=\"-4\" img_ball=\"\">c3</collect_ceil>"
       "</collect_game>",
       "<collect_game rc_field=\"1,2,3\"><collect_ceil cnt=\"64\">only</collect_ceil></collect_game>",
+      "<goldminer_game v_a=\"0.02\" v_l=\"3\" v_l_c=\"12\">hooks"
+      "<mech_obj img=\"data\\img\\hook.tga\" cols=\"4\" ang_min=\"-1.2\" ang_max=\"1.2\" "
+      "img_nit=\"data\\img\\rope.tga\" img_nit_large=\"data\\img\\rope_large.tga\" "
+      "rect=\"390,110,390,70,410,110,410,70\">hook</mech_obj>"
+      "<track_obj img=\"data\\img\\shell.tga\" rect=\"380,340,380,300,420,340,420,300\">o1</track_obj>"
+      "<track_obj>o2</track_obj><text>count</text></goldminer_game>",
+      "<goldminer_game v_a=\"-1\" v_l=\"0\" v_l_c=\"nan\"><track_obj>only</track_obj><mech_obj/></goldminer_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }
