@@ -54,6 +54,7 @@
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
 #include "mini_games/tile_board.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -270,6 +271,7 @@ class game_host {
     mini_game_12::register_game_tags();
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
+    mini_game_6::register_game_tags();
   }
   ~game_host() {
     stop();

@@ -21,6 +21,7 @@
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ struct world {
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
     mini_game_9::register_game_tags();
+    mini_game_6::register_game_tags();
   }
   app_type app;
 };

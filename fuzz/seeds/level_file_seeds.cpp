@@ -72,6 +72,13 @@ int main(int argc, char** argv) {
       "<trubo_game col=\"1\" row=\"1\" b=\"0,0\" e=\"0,0\">tiny"
       "<ceil_type rect=\"0,800,0,0,800,800,800,0\" door=\"1,0,1,0\">h</ceil_type>"
       "<trubo_button rect=\"0,600,0,0,800,600,800,0\">start</trubo_button></trubo_game>",
+      "<goldminer_game v_a=\"0.02\" v_l=\"3\" v_l_c=\"12\">hooks"
+      "<mech_obj img=\"data\\img\\hook.tga\" cols=\"4\" ang_min=\"-1.2\" ang_max=\"1.2\" "
+      "img_nit=\"data\\img\\rope.tga\" img_nit_large=\"data\\img\\rope_large.tga\" "
+      "rect=\"390,110,390,70,410,110,410,70\">hook</mech_obj>"
+      "<track_obj img=\"data\\img\\shell.tga\" rect=\"380,340,380,300,420,340,420,300\">o1</track_obj>"
+      "<track_obj>o2</track_obj><text>count</text></goldminer_game>",
+      "<goldminer_game v_a=\"-1\" v_l=\"0\" v_l_c=\"nan\"><track_obj>only</track_obj><mech_obj/></goldminer_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

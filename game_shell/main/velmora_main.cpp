@@ -22,6 +22,7 @@
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -90,6 +91,7 @@ int main() {
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
     mini_game_9::register_game_tags();
+    mini_game_6::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;

@@ -43,6 +43,7 @@
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/window.h"
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
@@ -124,6 +125,7 @@ class game_fixture : public ::testing::Test {
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
     mini_game_9::register_game_tags();
+    mini_game_6::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;
