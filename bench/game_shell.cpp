@@ -36,6 +36,7 @@
 #include "game_shell/script/python_host.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -219,6 +220,7 @@ class game_host {
     register_game_shell_tags();
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
+    mini_game_2::register_game_tags();
     mini_game_5::register_game_tags();
   }
   ~game_host() {

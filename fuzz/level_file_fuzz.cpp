@@ -15,6 +15,8 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
+    // The mini-games' scenes, built without an interpreter; a missing counter
+    // text asks for a message box, which must not open here.
+    mini_game_2::register_game_tags();
+    platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
   }
   app_type app;
 };

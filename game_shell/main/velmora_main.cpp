@@ -15,6 +15,7 @@
 #include "game_shell/app/game_app.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -77,6 +78,7 @@ int main() {
   run.register_layers = [] {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
+    mini_game_2::register_game_tags();
     mini_game_5::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {

@@ -36,6 +36,7 @@
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_0/piece_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "platform/window.h"
 #include "testkit/profile_bytes.h"
@@ -111,6 +112,7 @@ class game_fixture : public ::testing::Test {
     register_game_shell_tags();
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
+    mini_game_2::register_game_tags();
     mini_game_5::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
