@@ -2,6 +2,10 @@
 // game, its painters and files in the game's own demo_game_<name>.cpp.
 #include "tools/lib/demo_child_games.h"
 
+#include <algorithm>
+
+#include "tools/lib/demo_game_gallery.h"
+
 namespace tools {
 
 const std::vector<s_demo_child_game>& demo_child_games() {
@@ -16,6 +20,12 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.opener_size = 100;
       table.push_back(g);
     }
+    table.push_back(meadow_gallery());
+    table.push_back(picnic_gallery());
+    // In level order.
+    std::stable_sort(table.begin(), table.end(), [](const s_demo_child_game& a, const s_demo_child_game& b) {
+      return a.level < b.level;
+    });
     return table;
   }();
   return games;
