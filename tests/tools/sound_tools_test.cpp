@@ -104,7 +104,8 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "q_right_object.ogg", "q_collect_main_object.ogg",
                                "q_click_object.ogg", "miss_one.ogg",
                                "p_take.ogg",         "p_drop.ogg",
-                               "p_right.ogg",        "level_a.ogg",
+                               "p_right.ogg",        "m_miss.ogg",
+                               "m_target.ogg",       "level_a.ogg",
                                "level_b.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));

@@ -311,7 +311,7 @@ std::vector<float> gallery_miss() {
   std::vector<float> out = silence(0.3);
   add_noise(&out, k_rate, make_noise(0.0, 0.18, 0.35, env(0.01, 0.05, 0.4, 0.1), 0x3A1, 0.8));
   add_tone(&out, k_rate, make_tone(0.0, 0.12, note_hz(-10), 0.15, wave::sine, env(0.005, 0.05, 0.3, 0.06)));
-  normalise(&out, 0.5);
+  normalise(&out, 0.6);
   return out;
 }
 
