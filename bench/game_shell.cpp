@@ -49,12 +49,13 @@
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
 #include "mini_games/tile_board.h"
-#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -264,6 +265,7 @@ class game_host {
     register_game_shell_tags();
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
+    mini_game_2::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_9::register_game_tags();
     mini_game_11::register_game_tags();

@@ -15,13 +15,15 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
-#include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
-#include "mini_games/mini_game_6/mini_game_6.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ struct world {
     mini_game_8::register_game_tags();
     mini_game_9::register_game_tags();
     mini_game_6::register_game_tags();
+    // The mini-games' scenes, built without an interpreter; a missing counter
+    // text asks for a message box, which must not open here.
+    mini_game_2::register_game_tags();
+    platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
   }
   app_type app;
 };

@@ -1,6 +1,7 @@
 // Writes the seed corpus of the level-file fuzz target into the folder given
 // as the first argument: games with opening and closing animations, glints,
-// particle layers and unknown tags, roots that are not games, and broken markup.
+// particle layers and unknown tags, roots that are not games, broken markup
+// and shooting galleries (with and without their counter).
 #include <string>
 #include <vector>
 
@@ -79,6 +80,15 @@ int main(int argc, char** argv) {
       "<track_obj img=\"data\\img\\shell.tga\" rect=\"380,340,380,300,420,340,420,300\">o1</track_obj>"
       "<track_obj>o2</track_obj><text>count</text></goldminer_game>",
       "<goldminer_game v_a=\"-1\" v_l=\"0\" v_l_c=\"nan\"><track_obj>only</track_obj><mech_obj/></goldminer_game>",
+      // Shooting galleries: targets, decoration and the counter; one without
+      // its counter; one on the ants' scene, which selects its cursor.
+      "<morhun_game act_anim=\"in\" dact_anim=\"out\" skip_time=\"3\" help_time=\"0\">loc_3_2"
+      "<sprite rect=\"0,600,0,0,800,600,800,0\">back</sprite>"
+      "<sprite cols=\"2\" rows=\"1\" rect=\"10,60,10,10,60,60,60,10\">bird</sprite>"
+      "<sprite rect=\"-5,40,-5,-5,40,40,40,-5\">stand</sprite>"
+      "<text rect=\"700,40,700,0,800,40,800,0\">count</text></morhun_game>",
+      "<morhun_game>no_counter<sprite>bird</sprite></morhun_game>",
+      "<morhun_game>loc_8_2<sprite>ant</sprite><text>count</text><morhun_game>inner</morhun_game></morhun_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

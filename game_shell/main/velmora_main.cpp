@@ -15,14 +15,15 @@
 #include "game_shell/app/game_app.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
-#include "mini_games/mini_game_5/mini_game_5.h"
-#include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_10/mini_game_10.h"
+#include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
+#include "mini_games/mini_game_2/mini_game_2.h"
+#include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
-#include "mini_games/mini_game_6/mini_game_6.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -84,6 +85,7 @@ int main() {
   run.register_layers = [] {
     mini_game_0::register_game_tags();
     mini_game_1::register_game_tags();
+    mini_game_2::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
     mini_game_10::register_game_tags();

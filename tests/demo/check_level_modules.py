@@ -7,7 +7,10 @@ game_1 only with the argument types their functions parse. A hidden-object
 level (root q_game) must build its panel, make every object findable, and call
 game_win exactly when its last object is done (and every child game it
 attaches is won, each then closed), also when what was done comes back from a
-saved game.
+saved game. A game listed under a level's "optional_games" is won without
+changing the level's win. Each shooting gallery's own module (loc_N_M.py
+beside a "morhun_game" scene) imports only game_2 and registers sprites of
+its scene with the formats game_2 parses.
 
 Usage: check_level_modules.py DEMO_FOLDER. Exit status 0 when every check holds."""
 import ast
@@ -29,6 +32,8 @@ GAME_1_FORMATS = {
     "show_object": "ssfii", "set_path_small_icon": "s", "set_collect_sound": "ss", "add_object_check": "iss",
     "remove_object_check": "is", "add_object_puzzle": "is", "remove_object_puzzle": "is",
 }
+# game_2's functions (the shooting galleries' modules) and their formats.
+GAME_2_FORMATS = {"init_object": "ssifi", "cnt_collect": "i", "cnt_simult": "i"}
 ANIMATIONS = {"hero_anim", "glow_evolution", "eye_blink", "quest_anim", "menu_show", "menu_hide"}
 # Modules a level module may import; hidden_game may import hidden_levels too.
 ALLOWED_IMPORTS = {"api_game", "game_1", "hidden_game"}
@@ -173,7 +178,7 @@ def check_imports(tree, allowed, path):
                 if alias.name not in allowed:
                     raise Failure(f"{path}: imports {alias.name}")
         if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name):
-            table = {"api_game": FORMATS, "game_1": GAME_1_FORMATS}.get(node.value.id)
+            table = {"api_game": FORMATS, "game_1": GAME_1_FORMATS, "game_2": GAME_2_FORMATS}.get(node.value.id)
             if table is not None and node.attr not in table:
                 raise Failure(f"{path}: {node.value.id} has no {node.attr}")
 
@@ -226,6 +231,9 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     for name in ("on_take_object", "on_drop_object", "on_use_object"):
         if name in namespace:
             namespace[name](parts[0])
+    import hidden_levels
+    table = hidden_levels.LEVELS[level]
+    optional = {table["games"][i][2] for i in table.get("optional_games", [])}
     opened_games, timers = [], {}
 
     def win(game):
@@ -259,26 +267,30 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
             namespace["on_mouse_down_oc"](sprite, 12)
             if any(c[0] == "attach_game" for c in calls[before:]):
                 raise Failure(f"{sprite} attaches its game twice")
+    # Games the level's win does not wait for are won first: they change no win.
+    needed_games = [game for game in opened_games if game not in optional]
     for index, main in enumerate(mains):
         namespace["on_mouse_down_of"](main, 20 + index, 2)
         if count(calls, "game_win"):
             raise Failure(f"won when {main} was only found")
         last = index == len(mains) - 1
-        if last and not opened_games:
+        if last and not needed_games:
             saved_phase = state["phase"]
         namespace["on_mouse_down_of"](main, 20 + index, 3)
         namespace["on_event"](main + "_OF", 20 + index, 10101)
         wins = count(calls, "game_win")
-        if wins != (1 if last and not opened_games else 0):
+        if wins != (1 if last and not needed_games else 0):
             raise Failure(f"game_win called {wins} times after {main} was done")
-    for index, game in enumerate(opened_games):
-        last = index == len(opened_games) - 1
+    for game in [g for g in opened_games if g in optional] + needed_games:
+        last = bool(needed_games) and game == needed_games[-1]
         if last:
             saved_phase = state["phase"]
+        wins_before = count(calls, "game_win")
         win(game)
         if count(calls, "activate_game", game, 0) != 1:
             raise Failure(f"the won {game} is not closed")
-        if count(calls, "game_win") != (1 if last else 0):
+        expected = wins_before if game in optional else (1 if last else 0)
+        if count(calls, "game_win") != expected:
             raise Failure(f"game_win called {count(calls, 'game_win')} times after {game} was won")
         # A won game is never opened again, and its win counts once.
         for sprite in [c[1] for c in calls if c[0] == "add_oc"]:
@@ -299,14 +311,53 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
     namespace = run(calls, state)
     namespace["on_create"]()
     state["phase"] = saved_phase
-    if opened_games:
+    if needed_games:
         # A restored level runs its module afresh: its timer is known again
         # only from the table, so the one recorded above stands in for it.
-        win(opened_games[-1])
+        win(needed_games[-1])
     else:
         namespace["on_mouse_down_of"](mains[-1], 25, 3)
     if count(calls, "game_win") != 1:
         raise Failure("a level restored from a saved game cannot be won")
+
+
+def check_gallery(demo, folder, name):
+    """A shooting gallery's own module (name.py beside name.xml): imports only
+    game_2, and its on_create registers sprites of the gallery on flights that
+    the gallery animations hold, with a positive hit count."""
+    import xml.etree.ElementTree as ET
+    path = os.path.join(folder, f"{name}.py")
+    source = open(path, encoding="utf-8").read()
+    tree = ast.parse(source, path)
+    check_imports(tree, {"game_2"}, path)
+    root = ET.fromstring(open(os.path.join(folder, f"{name}.xml"), encoding="utf-8").read())
+    sprites = {(child.text or "").strip() for child in root if child.tag == "sprite"}
+    anim_path = os.path.join(demo, "data", "animation", "anim_morhon.xml")
+    flights = {s.get("name") for s in ET.parse(anim_path).getroot().iter("sequence")}
+    calls = []
+    module = types.ModuleType("game_2")
+    for function, fmt in GAME_2_FORMATS.items():
+        def call(*args, _name=function, _fmt=fmt):
+            check_args(_name, args, _fmt)
+            calls.append((_name,) + args)
+        setattr(module, function, call)
+    sys.modules["game_2"] = module
+    namespace = {"__name__": name}
+    exec(compile(tree, path, "exec"), namespace)
+    namespace["on_create"]()
+    targets = [c for c in calls if c[0] == "init_object"]
+    if not targets:
+        raise Failure(f"{name}: registers no target")
+    for _, sprite, flight, tracks, speed, kind in targets:
+        if sprite not in sprites:
+            raise Failure(f"{name}: {sprite} is no sprite of {name}.xml")
+        if kind != 1 and (flight not in flights or tracks < 1 or speed <= 0):
+            raise Failure(f"{name}: {sprite} flies {flight!r} on {tracks} tracks in {speed} s")
+    collect = [c[1] for c in calls if c[0] == "cnt_collect"]
+    if not collect or collect[-1] <= 0:
+        raise Failure(f"{name}: no positive cnt_collect")
+    if not any(c[0] == "cnt_simult" for c in calls):
+        raise Failure(f"{name}: no cnt_simult")
 
 
 def check(demo, level, texts):
@@ -381,6 +432,17 @@ def main():
         except Exception as error:  # a module that raises fails the check, named
             print(f"level_{level}.py: {error}")
             failures += 1
+    galleries = 0
+    for file in sorted(os.listdir(folder)):
+        if not file.endswith(".xml") or "<morhun_game" not in open(os.path.join(folder, file), encoding="utf-8").read():
+            continue
+        galleries += 1
+        try:
+            check_gallery(demo, folder, file[:-4])
+        except Exception as error:
+            print(f"{file[:-4]}.py: {error}")
+            failures += 1
+    print(f"{galleries} shooting gallery modules checked")
     if len(set(sources)) != len(sources):
         print("some level modules are the same")
         failures += 1

@@ -155,10 +155,11 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   move_to(where("cupboard"));
   EXPECT_EQ(cursor(), "eye");
   // The butterfly is sent off by a click; with no simple object left on the
-  // scene, the puzzle box shows its own cursor.
+  // scene, the target board (the shooting gallery's opener, a puzzle target)
+  // shows its own cursor.
   click_on("butterfly");
   EXPECT_TRUE(scene()->check_objects.empty());
-  move_to(where("puzzle_box"));
+  move_to(where("target_board"));
   EXPECT_EQ(cursor(), "puzzle");
   env->step(100);
   take("lantern_candle");

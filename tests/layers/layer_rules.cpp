@@ -56,7 +56,8 @@ constexpr std::array<wrapped_library, 7> k_wrapped = {{
     {"libjpeg", {"jpeglib.h", "jerror.h", "jconfig.h", "jmorecfg.h"},
      {"engine_library/image/jpeg_decoder.cpp", "tools/lib/jpeg_writer.cpp", "", ""}},
     {"Python", {"Python.h", "python3", "", ""},
-     {"game_shell/script/", "mini_games/mini_game_1/game_1.cpp", "mini_games/mini_game_1/callbacks.cpp", ""}},
+     {"game_shell/script/", "mini_games/mini_game_1/game_1.cpp", "mini_games/mini_game_1/callbacks.cpp",
+      "mini_games/mini_game_2/game_2.cpp"}},
 }};
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }

@@ -106,6 +106,7 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "p_take.ogg",         "p_drop.ogg",
                                "p_right.ogg",        "t_chelk.ogg",
                                "t_swap.ogg",         "t_water.ogg",
+                               "m_miss.ogg",         "m_target.ogg",
                                "level_a.ogg",        "level_b.ogg",
                                "r_rotate.ogg",
                                "r_right.ogg",        "r_explosion.ogg",

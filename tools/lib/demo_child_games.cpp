@@ -2,8 +2,11 @@
 // game, its painters and files in the game's own demo_game_<name>.cpp.
 #include "tools/lib/demo_child_games.h"
 
+#include <algorithm>
+
 #include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_gallery.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
 #include "tools/lib/demo_game_tiles.h"
@@ -101,6 +104,12 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.reward = true;
       table.push_back(g);
     }
+    table.push_back(meadow_gallery());
+    table.push_back(picnic_gallery());
+    // In level order.
+    std::stable_sort(table.begin(), table.end(), [](const s_demo_child_game& a, const s_demo_child_game& b) {
+      return a.level < b.level;
+    });
     return table;
   }();
   return games;

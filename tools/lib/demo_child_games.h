@@ -28,9 +28,10 @@ struct s_demo_child_game {
   bool (*add_files)(generated_files* out) = nullptr;
   std::vector<std::string> (*file_paths)() = nullptr;
   bool reward = false;  // one scene part of the level stays hidden until the game is won
+  bool needed = true;   // the level's win waits for this game
 };
 
-// Every child game, in table order.
+// Every child game, in level order.
 const std::vector<s_demo_child_game>& demo_child_games();
 // The child games of one level, in table order.
 std::vector<const s_demo_child_game*> demo_child_games_of(int level);

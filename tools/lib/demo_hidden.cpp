@@ -727,7 +727,7 @@ s_ho_level plan_level(const s_level_spec& spec) {
     c.game = game ? int(k) : -1;
     c.box = placer.place(game ? game->opener_size : prop_size(c.kind));
     level.clickables.push_back(c);
-    if (game) level.games.push_back({game->game, c.name, ""});
+    if (game) level.games.push_back({game->game, c.name, "", game->needed});
   }
   {
     // Each object's menu opens around it (a click on the object lands in its
@@ -922,7 +922,8 @@ std::string table_file(const std::vector<s_ho_level>& levels) {
       "linked plate game); the plate games (hidden at start); simple objects\n"
       "(sprite, highlight, part it reveals or None); puzzle targets; parts hidden\n"
       "at start (until a simple object or a child game reveals them); the child\n"
-      "games (opener, file, game name, part revealed when it is won or None).\"\"\"\n\n";
+      "games (opener, file, game name, part revealed when it is won or None);\n"
+      "the indices of the child games the level's win does not wait for.\"\"\"\n\n";
   t += "LEVELS = {\n";
   for (const s_ho_level& level : levels) {
     t += "    " + std::to_string(level.number) + ": {\n";
@@ -967,6 +968,13 @@ std::string table_file(const std::vector<s_ho_level>& levels) {
       const s_ho_game& g = level.games[k];
       t += std::string(k ? ", " : "") + "(" + py(g.opener) + ", " + py("data\\menu\\levels\\" + g.name) + ", " +
            py(g.name) + ", " + (g.reward.empty() ? std::string("None") : py(g.reward)) + ")";
+    }
+    t += "],\n        \"optional_games\": [";
+    first = true;
+    for (size_t k = 0; k < level.games.size(); ++k) {
+      if (level.games[k].needed) continue;
+      t += std::string(first ? "" : ", ") + std::to_string(k);
+      first = false;
     }
     t += "],\n    },\n";
   }

@@ -58,6 +58,7 @@ struct s_ho_game {
   std::string name;    // the game's scene object; its file data\menu\levels\<name>.xml
   std::string opener;  // the clickable that opens it
   std::string reward;  // scene part hidden until the game is won, or empty
+  bool needed = true;  // the level's win waits for it
 };
 
 struct s_ho_simple {

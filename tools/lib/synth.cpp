@@ -444,6 +444,25 @@ std::vector<float> electric() {
   return out;
 }
 
+// The gallery's miss: a short soft whiff of air past the mark.
+std::vector<float> gallery_miss() {
+  std::vector<float> out = silence(0.3);
+  add_noise(&out, k_rate, make_noise(0.0, 0.18, 0.35, env(0.01, 0.05, 0.4, 0.1), 0x3A1, 0.8));
+  add_tone(&out, k_rate, make_tone(0.0, 0.12, note_hz(-10), 0.15, wave::sine, env(0.005, 0.05, 0.3, 0.06)));
+  normalise(&out, 0.6);
+  return out;
+}
+
+// The gallery's hit: a wooden knock and a bright little bell above it.
+std::vector<float> gallery_target() {
+  std::vector<float> out = silence(0.45);
+  add_noise(&out, k_rate, make_noise(0.0, 0.01, 0.4, env(0.001, 0.006, 0.4, 0.02), 0x3B2, 0.3));
+  add_tone(&out, k_rate, make_tone(0.0, 0.05, note_hz(-2), 0.45, wave::triangle, env(0.001, 0.03, 0.3, 0.04)));
+  add_tone(&out, k_rate, make_tone(0.03, 0.06, note_hz(19), 0.3, wave::sine, env(0.002, 0.04, 0.5, 0.3)));
+  normalise(&out, 0.7);
+  return out;
+}
+
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
@@ -462,6 +481,8 @@ std::vector<demo_sound> demo_sounds() {
       {"t_chelk.ogg", false, 0.2f, pipe_select},
       {"t_swap.ogg", false, 0.2f, pipe_swap},
       {"t_water.ogg", false, 0.2f, pipe_water},
+      {"m_miss.ogg", false, 0.2f, gallery_miss},
+      {"m_target.ogg", false, 0.2f, gallery_target},
       {"level_a.ogg", true, 0.1f, level_music_a},
       {"level_b.ogg", true, 0.1f, level_music_b},
       {"r_rotate.ogg", false, 0.2f, tile_rotate},

@@ -10,7 +10,8 @@ and closed when it is won; a won game is never opened again. A game with a
 reward keeps one scene part hidden until it is won. A game without an end of
 its own (TIMED) is a timed interlude: opening it plays a long animation on a
 hidden node inside it, and the end of that animation (on_stop_anim) counts as
-its win.
+its win. A game listed under "optional_games" may be played for its own sake:
+the level's win does not wait for it.
 
 What is complete is also kept in the tutorial phase (bit i: object i, bit
 16 + k: child game k), because the saved game keeps that number: after a
@@ -47,7 +48,8 @@ def _needed():
     table = _table()
     need = (1 << len(table["objects"])) - 1
     for index in range(len(table["games"])):
-        need |= GAME_BIT << index
+        if index not in table.get("optional_games", []):
+            need |= GAME_BIT << index
     return need
 
 
@@ -75,6 +77,8 @@ def _mark(bit):
     elif _left() == 0:
         # Every object is whole: the goal names the first game still to win.
         for index, game in enumerate(_table()["games"]):
+            if index in _table().get("optional_games", []):
+                continue
             if not _state["done"] & (GAME_BIT << index):
                 api_game.set_goal("ho_" + game[2])
                 break

@@ -7,7 +7,8 @@ offset, collect sound or None); clickable objects (sprite, hover icon,
 linked plate game); the plate games (hidden at start); simple objects
 (sprite, highlight, part it reveals or None); puzzle targets; parts hidden
 at start (until a simple object or a child game reveals them); the child
-games (opener, file, game name, part revealed when it is won or None)."""
+games (opener, file, game name, part revealed when it is won or None);
+the indices of the child games the level's win does not wait for."""
 
 LEVELS = {
     3: {
@@ -20,9 +21,10 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("butterfly", "butterfly_glow", None)],
-        "puzzles": ["puzzle_box"],
+        "puzzles": ["target_board"],
         "hidden": [],
-        "games": [],
+        "games": [("target_board", "data\\menu\\levels\\loc_3_2", "loc_3_2", None)],
+        "optional_games": [0],
     },
     4: {
         "icons": "data\\img\\ho\\l04\\",
@@ -37,6 +39,7 @@ LEVELS = {
         "puzzles": ["firework_crate"],
         "hidden": ["basket_berry", "teapot_pearl"],
         "games": [("firework_crate", "data\\menu\\levels\\loc_4_2", "loc_4_2", "teapot_pearl")],
+        "optional_games": [],
     },
     5: {
         "icons": "data\\img\\ho\\l05\\",
@@ -52,6 +55,7 @@ LEVELS = {
         "puzzles": ["water_tap"],
         "hidden": ["vase_shell"],
         "games": [("water_tap", "data\\menu\\levels\\loc_5_2", "loc_5_2", "vase_shell")],
+        "optional_games": [],
     },
     6: {
         "icons": "data\\img\\ho\\l06\\",
@@ -67,6 +71,7 @@ LEVELS = {
         "puzzles": ["fuse_box"],
         "hidden": ["clock_gear", "candlestick_star"],
         "games": [("fuse_box", "data\\menu\\levels\\loc_6_2", "loc_6_2", "candlestick_star")],
+        "optional_games": [],
     },
     7: {
         "icons": "data\\img\\ho\\l07\\",
@@ -81,6 +86,7 @@ LEVELS = {
         "puzzles": ["picture_frame"],
         "hidden": [],
         "games": [("picture_frame", "data\\menu\\levels\\jigsaw_7", "jigsaw_7", None)],
+        "optional_games": [],
     },
     8: {
         "icons": "data\\img\\ho\\l08\\",
@@ -93,9 +99,10 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("snail", "snail_glow", "teapot_leaf")],
-        "puzzles": ["puzzle_box"],
-        "hidden": ["teapot_leaf"],
-        "games": [],
+        "puzzles": ["spray_can"],
+        "hidden": ["teapot_leaf", "clock_key"],
+        "games": [("spray_can", "data\\menu\\levels\\loc_8_2", "loc_8_2", "clock_key")],
+        "optional_games": [],
     },
     9: {
         "icons": "data\\img\\ho\\l09\\",
@@ -112,6 +119,7 @@ LEVELS = {
         "puzzles": ["card_deck"],
         "hidden": ["crown_pearl"],
         "games": [("card_deck", "data\\menu\\levels\\loc_9_2", "loc_9_2", "crown_pearl")],
+        "optional_games": [],
     },
     10: {
         "icons": "data\\img\\ho\\l10\\",
@@ -127,6 +135,7 @@ LEVELS = {
         "puzzles": ["spring_toy"],
         "hidden": ["chest_key", "basket_berry"],
         "games": [("spring_toy", "data\\menu\\levels\\loc_10_2", "loc_10_2", "basket_berry")],
+        "optional_games": [],
     },
     11: {
         "icons": "data\\img\\ho\\l11\\",
@@ -143,6 +152,7 @@ LEVELS = {
         "puzzles": ["marble_box"],
         "hidden": ["chest_key"],
         "games": [("marble_box", "data\\menu\\levels\\loc_11_2", "loc_11_2", "chest_key")],
+        "optional_games": [],
     },
     12: {
         "icons": "data\\img\\ho\\l12\\",
@@ -159,6 +169,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": ["book_feather"],
         "games": [],
+        "optional_games": [],
     },
     13: {
         "icons": "data\\img\\ho\\l13\\",
@@ -175,6 +186,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": [],
         "games": [],
+        "optional_games": [],
     },
     15: {
         "icons": "data\\img\\ho\\l15\\",
@@ -191,6 +203,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": ["teapot_leaf"],
         "games": [],
+        "optional_games": [],
     },
     16: {
         "icons": "data\\img\\ho\\l16\\",
@@ -208,6 +221,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": [],
         "games": [],
+        "optional_games": [],
     },
     17: {
         "icons": "data\\img\\ho\\l17\\",
@@ -224,6 +238,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": ["clock_gear"],
         "games": [],
+        "optional_games": [],
     },
     18: {
         "icons": "data\\img\\ho\\l18\\",
@@ -241,6 +256,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": [],
         "games": [],
+        "optional_games": [],
     },
     19: {
         "icons": "data\\img\\ho\\l19\\",
@@ -258,6 +274,7 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": ["clock_gear"],
         "games": [],
+        "optional_games": [],
     },
     20: {
         "icons": "data\\img\\ho\\l20\\",
@@ -275,5 +292,6 @@ LEVELS = {
         "puzzles": ["puzzle_box"],
         "hidden": [],
         "games": [],
+        "optional_games": [],
     },
 }

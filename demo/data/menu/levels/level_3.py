@@ -20,8 +20,10 @@ Layout in logical pixels (800 x 600, y down; centre, then box left,top-right,bot
   close button "plate_cupboard_close" (501, 301), box 456,286-546,316.
 - Simple object "butterfly" (424, 397), box 399,372-449,422, with the highlight
   "butterfly_glow" (box 385,358-463,436); a click sends it off (quest_anim 1).
-- Puzzle target "puzzle_box" (304, 316), box 269,281-339,351: the "puzzle" cursor
-  over it; it is also a clickable object (no icon) that pops when clicked.
+- Puzzle target "target_board" (304, 316), box 269,281-339,351: the "puzzle"
+  cursor over it; its first click attaches the shooting gallery "loc_3_2"
+  (loc_3_2.xml, birds over a meadow), every click opens it until it is won;
+  the level's win does not wait for it and it reveals nothing.
 - Free for a miss: e.g. (680, 300) or (60, 300). The owl companion stands at
   14,380-134,530; its goal balloon covers about 124,260-444,450 while open.
 - Hints: help_time 36 s; the glints use data\img\fx\sparkle.tga. Skip after 120 s.
