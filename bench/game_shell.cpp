@@ -42,6 +42,7 @@
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -226,6 +227,7 @@ class game_host {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_3::register_game_tags();
   }
   ~game_host() {
     stop();

@@ -16,6 +16,7 @@
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct world {
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
     mini_game_11::register_game_tags();
+    mini_game_3::register_game_tags();
   }
   app_type app;
 };

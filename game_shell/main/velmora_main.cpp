@@ -17,6 +17,7 @@
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -80,6 +81,7 @@ int main() {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_3::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;

@@ -38,6 +38,7 @@
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 #include "platform/window.h"
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
@@ -114,6 +115,7 @@ class game_fixture : public ::testing::Test {
     mini_game_1::register_game_tags();
     mini_game_5::register_game_tags();
     mini_game_11::register_game_tags();
+    mini_game_3::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;
