@@ -105,7 +105,9 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "q_click_object.ogg", "miss_one.ogg",
                                "p_take.ogg",         "p_drop.ogg",
                                "p_right.ogg",        "level_a.ogg",
-                               "level_b.ogg"};
+                               "level_b.ogg",        "c_chelk.ogg",
+                               "c_right.ogg",        "c_not_right.ogg",
+                               "c_miss.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "tools/lib/demo_child_games.h"
 
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_fishing.h"
 
 namespace tools {
 
@@ -29,6 +30,19 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_collect_opener;
       g.add_files = &add_collect_game_files;
       g.file_paths = &collect_game_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 12's fishing game: won after five catches, then the reward shows.
+      s_demo_child_game g;
+      g.level = 12;
+      g.game = k_fishing_game;
+      g.opener = "landing_net";
+      g.opener_size = 70;
+      g.paint_opener = &paint_fishing_opener;
+      g.add_files = &add_fishing_game_files;
+      g.file_paths = &fishing_game_paths;
       g.reward = true;
       table.push_back(g);
     }
