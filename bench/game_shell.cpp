@@ -6,8 +6,8 @@
 // the main thread's CPU per frame (update and draw) on a jigsaw and on two
 // hidden-object levels, on the largest collect board refilling over level 11,
 // on the largest tile board (32 x 32, rockets and wires) kept refilling over
-// a level and on the largest pipe board playing round after round (goals under
-// 2 ms); resident memory after each of the 20 levels played through in
+// a level, on the largest pipe board playing round after round and on 30 fish
+// in the air over level 12 (goals under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level; after
 // the 20th the process's own (anonymous) share, the GL driver's share and the
@@ -50,6 +50,7 @@
 #include "mini_games/mini_game_11/mini_game_11.h"
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -274,6 +275,7 @@ class game_host {
     mini_game_7::register_game_tags();
     mini_game_8::register_game_tags();
     mini_game_6::register_game_tags();
+    mini_game_3::register_game_tags();
   }
   ~game_host() {
     stop();
@@ -525,6 +527,64 @@ void BM_level_frame(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_level_frame)->Arg(0)->Arg(2)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The fishing game over demo level 12 with every fish up: the demo's five
+// kinds six times over (30 fish), all of them allowed in the air at once and
+// launched without a pause, so every frame steps and draws 30 flights (and
+// relaunches each one that lands). The main thread's CPU per frame (goal
+// under 2 ms).
+std::string busiest_fishing_scene() {
+  std::string xml = "<catch_game cnt_catch=\"1000\" cnt_simul=\"30\" time_next_fish=\"0\" "
+                    "rect_where_fly=\"0,150,800,320\">fishing_bench"
+                    "<sprite img=\"data\\img\\levels\\l12\\fishing_pond.jpg\" "
+                    "rect=\"0,600,0,0,800,600,800,0\">pond</sprite>"
+                    "<show_catch_object rect=\"324,460,324,386,476,460,476,386\">show</show_catch_object>";
+  for (int i = 0; i < 30; ++i) {
+    char fish[256];
+    std::snprintf(fish, sizeof fish,
+                  "<catch_object img=\"data\\img\\levels\\l12\\fishing_fish_%d.tga\" "
+                  "rect=\"0,48,0,0,96,48,96,0\">fish_%d</catch_object>",
+                  i % 5, i);
+    xml += fish;
+  }
+  return xml + "<text>count</text></catch_game>";
+}
+
+void BM_fishing_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(11);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(11, 400)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  host.step(200);
+  const std::string xml = busiest_fishing_scene();
+  s_xml_document document;
+  auto* pond = document.load_from_memory(xml.data(), xml.size())
+                   ? dynamic_cast<mini_game_3::s_mini_game_3*>(
+                         create_scene_from_document(document, "fishing_bench.xml", g_level_screen->level_scene))
+                   : nullptr;
+  if (!pond) {
+    state.SkipWithError("the pond did not build");
+    return;
+  }
+  pond->activate(1);
+  // One launch a step: every fish is up after 30.
+  host.step(100);
+  int most_in_flight = 0;
+  for (auto _ : state) {
+    host.step();
+    most_in_flight = std::max(most_in_flight, pond->in_flight);
+  }
+  state.counters["in_flight"] = most_in_flight;
+  host.stop();
+}
+BENCHMARK(BM_fishing_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The largest pipe board (32 x 32 pieces of the demo's art, 12 pixels apart)
 // opened over level 5 and played round and round: the countdown cut short,

@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
       "<text rect=\"700,40,700,0,800,40,800,0\">count</text></morhun_game>",
       "<morhun_game>no_counter<sprite>bird</sprite></morhun_game>",
       "<morhun_game>loc_8_2<sprite>ant</sprite><text>count</text><morhun_game>inner</morhun_game></morhun_game>",
+      "<catch_game cnt_catch=\"5\" cnt_simul=\"3\" rect_where_fly=\"0,2000,800,2000\" time_next_fish=\"0\">fishing"
+      "<catch_object img=\"data\\img\\fish.tga\" rect=\"0,48,0,0,96,48,96,0\">f0</catch_object>"
+      "<catch_object>bare</catch_object>"
+      "<show_catch_object rect=\"300,460,300,380,500,460,500,380\">show</show_catch_object>"
+      "<cross_object img=\"data\\img\\cross.tga\" rect=\"400,420,400,400,420,420,420,400\">cross</cross_object>"
+      "<text>count</text></catch_game>",
+      "<catch_game cnt_catch=\"-1\" cnt_simul=\"99999\" rect_where_fly=\"1,2,3\" time_next_fish=\"nan\">"
+      "<cross_object>c</cross_object><show_catch_object>s</show_catch_object></catch_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

@@ -108,6 +108,8 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "t_swap.ogg",         "t_water.ogg",
                                "m_miss.ogg",         "m_target.ogg",
                                "level_a.ogg",        "level_b.ogg",
+                               "c_chelk.ogg",        "c_right.ogg",
+                               "c_not_right.ogg",    "c_miss.ogg",
                                "r_rotate.ogg",
                                "r_right.ogg",        "r_explosion.ogg",
                                "rotate_wire.ogg",    "connect_energy.ogg",

@@ -6,6 +6,7 @@
 
 #include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_fishing.h"
 #include "tools/lib/demo_game_gallery.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
@@ -101,6 +102,19 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.paint_opener = &paint_pipe_opener;
       g.add_files = &add_pipe_game_files;
       g.file_paths = &pipe_game_file_paths;
+      g.reward = true;
+      table.push_back(g);
+    }
+    {
+      // Level 12's fishing game: won after five catches, then the reward shows.
+      s_demo_child_game g;
+      g.level = 12;
+      g.game = k_fishing_game;
+      g.opener = "landing_net";
+      g.opener_size = 70;
+      g.paint_opener = &paint_fishing_opener;
+      g.add_files = &add_fishing_game_files;
+      g.file_paths = &fishing_game_paths;
       g.reward = true;
       table.push_back(g);
     }

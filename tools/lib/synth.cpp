@@ -463,6 +463,43 @@ std::vector<float> gallery_target() {
   return out;
 }
 
+// The fishing game: a wet snap as a fish is grabbed.
+std::vector<float> fishing_grab() {
+  std::vector<float> out = silence(0.15);
+  add_noise(&out, k_rate, make_noise(0.0, 0.012, 0.45, env(0.001, 0.01, 0.4, 0.05), 0xF15A, 0.5));
+  add_tone(&out, k_rate, make_tone(0.0, 0.03, 520.0, 0.3, wave::sine, env(0.001, 0.02, 0.4, 0.05), 900.0));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A splash and a rising chime: the right fish lands in the basket.
+std::vector<float> fishing_right() {
+  std::vector<float> out = silence(0.6);
+  add_noise(&out, k_rate, make_noise(0.0, 0.06, 0.3, env(0.002, 0.05, 0.4, 0.15), 0xF15B, 0.2));
+  add_tone(&out, k_rate, make_tone(0.03, 0.05, note_hz(12), 0.3, wave::sine, env(0.002, 0.04, 0.6, 0.3)));
+  add_tone(&out, k_rate, make_tone(0.09, 0.05, note_hz(16), 0.3, wave::sine, env(0.002, 0.04, 0.6, 0.3)));
+  add_tone(&out, k_rate, make_tone(0.15, 0.08, note_hz(19), 0.3, wave::sine, env(0.002, 0.04, 0.6, 0.35)));
+  normalise(&out, 0.7);
+  return out;
+}
+
+// A falling wobble: the fish slips back into the water.
+std::vector<float> fishing_not_right() {
+  std::vector<float> out = silence(0.45);
+  add_tone(&out, k_rate, make_tone(0.0, 0.2, 330.0, 0.3, wave::triangle, env(0.005, 0.05, 0.7, 0.15), 160.0));
+  add_noise(&out, k_rate, make_noise(0.18, 0.08, 0.25, env(0.005, 0.05, 0.4, 0.12), 0xF15C, 0.15));
+  normalise(&out, 0.6);
+  return out;
+}
+
+// A soft plop after every click that caught nothing new.
+std::vector<float> fishing_miss() {
+  std::vector<float> out = silence(0.18);
+  add_tone(&out, k_rate, make_tone(0.0, 0.02, 300.0, 0.3, wave::sine, env(0.001, 0.02, 0.4, 0.08), 180.0));
+  normalise(&out, 0.55);
+  return out;
+}
+
 }  // namespace
 
 std::vector<demo_sound> demo_sounds() {
@@ -485,6 +522,10 @@ std::vector<demo_sound> demo_sounds() {
       {"m_target.ogg", false, 0.2f, gallery_target},
       {"level_a.ogg", true, 0.1f, level_music_a},
       {"level_b.ogg", true, 0.1f, level_music_b},
+      {"c_chelk.ogg", false, 0.2f, fishing_grab},
+      {"c_right.ogg", false, 0.2f, fishing_right},
+      {"c_not_right.ogg", false, 0.2f, fishing_not_right},
+      {"c_miss.ogg", false, 0.2f, fishing_miss},
       {"r_rotate.ogg", false, 0.2f, tile_rotate},
       {"r_right.ogg", false, 0.2f, rocket_launch},
       {"r_explosion.ogg", false, 0.2f, rocket_explosion},

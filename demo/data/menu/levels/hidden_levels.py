@@ -166,9 +166,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("butterfly", "butterfly_glow", "book_feather"), ("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": ["book_feather"],
-        "games": [],
+        "puzzles": ["landing_net"],
+        "hidden": ["book_feather", "teapot_leaf"],
+        "games": [("landing_net", "data\\menu\\levels\\loc_12_2", "loc_12_2", "teapot_leaf")],
         "optional_games": [],
     },
     13: {
