@@ -31,26 +31,6 @@ class collect_game_flow : public game_fixture {
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 10, "")));
   }
 
-  static e_gui::t_s_obj* find_below(e_gui::t_s_obj* node, const std::string& name) {
-    if (!node) return nullptr;
-    for (int i = 0; i < node->child_count; ++i) {
-      e_gui::t_s_obj* child = node->children[static_cast<size_t>(i)];
-      if (!child) continue;
-      if (child->name == name) return child;
-      if (e_gui::t_s_obj* found = find_below(child, name)) return found;
-    }
-    return nullptr;
-  }
-  e_gui::t_s_obj* node(const std::string& name) {
-    e_gui::t_s_obj* found = find_below(g_level_screen ? g_level_screen->level_scene : nullptr, name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  point where(const std::string& name) {
-    refresh();
-    e_gui::t_s_obj* n = node(name);
-    return n ? centre_of(n->current_frame.quad) : point{};
-  }
   mini_game_11::s_mini_game* collect() const {
     e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
     return dynamic_cast<mini_game_11::s_mini_game*>(scene ? e_gui::t_s_obj::find_child(scene, "loc_11_2") : nullptr);
@@ -70,35 +50,13 @@ class collect_game_flow : public game_fixture {
     return nullptr;
   }
 
-  void shoot(const char* name) {
-    refresh();
-    const char* folder = std::getenv("VELMORA_E2E_SHOTS");
-    if (!folder || !*folder) return;
-    const std::vector<uint8_t> frame = env->capture_frame();
-    ASSERT_EQ(frame.size(), size_t{800} * 600 * 4);
-    std::string bytes = "P6\n800 600\n255\n";
-    for (size_t i = 0; i < frame.size(); i += 4) bytes.append(reinterpret_cast<const char*>(&frame[i]), 3);
-    write_bytes(std::filesystem::path(folder) / (std::string(name) + ".ppm"), bytes);
-  }
 
-  s_menu_game_interface* enter_level_11() {
-    EXPECT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
-    click("btn_play");
-    EXPECT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
-    env->step(60);
-    click("btn_over");
-    s_menu_game_interface* level = wait_for_level(200);
-    if (!level) return nullptr;
-    EXPECT_EQ(level->level_scene->name, "level_11");
-    env->step(150);
-    return level;
-  }
 };
 
 TEST_F(collect_game_flow, MarblesSortedUntilTheTimerEndsTheInterludeWithItsReward) {
   log_capture log;
   start_game(true);
-  s_menu_game_interface* level = enter_level_11();
+  s_menu_game_interface* level = enter_level(11);
   ASSERT_NE(level, nullptr);
   e_gui::t_s_obj* reward = node("chest_key");
   ASSERT_NE(reward, nullptr);

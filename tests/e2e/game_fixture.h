@@ -277,6 +277,57 @@ class game_fixture : public ::testing::Test {
         limit);
   }
 
+  // From the main menu through the slide (skipped) into the user's level,
+  // which must be level number, after its fade-in.
+  s_menu_game_interface* enter_level(int number) {
+    EXPECT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+    click("btn_play");
+    EXPECT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
+    env->step(60);
+    click("btn_over");
+    s_menu_game_interface* level = wait_for_level(200);
+    if (!level) return nullptr;
+    EXPECT_EQ(level->level_scene->name, "level_" + std::to_string(number));
+    env->step(150);
+    return level;
+  }
+
+  // The first node of that name below the level scene, depth first.
+  static e_gui::t_s_obj* find_below(e_gui::t_s_obj* node, const std::string& name) {
+    if (!node) return nullptr;
+    for (int i = 0; i < node->child_count; ++i) {
+      e_gui::t_s_obj* child = node->children[static_cast<size_t>(i)];
+      if (!child) continue;
+      if (child->name == name) return child;
+      if (e_gui::t_s_obj* found = find_below(child, name)) return found;
+    }
+    return nullptr;
+  }
+  e_gui::t_s_obj* node(const std::string& name) {
+    e_gui::t_s_obj* found = find_below(g_level_screen ? g_level_screen->level_scene : nullptr, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  // Where the node is drawn now, in logical pixels.
+  point where(const std::string& name) {
+    refresh();
+    e_gui::t_s_obj* n = node(name);
+    return n ? centre_of(n->current_frame.quad) : point{};
+  }
+
+  // The frame as drawn now, as a PPM picture in the folder VELMORA_E2E_SHOTS
+  // names (nothing when it names none): screenshots to look at.
+  void shoot(const char* name) {
+    refresh();
+    const char* folder = std::getenv("VELMORA_E2E_SHOTS");
+    if (!folder || !*folder) return;
+    const std::vector<uint8_t> frame = env->capture_frame();
+    ASSERT_EQ(frame.size(), size_t{800} * 600 * 4);
+    std::string bytes = "P6\n800 600\n255\n";
+    for (size_t i = 0; i < frame.size(); i += 4) bytes.append(reinterpret_cast<const char*>(&frame[i]), 3);
+    write_bytes(std::filesystem::path(folder) / (std::string(name) + ".ppm"), bytes);
+  }
+
   // The level scene's children by name: a dragged piece comes to the front,
   // and a restored tree keeps its file's order (children are matched by name).
   std::map<std::string, node_state> scene_state(s_game_basis* scene) {

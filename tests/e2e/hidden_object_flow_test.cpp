@@ -30,28 +30,6 @@ class hidden_object_flow : public game_fixture {
 
   mini_game_1::s_mini_game_1* scene() const { return mini_game_1::g_current_game; }
 
-  // The first node of that name below the level scene, depth first.
-  static e_gui::t_s_obj* find_below(e_gui::t_s_obj* node, const std::string& name) {
-    if (!node) return nullptr;
-    for (int i = 0; i < node->child_count; ++i) {
-      e_gui::t_s_obj* child = node->children[static_cast<size_t>(i)];
-      if (!child) continue;
-      if (child->name == name) return child;
-      if (e_gui::t_s_obj* found = find_below(child, name)) return found;
-    }
-    return nullptr;
-  }
-  e_gui::t_s_obj* node(const std::string& name) {
-    e_gui::t_s_obj* found = find_below(g_level_screen ? g_level_screen->level_scene : nullptr, name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  // Where the node is drawn now, in logical pixels.
-  point where(const std::string& name) {
-    refresh();
-    e_gui::t_s_obj* n = node(name);
-    return n ? centre_of(n->current_frame.quad) : point{};
-  }
   s_obj_main_find* object(const char* main) {
     s_obj_main_find* found = scene() ? scene()->find_object_to_find(main) : nullptr;
     EXPECT_NE(found, nullptr) << main;
@@ -72,19 +50,6 @@ class hidden_object_flow : public game_fixture {
     const auto* cursors = env->app().cursor_mgr;
     return cursors ? cursors->current_cursor_name() : "";
   }
-  // From the main menu through the slide (skipped) into level 3, after its fade-in.
-  s_menu_game_interface* enter_level_3() {
-    EXPECT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
-    click("btn_play");
-    EXPECT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
-    env->step(60);
-    click("btn_over");
-    s_menu_game_interface* level = wait_for_level(200);
-    if (!level) return nullptr;
-    EXPECT_EQ(level->level_scene->name, "level_3");
-    env->step(150);
-    return level;
-  }
   // Takes a part from where it lies: it rides on the pointer afterwards.
   void take(const char* part) {
     click_on(part);
@@ -97,7 +62,7 @@ class hidden_object_flow : public game_fixture {
 TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   log_capture log;
   start_game(true);
-  s_menu_game_interface* level = enter_level_3();
+  s_menu_game_interface* level = enter_level(3);
   ASSERT_NE(level, nullptr);
   ASSERT_NE(scene(), nullptr);
   ASSERT_EQ(scene(), level->level_scene);
@@ -180,7 +145,7 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
 
   // A new start continues the level where it stood.
   start_game(true);
-  level = enter_level_3();
+  level = enter_level(3);
   ASSERT_NE(level, nullptr);
   ASSERT_NE(scene(), nullptr);
   clock = object("clock");

@@ -112,12 +112,12 @@ s_canvas water_picture(const s_piece& piece, uint32_t seed) {
 }
 
 s_canvas board_picture() {
-  const int w = k_cols * k_tile + 36, h = k_rows * k_tile + 36;
+  constexpr int w = k_cols * k_tile + 36, h = k_rows * k_tile + 36;
   s_canvas c(w, h);
-  c.fill_shape([w, h](float x, float y) { return rounded_rect_distance(x, y, 0, 0, float(w), float(h), 14); },
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, float(w), float(h), 14); },
                linear_gradient(0, 0, {150, 98, 52, 255}, float(w), float(h), {92, 56, 28, 255}));
   c.add_brush_strokes(0x5A5E, 260, 18, 3, 0.12f);
-  c.fill_shape([w, h](float x, float y) { return rounded_rect_distance(x, y, 14, 14, w - 14.0f, h - 14.0f, 6); },
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 14, 14, w - 14.0f, h - 14.0f, 6); },
                flat({30, 34, 40, 255}));
   // Brass rivets in the frame's corners and midpoints.
   for (float fx : {0.0f, 0.5f, 1.0f})
