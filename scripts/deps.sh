@@ -12,6 +12,7 @@ VELMORA_PACKAGES=(
   libpugixml-dev libexpat1-dev libgif-dev libstb-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core
   libpython3.11-dev
+  xvfb libxtst6
 )
 
 missing=()
