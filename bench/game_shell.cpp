@@ -651,7 +651,7 @@ void BM_pipe_board_frame(benchmark::State& state) {
   state.counters["rounds"] = rounds;
   host.stop();
 }
-BENCHMARK(BM_pipe_board_frame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+BENCHMARK(BM_pipe_board_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The largest tile board (32 x 32 tiles 18 apart, the demo's art) opened over
 // level 4 and kept refilling: whenever every tile rests, the whole board burns

@@ -10,6 +10,7 @@
 #include "mini_games/mini_game_9/mini_game_9.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <new>
 #include <string>
@@ -530,60 +531,88 @@ int s_mini_game::on_mouse_down(float point[2], int button) {
 
 // [SECTION] drawing
 
-void s_mini_game::draw_cell(s_cell& c) {
+void s_mini_game::draw_water(s_cell& c) {
+  s_ceil_type* type = c.type;
+  e_engine::s_graph* graph = g_graph;
+  if (type == nullptr || graph == nullptr || c.direction < 0 || c.direction > 3 || type->water == nullptr) return;
+  place_type(c);
+  // The wet part grows with p from the side the water came in; the image
+  // is cut the same way, so the water looks poured, not stretched.
+  const float p = c.water.duration != 0.0f ? std::clamp(1.0f - c.water.remaining / c.water.duration, 0.0f, 1.0f)
+                                           : 1.0f;
+  float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;  // across (left->right) and down (top->bottom)
+  switch (c.direction) {
+    case dir_right: s1 = p; break;
+    case dir_left: s0 = 1.0f - p; break;
+    case dir_down: t1 = p; break;
+    default: t0 = 1.0f - p; break;
+  }
+  const s_corner_quad& q = type->current_frame.quad;
+  // Bilinear over the corners (bottom-left, top-left, bottom-right, top-right).
+  const auto at = [&q](float s, float t, float& x, float& y) {
+    const float top_x = q.x1 + (q.x3 - q.x1) * s, top_y = q.y1 + (q.y3 - q.y1) * s;
+    const float bottom_x = q.x0 + (q.x2 - q.x0) * s, bottom_y = q.y0 + (q.y2 - q.y0) * s;
+    x = top_x + (bottom_x - top_x) * t;
+    y = top_y + (bottom_y - top_y) * t;
+  };
+  e_engine::s_glyph_quad quad{};
+  const float ss[4] = {s0, s0, s1, s1};
+  const float ts[4] = {t1, t0, t1, t0};
+  for (int k = 0; k < 4; ++k) {
+    at(ss[k], ts[k], quad.x[k], quad.y[k]);
+    quad.u[k] = ss[k];
+    quad.v[k] = ts[k];
+  }
+  graph->set_blend_alpha();
+  graph->colour = type->colour_word();
+  graph->draw_quads(type->water, &quad, 1);
+}
+
+void s_mini_game::draw_piece(s_cell& c) {
   s_ceil_type* type = c.type;
   if (type == nullptr) return;
   place_type(c);
   type->visible = 1;
-  e_engine::s_graph* graph = g_graph;
-  if (graph != nullptr && c.direction >= 0 && c.direction <= 3 && type->water != nullptr) {
-    // The wet part grows with p from the side the water came in; the image
-    // is cut the same way, so the water looks poured, not stretched.
-    const float p = c.water.duration != 0.0f ? std::clamp(1.0f - c.water.remaining / c.water.duration, 0.0f, 1.0f)
-                                             : 1.0f;
-    float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;  // across (left->right) and down (top->bottom)
-    switch (c.direction) {
-      case dir_right: s1 = p; break;
-      case dir_left: s0 = 1.0f - p; break;
-      case dir_down: t1 = p; break;
-      default: t0 = 1.0f - p; break;
-    }
-    const s_corner_quad& q = type->current_frame.quad;
-    // Bilinear over the corners (bottom-left, top-left, bottom-right, top-right).
-    const auto at = [&q](float s, float t, float& x, float& y) {
-      const float top_x = q.x1 + (q.x3 - q.x1) * s, top_y = q.y1 + (q.y3 - q.y1) * s;
-      const float bottom_x = q.x0 + (q.x2 - q.x0) * s, bottom_y = q.y0 + (q.y2 - q.y0) * s;
-      x = top_x + (bottom_x - top_x) * t;
-      y = top_y + (bottom_y - top_y) * t;
-    };
-    e_engine::s_glyph_quad quad{};
-    const float ss[4] = {s0, s0, s1, s1};
-    const float ts[4] = {t1, t0, t1, t0};
-    for (int k = 0; k < 4; ++k) {
-      at(ss[k], ts[k], quad.x[k], quad.y[k]);
-      quad.u[k] = ss[k];
-      quad.v[k] = ts[k];
-    }
-    graph->set_blend_alpha();
-    graph->colour = type->colour_word();
-    graph->draw_quads(type->water, &quad, 1);
-  }
   type->draw();
-  if (c.highlight != 0.0f) {
-    const int mode = type->blend_mode;
-    const uint8_t alpha = type->colour[3];
-    type->blend_mode = e_gui::sprite_blend_add;
-    type->colour[3] = static_cast<uint8_t>(std::clamp(c.highlight, 0.0f, 255.0f));
-    type->draw();
-    type->blend_mode = mode;
-    type->colour[3] = alpha;
-  }
   type->visible = 0;
 }
 
+void s_mini_game::draw_glow(s_cell& c) {
+  s_ceil_type* type = c.type;
+  if (type == nullptr || c.highlight == 0.0f) return;
+  place_type(c);
+  const int mode = type->blend_mode;
+  const uint8_t alpha = type->colour[3];
+  type->visible = 1;
+  type->blend_mode = e_gui::sprite_blend_add;
+  type->colour[3] = static_cast<uint8_t>(std::clamp(c.highlight, 0.0f, 255.0f));
+  type->draw();
+  type->blend_mode = mode;
+  type->colour[3] = alpha;
+  type->visible = 0;
+}
+
+void s_mini_game::draw_cell(s_cell& c) {
+  draw_water(c);
+  draw_piece(c);
+  draw_glow(c);
+}
+
 void s_mini_game::draw_after_children() {
-  for (s_cell& c : cells) draw_cell(c);
-  // The swapped pair passes over the other pieces.
+  // Cells at rest never overlap, so the board goes out in passes (water, then
+  // pieces, then glows), each with the cells grouped by their type: one draw
+  // call per image and pass instead of two or three per cell. The picture is
+  // the one cell by cell would give; the swapped pair, which does cross other
+  // cells, is drawn whole again on top.
+  draw_order.clear();
+  for (s_cell& c : cells) {
+    if (c.type != nullptr) draw_order.push_back(&c);
+  }
+  std::stable_sort(draw_order.begin(), draw_order.end(),
+                   [](const s_cell* a, const s_cell* b) { return std::less<>()(a->type, b->type); });
+  for (s_cell* c : draw_order) draw_water(*c);
+  for (s_cell* c : draw_order) draw_piece(*c);
+  for (s_cell* c : draw_order) draw_glow(*c);
   if (selection_a >= 0 && selection_b >= 0) {
     draw_cell(cells[static_cast<size_t>(selection_a)]);
     draw_cell(cells[static_cast<size_t>(selection_b)]);

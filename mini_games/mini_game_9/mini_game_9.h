@@ -98,6 +98,7 @@ class s_mini_game : public s_game_basis {
   int source = -1;
   int exit = -1;
   std::vector<s_cell> cells;  // col x row, index col + row x col
+  std::vector<s_cell*> draw_order;  // the cells by type, rebuilt each draw (kept for its capacity)
   int selection_a = -1;       // indices, or -1
   int selection_b = -1;
   s_countdown water_timer{90.0f, 0.0f, 0.01f};  // seconds before the water starts
@@ -130,6 +131,10 @@ class s_mini_game : public s_game_basis {
   void exchange_records(int a, int b);
   // A and B both resting after their move: records exchanged, pair emptied.
   void exchange_landed_pair();
+  // A cell's wet part, its piece and its glow, each placed on the cell.
+  void draw_water(s_cell& c);
+  void draw_piece(s_cell& c);
+  void draw_glow(s_cell& c);
   void draw_cell(s_cell& c);
   // The resting cell under the point, as the player sees it; -1 when none.
   int cell_at(float point[2]);
