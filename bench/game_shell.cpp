@@ -51,6 +51,7 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
+#include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -276,6 +277,7 @@ class game_host {
     mini_game_8::register_game_tags();
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
+    mini_game_4::register_game_tags();
   }
   ~game_host() {
     stop();
