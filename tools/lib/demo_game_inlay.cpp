@@ -98,14 +98,16 @@ s_shape_box shape_box(const std::vector<std::vector<float>>& triangles, size_t r
 // Image sides for a shape: its box and a margin of 2, even (the sprite halves them).
 int even_side(float extent) { return (int(std::ceil(extent)) + 4 + 1) / 2 * 2; }
 
-// One polished stone triangle: a rounded bevel, light from the top left, a
-// sheen; inset by half a pixel so neighbours keep a hairline joint.
-void paint_stone(s_canvas& c, const std::vector<float>& t, float dx, float dy, s_rgba colour, uint32_t seed) {
+// One polished stone triangle: a rounded bevel, light from the top, a sheen.
+// inset > 0 leaves a hairline joint to its neighbours (a piece's stones);
+// inset < 0 lets board cells overlap a little, so no seam shows the tray.
+void paint_stone(s_canvas& c, const std::vector<float>& t, float dx, float dy, s_rgba colour, uint32_t seed,
+                 float inset) {
   const std::vector<float> p = {t[0] + dx, t[1] + dy, t[2] + dx, t[3] + dy, t[4] + dx, t[5] + dy};
   const float top = std::min({p[1], p[3], p[5]}), bottom = std::max({p[1], p[3], p[5]});
   const s_box box{int(std::floor(std::min({p[0], p[2], p[4]}))) - 1, int(std::floor(top)) - 1,
                   int(std::ceil(std::max({p[0], p[2], p[4]}))) + 2, int(std::ceil(bottom)) + 2};
-  auto d = [p](float x, float y) { return polygon_distance(x, y, p) + 0.6f; };
+  auto d = [p, inset](float x, float y) { return polygon_distance(x, y, p) + inset; };
   c.fill_shape(d,
                [=](float x, float y) {
                  const float depth = -d(x, y);  // pixels inside the edge
@@ -116,7 +118,8 @@ void paint_stone(s_canvas& c, const std::vector<float>& t, float dx, float dy, s
                  // The bevel: a lit rim on the upper edges, a shaded one below.
                  const float rim = 1.0f - smoothstep(0.0f, 3.5f, depth);
                  col = mix(col, v < 0.5f ? s_rgba{255, 255, 255, 255} : s_rgba{0, 0, 0, 255}, 0.35f * rim);
-                 return col;
+                 // The grout: a dark line along the very edge.
+                 return mix(col, {60, 48, 36, 255}, 0.6f * (1.0f - smoothstep(0.0f, 1.2f, depth)));
                },
                1.0f, &box);
   // A sheen across the upper part.
@@ -158,7 +161,8 @@ std::vector<std::vector<std::string>> inlay_piece_rows() {
 
 s_canvas inlay_cell_picture() {
   s_canvas c(40, 35);
-  paint_stone(c, {20, 0, 40, k_inlay_row_height, 0, k_inlay_row_height}, 0, 0, {236, 226, 200, 255}, 1501u);
+  // The full 35 rows of the image: the next row overlaps the last 0.36 of them.
+  paint_stone(c, {20, 0, 40, 35, 0, 35}, 0, 0, {236, 226, 200, 255}, 1501u, -0.5f);
   return c;
 }
 
@@ -170,7 +174,7 @@ s_canvas inlay_piece_picture(int kind) {
   s_canvas c(w, h);
   // The shape's box centre goes to the picture's centre.
   const float dx = float(w) * 0.5f - (b.left + b.right) * 0.5f, dy = float(h) * 0.5f - b.height * 0.5f;
-  for (size_t i = 0; i < triangles.size(); ++i) paint_stone(c, triangles[i], dx, dy, k.colour, 1510u + uint32_t(i));
+  for (size_t i = 0; i < triangles.size(); ++i) paint_stone(c, triangles[i], dx, dy, k.colour, 1510u + uint32_t(i), 0.6f);
   return c;
 }
 
@@ -182,6 +186,8 @@ s_canvas inlay_table_picture() {
     const float plank = std::fmod(y, 120.0f) < 2.0f ? 0.45f : 1.0f;
     return mix({58, 34, 20, 255}, {118, 74, 42, 255}, (0.25f + 0.6f * grain) * plank);
   });
+  // Brush strokes on the wood alone: over the tray and the chute they smear.
+  painted_finish(c, 1540u, 240, 0.35f);
   // Lamp light over the board.
   glow(c, 320, 240, 420, {255, 210, 150, 60});
   // The tray: a brass frame round a deep blue ground with a gilded star,
@@ -241,7 +247,7 @@ s_canvas inlay_table_picture() {
                  const float ember = value_noise(1530u, x, y, 5, 3);
                  return mix({90, 20, 10, 255}, {255, 170, 60, 255}, ember);
                });
-  painted_finish(c, 1540u, 240, 0.35f);
+  c.add_grain(1541u, 3.0f, 0.04f);
   return c;
 }
 
