@@ -76,6 +76,15 @@ void read_sane(const s_xml_node& attributes, const char* key, float* out, const 
   }
 }
 
+// The cell lookup at the record's centroid would try its key.
+bool is_reachable(const s_cell_record& r) {
+  float c[2];
+  triangle_centroid(r.triangle, c);
+  const int k = grid_key_at(c[0], c[1]);
+  if (k < 0) return false;
+  return r.key == k || r.key == k + 1 || r.key == k - 1 || r.key == k + k_keys_per_row || r.key == k - k_keys_per_row;
+}
+
 }  // namespace
 
 // [SECTION] life
@@ -141,16 +150,18 @@ void s_mini_game_4::load(const s_xml_node& attributes) {
   read_sane(attributes, "offsetX", &offset_x, name);
   read_sane(attributes, "offsetY", &offset_y, name);
   // Positions move by the offsets; a record that is not a sane place then
-  // is dropped before anything converts it to an integer.
+  // is dropped before anything converts it to an integer. So is one whose key
+  // the lookup never tries at its own centroid: no piece could ever cover it,
+  // and the board could never be cleared.
   std::vector<s_cell_record>& records = level.records;
   for (s_cell_record& r : records) {
     r.x += offset_x;
     r.y += offset_y;
   }
   const size_t before = records.size();
-  std::erase_if(records, [](const s_cell_record& r) { return !is_sane_record(r); });
+  std::erase_if(records, [](const s_cell_record& r) { return !is_sane_record(r) || !is_reachable(r); });
   if (records.size() != before) {
-    platform::log_line("GAME", "inlay %s: %zu cell records out of range are left out", name.c_str(),
+    platform::log_line("GAME", "inlay %s: %zu cell records out of range or off their key are left out", name.c_str(),
                        before - records.size());
   }
   remaining = total = static_cast<int>(records.size());

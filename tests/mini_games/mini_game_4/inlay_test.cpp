@@ -277,6 +277,12 @@ TEST_F(Inlay, RecordsOutOfRangeAreDroppedAndOffsetsMoveTheRest) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 1e30f;
   std::memcpy(&bytes[120 + 0 * 64 + 4], &nan, 4);       // y of the first
   std::memcpy(&bytes[120 + 2 * 64 + 40 + 8], &huge, 4);  // a corner of the third
+  std::string off_key = level_of({"1212"}).substr(120, 64);
+  const int32_t far_key = 400;  // the lookup never tries it at this triangle
+  std::memcpy(&off_key[28], &far_key, 4);
+  bytes += off_key;
+  const int32_t five = 5;
+  std::memcpy(&bytes[12], &five, 4);
   const std::string path = dir.write("bad.lev", bytes);
   velmora_test::log_capture log;
   s_mini_game_4* g = build_xml("<inlay_game name_lev=\"" + path + "\" offsetX=\"100\" offsetY=\"nan\">inlay" + board() +
