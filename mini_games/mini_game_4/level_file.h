@@ -2,8 +2,7 @@
 // int32 at offset 8 is 120 and at offset 12 the record count N, then N cell
 // records of 64 bytes (image top-left x, y as float32 at 0 and 4, flipped
 // int32 at 8, grid key int32 at 28, the triangle's three float32 points at
-// 40). Reading checks every byte before use; it owns nothing but its result.
-// The demo's files come from tools/lib/inlay_level_writer.h.
+// 40). Reading checks every byte before use (the writer is tools/lib/inlay_level_writer.h).
 #pragma once
 
 #include <cstddef>
