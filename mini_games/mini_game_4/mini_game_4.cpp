@@ -288,6 +288,7 @@ void s_mini_game_4::end_tutorial() {
 
 bool s_mini_game_4::drop(float point[2]) {
   selected.clear();
+  if (held == nullptr) return false;
   bool fits = board != nullptr && !held->triangles.empty();
   if (fits) {
     for (const s_triangle& t : held->triangles) {
