@@ -51,6 +51,10 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
+#include "mini_games/mini_game_4/elevator.h"
+#include "mini_games/mini_game_4/figure.h"
+#include "mini_games/mini_game_4/mini_game_4.h"
+#include "mini_games/mini_game_4/piece_field.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -276,6 +280,7 @@ class game_host {
     mini_game_8::register_game_tags();
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
+    mini_game_4::register_game_tags();
   }
   ~game_host() {
     stop();
@@ -585,6 +590,72 @@ void BM_fishing_frame(benchmark::State& state) {
   host.stop();
 }
 BENCHMARK(BM_fishing_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The inlay puzzle of demo level 15 with a full chute: the demo's scene
+// opened over its level, stepped until the chute holds what its 400-pixel
+// fill allows, then a piece held and swept between the tray and the brazier
+// (drawn twice there) while the rest wait and the glow pulses; every 50th
+// frame a fresh piece is dropped on the free cell it fits (the cells jump
+// out and fall), until the tray is empty. The main thread's CPU per frame
+// (goal under 2 ms).
+void BM_inlay_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(14);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(14, 400)) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  host.step(200);
+  auto* inlay = dynamic_cast<mini_game_4::s_mini_game_4*>(
+      create_scene_object("data\\menu\\levels\\loc_15_2", g_level_screen->level_scene));
+  if (!inlay || !inlay->conveyor || !inlay->board) {
+    state.SkipWithError("the inlay did not build");
+    return;
+  }
+  inlay->activate(1);
+  // The first piece needs 300 steps to slide to the foot of the chute.
+  host.step(600);
+  const size_t waiting = inlay->conveyor->pieces.size();
+  int frame = 0, laid = 0;
+  for (auto _ : state) {
+    if (!inlay->held && !inlay->conveyor->pieces.empty()) {
+      float c[2];
+      mini_game_4::triangle_centroid(inlay->conveyor->pieces.front()->triangles.front(), c);
+      inlay->on_mouse_down(c, e_gui::mouse_left);
+    }
+    if (inlay->held && ++frame % 50 == 0) {
+      // The first free cell of the held piece's first triangle's orientation, aimed as a player aims.
+      const bool down = mini_game_4::triangle_points_down(inlay->held->triangles.front());
+      for (auto& [key, cell] : inlay->board->cells) {
+        if (cell.state != mini_game_4::cell_on_board ||
+            mini_game_4::triangle_points_down(cell.record->triangle) != down) continue;
+        float cc[2], first[2];
+        mini_game_4::triangle_centroid(cell.record->triangle, cc);
+        mini_game_4::triangle_centroid(inlay->held->triangles.front(), first);
+        float at[2] = {cc[0] + inlay->offset_x - (first[0] - inlay->held->x),
+                       cc[1] + inlay->offset_y - (first[1] - inlay->held->y)};
+        inlay->on_mouse_move(at);
+        if (inlay->drop(at)) {
+          ++laid;
+          break;
+        }
+      }
+    } else if (inlay->held) {
+      float at[2] = {frame % 2 == 0 ? 300.0f : 620.0f, frame % 2 == 0 ? 250.0f : 440.0f};
+      inlay->on_mouse_move(at);
+    }
+    host.step();
+  }
+  state.counters["waiting"] = static_cast<double>(waiting);
+  state.counters["laid"] = laid;
+  host.stop();
+}
+BENCHMARK(BM_inlay_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The largest pipe board (32 x 32 pieces of the demo's art, 12 pixels apart)
 // opened over level 5 and played round and round: the countdown cut short,

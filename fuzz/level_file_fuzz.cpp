@@ -20,6 +20,7 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
+#include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
@@ -76,6 +77,7 @@ struct world {
     mini_game_2::register_game_tags();
     platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
     mini_game_3::register_game_tags();
+    mini_game_4::register_game_tags();
   }
   app_type app;
 };

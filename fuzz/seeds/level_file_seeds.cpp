@@ -1,7 +1,7 @@
 // Writes the seed corpus of the level-file fuzz target into the folder given
 // as the first argument: games with opening and closing animations, glints,
-// particle layers and unknown tags, roots that are not games, broken markup
-// and shooting galleries (with and without their counter).
+// particle layers and unknown tags, roots that are not games, broken markup,
+// shooting galleries (with and without their counter) and inlay puzzles.
 #include <string>
 #include <vector>
 
@@ -97,6 +97,16 @@ int main(int argc, char** argv) {
       "<text>count</text></catch_game>",
       "<catch_game cnt_catch=\"-1\" cnt_simul=\"99999\" rect_where_fly=\"1,2,3\" time_next_fish=\"nan\">"
       "<cross_object>c</cross_object><show_catch_object>s</show_catch_object></catch_game>",
+      // Inlay puzzles: keys out of range, a level file that is missing, the
+      // tutorial's objects on its scene; a flat conveyor and a template of no triangles.
+      "<inlay_game name_lev=\"data\\menu\\levels\\missing.lev\" rc_eraser=\"600,400,700,500\" offsetX=\"nan\" "
+      "offsetY=\"1e30\">loc_7_2<field_inlay>b</field_inlay>"
+      "<figure_inlay center=\"20,17.32\" bound=\"20\" probS=\"1\" probE=\"1\" line_1=\"1\">up</figure_inlay>"
+      "<figure_inlay line_1=\"121\" line_2=\"x2\" probS=\"nan\" center=\"1\">f</figure_inlay>"
+      "<conveer_inlay rect=\"650,40,750,360\">c</conveer_inlay><fire_inlay>glow</fire_inlay>"
+      "<sprite>sprTutPlate</sprite><sprite>sprTutArrow</sprite><text>txtTut</text></inlay_game>",
+      "<inlay_game rc_eraser=\"1,2,3\"><conveer_inlay rect=\"0,0,800,10\">flat</conveer_inlay>"
+      "<figure_inlay probS=\"2\">empty</figure_inlay><fire_inlay/></inlay_game>",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

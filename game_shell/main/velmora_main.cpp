@@ -20,6 +20,7 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
+#include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -96,6 +97,7 @@ int main() {
     mini_game_9::register_game_tags();
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
+    mini_game_4::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;

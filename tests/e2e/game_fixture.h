@@ -41,6 +41,7 @@
 #include "mini_games/mini_game_12/mini_game_12.h"
 #include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
+#include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -130,6 +131,7 @@ class game_fixture : public ::testing::Test {
     mini_game_9::register_game_tags();
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
+    mini_game_4::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;

@@ -200,9 +200,9 @@ LEVELS = {
         "clickables": [],
         "plates": [],
         "simple": [("butterfly", "butterfly_glow", "teapot_leaf"), ("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": ["teapot_leaf"],
-        "games": [],
+        "puzzles": ["inlay_box"],
+        "hidden": ["teapot_leaf", "globe_shell"],
+        "games": [("inlay_box", "data\\menu\\levels\\loc_15_2", "loc_15_2", "globe_shell")],
         "optional_games": [],
     },
     16: {

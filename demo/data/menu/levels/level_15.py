@@ -1,7 +1,8 @@
 """Level 15: a hidden-object garden on an autumn afternoon. Objects to find: teapot, vase, basket, birdcage, globe
 (12 parts in all).
-The butterfly sits on teapot_leaf: click it away first.
-Here the puzzle_box pops up once the scene has faded in."""
+The butterfly sits on teapot_leaf: click it away first. The mosaic box opens the inlay puzzle
+(loc_15_2): once every cell of its tray has jumped out it is won and shows the reward part.
+Here the mosaic box pops up once the scene has faded in."""
 import api_game
 import hidden_game
 
@@ -20,7 +21,7 @@ on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 def on_fade_event(kind, name):
     if kind == 0 and name == "intro":
-        api_game.play_anim(0, "puzzle_box", "quest_anim", 0.6, 0)
+        api_game.play_anim(0, "inlay_box", "quest_anim", 0.6, 0)
 
 
 def on_event(name, handle, code):

@@ -1,0 +1,39 @@
+// The inlay puzzle of demo level 15 ("loc_15_2"): a walnut workbench with a
+// hexagonal tray of ivory cells over a gilded star, six kinds of coloured
+// stone pieces on a brass chute, the brazier that burns misfits and its glow,
+// the opener on the level scene (a mosaic box), the scene file and the
+// binary level file of the board. Deterministic; writes no files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/lib/canvas.h"
+#include "tools/lib/demo_images.h"
+
+namespace tools {
+
+// The game's scene object name and file (data\menu\levels\loc_15_2.xml).
+inline constexpr const char* k_inlay_game = "loc_15_2";
+// The board as a text picture: '1' a cell pointing up, '2' one pointing down.
+const std::vector<std::string>& inlay_board_picture();
+// The board's level file (data\menu\levels\loc_15_2.lev).
+std::string inlay_level_bytes();
+// The piece kinds' rows ("line_1", "line_2", ...), in the scene's order.
+std::vector<std::vector<std::string>> inlay_piece_rows();
+
+s_canvas inlay_table_picture();          // 800 x 600
+s_canvas inlay_cell_picture();           // 40 x 35, one ivory cell pointing up
+s_canvas inlay_piece_picture(int kind);  // the shape's box and a 2-pixel margin, even sides
+s_canvas inlay_hood_picture();           // the chute's cap
+s_canvas inlay_glow_picture();           // the brazier's glow (additive)
+// The opener on the level scene, a mosaic box, centred on (cx, cy) within half a side.
+void paint_inlay_opener(s_canvas& c, float cx, float cy, float half);
+
+std::string inlay_scene_file();
+
+// Pictures, level file and scene file, in the order of inlay_game_paths.
+bool add_inlay_game_files(generated_files* out);
+std::vector<std::string> inlay_game_paths();
+
+}  // namespace tools
