@@ -39,130 +39,123 @@ int anim_value(const char* file, const char* section, const char* key) {
 
 // [description]
 
-bool cAnimDesc::read_anim(cImageCache& cache, const char* file, const char* section) {
+bool read_anim(cAnimation& anim, cImageCache* cache, const char* file, const char* section) {
+  if (cache == nullptr) return false;
   // Copied: the next INI query reuses the getter's buffer.
   const std::string name = ini_get_string(file, section, "name");
   if (name.empty()) return false;
-  image = cache.image(name.c_str());
-  frames = saturate<uint16_t>(anim_value(file, section, "frames"));
-  time_ticks = saturate<uint16_t>(anim_value(file, section, "time") / 10);
-  if (frames != 0) set_image_rows(image, frames, frames);
-  bbx = saturate<int16_t>(anim_value(file, section, "bbx"));
-  bby = saturate<int16_t>(anim_value(file, section, "bby"));
-  bbxs = saturate<int16_t>(anim_value(file, section, "bbxs"));
-  bbys = saturate<int16_t>(anim_value(file, section, "bbys"));
-  sprx = saturate<int16_t>(anim_value(file, section, "sprx"));
-  spry = saturate<int16_t>(anim_value(file, section, "spry"));
-  flip_dx = saturate<int16_t>(anim_value(file, section, "flip_dx"));
-  flip_dy = saturate<int16_t>(anim_value(file, section, "flip_dy"));
-  reverse = anim_value(file, section, "reverse");
+  anim.image = cache->cache_get(name.c_str(), 0)->image;
+  anim.frames = saturate<uint16_t>(anim_value(file, section, "frames"));
+  anim.time_ticks = saturate<uint16_t>(anim_value(file, section, "time") / 10);
+  if (anim.frames != 0) set_image_rows(anim.image, anim.frames, anim.frames);
+  anim.bbx = saturate<int16_t>(anim_value(file, section, "bbx"));
+  anim.bby = saturate<int16_t>(anim_value(file, section, "bby"));
+  anim.bbxs = saturate<int16_t>(anim_value(file, section, "bbxs"));
+  anim.bbys = saturate<int16_t>(anim_value(file, section, "bbys"));
+  anim.sprx = saturate<int16_t>(anim_value(file, section, "sprx"));
+  anim.spry = saturate<int16_t>(anim_value(file, section, "spry"));
+  anim.flip_dx = saturate<int16_t>(anim_value(file, section, "flip_dx"));
+  anim.flip_dy = saturate<int16_t>(anim_value(file, section, "flip_dy"));
+  anim.reverse = anim_value(file, section, "reverse");
   return true;
 }
 
 // [player]
 
-void cAnimPlayer::player_init() {
-  anim = nullptr;
-  cursor = end = step = 0;
-  mode = 0;
-  count = prev_count = 0;
-  scale_x = scale_y = 1.0f;
-  speed = 1.0f;
-}
+void player_init(cAnimPlayer& p) { p = cAnimPlayer{}; }
 
-void cAnimPlayer::player_set(const cAnimDesc* d, int skip, bool reset) {
-  if (anim == nullptr || d == nullptr || reset) {
-    count = 0;
-    prev_count = 0;
-  } else if (anim->frames == 0) {
+void player_set(cAnimPlayer& p, const cAnimation* d, int skip, bool reset) {
+  if (p.anim == nullptr || d == nullptr || reset) {
+    p.count = 0;
+    p.prev_count = 0;
+  } else if (p.anim->frames == 0) {
     // No place to keep in proportion (and no division by zero).
-    cursor = 0;
+    p.cursor = 0;
   } else {
-    cursor = clamp_to_s32(static_cast<int64_t>(d->frames) * cursor / anim->frames);
+    p.cursor = clamp_to_s32(static_cast<int64_t>(d->frames) * p.cursor / p.anim->frames);
   }
-  anim = d;
+  p.anim = d;
   if (d == nullptr) return;
-  end = clamp_to_s32((static_cast<int64_t>(d->frames) - skip) * 1024);
+  p.end = clamp_to_s32((static_cast<int64_t>(d->frames) - skip) * 1024);
   // e is the duration in steps; a NaN or non-positive speed, or a duration
-  // under one step, leaves the cursor still. Beyond 2^31 steps the integer
+  // under half a step, leaves the cursor still. Beyond 2^31 steps the integer
   // quotient is 0 anyway.
-  const double e = std::round(static_cast<double>(d->time_ticks) * static_cast<double>(speed));
+  const double e = std::round(static_cast<double>(d->time_ticks) * static_cast<double>(p.speed));
   if (!(e >= 1.0) || e > static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    step = 0;
+    p.step = 0;
   } else {
-    step = end / static_cast<int32_t>(e);
+    p.step = p.end / static_cast<int32_t>(e);
   }
 }
 
-void cAnimPlayer::player_start(bool loop, bool backwards, int start_frame) {
-  if (anim == nullptr) return;
-  mode = k_anim_running;
-  count = 0;
-  prev_count = 0;
+void player_start(cAnimPlayer& p, bool loop, bool backwards, int start_frame) {
+  if (p.anim == nullptr) return;
+  p.mode = anim_mode::k_running;
+  p.count = 0;
+  p.prev_count = 0;
   const int64_t offset = static_cast<int64_t>(start_frame) * 1024;
-  if (backwards || (anim->reverse & 0xFF) != 0) {
-    // One below the end: frame frames - 1 - start_frame, at its last 1/1024.
-    cursor = clamp_to_s32(static_cast<int64_t>(end) - offset - 1);
-    mode |= k_anim_backwards;
+  if (backwards || (p.anim->reverse & 0xFF) != 0) {
+    // One below the end: the last 1/1024 of frame frames - 1 - start_frame.
+    p.cursor = clamp_to_s32(static_cast<int64_t>(p.end) - offset - 1);
+    p.mode |= anim_mode::k_backwards;
   } else {
-    cursor = clamp_to_s32(offset);
+    p.cursor = clamp_to_s32(offset);
   }
-  if (loop) mode |= k_anim_loop;
+  if (loop) p.mode |= anim_mode::k_loop;
 }
 
-bool cAnimPlayer::player_advance() {
-  if ((mode & k_anim_running) == 0 || anim == nullptr || anim->image == nullptr) return true;
-  prev_count = count;
-  const bool loop = (mode & k_anim_loop) != 0;
-  int64_t next = cursor;
+bool player_advance(cAnimPlayer& p) {
+  if ((p.mode & anim_mode::k_running) == 0 || p.anim == nullptr || p.anim->image == nullptr) return true;
+  p.prev_count = p.count;
+  const bool loop = (p.mode & anim_mode::k_loop) != 0;
+  int64_t next = p.cursor;
   bool wrapped = false;
-  if ((mode & k_anim_backwards) == 0) {
-    next += step;
-    if (next > static_cast<int64_t>(end) - 1) {
-      next = loop ? next - end : static_cast<int64_t>(end) - 1;
+  if ((p.mode & anim_mode::k_backwards) == 0) {
+    next += p.step;
+    if (next > static_cast<int64_t>(p.end) - 1) {
+      next = loop ? next - p.end : static_cast<int64_t>(p.end) - 1;
       wrapped = true;
     }
   } else {
-    next -= step;
+    next -= p.step;
     if (next < 0) {
-      next = loop ? next + end : 0;
+      next = loop ? next + p.end : 0;
       wrapped = true;
     }
   }
-  cursor = clamp_to_s32(next);
+  p.cursor = clamp_to_s32(next);
   // A once-played animation ends again on every later step; the count wraps
   // rather than overflowing after years of that.
-  if (wrapped) count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+  if (wrapped) p.count = static_cast<int32_t>(static_cast<uint32_t>(p.count) + 1u);
   return wrapped;
 }
 
-void cAnimPlayer::player_geometry(cAnimGeometry& out, bool scale_box) const {
-  if (anim == nullptr || anim->image == nullptr) return;
-  const e_engine::s_texture* image = anim->image;
+void player_geometry(const cAnimPlayer& p, s_point_f& bbox_offset, s_point_f& bbox_size, s_point_f& sprite_offset,
+                     s_point_f& frame_size, bool scale_box) {
+  if (p.anim == nullptr || p.anim->image == nullptr) return;
+  const e_engine::s_texture* image = p.anim->image;
   const int fw = image->width / image_sheet_columns(image);
   const int fh = image->height / image_sheet_rows(image);
-  const cAnimDesc& d = *anim;
-  out.frame_w = static_cast<float>(fw);
-  out.frame_h = static_cast<float>(fh);
-  out.bbox_x = d.bbx;
-  out.bbox_y = d.bby;
-  out.bbox_w = d.bbxs;
-  out.bbox_h = d.bbys;
-  // Mirrored, the sprite keeps its distance to the far side of the bounding
-  // box: its right edge lies as far right of the box's right edge as its left
-  // edge lay left of the box's left edge.
-  out.sprite_x = (mode & k_anim_mirror_x) != 0 ? static_cast<float>(d.bbx - (d.sprx + fw - (d.bbx + d.bbxs)) + d.flip_dx)
-                                               : static_cast<float>(d.sprx);
-  out.sprite_y = (mode & k_anim_mirror_y) != 0 ? static_cast<float>(d.bby - (d.spry + fh - (d.bby + d.bbys)) + d.flip_dy)
-                                               : static_cast<float>(d.spry);
-  out.frame_w *= scale_x;
-  out.frame_h *= scale_y;
-  out.sprite_x *= scale_x;
-  out.sprite_y *= scale_y;
+  const cAnimation& d = *p.anim;
+  frame_size = {static_cast<float>(fw), static_cast<float>(fh)};
+  bbox_offset = {static_cast<float>(d.bbx), static_cast<float>(d.bby)};
+  bbox_size = {static_cast<float>(d.bbxs), static_cast<float>(d.bbys)};
+  // Mirrored, the sprite overhangs the box on the near side by what it
+  // overhung on the far side: sprx + fw - (bbx + bbxs) is that overhang.
+  sprite_offset.x = (p.mode & anim_mode::k_mirror_x) != 0
+                        ? static_cast<float>(d.bbx - (d.sprx + fw - (d.bbx + d.bbxs)) + d.flip_dx)
+                        : static_cast<float>(d.sprx);
+  sprite_offset.y = (p.mode & anim_mode::k_mirror_y) != 0
+                        ? static_cast<float>(d.bby - (d.spry + fh - (d.bby + d.bbys)) + d.flip_dy)
+                        : static_cast<float>(d.spry);
+  frame_size.x *= p.scale_x;
+  frame_size.y *= p.scale_y;
+  sprite_offset.x *= p.scale_x;
+  sprite_offset.y *= p.scale_y;
   if (scale_box) {
-    out.bbox_x *= scale_x;
-    out.bbox_y *= scale_y;
-    out.bbox_w *= scale_x;
-    out.bbox_h *= scale_y;
+    bbox_offset.x *= p.scale_x;
+    bbox_offset.y *= p.scale_y;
+    bbox_size.x *= p.scale_x;
+    bbox_size.y *= p.scale_y;
   }
 }

@@ -6,8 +6,6 @@
 
 #include "effects/image_services.h"
 
-cImageCache* g_image_cache = nullptr;
-
 void cImageCache::cache_init() {
   default_flags = 0;
   cache_empty();
@@ -18,22 +16,22 @@ void cImageCache::cache_init() {
 
 void cImageCache::cache_empty() {
   for (list* entries : {&m_first, &m_second}) {
-    for (std::unique_ptr<cImageCacheEntry>& entry : *entries) release_image(entry->image);
+    for (std::unique_ptr<cImageEntry>& entry : *entries) release_image(entry->image);
     entries->clear();
   }
 }
 
-cImageCacheEntry* cImageCache::get(list& entries, const char* name, uint32_t flags, loader load) {
-  if (name == nullptr) return nullptr;
+cImageEntry* cImageCache::get(list& entries, const char* name, uint32_t flags, loader load) {
+  if (name == nullptr) name = "";
   const std::string key(name, strnlen(name, k_name_length));
-  for (std::unique_ptr<cImageCacheEntry>& entry : entries) {
+  for (std::unique_ptr<cImageEntry>& entry : entries) {
     if (entry->name != key) continue;
     entry->flags |= flags | default_flags;
     entry->uses += 1;
     entry->stamp = stamp;
     return entry.get();
   }
-  auto entry = std::make_unique<cImageCacheEntry>();
+  auto entry = std::make_unique<cImageEntry>();
   entry->name = key;
   entry->flags = flags | default_flags;
   entry->uses = 1;
@@ -44,10 +42,10 @@ cImageCacheEntry* cImageCache::get(list& entries, const char* name, uint32_t fla
   return entries.back().get();
 }
 
-cImageCacheEntry* cImageCache::cache_get(const char* name, uint32_t flags) {
+cImageEntry* cImageCache::cache_get(const char* name, uint32_t flags) {
   return get(m_first, name, flags, load_image);
 }
 
-cImageCacheEntry* cImageCache::cache_get_second(const char* name, uint32_t flags) {
+cImageEntry* cImageCache::cache_get_second(const char* name, uint32_t flags) {
   return get(m_second, name, flags, load_image_secondary);
 }

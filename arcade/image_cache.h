@@ -16,7 +16,7 @@ class s_texture;
 
 // [entry] name: at most 128 characters (longer names are cut, so two names
 // that agree in their first 128 characters share an entry).
-struct cImageCacheEntry {
+struct cImageEntry {
   std::string name;
   uint32_t uses = 0;  // never lowered: the image stays loaded until cache_empty
   e_engine::s_texture* image = nullptr;  // null when the image did not load
@@ -40,16 +40,12 @@ class cImageCache {
   // Releases every entry's image and deletes the entries of both lists.
   void cache_empty();
 
-  // [lookup] Never null for a non-null name. A name that failed to load keeps
-  // its entry with a null image, so it is never tried again. A null name gives
-  // null. The second list loads through the secondary loader; the lists are
+  // [lookup] Never null (a null name counts as the empty one). A name that
+  // failed to load keeps its entry with a null image, so it is never tried
+  // again. The second list loads through the secondary loader; the lists are
   // independent (one name may be in both).
-  cImageCacheEntry* cache_get(const char* name, uint32_t flags);
-  cImageCacheEntry* cache_get_second(const char* name, uint32_t flags);
-  // The image of cache_get / cache_get_second, or null.
-  e_engine::s_texture* image(const char* name) { return image_of(cache_get(name, 0)); }
-  e_engine::s_texture* image_second(const char* name) { return image_of(cache_get_second(name, 0)); }
-
+  cImageEntry* cache_get(const char* name, uint32_t flags);
+  cImageEntry* cache_get_second(const char* name, uint32_t flags);
   size_t first_count() const { return m_first.size(); }
   size_t second_count() const { return m_second.size(); }
 
@@ -59,17 +55,10 @@ class cImageCache {
   uint8_t default_flags = 0;
 
  private:
-  using list = std::vector<std::unique_ptr<cImageCacheEntry>>;
+  using list = std::vector<std::unique_ptr<cImageEntry>>;
   using loader = e_engine::s_texture* (*)(const char*);
-  cImageCacheEntry* get(list& entries, const char* name, uint32_t flags, loader load);
-  static e_engine::s_texture* image_of(const cImageCacheEntry* entry) {
-    return entry != nullptr ? entry->image : nullptr;
-  }
+  cImageEntry* get(list& entries, const char* name, uint32_t flags, loader load);
 
   list m_first;
   list m_second;
 };
-
-// The cache of the game being built or run; every arcade load goes through its
-// own context's cache, this only names the latest for code without a context.
-extern cImageCache* g_image_cache;

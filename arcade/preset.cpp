@@ -1,9 +1,9 @@
-// The preset base and the registry's lookups.
+// The preset base and the preset registry of a game.
 #include "arcade/preset.h"
 
 #include "platform/log.h"
 
-void cPreset::load(const char* preset_name, const char* /*file*/, cImageCache& /*images*/) {
+void cPreset::load(const char* preset_name, const char* /*file*/, cImageCache* /*images*/) {
   name = preset_name != nullptr ? preset_name : "";
 }
 
@@ -14,7 +14,13 @@ cPreset* cPresetRegistry::find(const std::string& preset_name) const {
   return nullptr;
 }
 
-void cPresetRegistry::log_refused(const char* preset_name) {
-  platform::log_line("ARCADE", "preset \"%s\" is held by another kind of preset or has no image cache to load through",
-                     preset_name != nullptr ? preset_name : "");
+cPreset* cPresetRegistry::append(std::unique_ptr<cPreset> preset) {
+  m_presets.push_back(std::move(preset));
+  return m_presets.back().get();
+}
+
+void cPresetRegistry::clear() { m_presets.clear(); }
+
+void cPresetRegistry::log_other_class(const char* preset_name) {
+  platform::log_line("ARCADE", "preset \"%s\" is held by another kind of preset; none is used", preset_name);
 }

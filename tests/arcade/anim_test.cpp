@@ -25,9 +25,9 @@ TEST_F(ImageCache, OneEntryPerNameAndListCountingUsesWithFailedNamesKept) {
   const std::string rock = image("rock", 8, 8);
   images.default_flags = 0x10;
   images.stamp = 7;
-  cImageCacheEntry* first = images.cache_get(rock.c_str(), 0x01);
+  cImageEntry* first = images.cache_get(rock.c_str(), 0x01);
   images.stamp = 9;
-  cImageCacheEntry* again = images.cache_get(rock.c_str(), 0x02);
+  cImageEntry* again = images.cache_get(rock.c_str(), 0x02);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, again);
   EXPECT_EQ(first->uses, 2u);
@@ -37,7 +37,7 @@ TEST_F(ImageCache, OneEntryPerNameAndListCountingUsesWithFailedNamesKept) {
   EXPECT_EQ(first->image->ref_count, 1);  // one reference per entry, not per use
 
   // The second list is independent: a new entry, a second reference.
-  cImageCacheEntry* second = images.cache_get_second(rock.c_str(), 0);
+  cImageEntry* second = images.cache_get_second(rock.c_str(), 0);
   EXPECT_NE(second, first);
   EXPECT_EQ(second->uses, 1u);
   EXPECT_EQ(second->image, first->image);
@@ -45,7 +45,7 @@ TEST_F(ImageCache, OneEntryPerNameAndListCountingUsesWithFailedNamesKept) {
 
   // A name that failed is not tried again, even once its file exists.
   const std::string late = (dir.path() / "late").string();
-  cImageCacheEntry* missing = images.cache_get(late.c_str(), 0);
+  cImageEntry* missing = images.cache_get(late.c_str(), 0);
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->image, nullptr);
   image("late", 4, 4);
@@ -92,8 +92,8 @@ TEST_F(AnimDesc, KeysFallBackToTheDefaultSectionAndFramesSetTheSheetRows) {
   };
   for (const anim_case& c : cases) {
     SCOPED_TRACE(c.section);
-    cAnimDesc d;
-    ASSERT_TRUE(d.read_anim(images, file.c_str(), c.section));
+    cAnimation d;
+    ASSERT_TRUE(read_anim(d, &images, file.c_str(), c.section));
     ASSERT_NE(d.image, nullptr);
     EXPECT_EQ(d.frames, c.frames);
     EXPECT_EQ(d.time_ticks, c.ticks);
@@ -104,18 +104,18 @@ TEST_F(AnimDesc, KeysFallBackToTheDefaultSectionAndFramesSetTheSheetRows) {
     EXPECT_EQ(d.image->sheet_rows, c.frames);
   }
   // Without a name nothing is read, whatever else the section holds.
-  cAnimDesc kept;
+  cAnimation kept;
   kept.frames = 77;
-  EXPECT_FALSE(kept.read_anim(images, file.c_str(), "none"));
-  EXPECT_FALSE(kept.read_anim(images, file.c_str(), "absent"));
+  EXPECT_FALSE(read_anim(kept, &images, file.c_str(), "none"));
+  EXPECT_FALSE(read_anim(kept, &images, file.c_str(), "absent"));
   EXPECT_EQ(kept.frames, 77);
   EXPECT_EQ(kept.image, nullptr);
 }
 
 TEST_F(AnimDesc, ValuesOutsideTheirFieldsSaturate) {
   const std::string file = ini("odd.ini", "[a]\nname=nothing_here\nframes=-3\ntime=99999999\nbbx=40000\nbby=-40000\n");
-  cAnimDesc d;
-  ASSERT_TRUE(d.read_anim(images, file.c_str(), "a"));
+  cAnimation d;
+  ASSERT_TRUE(read_anim(d, &images, file.c_str(), "a"));
   EXPECT_EQ(d.image, nullptr);
   EXPECT_EQ(d.frames, 0);
   EXPECT_EQ(d.time_ticks, 65535);
@@ -125,98 +125,107 @@ TEST_F(AnimDesc, ValuesOutsideTheirFieldsSaturate) {
 
 // [player] Descriptions made in code; a non-null image makes them playable.
 
+// The four outputs of player_geometry in one record.
+struct geometry {
+  s_point_f bbox_offset{}, bbox_size{}, sprite_offset{}, frame_size{};
+};
+
+void player_geometry(const cAnimPlayer& p, geometry& g, bool scale_box) {
+  player_geometry(p, g.bbox_offset, g.bbox_size, g.sprite_offset, g.frame_size, scale_box);
+}
+
 class AnimPlayer : public preset_fixture {
  protected:
-  cAnimDesc desc(uint16_t frames, uint16_t ticks, int w = 16, int h = 64) {
-    cAnimDesc d;
+  cAnimation desc(uint16_t frames, uint16_t ticks, int w = 16, int h = 64) {
+    cAnimation d;
     d.frames = frames;
     d.time_ticks = ticks;
-    d.image = images.image(image("sheet" + std::to_string(w) + "x" + std::to_string(h), w, h).c_str());
+    d.image = images.cache_get(image("sheet" + std::to_string(w) + "x" + std::to_string(h), w, h).c_str(), 0)->image;
     return d;
   }
 };
 
 TEST_F(AnimPlayer, EightFramesIn800msStep102AndALoopWrapsAfter81Steps) {
-  const cAnimDesc d = desc(8, 80);
+  const cAnimation d = desc(8, 80);
   cAnimPlayer p;
-  p.player_init();
-  p.player_set(&d, 0, true);
+  player_init(p);
+  player_set(p, &d, 0, true);
   EXPECT_EQ(p.end, 8192);
   EXPECT_EQ(p.step, 102);  // 8192 / 80
-  p.player_start(true, false, 0);
-  for (int i = 1; i <= 80; ++i) ASSERT_FALSE(p.player_advance()) << i;
+  player_start(p, true, false, 0);
+  for (int i = 1; i <= 80; ++i) ASSERT_FALSE(player_advance(p)) << i;
   EXPECT_EQ(p.cursor, 8160);
   EXPECT_EQ(p.frame(), 7);
-  EXPECT_TRUE(p.player_advance());  // 8262 > 8191
+  EXPECT_TRUE(player_advance(p));  // 8262 > 8191
   EXPECT_EQ(p.cursor, 70);
   EXPECT_EQ(p.count, 1);
   EXPECT_TRUE(p.ended_now());
-  EXPECT_FALSE(p.player_advance());
+  EXPECT_FALSE(player_advance(p));
   EXPECT_FALSE(p.ended_now());
 }
 
 TEST_F(AnimPlayer, PlayedOnceItStaysOnItsLastFrameAndEndsOnEveryLaterStep) {
-  const cAnimDesc d = desc(4, 2);  // step 2048
+  const cAnimation d = desc(4, 2);  // step 2048
   cAnimPlayer p;
-  p.player_set(&d, 0, true);
-  p.player_start(false, false, 0);
-  EXPECT_FALSE(p.player_advance());
-  EXPECT_TRUE(p.player_advance());  // 4096 > 4095
+  player_set(p, &d, 0, true);
+  player_start(p, false, false, 0);
+  EXPECT_FALSE(player_advance(p));
+  EXPECT_TRUE(player_advance(p));  // 4096 > 4095
   EXPECT_EQ(p.cursor, 4095);
-  EXPECT_TRUE(p.player_advance());
+  EXPECT_TRUE(player_advance(p));
   EXPECT_EQ(p.cursor, 4095);
   EXPECT_EQ(p.count, 2);
 
   // Backwards, once: from the top down to 0, then it stays.
-  p.player_start(false, true, 0);
+  player_start(p, false, true, 0);
   EXPECT_EQ(p.cursor, 4095);  // frame 3
   EXPECT_EQ(p.frame(), 3);
-  EXPECT_FALSE(p.player_advance());  // 2047
-  EXPECT_TRUE(p.player_advance());   // -1 < 0
+  EXPECT_FALSE(player_advance(p));  // 2047
+  EXPECT_TRUE(player_advance(p));   // -1 < 0
   EXPECT_EQ(p.cursor, 0);
 }
 
 TEST_F(AnimPlayer, StartAndSwitchPlaceTheCursor) {
-  const cAnimDesc four = desc(4, 40);
-  const cAnimDesc eight = desc(8, 80);
-  cAnimDesc reversed = four;
+  const cAnimation four = desc(4, 40);
+  const cAnimation eight = desc(8, 80);
+  cAnimation reversed = four;
   reversed.reverse = 0x100;  // only the low 8 bits count
   cAnimPlayer p;
-  p.player_set(&four, 0, true);
-  p.player_start(true, true, 0);
+  player_set(p, &four, 0, true);
+  player_start(p, true, true, 0);
   EXPECT_EQ(p.cursor, 4095);
-  EXPECT_EQ(p.mode, k_anim_running | k_anim_loop | k_anim_backwards);
-  p.player_start(false, false, 2);
+  EXPECT_EQ(p.mode, anim_mode::k_running | anim_mode::k_loop | anim_mode::k_backwards);
+  player_start(p, false, false, 2);
   EXPECT_EQ(p.cursor, 2048);
   p.count = 5;
   // Without reset the cursor keeps its place: frame 2 of 4 becomes frame 4 of 8.
-  p.player_set(&eight, 0, false);
+  player_set(p, &eight, 0, false);
   EXPECT_EQ(p.cursor, 4096);
   EXPECT_EQ(p.count, 5);
-  p.player_set(&four, 0, true);
+  player_set(p, &four, 0, true);
   EXPECT_EQ(p.count, 0);
-  p.player_set(&reversed, 0, true);
-  p.player_start(false, false, 0);
+  player_set(p, &reversed, 0, true);
+  player_start(p, false, false, 0);
   EXPECT_EQ(p.cursor, 0);
   reversed.reverse = 1;
-  p.player_start(false, false, 1);
+  player_start(p, false, false, 1);
   EXPECT_EQ(p.cursor, 4096 - 1024 - 1);
 }
 
 TEST_F(AnimPlayer, AZeroFrameDescriptionOrADurationUnderOneStepNeverMovesTheCursor) {
-  const cAnimDesc empty = desc(0, 40);
-  const cAnimDesc four = desc(4, 40);
-  const cAnimDesc quick = desc(4, 0);  // "time" below 10 ms
+  const cAnimation empty = desc(0, 40);
+  const cAnimation four = desc(4, 40);
+  const cAnimation quick = desc(4, 0);  // "time" below 10 ms
   cAnimPlayer p;
-  p.player_set(&empty, 0, true);
+  player_set(p, &empty, 0, true);
   p.cursor = 3000;
   // From 0 frames there is no proportion to keep: the cursor goes to 0.
-  p.player_set(&four, 0, false);
+  player_set(p, &four, 0, false);
   EXPECT_EQ(p.cursor, 0);
   EXPECT_EQ(p.step, 102);  // 4096 / 40
 
   struct speed_case {
-    const cAnimDesc* d;
+    const cAnimation* d;
     float speed;
     int32_t step;
   };
@@ -234,30 +243,30 @@ TEST_F(AnimPlayer, AZeroFrameDescriptionOrADurationUnderOneStepNeverMovesTheCurs
   for (const speed_case& c : cases) {
     SCOPED_TRACE(c.speed);
     p.speed = c.speed;
-    p.player_set(c.d, 0, true);
+    player_set(p, c.d, 0, true);
     EXPECT_EQ(p.step, c.step);
   }
 }
 
 TEST_F(AnimPlayer, WithoutAnImageOrUnstartedTheAdvanceReportsAnEndAndStaysPut) {
-  cAnimDesc blank;
+  cAnimation blank;
   blank.frames = 4;
   blank.time_ticks = 4;
   cAnimPlayer p;
-  EXPECT_TRUE(p.player_advance());  // no description
-  p.player_set(&blank, 0, true);
-  p.player_start(true, false, 1);
-  EXPECT_TRUE(p.player_advance());
+  EXPECT_TRUE(player_advance(p));  // no description
+  player_set(p, &blank, 0, true);
+  player_start(p, true, false, 1);
+  EXPECT_TRUE(player_advance(p));
   EXPECT_EQ(p.cursor, 1024);
   EXPECT_EQ(p.count, 0);
-  cAnimGeometry g;
-  g.bbox_w = 99;
-  p.player_geometry(g, true);
-  EXPECT_EQ(g.bbox_w, 99);  // outputs untouched without an image
+  geometry g;
+  g.bbox_size.x = 99;
+  player_geometry(p, g, true);
+  EXPECT_EQ(g.bbox_size.x, 99);  // outputs untouched without an image
 }
 
 TEST_F(AnimPlayer, GeometryMirrorsTheSpriteAboutTheBoundingBoxAndScales) {
-  cAnimDesc d = desc(4, 40, 32, 128);  // frames 32 x 32
+  cAnimation d = desc(4, 40, 32, 128);  // frames 32 x 32
   d.image->sheet_rows = 4;
   d.bbx = 4;
   d.bbxs = 20;
@@ -268,28 +277,28 @@ TEST_F(AnimPlayer, GeometryMirrorsTheSpriteAboutTheBoundingBoxAndScales) {
   d.spry = -32;
   d.flip_dy = 0;
   cAnimPlayer p;
-  p.player_set(&d, 0, true);
-  cAnimGeometry g;
-  p.player_geometry(g, true);
-  EXPECT_EQ(g.sprite_x, -2);
-  EXPECT_EQ(g.frame_w, 32);
-  EXPECT_EQ(g.frame_h, 32);
+  player_set(p, &d, 0, true);
+  geometry g;
+  player_geometry(p, g, true);
+  EXPECT_EQ(g.sprite_offset.x, -2);
+  EXPECT_EQ(g.frame_size.x, 32);
+  EXPECT_EQ(g.frame_size.y, 32);
   // The sprite overhung the box by 6 on the right (-2 + 32 - 24): mirrored it
   // overhangs by 6 on the left, plus the correction: 4 - 6 + 1.
-  p.mode = k_anim_mirror_x | k_anim_mirror_y;
-  p.player_geometry(g, true);
-  EXPECT_EQ(g.sprite_x, -1);
-  EXPECT_EQ(g.sprite_y, -30 - (-32 + 32 - 0));  // -30
+  p.mode = anim_mode::k_mirror_x | anim_mode::k_mirror_y;
+  player_geometry(p, g, true);
+  EXPECT_EQ(g.sprite_offset.x, -1);
+  EXPECT_EQ(g.sprite_offset.y, -30 - (-32 + 32 - 0));  // -30
   p.scale_x = 2;
   p.scale_y = 0.5f;
-  p.player_geometry(g, false);
-  EXPECT_EQ(g.sprite_x, -2);
-  EXPECT_EQ(g.frame_w, 64);
-  EXPECT_EQ(g.frame_h, 16);
-  EXPECT_EQ(g.bbox_w, 20);  // the box keeps its size without scale_box
-  p.player_geometry(g, true);
-  EXPECT_EQ(g.bbox_w, 40);
-  EXPECT_EQ(g.bbox_y, -15);
+  player_geometry(p, g, false);
+  EXPECT_EQ(g.sprite_offset.x, -2);
+  EXPECT_EQ(g.frame_size.x, 64);
+  EXPECT_EQ(g.frame_size.y, 16);
+  EXPECT_EQ(g.bbox_size.x, 20);  // the box keeps its size without scale_box
+  player_geometry(p, g, true);
+  EXPECT_EQ(g.bbox_size.x, 40);
+  EXPECT_EQ(g.bbox_offset.y, -15);
 }
 
 }  // namespace
