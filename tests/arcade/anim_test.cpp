@@ -52,7 +52,7 @@ TEST_F(ImageCache, OneEntryPerNameAndListCountingUsesWithFailedNamesKept) {
   EXPECT_EQ(images.cache_get(late.c_str(), 0), missing);
   EXPECT_EQ(missing->image, nullptr);
   EXPECT_EQ(missing->uses, 2u);
-  EXPECT_EQ(images.cache_get(nullptr, 0), nullptr);
+  EXPECT_EQ(images.cache_get(nullptr, 0)->image, nullptr);  // never a null entry
 
   // Emptying gives every reference back: the texture leaves the texture cache.
   const std::string cached = first->image->name;
