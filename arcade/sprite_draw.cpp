@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arcade/decor.h"
 #include "arcade/layer.h"
 #include "arcade/property_ids.h"
 #include "arcade/unit.h"
@@ -150,7 +151,9 @@ bool frame_size(const e_engine::s_texture* image, int& fw, int& fh) {
 
 // [SECTION] plain sprite
 
-s_port_quad sprite_screen_quad(const cInstance& instance, const float* corner_offsets, bool turn) {
+s_port_quad sprite_screen_quad(const cInstance& instance, const float* corner_offsets, bool turn, s_point_f shift) {
+  const float px = instance.x + shift.x;
+  const float py = instance.y + shift.y;
   float local[8] = {instance.box_x, instance.box_y,
                     instance.box_x + instance.box_w, instance.box_y,
                     instance.box_x + instance.box_w, instance.box_y + instance.box_h,
@@ -160,7 +163,7 @@ s_port_quad sprite_screen_quad(const cInstance& instance, const float* corner_of
   }
   s_point_f corner[4];
   if (!turn || instance.angle == 0.0f) {
-    for (int k = 0; k < 4; ++k) corner[k] = to_screen(instance, instance.x + local[2 * k], instance.y + local[2 * k + 1]);
+    for (int k = 0; k < 4; ++k) corner[k] = to_screen(instance, px + local[2 * k], py + local[2 * k + 1]);
   } else {
     // A positive angle turns counter-clockwise on a y-down screen.
     const float r = instance.angle * 0.017453292f;
@@ -169,30 +172,30 @@ s_port_quad sprite_screen_quad(const cInstance& instance, const float* corner_of
     for (int k = 0; k < 4; ++k) {
       const float lx = local[2 * k];
       const float ly = local[2 * k + 1];
-      corner[k] = to_screen(instance, instance.x + c * lx + s * ly, instance.y - s * lx + c * ly);
+      corner[k] = to_screen(instance, px + c * lx + s * ly, py - s * lx + c * ly);
     }
   }
   return {corner[0].x, corner[0].y, corner[1].x, corner[1].y, corner[2].x, corner[2].y, corner[3].x, corner[3].y};
 }
 
 void draw_plain_sprite(const cInstance& instance, e_engine::s_texture* image, int frame, const float* corner_offsets,
-                       bool turn) {
+                       bool turn, s_point_f shift) {
   int fw = 0;
   int fh = 0;
   if (!frame_size(image, fw, fh)) return;
-  const s_port_quad quad = sprite_screen_quad(instance, corner_offsets, turn);
+  const s_port_quad quad = sprite_screen_quad(instance, corner_offsets, turn, shift);
   draw_image_frame(image, quad, instance.colour, instance.colour2, instance.proto_has(proto_flag::k_mirror_x),
                    instance.proto_has(proto_flag::k_mirror_y), instance.proto_has(proto_flag::k_additive), frame);
 }
 
 // [SECTION] tiled sprite
 
-void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, int frame) {
+void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, int frame, s_point_f shift) {
   int fw = 0;
   int fh = 0;
   if (!frame_size(image, fw, fh)) return;
-  const double left = static_cast<double>(instance.x) + instance.box_x;
-  const double top = static_cast<double>(instance.y) + instance.box_y;
+  const double left = static_cast<double>(instance.x) + shift.x + instance.box_x;
+  const double top = static_cast<double>(instance.y) + shift.y + instance.box_y;
   const double w = instance.box_w;
   const double h = instance.box_h;
   if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(w) || !std::isfinite(h) || !(w > 0.0) ||
@@ -260,11 +263,11 @@ void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, in
 // [SECTION] either form, and the draw bodies
 
 void draw_instance_image(const cInstance& instance, e_engine::s_texture* image, int frame, const float* corner_offsets,
-                         bool turn) {
+                         bool turn, s_point_f shift) {
   if (instance.proto_has(proto_flag::k_tiled)) {
-    draw_tiled_sprite(instance, image, frame);
+    draw_tiled_sprite(instance, image, frame, shift);
   } else {
-    draw_plain_sprite(instance, image, frame, corner_offsets, turn);
+    draw_plain_sprite(instance, image, frame, corner_offsets, turn, shift);
   }
 }
 
@@ -278,3 +281,11 @@ void cActionUnit::draw() {
   e_engine::s_texture* image = player.anim != nullptr ? player.anim->image : nullptr;
   draw_instance_image(*this, image, player.frame(), nullptr, false);
 }
+
+// [SECTION] the engine's own unit types
+// Registered when the program starts. This file holds cInstance::draw, which
+// every instance's table of virtual operations names, so it is linked into
+// every program that makes an arcade object, and the registration with it.
+namespace {
+const bool g_decor_types_registered = register_decor_types();
+}  // namespace
