@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "arcade/contact.h"
 #include "arcade/context.h"
@@ -25,8 +26,10 @@ void cWorld::world_empty() {
   light_list.clear();
   tick_list.clear();
   spawn_list.clear();
+  // The pool's plain instances go with the pool; everything else was made by
+  // the factory (a spawned instance of type 200 too) and is deleted here.
   for (cInstance* instance : instances) {
-    if (instance && instance->type() != type_id::k_plain) delete instance;
+    if (instance && !from_pool(instance)) delete instance;
   }
   instances.clear();
   for (cLayer* layer : layers) delete layer;
@@ -72,6 +75,11 @@ cInstance* cWorld::spawn(int16_t type) {
   instance->flags |= inst_flag::k_owned;
   spawn_list.append(instance);
   return instance;
+}
+
+bool cWorld::from_pool(const cInstance* instance) const {
+  const std::less<const cInstance*> before;
+  return pool && !before(instance, &pool[0]) && before(instance, &pool[0] + pool_count);
 }
 
 void cWorld::discard_content() {
@@ -365,7 +373,7 @@ void cWorld::remove_from_lists(cInstance* instance) {
     instance->layer->draw_list.remove(instance);
     instance->layer->draw_list.compact();
   }
-  if (instance->proto_has(proto_flag::k_dynamic) && instance->type() != type_id::k_plain) {
+  if (instance->proto_has(proto_flag::k_dynamic) && !from_pool(instance)) {
     const int32_t at = instances.index_of(instance);
     if (at >= 0) instances.erase_at(static_cast<uint32_t>(at));
     delete instance;

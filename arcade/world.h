@@ -65,6 +65,9 @@ class cWorld {
   bool build_grids();
   static constexpr int64_t k_grid_entry_budget = int64_t(1) << 23;
 
+  // True for the plain instances of the pool (never deleted one by one).
+  bool from_pool(const cInstance* instance) const;
+
   // [services for units]
   cImageCache* image_cache() const;
   // The owner's random state; the shared one without an owner.

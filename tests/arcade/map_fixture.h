@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arcade/decor_folder.h"
@@ -19,17 +20,23 @@
 namespace arcade_test {
 
 struct proto_spec {
-  int16_t type = 200;
-  uint16_t flags = 0;
+  proto_spec(int16_t type_id = 200, uint16_t proto_flags = 0, std::string image_name = {})
+      : type(type_id), flags(proto_flags), image(std::move(image_name)) {}
+  int16_t type;
+  uint16_t flags;
   std::string image;
 };
 
 struct inst_spec {
-  uint16_t proto = 0;
-  float x = 0, y = 0, box_x = 0, box_y = 0, box_w = 10, box_h = 10;
-  uint16_t parent = 0;  // 1-based folder position
-  float angle = 0;
-  uint8_t order = 0;  // folders only
+  inst_spec(uint16_t proto_index = 0, float px = 0, float py = 0, float bx = 0, float by = 0, float bw = 10,
+            float bh = 10, uint16_t parent_position = 0, float degrees = 0, uint8_t folder_order = 0)
+      : proto(proto_index), x(px), y(py), box_x(bx), box_y(by), box_w(bw), box_h(bh), parent(parent_position),
+        angle(degrees), order(folder_order) {}
+  uint16_t proto;
+  float x, y, box_x, box_y, box_w, box_h;
+  uint16_t parent;  // 1-based folder position
+  float angle;
+  uint8_t order;  // folders only
 };
 
 struct layer_spec {
