@@ -91,6 +91,7 @@ std::string written(cInstance& object, const s_property_id& row, bool text = fal
 }
 
 TEST(DecorTransfer, EveryIdIsHandledByItsClassAtItsWidthInBinaryAndText) {
+  register_decor_types();  // other tests may have replaced or dropped makers
   const std::vector<s_property_id> rows = decor_rows();
   ASSERT_EQ(rows.size(), 2u + 1u + 12u + 5u + 10u + 6u + 7u);  // folder .. jump pad
   for (const s_property_id& row : rows) {
@@ -117,6 +118,7 @@ TEST(DecorTransfer, EveryIdIsHandledByItsClassAtItsWidthInBinaryAndText) {
 }
 
 TEST(DecorTransfer, AMapOfEachClassReadsBackEveryField) {
+  register_decor_types();  // other tests may have replaced or dropped makers
   const std::vector<s_property_id> rows = decor_rows();
   const int16_t types[] = {type_id::k_way_point, type_id::k_skew_tile, type_id::k_waterfall,
                            type_id::k_blink_light, type_id::k_cloud,    type_id::k_jumpad};
