@@ -1,4 +1,4 @@
-// The swept separating-axis tests and the contact list. Each candidate axis is
+// The swept separating-axis tests. Each candidate axis is
 // an edge normal; along it the moving polygon either already overlaps (the
 // larger of the two gaps, <= 0) or enters at a time t of the step. The contact
 // is the latest entry among the axes (a collision needs every axis to be
@@ -18,28 +18,6 @@ s_point_f sub(s_point_f a, s_point_f b) { return {a.x - b.x, a.y - b.y}; }
 constexpr float k_min_speed = 1e-7f;
 
 }  // namespace
-
-bool s_contact_list::add(const s_contact& contact, int fixed) {
-  if (count >= k_capacity) return false;
-  for (int i = 0; i < count; ++i) {
-    const s_contact& old = items[i];
-    if (contact.other != nullptr ? old.other == contact.other : (old.other == nullptr && old.wall == contact.wall)) {
-      return false;
-    }
-  }
-  if (fixed > count) fixed = count;
-  if (fixed < 0) fixed = 0;
-  // After the last entry whose value is not above the new one, so contacts of
-  // equal value keep the order in which they were found.
-  int at = count;
-  while (at > fixed && items[at - 1].value > contact.value) {
-    items[at] = items[at - 1];
-    --at;
-  }
-  items[at] = contact;
-  ++count;
-  return true;
-}
 
 s_range project_polygon(const s_point_f* points, int count, s_point_f axis) {
   s_range range{0.0f, 0.0f};

@@ -1,37 +1,10 @@
 // The swept separating-axis tests between convex polygons that walls and units
-// collide with, the contact record and the sorted contact list they fill, and
-// the reflection that turns a contact into a velocity change. Pure functions on
-// world units (y grows downward); no world, no instance, no allocation.
+// collide with, and the reflection that turns a contact into a velocity change.
+// Pure functions on world units (y grows downward); no world, no instance, no
+// allocation. The contact records they feed are in contact.h.
 #pragma once
 
-#include <cstdint>
-
 #include "engine_library/maths/matrix.h"
-
-class cInstance;
-struct s_wall;
-
-// [contacts]
-// normal: unit length, from the obstacle towards the unit that receives it.
-// value: below 0 the overlap depth along the normal; from 0 the time of impact
-// as a fraction of this step's movement.
-struct s_contact {
-  s_point_f normal{0.0f, 0.0f};
-  float value = 0.0f;
-  cInstance* other = nullptr;
-  const s_wall* wall = nullptr;
-};
-
-// Up to k_capacity contacts in ascending value. A contact naming an obstacle
-// already listed (the same other, or with no other the same wall) is refused.
-struct s_contact_list {
-  static constexpr int k_capacity = 64;
-  s_contact items[k_capacity];
-  int count = 0;
-  // Contacts before `fixed` keep their places: a new one is sorted in among
-  // the rest only, so a handled contact is never moved back under the cursor.
-  bool add(const s_contact& contact, int fixed = 0);
-};
 
 // [polygon tests] A is taken at `offset` from B (offset = A's position - B's
 // position, both polygons in their own coordinates) and moves by `velocity`

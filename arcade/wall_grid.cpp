@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "arcade/world.h"
 #include "effects/ini_services.h"
 #include "engine_library/formats/mem_stream.h"
 #include "platform/log.h"
@@ -45,22 +46,22 @@ int cell_of(double v, int32_t half, int32_t total, int32_t size, int32_t count) 
 
 }  // namespace
 
-int s_wall_grid::column_of(double v) const { return cell_of(v, half_w, total_w, cell_w, columns); }
-int s_wall_grid::row_of(double v) const { return cell_of(v, half_h, total_h, cell_h, rows); }
+int cWallGrid::column_of(double v) const { return cell_of(v, half_w, total_w, cell_w, columns); }
+int cWallGrid::row_of(double v) const { return cell_of(v, half_h, total_h, cell_h, rows); }
 
-uint32_t s_wall_grid::next_stamp() {
+uint32_t cWallGrid::next_stamp() {
   ++query_stamp;
   if (query_stamp == 0) {
     // Stamps of queries from before the wrap would match new ones and hide
     // their walls: forget them all and count again from 1.
-    for (s_wall& wall : walls) wall.stamp = 0;
+    for (cWall& wall : walls) wall.stamp = 0;
     query_stamp = 1;
   }
   return query_stamp;
 }
 
-std::string wall_file_path(const char* map_path) {
-  std::string path = map_path != nullptr ? map_path : "";
+std::string wall_file_path(const std::string& map_path) {
+  std::string path = map_path;
   const size_t at = path.find(".map");
   if (at == std::string::npos) {
     path += ".wrf";
@@ -70,7 +71,7 @@ std::string wall_file_path(const char* map_path) {
   return path;
 }
 
-bool read_wall_file(s_wall_grid& grid, const char* path) {
+bool read_wall_file(cWallGrid& grid, const char* path) {
   grid.walls.clear();
   unsigned char* bytes = nullptr;
   const size_t size = read_whole_file(path, &bytes);
@@ -90,7 +91,7 @@ bool read_wall_file(s_wall_grid& grid, const char* path) {
   grid.walls.reserve(count);
   size_t dropped = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    s_wall wall;
+    cWall wall;
     wall.x0 = read_float(stream);
     wall.y0 = read_float(stream);
     wall.x1 = read_float(stream);
@@ -110,11 +111,11 @@ bool read_wall_file(s_wall_grid& grid, const char* path) {
   return true;
 }
 
-bool write_wall_file(const s_wall_grid& grid, const char* path) {
+bool write_wall_file(const cWallGrid& grid, const char* path) {
   s_mem_stream stream(5000, true);
   stream.write_u8(k_file_version);
   stream.write_u32(static_cast<uint32_t>(grid.walls.size()));
-  for (const s_wall& wall : grid.walls) {
+  for (const cWall& wall : grid.walls) {
     write_float(stream, wall.x0);
     write_float(stream, wall.y0);
     write_float(stream, wall.x1);
@@ -126,16 +127,16 @@ bool write_wall_file(const s_wall_grid& grid, const char* path) {
   return write_whole_file(path, stream.buffer(), stream.position()) == stream.position();
 }
 
-void file_walls(s_wall_grid& grid) {
+void file_walls(cWallGrid& grid) {
   grid.entries.clear();
   grid.entry_total = 0;
-  for (s_wall_cell& cell : grid.cells) cell = s_wall_cell{};
+  for (cWallCell& cell : grid.cells) cell = cWallCell{};
   if (grid.cells.empty()) return;
   // Each wall's rectangle of cells, from its rounded end points.
   struct s_span {
     int c0, r0, c1, r1;
   };
-  const auto span_of = [&grid](const s_wall& wall) {
+  const auto span_of = [&grid](const cWall& wall) {
     int c0 = grid.column_of(std::round(static_cast<double>(wall.x0)));
     int c1 = grid.column_of(std::round(static_cast<double>(wall.x1)));
     int r0 = grid.row_of(std::round(static_cast<double>(wall.y0)));
@@ -144,17 +145,17 @@ void file_walls(s_wall_grid& grid) {
     if (r0 > r1) std::swap(r0, r1);
     return s_span{c0, r0, c1, r1};
   };
-  const auto cell_at = [&grid](int c, int r) -> s_wall_cell& {
+  const auto cell_at = [&grid](int c, int r) -> cWallCell& {
     return grid.cells[static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c)];
   };
   // Counting pass, in 64 bits against the budget; walls past it stay unfiled.
   size_t filed = 0;
-  for (const s_wall& wall : grid.walls) {
+  for (const cWall& wall : grid.walls) {
     const s_span s = span_of(wall);
     const int64_t n = int64_t{s.c1 - s.c0 + 1} * int64_t{s.r1 - s.r0 + 1};
-    if (static_cast<uint64_t>(grid.entry_total + n) > s_wall_grid::k_entry_budget) {
+    if (static_cast<uint64_t>(grid.entry_total + n) > cWallGrid::k_entry_budget) {
       platform::log_line("WALLS", "%zu walls need more than %llu cell entries; the last %zu are left out",
-                         grid.walls.size(), static_cast<unsigned long long>(s_wall_grid::k_entry_budget),
+                         grid.walls.size(), static_cast<unsigned long long>(cWallGrid::k_entry_budget),
                          grid.walls.size() - filed);
       break;
     }
@@ -167,29 +168,37 @@ void file_walls(s_wall_grid& grid) {
   // Each cell's share of the one entry array, in cell order.
   grid.entries.assign(static_cast<size_t>(grid.entry_total), nullptr);
   uint32_t next = 0;
-  for (s_wall_cell& cell : grid.cells) {
+  for (cWallCell& cell : grid.cells) {
     cell.first = next;
     next += cell.count;
     cell.count = 0;  // refilled below as the fill count
   }
   // Filling pass.
   for (size_t i = 0; i < filed; ++i) {
-    s_wall& wall = grid.walls[i];
+    cWall& wall = grid.walls[i];
     const s_span s = span_of(wall);
     for (int r = s.r0; r <= s.r1; ++r) {
       for (int c = s.c0; c <= s.c1; ++c) {
-        s_wall_cell& cell = cell_at(c, r);
+        cWallCell& cell = cell_at(c, r);
         grid.entries[cell.first + cell.count++] = &wall;
       }
     }
   }
 }
 
-void build_walls(s_wall_grid& grid, int32_t width, int32_t height, const char* map_path) {
-  grid.walls.clear();
-  grid.cells.clear();
-  grid.entries.clear();
-  grid.entry_total = 0;
+void cWallGrid::clear() {
+  walls.clear();
+  cells.clear();
+  entries.clear();
+  entry_total = 0;
+  query_stamp = 0;
+}
+
+void build_walls(cWorld& world, const char* map_path) { build_walls(world.walls, world.width, world.height, map_path); }
+
+void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map_path) {
+  if (map_path == nullptr) map_path = "";
+  grid.clear();
   if (width < 0 || width > k_max_size || height < 0 || height > k_max_size) {
     platform::log_line("WALLS", "%s: map size %d x %d is outside 0..%d; the walls get one cell", map_path, width,
                        height, k_max_size);
@@ -204,7 +213,7 @@ void build_walls(s_wall_grid& grid, int32_t width, int32_t height, const char* m
   grid.total_h = grid.cell_h * grid.rows;
   grid.half_w = grid.total_w / 2;  // totals are multiples of 256: exact halves
   grid.half_h = grid.total_h / 2;
-  grid.cells.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), s_wall_cell{});
+  grid.cells.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), cWallCell{});
   grid.query_stamp = 0;
   const std::string path = wall_file_path(map_path);
   if (file_exists(path.c_str())) {

@@ -19,11 +19,11 @@
 namespace {
 
 // Wall file bytes laid out by hand, independent of write_wall_file.
-std::string wall_bytes(uint32_t count, const std::vector<s_wall>& walls) {
+std::string wall_bytes(uint32_t count, const std::vector<cWall>& walls) {
   std::string bytes(1, '\x03');
   const auto put = [&bytes](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
   put(&count, 4);
-  for (const s_wall& w : walls) {
+  for (const cWall& w : walls) {
     put(&w.x0, 4);
     put(&w.y0, 4);
     put(&w.x1, 4);
@@ -34,8 +34,8 @@ std::string wall_bytes(uint32_t count, const std::vector<s_wall>& walls) {
   return bytes;
 }
 
-s_wall wall(float x0, float y0, float x1, float y1, uint8_t flags = k_wall_solid) {
-  s_wall w;
+cWall wall(float x0, float y0, float x1, float y1, uint8_t flags = wall_flag::k_solid) {
+  cWall w;
   w.x0 = x0;
   w.y0 = y0;
   w.x1 = x1;
@@ -45,24 +45,24 @@ s_wall wall(float x0, float y0, float x1, float y1, uint8_t flags = k_wall_solid
 }
 
 // A grid over a map of the given size holding exactly these walls.
-s_wall_grid grid_with(const velmora_test::temp_dir& dir, int32_t width, int32_t height,
-                      const std::vector<s_wall>& walls) {
+cWallGrid grid_with(const velmora_test::temp_dir& dir, int32_t width, int32_t height,
+                      const std::vector<cWall>& walls) {
   const std::string map = (dir.path() / "test.map").string();
   dir.write("test.wrf", wall_bytes(static_cast<uint32_t>(walls.size()), walls));
-  s_wall_grid grid;
+  cWallGrid grid;
   build_walls(grid, width, height, map.c_str());
   return grid;
 }
 
 // The walls a query over the box visits, by index.
-std::vector<size_t> visited(s_wall_grid& grid, float x0, float y0, float x1, float y1) {
+std::vector<size_t> visited(cWallGrid& grid, float x0, float y0, float x1, float y1) {
   std::vector<size_t> out;
-  grid.visit(x0, y0, x1, y1, [&](s_wall& w) { out.push_back(static_cast<size_t>(&w - grid.walls.data())); });
+  grid.visit(x0, y0, x1, y1, [&](cWall& w) { out.push_back(static_cast<size_t>(&w - grid.walls.data())); });
   return out;
 }
 
-std::vector<size_t> cell_walls(const s_wall_grid& grid, int column, int row) {
-  const s_wall_cell& cell = grid.cells[static_cast<size_t>(row * grid.columns + column)];
+std::vector<size_t> cell_walls(const cWallGrid& grid, int column, int row) {
+  const cWallCell& cell = grid.cells[static_cast<size_t>(row * grid.columns + column)];
   std::vector<size_t> out;
   for (uint32_t i = 0; i < cell.count; ++i) {
     out.push_back(static_cast<size_t>(grid.entries[cell.first + i] - grid.walls.data()));
@@ -83,13 +83,13 @@ TEST(WallFile, PathReplacesTheFirstMapOrAppends) {
       {"maps\\level", "maps\\level.wrf"},        // no ".map": the map itself is never the wall file
       {long_dir + "\\x.map", long_dir + "\\x.wrf"},
   };
-  for (const row& r : rows) EXPECT_EQ(wall_file_path(r.map.c_str()), r.wrf) << r.map;
+  for (const row& r : rows) EXPECT_EQ(wall_file_path(r.map), r.wrf) << r.map;
 }
 
 TEST(WallFile, FirstLoadWritesAnEmptyFileThatTheSecondReads) {
   velmora_test::temp_dir dir;
   const std::string map = (dir.path() / "empty.map").string();
-  s_wall_grid grid;
+  cWallGrid grid;
   build_walls(grid, 1000, 300, map.c_str());
   unsigned char* bytes = nullptr;
   const size_t n = read_whole_file((dir.path() / "empty.wrf").string().c_str(), &bytes);
@@ -105,11 +105,11 @@ TEST(WallFile, FirstLoadWritesAnEmptyFileThatTheSecondReads) {
 TEST(WallFile, WrittenWallsReadBackFieldByField) {
   velmora_test::temp_dir dir;
   const std::string path = (dir.path() / "w.wrf").string();
-  s_wall_grid out;
-  out.walls = {wall(-600.5f, 10.25f, 600, 10, 0x12), wall(3, -4, 5, 6, k_wall_solid)};
+  cWallGrid out;
+  out.walls = {wall(-600.5f, 10.25f, 600, 10, 0x12), wall(3, -4, 5, 6, wall_flag::k_solid)};
   out.walls[1].reserved = 0xA1B2C3D4u;
   ASSERT_TRUE(write_wall_file(out, path.c_str()));
-  s_wall_grid in;
+  cWallGrid in;
   ASSERT_TRUE(read_wall_file(in, path.c_str()));
   ASSERT_EQ(in.walls.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -124,7 +124,7 @@ TEST(WallFile, WrittenWallsReadBackFieldByField) {
 }
 
 TEST(WallFile, DamagedFilesReadOnlyTheRecordsPresent) {
-  const std::vector<s_wall> two = {wall(1, 2, 3, 4), wall(5, 6, 7, 8)};
+  const std::vector<cWall> two = {wall(1, 2, 3, 4), wall(5, 6, 7, 8)};
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct row {
@@ -146,16 +146,16 @@ TEST(WallFile, DamagedFilesReadOnlyTheRecordsPresent) {
     const std::string map = (dir.path() / "bad.map").string();
     dir.write("bad.wrf", r.bytes);
     velmora_test::log_capture log;
-    s_wall_grid grid;
+    cWallGrid grid;
     build_walls(grid, 1000, 300, map.c_str());
     EXPECT_EQ(grid.walls.size(), r.walls);
-    for (const s_wall& w : grid.walls) EXPECT_TRUE(std::isfinite(w.x0) && std::isfinite(w.x1));
+    for (const cWall& w : grid.walls) EXPECT_TRUE(std::isfinite(w.x0) && std::isfinite(w.x1));
   }
 }
 
 TEST(WallGrid, LayoutOfAThousandByThreeHundredMap) {
   velmora_test::temp_dir dir;
-  const s_wall_grid grid = grid_with(dir, 1000, 300, {});
+  const cWallGrid grid = grid_with(dir, 1000, 300, {});
   EXPECT_EQ(grid.columns, 4);
   EXPECT_EQ(grid.rows, 2);
   EXPECT_EQ(grid.total_w, 1024);
@@ -169,9 +169,9 @@ TEST(WallGrid, WallsAreFiledInEveryCellOfTheirBox) {
   velmora_test::temp_dir dir;
   // 0: spans the map, columns clamped to 0 and 3; 1: a diagonal over four
   // cells it only partly crosses; 2: disabled, still filed.
-  s_wall_grid grid = grid_with(dir, 1000, 300,
+  cWallGrid grid = grid_with(dir, 1000, 300,
                                {wall(-600, 10, 600, 10), wall(200, 100, -200, -100, 0),
-                                wall(-300, -200, -290, -190, k_wall_disabled)});
+                                wall(-300, -200, -290, -190, wall_flag::k_disabled)});
   EXPECT_EQ(grid.entry_total, 4 + 4 + 1);
   EXPECT_EQ(cell_walls(grid, 0, 1), (std::vector<size_t>{0}));
   EXPECT_EQ(cell_walls(grid, 1, 1), (std::vector<size_t>{0, 1}));
@@ -191,7 +191,7 @@ TEST(WallGrid, QueriesReachEveryCellAWallWasFiledIn) {
   // each box reaches under one unit towards it.
   struct row {
     const char* name;
-    s_wall w;
+    cWall w;
     float x0, y0, x1, y1;
   };
   const row rows[] = {
@@ -204,14 +204,14 @@ TEST(WallGrid, QueriesReachEveryCellAWallWasFiledIn) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     velmora_test::temp_dir dir;
-    s_wall_grid grid = grid_with(dir, 1000, 300, {r.w});
+    cWallGrid grid = grid_with(dir, 1000, 300, {r.w});
     EXPECT_EQ(visited(grid, r.x0, r.y0, r.x1, r.y1), (std::vector<size_t>{0}));
   }
 }
 
 TEST(WallGrid, StampWrapForgetsOldStampsAndRestartsAtOne) {
   velmora_test::temp_dir dir;
-  s_wall_grid grid = grid_with(dir, 1000, 300, {wall(-600, 10, 600, 10), wall(-10, -10, 10, -10)});
+  cWallGrid grid = grid_with(dir, 1000, 300, {wall(-600, 10, 600, 10), wall(-10, -10, 10, -10)});
   // As after 2^32 - 1 queries, with one wall never tested (stamp 0) and one
   // last tested by query 1: a counter wrapping to 0 would skip the first, one
   // restarting at 1 without forgetting the second.
@@ -229,18 +229,18 @@ TEST(WallGrid, SizesAndBudgetBoundTheEntries) {
   {
     // A damaged size gets one cell instead of millions.
     velmora_test::log_capture log;
-    const s_wall_grid grid = grid_with(dir, 0x7FFFFFFF, -5, {wall(0, 0, 1, 1)});
+    const cWallGrid grid = grid_with(dir, 0x7FFFFFFF, -5, {wall(0, 0, 1, 1)});
     EXPECT_EQ(grid.cells.size(), 1u);
     EXPECT_EQ(grid.entry_total, 1);
     EXPECT_TRUE(log.contains("WALLS:"));
   }
   // The largest map has 256 x 256 cells; 64 walls spanning it fill the budget
   // exactly, the 65th is left unfiled with a log line.
-  std::vector<s_wall> walls(65, wall(-40000, -40000, 40000, 40000));
+  std::vector<cWall> walls(65, wall(-40000, -40000, 40000, 40000));
   velmora_test::log_capture log;
-  s_wall_grid grid = grid_with(dir, 65535, 65535, walls);
+  cWallGrid grid = grid_with(dir, 65535, 65535, walls);
   EXPECT_EQ(grid.walls.size(), 65u);
-  EXPECT_EQ(static_cast<uint64_t>(grid.entry_total), s_wall_grid::k_entry_budget);
+  EXPECT_EQ(static_cast<uint64_t>(grid.entry_total), cWallGrid::k_entry_budget);
   EXPECT_EQ(cell_walls(grid, 255, 255).size(), 64u);
   EXPECT_TRUE(log.contains("the last 1 are left out"));
 }
