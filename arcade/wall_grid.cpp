@@ -76,6 +76,13 @@ bool read_wall_file(cWallGrid& grid, const char* path) {
   unsigned char* bytes = nullptr;
   const size_t size = read_whole_file(path, &bytes);
   if (bytes == nullptr) return false;
+  parse_wall_file(grid, bytes, size, path);
+  std::free(bytes);
+  return true;
+}
+
+void parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name) {
+  grid.walls.clear();
   s_mem_stream stream;
   stream.attach(bytes, size, false);
   uint8_t version = 0;
@@ -84,7 +91,7 @@ bool read_wall_file(cWallGrid& grid, const char* path) {
   stream.read_u32(count);
   const size_t present = size >= k_head_bytes ? (size - k_head_bytes) / k_record_bytes : 0;
   if (count > present) {
-    platform::log_line("WALLS", "%s: the file says %u walls but holds %zu; %zu are read", path, count, present,
+    platform::log_line("WALLS", "%s: the file says %u walls but holds %zu; %zu are read", name, count, present,
                        present);
     count = static_cast<uint32_t>(present);
   }
@@ -105,10 +112,8 @@ bool read_wall_file(cWallGrid& grid, const char* path) {
     grid.walls.push_back(wall);
   }
   if (dropped > 0) {
-    platform::log_line("WALLS", "%s: %zu walls with an end point that is not a number are left out", path, dropped);
+    platform::log_line("WALLS", "%s: %zu walls with an end point that is not a number are left out", name, dropped);
   }
-  std::free(bytes);
-  return true;
 }
 
 bool write_wall_file(const cWallGrid& grid, const char* path) {
@@ -196,12 +201,11 @@ void cWallGrid::clear() {
 
 void build_walls(cWorld& world, const char* map_path) { build_walls(world.walls, world.width, world.height, map_path); }
 
-void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map_path) {
-  if (map_path == nullptr) map_path = "";
+void lay_wall_grid(cWallGrid& grid, int32_t width, int32_t height, const char* name) {
   grid.clear();
   if (width < 0 || width > k_max_size || height < 0 || height > k_max_size) {
-    platform::log_line("WALLS", "%s: map size %d x %d is outside 0..%d; the walls get one cell", map_path, width,
-                       height, k_max_size);
+    platform::log_line("WALLS", "%s: map size %d x %d is outside 0..%d; the walls get one cell", name, width, height,
+                       k_max_size);
     width = 0;
     height = 0;
   }
@@ -214,7 +218,11 @@ void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map
   grid.half_w = grid.total_w / 2;  // totals are multiples of 256: exact halves
   grid.half_h = grid.total_h / 2;
   grid.cells.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), cWallCell{});
-  grid.query_stamp = 0;
+}
+
+void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map_path) {
+  if (map_path == nullptr) map_path = "";
+  lay_wall_grid(grid, width, height, map_path);
   const std::string path = wall_file_path(map_path);
   if (file_exists(path.c_str())) {
     read_wall_file(grid, path.c_str());

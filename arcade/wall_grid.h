@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ std::string wall_file_path(const std::string& map_path);
 // file cannot be read. A count larger than the bytes hold is cut to the
 // records present; records with a non-finite end point are dropped (logged).
 bool read_wall_file(cWallGrid& grid, const char* path);
+// The same over bytes in memory; name is for log lines.
+void parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name);
 // Version 3, the count, the records; false when the file could not be written.
 bool write_wall_file(const cWallGrid& grid, const char* path);
 // Lays the grid over a map of width x height units, reads the map's wall file
@@ -92,6 +95,9 @@ bool write_wall_file(const cWallGrid& grid, const char* path);
 void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map_path);
 // The same over the world's size, into world.walls (called by the map loader).
 void build_walls(cWorld& world, const char* map_path);
+// The grid's layout over a map of width x height units, every cell empty, the
+// walls gone. A size outside 0..65535 (no map is larger) gets one cell, logged.
+void lay_wall_grid(cWallGrid& grid, int32_t width, int32_t height, const char* name);
 // Files grid.walls in the grid's cells (the counting and filling passes).
 void file_walls(cWallGrid& grid);
 

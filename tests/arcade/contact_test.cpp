@@ -13,7 +13,6 @@
 #include "arcade/unit.h"
 #include "arcade/wall_grid.h"
 #include "arcade/world.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -62,8 +61,8 @@ cWall wall(float x0, float y0, float x1, float y1, uint8_t flags) {
 }
 
 // The world's wall grid over a 1000 x 300 map holding exactly these walls.
-void set_walls(cWorld& world, const velmora_test::temp_dir& dir, const std::vector<cWall>& walls) {
-  build_walls(world.walls, 1000, 300, (dir.path() / "walls.map").string().c_str());
+void set_walls(cWorld& world, const std::vector<cWall>& walls) {
+  lay_wall_grid(world.walls, 1000, 300, "test");
   world.walls.walls = walls;
   file_walls(world.walls);
 }
@@ -175,9 +174,8 @@ TEST(ContactStep, WallContactsAndResponses) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    velmora_test::temp_dir dir;
     cWorld world(nullptr);
-    set_walls(world, dir, {r.w});
+    set_walls(world, {r.w});
     probe p;
     set_up(p, world, false, r.pos, r.vel);
     p.collide_mask = r.mask;
@@ -203,9 +201,8 @@ TEST(ContactStep, EachWallOnceAndALaterEarlierContactStillHandled) {
   // right into a solid wall: the wall's new contact (0.35 of the remaining
   // motion) sorts before the floor's 0.5, yet the floor is not handled again
   // and the wall is not skipped (the unit would slide into it).
-  velmora_test::temp_dir dir;
   cWorld world(nullptr);
-  set_walls(world, dir, {wall(-600, 0, 600, 0, 0), wall(25, -100, 25, 100, wall_flag::k_solid)});
+  set_walls(world, {wall(-600, 0, 600, 0, 0), wall(25, -100, 25, 100, wall_flag::k_solid)});
   probe p;
   set_up(p, world, false, {0, -10}, {20, 20});
   p.collide_mask = 0x60;
@@ -231,9 +228,8 @@ TEST(ContactStep, AUnitStandsOnAFloorThroughTheStampWrap) {
       vel_y += 0.5f;
     }
   };
-  velmora_test::temp_dir dir;
   cWorld world(nullptr);
-  set_walls(world, dir, {wall(-600, 0, 600, 0, 0), wall(-600, 100, 600, 100, wall_flag::k_solid)});
+  set_walls(world, {wall(-600, 0, 600, 0, 0), wall(-600, 100, 600, 100, wall_flag::k_solid)});
   world.walls.query_stamp = 0xFFFFFFFFu - 300;
   falling p;
   set_up(p, world, false, {0, -50}, {3, 0});
