@@ -136,5 +136,5 @@ bool skip_by_kind(s_mem_stream& stream, uint8_t kind) {
     default:
       return true;
   }
-  return stream.seek(stream.position() + n) && stream.position() <= stream.capacity();
+  return stream.seek(stream.position() + n);
 }

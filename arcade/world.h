@@ -59,6 +59,15 @@ class cWorld {
   void world_step();
   void world_draw(int offset_x, int offset_y);
 
+  // [grids] The layer grids built for the loaded instances and the dynamic
+  // instances registered; false (nothing built, one log line) when the cell
+  // entries of a grid would pass the budget.
+  bool build_grids();
+  static constexpr int64_t k_grid_entry_budget = int64_t(1) << 23;
+
+  // True for the plain instances of the pool (never deleted one by one).
+  bool from_pool(const cInstance* instance) const;
+
   // [services for units]
   cImageCache* image_cache() const;
   // The owner's random state; the shared one without an owner.
@@ -93,7 +102,7 @@ class cWorld {
   std::string map_path;
 
  private:
-  void build_grids();
+  void discard_content();
   void remove_from_lists(cInstance* instance);
   void cull();
   void activate(cLayerGrid& grid, const cCellRange& range, const cCellRange* skip);
