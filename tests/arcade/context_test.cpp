@@ -72,7 +72,7 @@ struct watching_unit : cUnit {
 void populate(cContext& context) {
   g_teardown = {};
   g_teardown.context = &context;
-  context.presets.get<watching_preset>("watch", "none.ini");
+  context.presets.get_or_create<watching_preset>("watch", "none.ini", context.image_cache.get());
   context.world->spawn(type_id::k_plain);  // dropped: never made alive
   cInstance* unit = new watching_unit;
   unit->bind(context.world.get(), nullptr);
@@ -110,9 +110,10 @@ TEST(ArcadeContext, EachContextLoadsThroughItsOwnImageCache) {
     cContext second;
     ASSERT_TRUE(first->load_world(path.c_str()));
     ASSERT_TRUE(second.load_world(path.c_str()));
-    ASSERT_EQ(first->image_cache->first.count(), 1u);
-    ASSERT_EQ(second.image_cache->first.count(), 1u);
-    EXPECT_EQ(first->image_cache->first[0]->uses, 2u);  // both plain instances, one entry
+    ASSERT_EQ(first->image_cache->first_count(), 1u);
+    ASSERT_EQ(second.image_cache->first_count(), 1u);
+    // Both plain instances asked for it: one entry, two uses (three with this look-up).
+    EXPECT_EQ(first->image_cache->cache_get(first->world->protos[0].image_name, 0)->uses, 3u);
     e_engine::s_texture* rock = second.world->protos[0].image;
     ASSERT_NE(rock, nullptr);
     first.reset();  // a replayed scene goes: the other keeps its image
