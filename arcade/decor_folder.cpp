@@ -9,10 +9,13 @@
 cFolder::cFolder(bool owns) : owns_children(owns) {}
 
 cFolder::~cFolder() {
+  // Children it does not own are left alone: the world deletes its instances
+  // in list order, so they may already be gone when their folder goes.
+  if (!owns_children) return;
   for (cInstance* child : children) {
     if (!child) continue;
     child->parent = nullptr;
-    if (owns_children) delete child;
+    delete child;
   }
 }
 

@@ -232,24 +232,25 @@ class cMapReader {
 }  // namespace
 
 bool cWorld::load_map(const char* path) {
+  unsigned char* bytes = nullptr;
+  const size_t size = path ? read_whole_file(path, &bytes) : 0;
+  if (!bytes) platform::log_line("ARCADE", "%s: the map cannot be read", path ? path : "(no path)");
+  const bool loaded = load_map_bytes(path, bytes, bytes ? size : 0);
+  std::free(bytes);
+  return loaded;
+}
+
+bool cWorld::load_map_bytes(const char* path, const unsigned char* bytes, size_t size) {
   world_reset();
   width = height = 0;
   map_path = path ? path : "";
-  unsigned char* bytes = nullptr;
-  const size_t size = path ? read_whole_file(path, &bytes) : 0;
-  bool loaded = false;
-  if (!bytes) {
-    platform::log_line("ARCADE", "%s: the map cannot be read", map_path.c_str());
-  } else {
-    loaded = cMapReader(*this, bytes, size).read();
-    if (!loaded) discard_content();
-  }
+  bool loaded = bytes && cMapReader(*this, bytes, size).read();
+  if (!loaded) discard_content();
   if (loaded && !build_grids()) {
     discard_content();
     loaded = false;
   }
   if (!loaded) build_grids();
   build_walls(*this, map_path.c_str());
-  std::free(bytes);
   return loaded;
 }

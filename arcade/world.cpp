@@ -25,6 +25,17 @@ void cWorld::world_empty() {
   active_list.clear();
   light_list.clear();
   tick_list.clear();
+  // Folder links first: a folder deleted after its children must not touch them.
+  for (cInstance* instance : instances) {
+    if (!instance) continue;
+    instance->parent = nullptr;
+    if (cFolder* folder = instance->as_folder()) folder->children.clear();
+  }
+  // Spawned during a step that never ended: not in the instances yet.
+  for (cInstance* instance : spawn_list) {
+    if (cFolder* folder = instance->as_folder()) folder->children.clear();
+    delete instance;
+  }
   spawn_list.clear();
   // The pool's plain instances go with the pool; everything else was made by
   // the factory (a spawned instance of type 200 too) and is deleted here.

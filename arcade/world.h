@@ -5,6 +5,7 @@
 // layer. A world runs without a scene: its owner is a cContext.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class cWorld {
   // "ARCADE:" line naming the file and the offset). Walls and grids are built
   // in every case.
   bool load_map(const char* path);
+  // The same over bytes already in memory (path: for the log and the walls).
+  bool load_map_bytes(const char* path, const unsigned char* bytes, size_t size);
   void set_all_alive();
 
   // [run-time objects]

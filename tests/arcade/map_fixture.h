@@ -85,7 +85,7 @@ inline std::string map_bytes(const map_spec& spec) {
     if (i.proto < protos.size() && protos[i.proto].type == 200) ++plain;
   }
   const uint16_t b = spec.plain_count >= 0 ? uint16_t(spec.plain_count) : plain;
-  out.write_u16(static_cast<uint16_t>(spec.instances.size() - plain));
+  out.write_u16(static_cast<uint16_t>(spec.instances.size() - b));
   out.write_u16(b);
   for (const inst_spec& i : spec.instances) {
     const bool folder = i.proto < protos.size() && protos[i.proto].type == type_id::k_folder;
@@ -117,6 +117,6 @@ inline std::string map_bytes(const map_spec& spec) {
 }
 
 // The offset of the first prototype record in a map of the version.
-inline size_t first_proto_offset(uint8_t version) { return 8 + 1 + (version > 3 ? 64 : 0) + 128 + 8 + 2; }
+constexpr size_t first_proto_offset(uint8_t version) { return 8 + 1 + (version > 3 ? 64 : 0) + 128 + 8 + 2; }
 
 }  // namespace arcade_test
