@@ -289,6 +289,25 @@ TEST(UnitPass, FallingOntoARestingPadBouncesTheSameWhicheverIsFirst) {
   }
 }
 
+TEST(UnitPass, AUnitOnARisingPlatformRisesWithIt) {
+  // The responder reflects its velocity relative to the platform: resting on
+  // one that rises at 2 per step, it leaves at (0, -2), not pressed into it.
+  pass_world w;
+  probe& unit = w.units[0];
+  probe& platform = w.units[1];
+  set_up(unit, w.world, true, {0, -10}, {0, 0});
+  set_up(platform, w.world, true, {0, 0}, {0, -2}, {40, 10});
+  unit.group = 2;
+  unit.collide_mask = unit.response_mask = 1;
+  platform.group = 1;
+  w.list(false);
+  unit_pass(w.world);
+  ASSERT_EQ(unit.contacts.size(), 1u);
+  EXPECT_NEAR(unit.contacts[0].contact.normal.y, -1.0f, k_eps);
+  EXPECT_NEAR(unit.vel_x, 0.0f, k_eps);
+  EXPECT_NEAR(unit.vel_y, -2.0f, k_eps);
+}
+
 TEST(UnitPass, TwoBodyResponsesPartTheUnits) {
   struct row {
     const char* name;
