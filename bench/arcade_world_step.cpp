@@ -2,8 +2,9 @@
 // view) over a 1600 x 1200 map of 2,000 walls: shelves of one-way floors and
 // solid posts that the units fall through the gaps of, land on and bounce
 // off. Our goal: under 1 ms a step. Peers in the same run: the same step on
-// a map without walls (the cost of the wall contacts) and one unit's contact
-// step alone. Time is per step; the counter gives wall contacts per step.
+// a map without walls (the cost of the wall contacts), the same units when
+// every pair may collide (all-pairs filter and swept boxes) and one unit's
+// contact step alone. Time is per step; the counter gives wall contacts per step.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -69,7 +70,7 @@ struct probe_world {
   cProto proto{200};
   std::unique_ptr<probe[]> units{new probe[k_units]};
 
-  explicit probe_world(bool with_walls) {
+  explicit probe_world(bool with_walls, bool pairs = false) {
     world.world_reset();
     world.width = k_width;
     world.height = k_height;
@@ -87,7 +88,9 @@ struct probe_world {
       p.bbox_h = 12;
       p.set_position({-780.0f + static_cast<float>(i % 50) * 31.0f, -580.0f + static_cast<float>(i / 50) * 30.0f});
       p.start();
-      p.collide_mask = 0x60;
+      p.collide_mask = pairs ? 0x61 : 0x60;
+      p.response_mask = pairs ? 0x01 : 0;
+      p.group = pairs ? 0x01 : 0;
       p.restitution = 0.3f;
       p.vel_x = (i % 3 - 1) * 1.5f;
       p.flags = inst_flag::k_alive;
@@ -99,8 +102,8 @@ struct probe_world {
   ~probe_world() { world.active_list.clear(); }
 };
 
-void step_world(benchmark::State& state, bool with_walls) {
-  probe_world w(with_walls);
+void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
+  probe_world w(with_walls, pairs);
   probe::contacts = 0;
   for (auto _ : state) w.world.world_step();
   state.counters["contacts_per_step"] =
@@ -109,6 +112,7 @@ void step_world(benchmark::State& state, bool with_walls) {
 
 void BM_world_step_200_probes_2000_walls(benchmark::State& state) { step_world(state, true); }
 void BM_world_step_200_probes_no_walls(benchmark::State& state) { step_world(state, false); }
+void BM_world_step_200_probes_2000_walls_all_pairs(benchmark::State& state) { step_world(state, true, true); }
 
 void BM_contact_step_one_probe(benchmark::State& state) {
   probe_world w(true);
@@ -121,6 +125,7 @@ void BM_contact_step_one_probe(benchmark::State& state) {
 
 BENCHMARK(BM_world_step_200_probes_2000_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_no_walls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_2000_walls_all_pairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_contact_step_one_probe)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
