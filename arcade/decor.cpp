@@ -17,6 +17,7 @@
 #include "arcade/world.h"
 #include "engine_library/maths/random.h"
 #include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
 
 namespace {
 
@@ -238,6 +239,9 @@ void cWaterfall::draw() {
   const uint32_t diffuse[4] = {tint, tint, tint, tint};
   const uint32_t specular[4] = {0, 0, 0, 0};
   const e_engine::s_rect_f rect{su + o.x, sv + o.y, 2.0f * su + o.x, 2.0f * sv + o.y};
+  // Only the first image is bound (and so uploaded) by the draw; a second
+  // image never drawn alone would sample as plain white.
+  e_engine::s_texture_cache::upload_texture(proto->image2, false);
   draw_image_frame_dual(proto->image, quad, diffuse, specular, proto_has(proto_flag::k_mirror_x),
                         proto_has(proto_flag::k_mirror_y), 0, 0, proto->image2, rect, 0);
 }

@@ -33,6 +33,7 @@ void bind(T& object, cWorld* world = nullptr) {
 }
 
 TEST(DecorTypes, TheFactoryMakesEachDecorClassAndThePad) {
+  register_decor_types();  // other tests may have replaced or dropped makers
   struct type_case {
     int16_t type;
     bool (*is)(cInstance*);
@@ -206,6 +207,7 @@ TEST(Folder, OrdersChildrenByCentreOrOrderKeyWithEqualValuesAfter) {
 }
 
 TEST(Folder, AWorldWhoseChildComesBeforeItsFolderIsDestroyedSafely) {
+  register_decor_types();  // other tests may have replaced or dropped makers
   // Instances are deleted in list order: here the child goes first, and its
   // folder must not touch it afterwards.
   arcade_test::map_spec spec;

@@ -14,6 +14,10 @@
 #include "engine_library/render/texture.h"
 #include "testkit/fake_textures.h"
 #include "testkit/recording_graph.h"
+#include "arcade/context.h"
+#include "arcade/world.h"
+#include "tests/arcade/map_fixture.h"
+#include "tests/arcade/preset_fixture.h"
 
 namespace {
 
@@ -328,6 +332,51 @@ TEST_F(SpriteDraw, AnimatedSpriteDrawsThePlayersFrameUnturnedAndNothingWithoutAn
   EXPECT_FLOAT_EQ(v[0].x, 10);
   EXPECT_FLOAT_EQ(v[1].y, 10);  // not turned
   EXPECT_FLOAT_EQ(v[0].v, 0.75f);  // frame 3
+}
+
+}  // namespace
+
+// [draw lists] A whole world drawn: instances that share an image are drawn
+// one after another, so the renderer changes texture once per image run.
+
+namespace {
+
+class WorldDraw : public velmora_test::preset_fixture {};
+
+TEST_F(WorldDraw, FiveHundredSpritesOfFiveImagesChangeTextureOncePerImageRun) {
+  arcade_test::map_spec spec;
+  for (int k = 0; k < 5; ++k) spec.protos.push_back({200, 0, image("tile" + std::to_string(k), 8 + k, 8)});
+  arcade_test::layer_spec layer{"player", 1, 1, {}};
+  for (int i = 0; i < 500; ++i) {
+    // Images interleaved in file order (0, 2, 4, 1, 3, ...), all in view.
+    spec.instances.push_back({uint16_t(i * 7 % 5), float(i % 25) * 20 - 250, float(i / 25) * 15 - 150, 0, 0, 12, 12});
+    layer.members.push_back(uint16_t(i + 1));
+  }
+  spec.layers = {layer};
+  const std::string path = dir.write("batch.map", arcade_test::map_bytes(spec));
+  cContext context;
+  ASSERT_TRUE(context.load_world(path.c_str()));
+  cWorld& world = *context.world;
+  world.jump_view({0, 0});
+  ASSERT_EQ(world.layers.count(), 1u);
+  const cPtrList<cInstance>& list = world.layers[0]->draw_list;
+  ASSERT_EQ(list.count(), 500u);
+  int runs = 0;
+  for (uint32_t i = 0; i < list.count(); ++i) {
+    ASSERT_NE(list[i]->proto->image, nullptr);
+    if (i == 0 || list[i]->proto->image != list[i - 1]->proto->image) ++runs;
+  }
+
+  graph.clear_records();
+  g_port_renderer = &graph;  // a game sets it before it draws its world
+  world.world_draw(0, 0);
+  ASSERT_EQ(graph.draws.size(), 500u);
+  int changes = 0;
+  for (size_t i = 0; i < graph.draws.size(); ++i) {
+    if (i == 0 || graph.draws[i].texture != graph.draws[i - 1].texture) ++changes;
+  }
+  EXPECT_EQ(changes, runs);
+  EXPECT_EQ(runs, 5);
 }
 
 }  // namespace

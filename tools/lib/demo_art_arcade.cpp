@@ -1,7 +1,7 @@
 // The arcade maps' images (data/arcade/img/): sky, tiling hills and ground,
 // clouds, a glow for the lamps, a waterfall and its scrolling water, grass,
-// a rock ledge, a foreground tree, the jump pad's mushroom (at rest, and its squash sheet), the hook
-// game's catch and the fire sheet. Sheets stack their frames vertically.
+// a rock ledge, a foreground tree, the hook game's catch and the fire sheet
+// (the jump pad's own sheets are in demo_art_jumpad.cpp). Sheets stack frames vertically.
 // Tiling images use sines whose periods divide their size, so they repeat seamlessly.
 #include <algorithm>
 #include <cmath>
@@ -144,37 +144,6 @@ s_canvas tree() {
   return c;
 }
 
-// Four frames of 96 x 72: the cap squashes and springs back.
-s_canvas mushroom() {
-  constexpr int fw = 96, fh = 72;
-  s_canvas c(fw, fh * 4, {200, 60, 50, 0});
-  const float squash[4] = {1.0f, 0.8f, 0.65f, 0.85f};
-  for (int f = 0; f < 4; ++f) {
-    const float top = float(f * fh), s = squash[f];
-    const float cap_h = 34 * s, cap_w = 44 / std::sqrt(s), stem_top = top + 70 - 30 * s;
-    c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, 36, stem_top, 60, top + 70, 8); },
-                 {236, 226, 200, 255});
-    c.fill_shape(
-        [=](float x, float y) {
-          const float dx = (x - 48) / cap_w, dy = (y - (stem_top + 2)) / cap_h;
-          return y > stem_top + 6 ? 1.0f : (std::sqrt(dx * dx + dy * dy) - 1.0f) * cap_h;
-        },
-        [=](float, float y) { return mix(s_rgba{222, 60, 48, 255}, s_rgba{160, 36, 32, 255}, (y - top) / fh); });
-    for (const float dx : {-22.0f, 2.0f, 20.0f}) soft_disc(c, 48 + dx * (cap_w / 44), stem_top - cap_h * 0.5f, 5, {255, 244, 230, 255}, 1.5f);
-  }
-  return c;
-}
-
-// The pad at rest: the first frame of the sheet alone.
-s_canvas mushroom_idle() {
-  const s_canvas sheet = mushroom();
-  s_canvas c(sheet.width(), sheet.height() / 4);
-  for (int y = 0; y < c.height(); ++y) {
-    for (int x = 0; x < c.width(); ++x) c.set(x, y, sheet.at(x, y));
-  }
-  return c;
-}
-
 s_canvas catch_bar() {
   s_canvas c(300, 24, {120, 80, 40, 0});
   c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 4, 298, 20, 8); },
@@ -206,7 +175,7 @@ bool add_arcade_art(generated_files* out) {
     s_canvas (*paint)();
   } images[] = {{"sky", sky},     {"hills", hills}, {"ground", ground},     {"cloud", cloud}, {"light", light},
                 {"waterfall", waterfall}, {"water", water}, {"grass", grass}, {"rock", rock},   {"tree", tree},
-                {"mushroom", mushroom},   {"mushroom_idle", mushroom_idle}, {"catch", catch_bar}, {"fire", fire}};
+                {"catch", catch_bar}, {"fire", fire}};
   for (const auto& image : images) {
     if (!add_tga(out, std::string("arcade/img/") + image.name + ".tga", image.paint())) return false;
   }
