@@ -168,16 +168,21 @@ cSweep make_sweep(cInstance& unit, uint16_t collide_mask, s_point_f position, s_
   return sweep;
 }
 
-void query_walls(cWallGrid& grid, cSweep& sweep) {
-  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep](cWall& wall) { wall_test(sweep, wall); });
-}
+namespace {
 
-void wall_test(cSweep& sweep, cWall& wall) {
+// Steps 1 and 2 of the wall test, inline in the query loop: most walls of a
+// cell are rejected here, by their kind or their box.
+inline bool wall_may_hit(const cSweep& sweep, const cWall& wall) {
   const bool solid = (wall.flags & wall_flag::k_solid) != 0;
-  if ((sweep.collide_mask & (solid ? k_mask_solid_walls : k_mask_one_way_walls)) == 0) return;
+  if ((sweep.collide_mask & (solid ? k_mask_solid_walls : k_mask_one_way_walls)) == 0) return false;
   const s_point_f wall_min{wall.x0 < wall.x1 ? wall.x0 : wall.x1, wall.y0 < wall.y1 ? wall.y0 : wall.y1};
   const s_point_f wall_max{wall.x0 < wall.x1 ? wall.x1 : wall.x0, wall.y0 < wall.y1 ? wall.y1 : wall.y0};
-  if (!boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1})) return;
+  return boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1});
+}
+
+// Steps 3 to 5: the swept test against the wall in its own coordinates.
+void wall_contact(cSweep& sweep, cWall& wall) {
+  const bool solid = (wall.flags & wall_flag::k_solid) != 0;
   // The wall in its own coordinates, from its first end point.
   const s_point_f segment[2] = {{0.0f, 0.0f}, {wall.x1 - wall.x0, wall.y1 - wall.y0}};
   const s_point_f offset = sub(sweep.position, {wall.x0, wall.y0});
@@ -190,6 +195,18 @@ void wall_test(cSweep& sweep, cWall& wall) {
     hit = box_segment_test(sweep.feet, segment, offset, sweep.velocity, normal, value);
   }
   if (hit) sweep.contacts->add(cContact{normal, value, nullptr, &wall}, sweep.fixed);
+}
+
+}  // namespace
+
+void query_walls(cWallGrid& grid, cSweep& sweep) {
+  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep](cWall& wall) {
+    if (wall_may_hit(sweep, wall)) wall_contact(sweep, wall);
+  });
+}
+
+void wall_test(cSweep& sweep, cWall& wall) {
+  if (wall_may_hit(sweep, wall)) wall_contact(sweep, wall);
 }
 
 void cKinematic::contact_step() {
@@ -220,32 +237,80 @@ void cKinematic::contact_step() {
 
 // [SECTION] unit-against-unit pass
 
+namespace {
+
+// What the pair filter reads of each entry of the active list, kept flat so
+// the all-pairs loop walks one small array instead of 200 objects. Refreshed
+// from the objects after every callback that may have changed them.
+struct s_pass_entry {
+  cInstance* instance;
+  cKinematic* kinematic;  // as_kinematic, asked once per step (it never changes)
+  uint16_t group;
+  uint16_t collide_mask;  // 0 for an entry that is not kinematic
+  bool running;           // alive and awake
+};
+
+void refresh(s_pass_entry& e) {
+  e.group = e.instance != nullptr ? e.instance->group : 0;
+  e.collide_mask = e.kinematic != nullptr ? e.kinematic->collide_mask : 0;
+  e.running = e.instance != nullptr && is_running(*e.instance);
+}
+
+// The unions of every running entry's mask and group: an m whose group meets
+// none of the masks and whose mask meets none of the groups pairs with nothing
+// (units that only collide with walls skip the all-pairs loop).
+struct s_unions {
+  uint16_t masks = 0;
+  uint16_t groups = 0;
+};
+
+s_unions refresh_all(s_pass_entry* entries, uint32_t n) {
+  s_unions unions;
+  for (uint32_t i = 0; i < n; ++i) {
+    s_pass_entry& e = entries[i];
+    refresh(e);
+    if (!e.running) continue;
+    unions.masks |= e.collide_mask;
+    unions.groups |= e.group;
+  }
+  return unions;
+}
+
+}  // namespace
+
 void unit_pass(cWorld& world) {
   cPtrList<cInstance>& list = world.active_list;
-  // The kinematic view of each entry, asked once per step (it never changes).
-  static thread_local std::vector<cKinematic*> kinematic;
-  kinematic.assign(list.count(), nullptr);
-  for (uint32_t i = 0; i < list.count(); ++i) {
-    if (list[i] != nullptr) kinematic[i] = list[i]->as_kinematic();
+  // Main thread only, and the pass never runs inside itself: one buffer serves.
+  static std::vector<s_pass_entry> buffer;
+  buffer.resize(list.count());
+  s_pass_entry* const entries = buffer.data();
+  const uint32_t n = list.count();
+  for (uint32_t i = 0; i < n; ++i) {
+    cInstance* instance = list[i];
+    entries[i] = s_pass_entry{instance, instance != nullptr ? instance->as_kinematic() : nullptr, 0, 0, false};
   }
+  s_unions unions = refresh_all(entries, n);
   cContactList pairs;
-  for (uint32_t mi = 0; mi < list.count() && mi < kinematic.size(); ++mi) {
-    cInstance* m = list[mi];
+  // The list does not change during the pass: callbacks only flag, spawn into
+  // the spawn list or move units.
+  for (uint32_t mi = 0; mi < n; ++mi) {
+    s_pass_entry& em = entries[mi];
     // A unit taken out during the step (or asleep) collides no more: without
     // this a shot that hit something would still hit as a later pair's partner.
-    if (m == nullptr || !is_running(*m)) continue;
-    cKinematic* k_m = kinematic[mi];
+    if (!em.running) continue;
+    if ((em.collide_mask & unions.groups) == 0 && (em.group & unions.masks) == 0) continue;
+    cInstance* m = em.instance;
+    cKinematic* k_m = em.kinematic;
     s_point_f pos_m, vel_m;
     bool m_ready = false;
     s_body body_m;
     pairs.count = 0;
-    for (uint32_t fi = mi + 1; fi < list.count() && fi < kinematic.size(); ++fi) {
-      cInstance* f = list[fi];
-      if (f == nullptr || !is_running(*f)) continue;
-      cKinematic* k_f = kinematic[fi];
-      const bool m_hits = k_m != nullptr && (k_m->collide_mask & f->group) != 0;
-      const bool f_hits = k_f != nullptr && (k_f->collide_mask & m->group) != 0;
-      if (!m_hits && !f_hits) continue;
+    for (uint32_t fi = mi + 1; fi < n; ++fi) {
+      s_pass_entry& ef = entries[fi];
+      if (!ef.running) continue;
+      if ((em.collide_mask & ef.group) == 0 && (ef.collide_mask & em.group) == 0) continue;
+      cInstance* f = ef.instance;
+      cKinematic* k_f = ef.kinematic;
       const bool m_solid = is_solid(*m);
       const bool f_solid = is_solid(*f);
       if (!m_solid && !f_solid) continue;
@@ -295,11 +360,17 @@ void unit_pass(cWorld& world) {
         k_f->on_contact(cContact{back, t, m, nullptr}, pos_f, vel_f);
       }
       pairs.add(cContact{n, t, f, nullptr});
+      if (m_responds || f_responds) {
+        refresh(em);
+        refresh(ef);
+        if (!em.running) break;
+      }
     }
     for (int i = 0; i < pairs.count; ++i) {
       cInstance* other = pairs.items[i].other;
       other->on_collide(m);
       m->on_collide(other);
     }
+    if (pairs.count > 0) unions = refresh_all(entries, n);
   }
 }

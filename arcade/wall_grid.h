@@ -43,6 +43,7 @@ struct cWallGrid {
   // (32 MB of pointers) the remaining walls are left unfiled, with a log line.
   static constexpr uint64_t k_entry_budget = uint64_t{1} << 22;
 
+  // file_walls must follow any change to the walls: the cells point into them.
   std::vector<cWall> walls;
   int32_t total_w = 0;
   int32_t total_h = 0;

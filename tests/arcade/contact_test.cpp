@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "arcade/unit.h"
 #include "arcade/wall_grid.h"
 #include "arcade/world.h"
+#include "tests/arcade/map_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -286,6 +289,25 @@ TEST(UnitPass, FallingOntoARestingPadBouncesTheSameWhicheverIsFirst) {
   }
 }
 
+TEST(UnitPass, AUnitOnARisingPlatformRisesWithIt) {
+  // The responder reflects its velocity relative to the platform: resting on
+  // one that rises at 2 per step, it leaves at (0, -2), not pressed into it.
+  pass_world w;
+  probe& unit = w.units[0];
+  probe& platform = w.units[1];
+  set_up(unit, w.world, true, {0, -10}, {0, 0});
+  set_up(platform, w.world, true, {0, 0}, {0, -2}, {40, 10});
+  unit.group = 2;
+  unit.collide_mask = unit.response_mask = 1;
+  platform.group = 1;
+  w.list(false);
+  unit_pass(w.world);
+  ASSERT_EQ(unit.contacts.size(), 1u);
+  EXPECT_NEAR(unit.contacts[0].contact.normal.y, -1.0f, k_eps);
+  EXPECT_NEAR(unit.vel_x, 0.0f, k_eps);
+  EXPECT_NEAR(unit.vel_y, -2.0f, k_eps);
+}
+
 TEST(UnitPass, TwoBodyResponsesPartTheUnits) {
   struct row {
     const char* name;
@@ -360,6 +382,75 @@ TEST(UnitPass, PairsNeedMasksSolidityAndLiveAwakeUnits) {
     EXPECT_EQ(m.collided.size(), r.hit ? 1u : 0u);
     EXPECT_EQ(f.collided.size(), r.hit ? 1u : 0u);
   }
+}
+
+// [in a world]
+
+TEST(WallsInAWorld, AMapFindsItsWallFileAndUnitsLandOnItsFloors) {
+  // Through load_map and world_step: the pass, the contact steps, then each
+  // unit's own move. One unit falls onto a one-way floor, one rises through
+  // it and falls back, one drops from above a solid floor's end.
+  class falling : public probe {
+   public:
+    void post_step() override {
+      x += vel_x;
+      y += vel_y;
+      vel_y += 0.5f;
+    }
+  };
+  velmora_test::temp_dir dir;
+  arcade_test::map_spec spec;
+  spec.width = 1000;
+  spec.height = 300;
+  const std::string map = dir.write("level.map", arcade_test::map_bytes(spec));
+  std::string wrf(1, '\x03');
+  const auto put = [&wrf](const void* p, size_t n) { wrf.append(static_cast<const char*>(p), n); };
+  const uint32_t count = 2;
+  put(&count, 4);
+  for (const cWall& w : {wall(-500, 100, 0, 100, 0), wall(0, 50, 500, 50, wall_flag::k_solid)}) {
+    const uint32_t reserved = 0;
+    put(&w.x0, 16);
+    put(&reserved, 4);
+    put(&w.flags, 1);
+  }
+  dir.write("level.wrf", wrf);
+  cWorld world(nullptr);
+  world.load_map(map.c_str());
+  ASSERT_EQ(world.walls.walls.size(), 2u);
+  EXPECT_EQ(world.walls.columns, 4);
+  cProto proto(200);
+  proto.flags = proto_flag::k_active | proto_flag::k_dynamic;
+  falling units[3];
+  const s_point_f starts[3] = {{-300, -100}, {-200, 140}, {495, -100}};
+  const s_point_f velocities[3] = {{0, 0}, {0, -10}, {0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    falling& u = units[i];
+    u.bind(&world, &proto);
+    u.bbox_x = -8, u.bbox_y = -16, u.bbox_w = 16, u.bbox_h = 16;
+    u.set_position(starts[i]);
+    u.start();
+    u.vel_x = velocities[i].x, u.vel_y = velocities[i].y;
+    u.collide_mask = 0x60;
+    u.flags = inst_flag::k_alive;
+    world.register_instance(&u);
+  }
+  world.jump_view({0, 0}, {1000, 300});
+  for (int step = 0; step < 300; ++step) world.world_step();
+  EXPECT_NEAR(units[0].y, 100.0f, 1e-3f);
+  EXPECT_NEAR(units[1].y, 100.0f, 1e-3f);
+  EXPECT_NEAR(units[2].y, 50.0f, 1e-3f);
+  for (const falling& u : units) EXPECT_FALSE(u.contacts.empty());
+  world.world_empty();
+}
+
+TEST(WallsInAWorld, AMapThatIsNoMapStillGetsItsWallFile) {
+  velmora_test::temp_dir dir;
+  const std::string map = dir.write("broken.map", "not a map at all");
+  cWorld world(nullptr);
+  world.load_map(map.c_str());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "broken.wrf"));
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "broken.wrf"), 5u);
+  EXPECT_EQ(world.walls.cells.size(), 1u);
 }
 
 }  // namespace
