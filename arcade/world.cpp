@@ -135,6 +135,11 @@ uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* insta
 }  // namespace
 
 void cWorld::register_instance(cInstance* instance, bool set_flag) {
+  // A dynamic instance is listed once, when the grids are built or when it is
+  // spawned, and stays listed: a folder waking it must not list it again (it
+  // would be drawn and ticked twice, and its flag would let the cull drop it
+  // from its draw list for good).
+  if (set_flag && instance->proto_has(proto_flag::k_dynamic)) return;
   if (set_flag) instance->flags |= inst_flag::k_registered;
   if (instance->layer) {
     cPtrList<cInstance>& list = instance->layer->draw_list;
