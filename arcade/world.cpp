@@ -165,10 +165,14 @@ int32_t grid_cell_size(float parallax) {
 void cell_range_of(const cLayerGrid& grid, cInstance* instance) {
   s_point_f min, max;
   instance->get_bounds(min, max);
-  instance->cell_min_x = static_cast<uint8_t>(grid.column_of(std::floor(min.x)));
-  instance->cell_min_y = static_cast<uint8_t>(grid.row_of(std::floor(min.y)));
-  instance->cell_max_x = static_cast<uint8_t>(grid.column_of(std::ceil(max.x)));
-  instance->cell_max_y = static_cast<uint8_t>(grid.row_of(std::ceil(max.y)));
+  // A rectangle of negative size (from the map) has its bounds the wrong way
+  // round: the range is taken in order, so counting and filing agree.
+  const int32_t c0 = grid.column_of(std::floor(min.x)), c1 = grid.column_of(std::ceil(max.x));
+  const int32_t r0 = grid.row_of(std::floor(min.y)), r1 = grid.row_of(std::ceil(max.y));
+  instance->cell_min_x = static_cast<uint8_t>(std::min(c0, c1));
+  instance->cell_max_x = static_cast<uint8_t>(std::max(c0, c1));
+  instance->cell_min_y = static_cast<uint8_t>(std::min(r0, r1));
+  instance->cell_max_y = static_cast<uint8_t>(std::max(r0, r1));
 }
 
 int64_t cells_of(const cInstance* i) {
