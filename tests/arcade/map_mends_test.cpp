@@ -60,6 +60,9 @@ TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
     refusals += line.find("damaged.map") != std::string::npos && line.find("offset") != std::string::npos;
   }
   EXPECT_EQ(refusals, 1);
+  int about_the_map = 0;
+  for (const std::string& line : log.lines()) about_the_map += line.find("damaged.map:") != std::string::npos;
+  EXPECT_EQ(about_the_map, 1);
   const cWorld& world = *context.world;
   EXPECT_EQ(world.instances.count(), 0u);
   EXPECT_EQ(world.layers.count(), 0u);
