@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "arcade/context.h"
 #include "arcade/decor_folder.h"
@@ -42,6 +43,8 @@ struct damage_case {
   std::function<void(map_spec&)> edit_spec;
   std::function<void(std::string&)> edit_bytes;
 };
+
+void PrintTo(const damage_case& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeMapDamage : public testing::TestWithParam<damage_case> {};
 
