@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "arcade/context.h"
 #include "arcade/decor_folder.h"
@@ -43,6 +44,8 @@ struct damage_case {
   std::function<void(std::string&)> edit_bytes;
 };
 
+void PrintTo(const damage_case& c, std::ostream* os) { *os << c.name; }
+
 class ArcadeMapDamage : public testing::TestWithParam<damage_case> {};
 
 TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
@@ -60,6 +63,9 @@ TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
     refusals += line.find("damaged.map") != std::string::npos && line.find("offset") != std::string::npos;
   }
   EXPECT_EQ(refusals, 1);
+  int about_the_map = 0;
+  for (const std::string& line : log.lines()) about_the_map += line.find("damaged.map:") != std::string::npos;
+  EXPECT_EQ(about_the_map, 1);
   const cWorld& world = *context.world;
   EXPECT_EQ(world.instances.count(), 0u);
   EXPECT_EQ(world.layers.count(), 0u);
@@ -161,6 +167,23 @@ TEST_F(ArcadeMapLoad, AnInstanceOutsideEveryLayerIsLeftOutOfTheGrids) {
   context.step_world();
   EXPECT_FALSE(context.world->instances[1]->has_flag(inst_flag::k_registered));
   EXPECT_EQ(context.world->layers[0]->grid->item_total, 1);
+}
+
+TEST_F(ArcadeMapLoad, ARectangleOfNegativeSizeIsFiledInTheCellsItSpans) {
+  map_spec spec = one_plain_map();
+  spec.width = 4000;
+  spec.instances = {{0, 0, 0, 0, 0, -700, 10}, {0, 900, 0, 0, 0, 600, -10}};
+  spec.layers[0].members = {1, 2};
+  ASSERT_TRUE(load(spec));
+  const cInstance& a = *context.world->instances[0];
+  EXPECT_LE(a.cell_min_x, a.cell_max_x);
+  EXPECT_EQ(a.cell_max_x - a.cell_min_x, 3);  // -700 .. 0 spans columns 5 to 8 of 256 units
+  const cLayerGrid& grid = *context.world->layers[0]->grid;
+  int64_t filed = 0;
+  for (const cLayerCell& cell : grid.cells) filed += cell.count;
+  EXPECT_EQ(filed, grid.item_total);
+  context.world->jump_view({-300, 0});
+  EXPECT_TRUE(a.has_flag(inst_flag::k_registered));
 }
 
 TEST_F(ArcadeMapLoad, GridsBeyondTheirEntryBudgetRefuseTheMap) {
