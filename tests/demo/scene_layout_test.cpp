@@ -4,10 +4,12 @@
 // be open together do not overlap; every main object and scene part shows
 // most of itself (its committed scene picture against its carried one) and is
 // opaque at its centre, where a click takes it; no two parts of a level look
-// alike; and each panel icon is the picture of its own object.
+// alike; each panel icon is the picture of its own object; and a screen opened
+// over another hides the panel under it whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/xml_reader.h"
 #include "engine_library/image/image.h"
 #include "tests/support/demo_data.h"
 #include "tools/lib/demo_hidden.h"
@@ -169,6 +172,26 @@ TEST(DemoSceneLayout, EachPanelIconIsItsOwnObjectsPicture) {
       EXPECT_EQ(owner->second, kind) << "level " << level.number << ": " << kind << " shows the icon of " << owner->second;
     }
   EXPECT_GE(icon_of_kind.size(), size_t{12});
+}
+
+// The "panel" sprite of a menu file as a box (its rect: bottom-left, top-left, bottom-right, top-right).
+s_ho_box panel_of(const std::string& menu) {
+  s_xml_document document;
+  EXPECT_TRUE(document.load(demo_path("data\\menu\\" + menu + ".xml").string().c_str()));
+  for (const s_xml_node* n = document.root() ? document.first_child(document.root()) : nullptr; n;
+       n = document.next_sibling(n))
+    if (n->text() == "panel") {
+      float v[8] = {};
+      const std::string rect(n->attribute("rect"));
+      std::sscanf(rect.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+      return {v[0], v[3], v[4], v[1]};
+    }
+  ADD_FAILURE() << menu << " has no panel";
+  return {};
+}
+
+TEST(DemoSceneLayout, OptionsOpenedFromThePauseHideItsPanel) {
+  EXPECT_TRUE(inside(panel_of("game_options_menu"), panel_of("options_menu")));
 }
 
 }  // namespace
