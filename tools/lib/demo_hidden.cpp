@@ -192,13 +192,13 @@ struct s_placer {
     taken.push_back(best);
     return best;
   }
-  // A free place anywhere in the play area (a butterfly or a ladybird).
-  s_ho_box anywhere(float size, float margin) {
+  // A free place anywhere in the play area below top (a butterfly, or a ladybird no surface has room for).
+  s_ho_box anywhere(float size, float margin, float top) {
     s_ho_box best{};
     float best_cost = 1e30f;
     for (int attempt = 0; attempt < 300; ++attempt) {
       const float x = std::round(random.range(30 + size / 2, 770 - size / 2));
-      const float y = std::round(random.range(150 + size / 2, 470 - size / 2));
+      const float y = std::round(random.range(top + size / 2, 470 - size / 2));
       const s_ho_box b = box_at(x, y, size);
       const float cost = cost_of(b, margin);
       if (cost < best_cost) best_cost = cost, best = b;
@@ -432,7 +432,14 @@ s_ho_level plan_level(const s_level_spec& spec) {
       if (s.kind == "butterfly" || placer.overlapping > before) {
         if (s.kind != "butterfly") placer.taken.pop_back();
         s.rest = -1;
-        s.box = placer.anywhere(k_simple_size, 16);
+        // A butterfly may flutter over the scene; anything else keeps to its lower part (off the sky).
+        const float low = placer.overlapping;
+        s.box = placer.anywhere(k_simple_size, 16, s.kind == "butterfly" ? 150.0f : 300.0f);
+        if (placer.overlapping > low) {
+          placer.taken.pop_back();
+          placer.overlapping = low;
+          s.box = placer.anywhere(k_simple_size, 16, 150);
+        }
       }
     }
     level.simples.push_back(s);
