@@ -27,8 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmora_test::k_demo_data;
 using tools::s_ho_box;
+using velmora_test::k_demo_data;
 
 fs::path demo_path(std::string data_path) {
   for (char& c : data_path)
@@ -169,7 +169,8 @@ TEST(DemoSceneLayout, EachPanelIconIsItsOwnObjectsPicture) {
       const auto [at, fresh] = icon_of_kind.emplace(kind, bytes);
       EXPECT_EQ(at->second, bytes) << "level " << level.number << ": the icon of " << kind << " differs";
       const auto [owner, new_icon] = kind_of_icon.emplace(bytes, kind);
-      EXPECT_EQ(owner->second, kind) << "level " << level.number << ": " << kind << " shows the icon of " << owner->second;
+      EXPECT_EQ(owner->second, kind) << "level " << level.number << ": " << kind << " shows the icon of "
+                                     << owner->second;
     }
   EXPECT_GE(icon_of_kind.size(), size_t{12});
 }

@@ -112,6 +112,8 @@ TEST_P(hidden_scenes, HalfThePanelIsDoneByClicksOnWhatTheSceneShows) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, hidden_scenes,
                          ::testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level_" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "level_" + std::to_string(info.param);
+                         });
 
 }  // namespace

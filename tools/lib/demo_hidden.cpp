@@ -211,7 +211,9 @@ struct s_placer {
 };
 
 bool any_rest(e_rest) { return true; }
-bool ground_rest(e_rest r) { return r == e_rest::floor || r == e_rest::grass || r == e_rest::sand || r == e_rest::moss || r == e_rest::table; }
+bool ground_rest(e_rest r) {
+  return r == e_rest::floor || r == e_rest::grass || r == e_rest::sand || r == e_rest::moss || r == e_rest::table;
+}
 bool low_rest(e_rest r) { return r == e_rest::floor || r == e_rest::grass || r == e_rest::sand || r == e_rest::moss; }
 
 // The kinds and counts of each object's parts and which lie in plates (no
@@ -297,7 +299,8 @@ float lay_out(s_ho_level& level, const std::vector<const s_demo_child_game*>& ga
     for (s_ho_part& part : o.parts)
       if (part.plate >= 0) part.box = plate_spot(level.plates[size_t(part.plate)].box, in_plate[size_t(part.plate)]++);
   // The main objects with their open menus: nothing else goes under a menu or its icons.
-  const float middles[8] = {-1.5707964f, 1.5707964f, 0.0f, 3.1415927f, -0.7853982f, -2.3561945f, 0.7853982f, 2.3561945f};
+  const float middles[8] = {-1.5707964f, 1.5707964f,  0.0f,       3.1415927f,
+                            -0.7853982f, -2.3561945f, 0.7853982f, 2.3561945f};
   // The largest menus first: they need the most room.
   std::vector<size_t> order(level.objects.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -312,7 +315,8 @@ float lay_out(s_ho_level& level, const std::vector<const s_demo_child_game*>& ga
       const int r = int(placer.random.next() % rests.size());
       const s_rest& at = rests[size_t(r)];
       if (at.kind == e_rest::wall && o.name != "clock" && o.name != "birdcage" && o.name != "lantern") continue;
-      const float x = std::round(placer.random.range(at.x0, at.x1)), y = std::round(placer.random.range(at.y0, at.y1 + 0.99f));
+      const float x = std::round(placer.random.range(at.x0, at.x1)),
+                  y = std::round(placer.random.range(at.y0, at.y1 + 0.99f));
       s_ho_object trial = o;
       trial.rest = r;
       trial.box = {x - 42, y + gap - 83, x + 42, y + gap + 1};
@@ -396,7 +400,8 @@ s_ho_level plan_level(const s_level_spec& spec) {
   }
   level = best;
   // Simple objects: one that reveals a part sits on it; the others keep off everything.
-  s_placer placer{s_art_random(9500u + uint32_t(spec.number) * 13u), scene_rests(level.scene, level.variant), {k_companion}};
+  s_placer placer{
+      s_art_random(9500u + uint32_t(spec.number) * 13u), scene_rests(level.scene, level.variant), {k_companion}};
   if (level.number == 3) {
     placer.taken.push_back(box_at(60, 300, 30));
     placer.taken.push_back(box_at(680, 300, 30));
@@ -427,8 +432,9 @@ s_ho_level plan_level(const s_level_spec& spec) {
     } else {
       // On a surface when one is free there, else anywhere free (a butterfly always).
       const float before = placer.overlapping;
-      if (s.kind != "butterfly") s.box = placer.on_rest(k_simple_size, foot_gap(s.kind, k_simple_size), 16,
-                                                       s.kind == "snail" ? low_rest : any_rest, &s.rest);
+      if (s.kind != "butterfly")
+        s.box = placer.on_rest(k_simple_size, foot_gap(s.kind, k_simple_size), 16,
+                               s.kind == "snail" ? low_rest : any_rest, &s.rest);
       if (s.kind == "butterfly" || placer.overlapping > before) {
         if (s.kind != "butterfly") placer.taken.pop_back();
         s.rest = -1;
@@ -623,7 +629,8 @@ s_canvas scene_part_picture(const s_ho_level& level, const s_ho_part& part) {
   for (const s_scene_item& item : scene_items(level)) {
     if (!item.part || item.box.left != part.box.left || item.box.top != part.box.top) continue;
     const s_ho_box cb = cover_box(part.box);
-    const s_canvas cover = part_cover(part.box, scene_rests(level.scene, level.variant)[size_t(part.rest)].kind, light, item.seed);
+    const s_canvas cover =
+        part_cover(part.box, scene_rests(level.scene, level.variant)[size_t(part.rest)].kind, light, item.seed);
     const int dx = int(part.box.left - cb.left), dy = int(part.box.top - cb.top);
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
@@ -663,9 +670,8 @@ std::string mask_of(const std::string& path) {
   return path.substr(0, slash + 1) + "_" + path.substr(slash + 1, path.size() - slash - 5) + ".gif";
 }
 
-const char* const k_part_kinds[] = {"key",    "gem",  "gear", "coin",  "feather", "shell", "flower",
-                                    "candle", "star", "leaf", "pearl", "berry",   "ring",  "bell",
-                                    "acorn",  "ribbon", "spoon", "button"};
+const char* const k_part_kinds[] = {"key",  "gem",   "gear",  "coin", "feather", "shell", "flower", "candle", "star",
+                                    "leaf", "pearl", "berry", "ring", "bell",    "acorn", "ribbon", "spoon",  "button"};
 const char* const k_prop_kinds[] = {"cupboard", "coffer", "puzzle_box", "picture_frame", "butterfly", "ladybird", "snail"};
 
 // Every file in its order: (path, what to paint); painting only when asked.
@@ -722,9 +728,10 @@ bool each_file(const F& visit) {
     // The main objects and the parts lying in the scene under its light; a part cut where its cover hides it.
     const s_light& light = scene_light(level.palette);
     for (const s_ho_object& o : level.objects)
-      if (!visit(data_path(ho_scene_item_image(level.number, o.name)), [&o, &light](generated_files* out, const std::string& p) {
-            return add_tga(out, p, under_light(item_picture(o.name, int(k_main_size)), light));
-          }))
+      if (!visit(data_path(ho_scene_item_image(level.number, o.name)),
+                 [&o, &light](generated_files* out, const std::string& p) {
+                   return add_tga(out, p, under_light(item_picture(o.name, int(k_main_size)), light));
+                 }))
         return false;
     for (const s_ho_object& o : level.objects)
       for (const s_ho_part& part : o.parts)

@@ -90,7 +90,7 @@ std::vector<s_ho_level> hidden_level_plans();
 // Image paths as the game names them ("data\img\...").
 std::string ho_scene_image(int number);
 std::string ho_small_icon_path(int number);  // + "i1.gif" .. "i6.gif"
-std::string ho_item_image(const std::string& kind);       // props, openers, simple objects
+std::string ho_item_image(const std::string& kind);  // props, openers, simple objects
 // A level's own pictures of its main objects and of the parts lying in its
 // scene: under the scene's light, a part cut where the scene covers it.
 std::string ho_scene_item_image(int number, const std::string& kind);

@@ -24,7 +24,8 @@ struct s_place {
   // True when nothing that stands in the scene meets the box: clutter goes only there.
   bool free(float l, float t, float r, float b) const {
     for (const s_scene_item& i : items)
-      if (std::min(r, i.box.right + 3) > std::max(l, i.box.left - 3) && std::min(b, i.box.bottom + 3) > std::max(t, i.box.top - 3))
+      if (std::min(r, i.box.right + 3) > std::max(l, i.box.left - 3) &&
+          std::min(b, i.box.bottom + 3) > std::max(t, i.box.top - 3))
         return false;
     return true;
   }

@@ -335,10 +335,11 @@ s_canvas panel_picture(int which) {
                  radial_gradient(15, 14, 26, which == 0 ? s_rgba{190, 236, 170, 255} : s_rgba{150, 140, 130, 255},
                                  which == 0 ? s_rgba{70, 140, 60, 255} : s_rgba{70, 62, 56, 255}));
     if (which == 0) {
-      c.fill_shape([](float x, float y) {
-        return std::min(segment_distance(x, y, 11, 21, 17, 28, 2.6f), segment_distance(x, y, 17, 28, 30, 12, 2.6f));
-      },
-                   white);
+      c.fill_shape(
+          [](float x, float y) {
+            return std::min(segment_distance(x, y, 11, 21, 17, 28, 2.6f), segment_distance(x, y, 17, 28, 30, 12, 2.6f));
+          },
+          white);
     } else {
       c.fill_shape([](float x, float y) { return std::fabs(circle_distance(x, y, 20, 20, 8)) - 2.0f; },
                    {40, 36, 32, 255});
@@ -367,10 +368,12 @@ s_canvas menu_picture() {
 s_canvas hover_picture() {
   s_canvas c(64, 64);
   glow(c, 32, 32, 31, {120, 90, 40, 255});
-  c.fill_shape([](float x, float y) {
-    return std::min(std::fabs(circle_distance(x, y, 28, 28, 11)) - 2.4f, segment_distance(x, y, 36, 36, 47, 47, 3.0f));
-  },
-               {255, 240, 190, 255});
+  c.fill_shape(
+      [](float x, float y) {
+        return std::min(std::fabs(circle_distance(x, y, 28, 28, 11)) - 2.4f,
+                        segment_distance(x, y, 36, 36, 47, 47, 3.0f));
+      },
+      {255, 240, 190, 255});
   return c;
 }
 
@@ -397,10 +400,11 @@ s_canvas plate_picture(const std::string& kind, int w, int h) {
   else
     c.fill_shape([=](float x, float py) { return rounded_rect_distance(x, py, 24, 60, float(w) - 24, 84, 10); },
                  mix(inside, black, 0.25f));
-  c.fill_shape([=](float x, float y) {
-    return std::fabs(rounded_rect_distance(x, y, 5, 5, float(w) - 5, float(h) - 5, 8)) - 1.5f;
-  },
-               gold);
+  c.fill_shape(
+      [=](float x, float y) {
+        return std::fabs(rounded_rect_distance(x, y, 5, 5, float(w) - 5, float(h) - 5, 8)) - 1.5f;
+      },
+      gold);
   c.add_grain(77, 3.0f, 0.05f);
   return c;
 }

@@ -27,9 +27,9 @@ constexpr s_rgba white = {255, 255, 255, 255};
 
 namespace {
 const s_light lights[4] = {
-    {{90, 150, 220, 255}, {220, 236, 250, 255}, {255, 250, 240, 255}, false},  // day
-    {{60, 50, 110, 255}, {250, 170, 100, 255}, {255, 210, 170, 255}, false},   // dusk
-    {{10, 16, 40, 255}, {50, 70, 120, 255}, {170, 180, 230, 255}, true},       // night
+    {{90, 150, 220, 255}, {220, 236, 250, 255}, {255, 250, 240, 255}, false},   // day
+    {{60, 50, 110, 255}, {250, 170, 100, 255}, {255, 210, 170, 255}, false},    // dusk
+    {{10, 16, 40, 255}, {50, 70, 120, 255}, {170, 180, 230, 255}, true},        // night
     {{110, 140, 190, 255}, {250, 226, 180, 255}, {255, 226, 180, 255}, false},  // autumn
 };
 }  // namespace
@@ -53,7 +53,6 @@ s_canvas under_light(const s_canvas& picture, const s_light& light) {
   return out;
 }
 
-
 // [SECTION] rests
 
 std::vector<s_rest> scene_rests(int scene, int variant) {
@@ -61,52 +60,90 @@ std::vector<s_rest> scene_rests(int scene, int variant) {
   switch (scene) {
     case 0:  // rooms
       switch (variant % 4) {
-        case 0: return {{60, 270, 170, 170, k::shelf}, {310, 490, 232, 232, k::shelf}, {620, 740, 322, 322, k::table},
-                        {200, 770, 405, 480, k::floor}, {590, 730, 228, 228, k::shelf}, {300, 520, 90, 200, k::wall}};
-        case 1: return {{45, 255, 128, 128, k::shelf},  {45, 255, 238, 238, k::shelf},  {565, 775, 128, 128, k::shelf},
-                        {565, 775, 238, 238, k::shelf}, {320, 500, 330, 330, k::table}, {200, 770, 410, 480, k::floor},
-                        {300, 520, 250, 300, k::wall}};
-        case 2: return {{55, 265, 120, 120, k::shelf},  {55, 265, 204, 204, k::shelf}, {50, 275, 292, 292, k::table},
-                        {350, 590, 336, 336, k::table}, {590, 730, 214, 214, k::shelf}, {200, 770, 410, 480, k::floor},
-                        {330, 560, 130, 300, k::wall}};
-        default: return {{70, 310, 150, 150, k::shelf}, {70, 310, 252, 252, k::shelf}, {500, 750, 130, 130, k::shelf},
-                         {480, 760, 318, 318, k::table}, {200, 770, 405, 480, k::floor}, {490, 760, 180, 290, k::wall}};
+        case 0:
+          return {{60, 270, 170, 170, k::shelf},  {310, 490, 232, 232, k::shelf}, {620, 740, 322, 322, k::table},
+                  {200, 770, 405, 480, k::floor}, {590, 730, 228, 228, k::shelf}, {300, 520, 90, 200, k::wall}};
+        case 1:
+          return {{45, 255, 128, 128, k::shelf},  {45, 255, 238, 238, k::shelf},  {565, 775, 128, 128, k::shelf},
+                  {565, 775, 238, 238, k::shelf}, {320, 500, 330, 330, k::table}, {200, 770, 410, 480, k::floor},
+                  {300, 520, 250, 300, k::wall}};
+        case 2:
+          return {{55, 265, 120, 120, k::shelf},  {55, 265, 204, 204, k::shelf},  {50, 275, 292, 292, k::table},
+                  {350, 590, 336, 336, k::table}, {590, 730, 214, 214, k::shelf}, {200, 770, 410, 480, k::floor},
+                  {330, 560, 130, 300, k::wall}};
+        default:
+          return {{70, 310, 150, 150, k::shelf},  {70, 310, 252, 252, k::shelf},  {500, 750, 130, 130, k::shelf},
+                  {480, 760, 318, 318, k::table}, {200, 770, 405, 480, k::floor}, {490, 760, 180, 290, k::wall}};
       }
     case 1:  // gardens
       switch (variant % 4) {
-        case 0: return {{40, 300, 300, 300, k::shelf}, {580, 700, 358, 358, k::table}, {190, 770, 360, 480, k::grass},
-                        {330, 540, 316, 330, k::grass}, {346, 514, 160, 160, k::shelf}, {346, 514, 240, 240, k::shelf}};
-        case 1: return {{320, 470, 348, 348, k::table}, {190, 770, 360, 480, k::grass}, {30, 780, 316, 334, k::grass},
-                        {576, 744, 160, 160, k::shelf}, {576, 744, 240, 240, k::shelf}};
-        case 2: return {{60, 300, 372, 372, k::shelf}, {500, 740, 372, 372, k::shelf}, {190, 770, 400, 482, k::grass},
-                        {330, 470, 300, 300, k::shelf}, {346, 514, 160, 160, k::shelf}, {346, 514, 240, 240, k::shelf}};
-        default: return {{350, 450, 318, 318, k::shelf}, {560, 760, 300, 300, k::shelf}, {190, 770, 360, 480, k::grass},
-                         {30, 340, 316, 334, k::grass}, {56, 224, 160, 160, k::shelf}, {56, 224, 240, 240, k::shelf},
-                         {580, 740, 190, 190, k::table}};
+        case 0:
+          return {{40, 300, 300, 300, k::shelf},  {580, 700, 358, 358, k::table}, {190, 770, 360, 480, k::grass},
+                  {330, 540, 316, 330, k::grass}, {346, 514, 160, 160, k::shelf}, {346, 514, 240, 240, k::shelf}};
+        case 1:
+          return {{320, 470, 348, 348, k::table},
+                  {190, 770, 360, 480, k::grass},
+                  {30, 780, 316, 334, k::grass},
+                  {576, 744, 160, 160, k::shelf},
+                  {576, 744, 240, 240, k::shelf}};
+        case 2:
+          return {{60, 300, 372, 372, k::shelf},  {500, 740, 372, 372, k::shelf}, {190, 770, 400, 482, k::grass},
+                  {330, 470, 300, 300, k::shelf}, {346, 514, 160, 160, k::shelf}, {346, 514, 240, 240, k::shelf}};
+        default:
+          return {{350, 450, 318, 318, k::shelf}, {560, 760, 300, 300, k::shelf}, {190, 770, 360, 480, k::grass},
+                  {30, 340, 316, 334, k::grass},  {56, 224, 160, 160, k::shelf},  {56, 224, 240, 240, k::shelf},
+                  {580, 740, 190, 190, k::table}};
       }
     case 2:  // shores
       switch (variant % 4) {
-        case 0: return {{30, 240, 302, 302, k::table}, {190, 770, 405, 484, k::sand}, {570, 750, 348, 348, k::table},
-                        {318, 502, 150, 150, k::shelf}, {318, 502, 236, 236, k::shelf}};
-        case 1: return {{50, 200, 318, 318, k::table}, {600, 740, 310, 310, k::table}, {190, 770, 410, 484, k::sand},
-                        {578, 762, 150, 150, k::shelf}, {578, 762, 236, 236, k::shelf}};
-        default: return {{30, 280, 300, 300, k::table}, {320, 400, 352, 352, k::table}, {190, 770, 405, 484, k::sand},
-                         {498, 682, 150, 150, k::shelf}, {498, 682, 236, 236, k::shelf}};
+        case 0:
+          return {{30, 240, 302, 302, k::table},
+                  {190, 770, 405, 484, k::sand},
+                  {570, 750, 348, 348, k::table},
+                  {318, 502, 150, 150, k::shelf},
+                  {318, 502, 236, 236, k::shelf}};
+        case 1:
+          return {{50, 200, 318, 318, k::table},
+                  {600, 740, 310, 310, k::table},
+                  {190, 770, 410, 484, k::sand},
+                  {578, 762, 150, 150, k::shelf},
+                  {578, 762, 236, 236, k::shelf}};
+        default:
+          return {{30, 280, 300, 300, k::table},
+                  {320, 400, 352, 352, k::table},
+                  {190, 770, 405, 484, k::sand},
+                  {498, 682, 150, 150, k::shelf},
+                  {498, 682, 236, 236, k::shelf}};
       }
     case 3:  // workshops
       if (variant % 2 == 0)
-        return {{345, 775, 300, 300, k::table}, {60, 285, 150, 150, k::shelf}, {60, 285, 242, 242, k::shelf},
-                {200, 770, 420, 484, k::floor}, {385, 745, 180, 252, k::wall}};
-      return {{25, 455, 300, 300, k::table}, {520, 750, 150, 150, k::shelf}, {520, 750, 242, 242, k::shelf},
-              {200, 770, 420, 484, k::floor}, {65, 425, 180, 252, k::wall}};
+        return {{345, 775, 300, 300, k::table},
+                {60, 285, 150, 150, k::shelf},
+                {60, 285, 242, 242, k::shelf},
+                {200, 770, 420, 484, k::floor},
+                {385, 745, 180, 252, k::wall}};
+      return {{25, 455, 300, 300, k::table},
+              {520, 750, 150, 150, k::shelf},
+              {520, 750, 242, 242, k::shelf},
+              {200, 770, 420, 484, k::floor},
+              {65, 425, 180, 252, k::wall}};
     default:  // forests
       switch (variant % 4) {
-        case 0: return {{170, 230, 330, 330, k::table}, {190, 770, 372, 484, k::moss}, {560, 720, 396, 396, k::table},
-                        {70, 270, 208, 208, k::table}, {550, 740, 160, 160, k::table}};
-        case 1: return {{600, 660, 330, 330, k::table}, {190, 770, 372, 484, k::moss}, {230, 420, 392, 392, k::table},
-                        {70, 230, 208, 208, k::table}, {510, 740, 160, 160, k::table}};
-        default: return {{380, 440, 336, 336, k::table}, {190, 770, 372, 484, k::moss}, {90, 200, 320, 350, k::moss},
-                         {70, 270, 168, 168, k::table}, {550, 740, 228, 228, k::table}, {600, 740, 110, 110, k::table}};
+        case 0:
+          return {{170, 230, 330, 330, k::table},
+                  {190, 770, 372, 484, k::moss},
+                  {560, 720, 396, 396, k::table},
+                  {70, 270, 208, 208, k::table},
+                  {550, 740, 160, 160, k::table}};
+        case 1:
+          return {{600, 660, 330, 330, k::table},
+                  {190, 770, 372, 484, k::moss},
+                  {230, 420, 392, 392, k::table},
+                  {70, 230, 208, 208, k::table},
+                  {510, 740, 160, 160, k::table}};
+        default:
+          return {{380, 440, 336, 336, k::table}, {190, 770, 372, 484, k::moss},  {90, 200, 320, 350, k::moss},
+                  {70, 270, 168, 168, k::table},  {550, 740, 228, 228, k::table}, {600, 740, 110, 110, k::table}};
       }
   }
 }
@@ -122,17 +159,19 @@ void room(s_place& s) {
   s.c.fill([=](float x, float y) {
     s_rgba w = int(x / 40) % 2 == 0 ? wall : mix(wall, black, 0.08f);
     if (v == 1) w = int(x / 100) % 2 == 0 ? wall : mix(wall, black, 0.12f);
-    if (v == 2 && y > 250) w = (int(x / 24) + int(y / 24)) % 2 ? mix(wall, white, 0.2f) : mix(wall, {90, 120, 160, 255}, 0.3f);
+    if (v == 2 && y > 250)
+      w = (int(x / 24) + int(y / 24)) % 2 ? mix(wall, white, 0.2f) : mix(wall, {90, 120, 160, 255}, 0.3f);
     return mix(w, black, y / 360 * 0.22f);
   });
   // Floorboards, the skirting.
-  s.c.fill_shape([](float, float y) { return 360 - y; }, [&s](float x, float y) {
-    const int board = int(x / 70 + (int(y / 30) % 2) * 0.5f);
-    const float g = value_noise(900u + uint32_t(board), x * 0.05f, y * 0.5f, 20, 3);
-    s_rgba w = mix(s.L({110, 70, 40, 255}), s.L({160, 110, 64, 255}), g);
-    if (int(y) % 30 == 0) w = mix(w, black, 0.3f);
-    return w;
-  });
+  s.c.fill_shape([](float, float y) { return 360 - y; },
+                 [&s](float x, float y) {
+                   const int board = int(x / 70 + (int(y / 30) % 2) * 0.5f);
+                   const float g = value_noise(900u + uint32_t(board), x * 0.05f, y * 0.5f, 20, 3);
+                   s_rgba w = mix(s.L({110, 70, 40, 255}), s.L({160, 110, 64, 255}), g);
+                   if (int(y) % 30 == 0) w = mix(w, black, 0.3f);
+                   return w;
+                 });
   rrect(s.c, -5, 350, 805, 366, 1, s.L({90, 56, 32, 255}));
   const s_rgba wood = s.L(v == 1 ? s_rgba{100, 60, 34, 255} : s_rgba{140, 90, 52, 255});
   rug(s, 480, 445, 240, 38, v == 2 ? s_rgba{60, 90, 150, 255} : s_rgba{160, 50, 50, 255});
@@ -144,7 +183,9 @@ void room(s_place& s) {
     rrect(s.c, 300, 240, 500, 360, 3, s.L({190, 176, 160, 255}));
     rrect(s.c, 340, 270, 460, 360, 40, s.L({40, 24, 20, 255}));
     glow(s.c, 400, 340, 70, {255, 150, 60, 200});
-    for (int k = 0; k < 5; ++k) ellipse(s.c, 370 + float(k) * 15, 340 - float(k % 2) * 6, 8, 16 - float(k % 3) * 3, {255, uint8_t(170 + k * 15), 60, 230}, 3);
+    for (int k = 0; k < 5; ++k)
+      ellipse(s.c, 370 + float(k) * 15, 340 - float(k % 2) * 6, 8, 16 - float(k % 3) * 3,
+              {255, uint8_t(170 + k * 15), 60, 230}, 3);
     rrect(s.c, 300, 346, 500, 356, 2, s.L({110, 100, 96, 255}));
     shelf_plank(s, 286, 514, 232, s.L({170, 150, 130, 255}));
     shelf_plank(s, 50, 280, 170, wood);
@@ -162,7 +203,8 @@ void room(s_place& s) {
       const float r = l + 240;
       rrect(s.c, l - 6, 20, r + 6, 362, 3, darker(wood, 0.2f));
       rrect(s.c, l, 28, r, 356, 1, darker(wood, 0.5f));
-      for (float y : {128.0f, 238.0f, 348.0f}) rrect(s.c, l, y, r, y + 9, 1, vertical_stops({{y, lighter(wood, 0.2f)}, {y + 9, darker(wood, 0.1f)}}));
+      for (float y : {128.0f, 238.0f, 348.0f})
+        rrect(s.c, l, y, r, y + 9, 1, vertical_stops({{y, lighter(wood, 0.2f)}, {y + 9, darker(wood, 0.1f)}}));
       for (float y : {128.0f, 238.0f, 348.0f}) books(s, l + 6, r - 6, y, 78, true);
     }
     rrect(s.c, 305, 330, 515, 342, 3, wood);
@@ -186,7 +228,8 @@ void room(s_place& s) {
     for (float x : {354.0f, 586.0f}) line(s.c, x, 348, x, 432, 5, darker(wood, 0.2f));
     for (float x = 320; x < 560; x += 60) {
       line(s.c, x, 30, x, 60, 0.8f, s.L({60, 40, 30, 255}));
-      for (int k = 0; k < 5; ++k) ellipse(s.c, x + float(k % 2) * 6 - 3, 64 + float(k) * 6, 5, 3, s.L({90, 130, 60, 255}));
+      for (int k = 0; k < 5; ++k)
+        ellipse(s.c, x + float(k % 2) * 6 - 3, 64 + float(k) * 6, 5, 3, s.L({90, 130, 60, 255}));
     }
   } else {
     // A study: shelves on the left wall, a high shelf and a desk on the right.
@@ -231,7 +274,8 @@ void sky(s_place& s, float horizon) {
     for (int i = 0; i < 6; ++i) {
       const float x = s.random.range(60, 740), y = s.random.range(30, horizon * 0.5f);
       for (int k = 0; k < 5; ++k)
-        soft_disc(s.c, x + s.random.range(-50, 50), y + s.random.range(-8, 8), s.random.range(14, 28), {255, 255, 255, 90}, 16);
+        soft_disc(s.c, x + s.random.range(-50, 50), y + s.random.range(-8, 8), s.random.range(14, 28),
+                  {255, 255, 255, 90}, 16);
     }
   }
 }
@@ -258,22 +302,29 @@ void garden(s_place& s) {
   // Lawn stripes, a path of stepping stones.
   for (int k = 0; k < 7; ++k) {
     const float y = 320 + float(k) * 26;
-    s.c.fill_shape([y](float, float py) { return std::fabs(py - y) - 6; }, with_alpha(s.L({140, 200, 90, 255}), 0.15f), 4);
+    s.c.fill_shape([y](float, float py) { return std::fabs(py - y) - 6; }, with_alpha(s.L({140, 200, 90, 255}), 0.15f),
+                   4);
   }
   for (int k = 0; k < 6; ++k) {
     const float x = 420 + float(k) * 18 * (v % 2 ? -1.0f : 1.0f), y = 330 + float(k) * 30;
-    if (s.free(x - 24, y - 10, x + 24, y + 10)) ellipse(s.c, x, y, 20 + float(k) * 2, 7 + float(k), s.L({190, 180, 160, 255}));
+    if (s.free(x - 24, y - 10, x + 24, y + 10))
+      ellipse(s.c, x, y, 20 + float(k) * 2, 7 + float(k), s.L({190, 180, 160, 255}));
   }
   for (int i = 0; i < 4; ++i) {
     const float x = s.random.range(20, 780);
-    leafy_tree(s.c, x, 300 + s.random.range(0, 8), s.random.range(110, 160), s.L({70, 140, 60, 255}), s.L({80, 56, 34, 255}));
+    leafy_tree(s.c, x, 300 + s.random.range(0, 8), s.random.range(110, 160), s.L({70, 140, 60, 255}),
+               s.L({80, 56, 34, 255}));
   }
   // Flower borders along the hedge: tulips and lupins (never the five-petalled kind a level may ask for).
   for (float x = 10; x < 790; x += s.random.range(10, 18)) {
     const float y = 308 + s.random.range(0, 14);
     if (!s.free(x - 6, y - 40, x + 6, y)) continue;
-    if (s.random.unit() < 0.5f) tulip(s, x, y, s.random.range(16, 26), s.random.unit() < 0.5f ? s_rgba{230, 120, 40, 255} : s_rgba{250, 210, 70, 255});
-    else lupin(s, x, y, s.random.range(30, 44), s.random.unit() < 0.5f ? s_rgba{130, 100, 210, 255} : s_rgba{240, 240, 250, 255});
+    if (s.random.unit() < 0.5f)
+      tulip(s, x, y, s.random.range(16, 26),
+            s.random.unit() < 0.5f ? s_rgba{230, 120, 40, 255} : s_rgba{250, 210, 70, 255});
+    else
+      lupin(s, x, y, s.random.range(30, 44),
+            s.random.unit() < 0.5f ? s_rgba{130, 100, 210, 255} : s_rgba{240, 240, 250, 255});
   }
   {
     // The potting bench with its two shelves.
@@ -317,7 +368,8 @@ void garden(s_place& s) {
   // Tufts of grass in the lawn where nothing lies; pots and a watering can.
   for (int i = 0; i < 60; ++i) {
     const float x = s.random.range(10, 790), y = s.random.range(340, 495);
-    if (s.free(x - 12, y - 24, x + 12, y + 2)) grass_tuft(s.c, s.random, x, y, s.random.range(12, 22), s.L({60, 120, 40, 255}), 6);
+    if (s.free(x - 12, y - 24, x + 12, y + 2))
+      grass_tuft(s.c, s.random, x, y, s.random.range(12, 22), s.L({60, 120, 40, 255}), 6);
   }
   for (float x : {60.0f, 760.0f})
     if (s.free(x - 30, 380, x + 30, 480)) potted_plant(s, x, 478, 80);
@@ -346,7 +398,8 @@ void shore(s_place& s) {
   // Ripples in the sand.
   for (int i = 0; i < 40; ++i) {
     const float x = s.random.range(0, 800), y = s.random.range(400, 500), w = s.random.range(20, 50);
-    if (s.free(x - w, y - 3, x + w, y + 3)) line(s.c, x - w, y, x + w, y + 1, 1.2f, with_alpha(s.L({160, 130, 90, 255}), 0.5f));
+    if (s.free(x - w, y - 3, x + w, y + 3))
+      line(s.c, x - w, y, x + w, y + 1, 1.2f, with_alpha(s.L({160, 130, 90, 255}), 0.5f));
   }
   const s_rgba plank = s.L({130, 90, 54, 255});
   {
@@ -361,7 +414,8 @@ void shore(s_place& s) {
     if (v == 2) {
       rrect(s.c, -10, 300, r, 380, 2, s.L({140, 136, 128, 255}));
       for (float y = 312; y < 380; y += 16)
-        for (float x = (int(y / 16) % 2) * 20.0f; x < r; x += 40) rrect(s.c, x, y, x + 38, y + 14, 2, s.L({156, 150, 140, 255}));
+        for (float x = (int(y / 16) % 2) * 20.0f; x < r; x += 40)
+          rrect(s.c, x, y, x + 38, y + 14, 2, s.L({156, 150, 140, 255}));
     } else {
       for (float x : {30.0f, 110.0f, 190.0f}) line(s.c, x, 310, x, 390, 6, darker(plank, 0.3f));
     }
@@ -382,7 +436,8 @@ void shore(s_place& s) {
     poly(s.c, {410, 272, 470, 230, 530, 272}, s.L({110, 60, 50, 255}));
     rrect(s.c, 455, 312, 485, 356, 2, s.L({70, 50, 40, 255}));
     for (float cx : {125.0f, 670.0f}) {
-      ellipse(s.c, cx, 360, 100, 50, radial_gradient(cx - 30, 330, 120, s.L({150, 140, 130, 255}), s.L({80, 76, 72, 255})));
+      ellipse(s.c, cx, 360, 100, 50,
+              radial_gradient(cx - 30, 330, 120, s.L({150, 140, 130, 255}), s.L({80, 76, 72, 255})));
       rrect(s.c, cx - 80, 318, cx + 80, 332, 7, s.L({160, 150, 140, 255}));
     }
   } else {
@@ -397,7 +452,8 @@ void shore(s_place& s) {
     const float x = s.random.range(180, 790), y = s.random.range(410, 495);
     if (!s.free(x - 20, y - 6, x + 20, y + 4)) continue;
     for (int k = 0; k < 4; ++k)
-      line(s.c, x - 16 + float(k) * 9, y, x - 12 + float(k) * 9 + s.random.range(-6, 6), y - 10, 1.6f, s.L({60, 90, 50, 255}));
+      line(s.c, x - 16 + float(k) * 9, y, x - 12 + float(k) * 9 + s.random.range(-6, 6), y - 10, 1.6f,
+           s.L({60, 90, 50, 255}));
   }
   if (s.free(560, 430, 640, 470)) rope_coil(s, 600, 456, 30);
   if (s.free(230, 440, 320, 470)) line(s.c, 236, 458, 314, 450, 5, s.L({170, 150, 120, 255}));
@@ -476,18 +532,22 @@ void forest(s_place& s) {
   sky(s, 200);
   std::vector<float> back = ridge(800, 4500u + uint32_t(v), 250, 40, 120, 3);
   fill_below(s.c, back, flat(s.L({60, 90, 70, 255})));
-  for (float x = -10; x < 810; x += s.random.range(14, 26)) pine(s.c, x, edge_at(back, x) + 10, s.random.range(80, 130), s.L({40, 70, 50, 255}));
+  for (float x = -10; x < 810; x += s.random.range(14, 26))
+    pine(s.c, x, edge_at(back, x) + 10, s.random.range(80, 130), s.L({40, 70, 50, 255}));
   s.c.fill_shape([](float, float y) { return 320 - y; },
                  vertical_stops({{320, s.L({100, 140, 60, 255})}, {600, s.L({50, 80, 34, 255})}}));
   // Big trunks at the edges frame the clearing; a path winds through it.
-  s.c.fill_shape([](float x, float y) { return std::fabs(x - 470 - (y - 320) * 0.5f) - (y - 300) * 0.3f; }, with_alpha(s.L({170, 140, 100, 255}), 0.6f), 6);
+  s.c.fill_shape([](float x, float y) { return std::fabs(x - 470 - (y - 320) * 0.5f) - (y - 300) * 0.3f; },
+                 with_alpha(s.L({170, 140, 100, 255}), 0.6f), 6);
   for (float x : {14.0f, 786.0f}) {
-    rrect(s.c, x - 26, -10, x + 26, 500, 10, linear_gradient(x - 26, 0, s.L({90, 60, 40, 255}), x + 26, 0, s.L({50, 34, 24, 255})));
+    rrect(s.c, x - 26, -10, x + 26, 500, 10,
+          linear_gradient(x - 26, 0, s.L({90, 60, 40, 255}), x + 26, 0, s.L({50, 34, 24, 255})));
     for (float y = 20; y < 480; y += 34) line(s.c, x - 14, y, x - 4, y + 18, 1, s.L({40, 26, 18, 255}));
   }
   for (int i = 0; i < 5; ++i) {
     const float x = s.random.range(60, 740);
-    if (s.free(x - 30, 100, x + 30, 340)) pine(s.c, x, 330 + s.random.range(0, 20), s.random.range(180, 240), s.L({30, 60, 36, 255}));
+    if (s.free(x - 30, 100, x + 30, 340))
+      pine(s.c, x, 330 + s.random.range(0, 20), s.random.range(180, 240), s.L({30, 60, 36, 255}));
   }
   // Low branches from the big trunks.
   branch(s, 30, v == 1 ? 260.0f : 300.0f, v == 2 ? 170.0f : 210.0f);
@@ -540,8 +600,10 @@ s_canvas part_cover(const s_ho_box& part, e_rest rest, const s_light& light, uin
       // Blades in front of the lower part.
       const s_rgba g = lit(rest == e_rest::grass ? s_rgba{80, 140, 50, 255} : s_rgba{70, 120, 44, 255}, light);
       for (int k = 0; k < 9; ++k) {
-        const float x = l + w * (0.05f + 0.11f * float(k)), lean = random.range(-6, 6), bh = h * random.range(0.22f, 0.42f);
-        poly(c, {x - 2, b - 4, x + 2, b - 4, x + lean, b - 4 - bh}, mix(g, k % 2 ? black : white, random.range(0.0f, 0.2f)));
+        const float x = l + w * (0.05f + 0.11f * float(k)), lean = random.range(-6, 6),
+                    bh = h * random.range(0.22f, 0.42f);
+        poly(c, {x - 2, b - 4, x + 2, b - 4, x + lean, b - 4 - bh},
+             mix(g, k % 2 ? black : white, random.range(0.0f, 0.2f)));
       }
       break;
     }
@@ -549,14 +611,16 @@ s_canvas part_cover(const s_ho_box& part, e_rest rest, const s_light& light, uin
       // Half buried on one side: a low drift of sand over it.
       const s_rgba sand = lit({220, 196, 146, 255}, light);
       const float cx = left ? l + w * 0.2f : r - w * 0.2f;
-      ellipse(c, cx, b - 2, w * 0.42f, h * 0.26f, vertical_stops({{b - h * 0.3f, lighter(sand, 0.1f)}, {b, darker(sand, 0.1f)}}), 2);
+      ellipse(c, cx, b - 2, w * 0.42f, h * 0.26f,
+              vertical_stops({{b - h * 0.3f, lighter(sand, 0.1f)}, {b, darker(sand, 0.1f)}}), 2);
       break;
     }
     case e_rest::floor: {
       // A cushion dropped over one corner, its seam and a tassel.
       const s_rgba cloth = lit(random.unit() < 0.5f ? s_rgba{170, 70, 60, 255} : s_rgba{110, 120, 60, 255}, light);
       const float cx = left ? l + w * 0.05f : r - w * 0.05f, cy = b - h * 0.08f;
-      ellipse(c, cx, cy, w * 0.42f, h * 0.26f, radial_gradient(cx - 4, cy - 5, w * 0.5f, lighter(cloth, 0.2f), darker(cloth, 0.3f)));
+      ellipse(c, cx, cy, w * 0.42f, h * 0.26f,
+              radial_gradient(cx - 4, cy - 5, w * 0.5f, lighter(cloth, 0.2f), darker(cloth, 0.3f)));
       line(c, cx - w * 0.3f, cy, cx + w * 0.3f, cy, 0.6f, darker(cloth, 0.4f));
       soft_disc(c, cx + (left ? w * 0.36f : -w * 0.36f), cy - h * 0.16f, 2.2f, lit({230, 190, 90, 255}, light), 1);
       break;
@@ -611,7 +675,8 @@ s_canvas scene_picture(const s_ho_level& level, const std::vector<s_scene_item>&
   // A painted look without smearing the edges of what stands there: short, thin strokes.
   c.add_brush_strokes(seed + 7, 1600, 9.0f, 4.0f, 0.05f);
   c.add_grain(seed ^ 0xA5A5u, 3.0f, 0.05f);
-  c.fill_shape([](float, float) { return -10.0f; }, radial_gradient(400, 300, 550, {0, 0, 0, 0}, with_alpha(black, 0.3f)));
+  c.fill_shape([](float, float) { return -10.0f; },
+               radial_gradient(400, 300, 550, {0, 0, 0, 0}, with_alpha(black, 0.3f)));
   // The covers go on after the finish, so they meet the parts' cut edges exactly.
   for (const s_scene_item& i : items) {
     if (!i.part || i.rest < 0) continue;
