@@ -302,8 +302,9 @@ void garden(s_place& s) {
   // Lawn stripes, a path of stepping stones.
   for (int k = 0; k < 7; ++k) {
     const float y = 320 + float(k) * 26;
+    const s_box band = bounds(0, y - 12, 800, y + 12);
     s.c.fill_shape([y](float, float py) { return std::fabs(py - y) - 6; }, with_alpha(s.L({140, 200, 90, 255}), 0.15f),
-                   4);
+                   4, &band);
   }
   for (int k = 0; k < 6; ++k) {
     const float x = 420 + float(k) * 18 * (v % 2 ? -1.0f : 1.0f), y = 330 + float(k) * 30;
