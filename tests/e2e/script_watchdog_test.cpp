@@ -118,7 +118,7 @@ TEST_F(script_watchdog, EndlessLoopsInCallbacksAreInterruptedAndTheLevelPlaysOn)
 
   // A click on the clock finds it: the event and the hidden-object callback
   // both loop, both are interrupted, and the game goes on from the click.
-  const point clock{548, 118};
+  const point clock = where("clock");  // as the scene tree places it
   click_at(clock);
   EXPECT_TRUE(names_the_loop(log, "on_event"));
   EXPECT_TRUE(names_the_loop(log, "on_mouse_down_of"));

@@ -28,6 +28,7 @@ struct s_ho_part {
   s_ho_box box;       // where it lies (inside its plate's picture when in a plate)
   int plate = -1;     // index into s_ho_level::plates, -1 for the scene itself
   bool hidden = false;  // invisible until a simple object reveals it
+  int rest = -1;        // the scene surface it lies on (its cover comes from it), -1 in a plate
 };
 
 struct s_ho_object {
@@ -36,6 +37,7 @@ struct s_ho_object {
   std::vector<s_ho_part> parts;  // 1..4
   float angle = 0, menu_dx = 0, menu_dy = 0;  // add_of's menu placement
   std::string collect_sound;                  // empty: the game's default
+  int rest = -1;                              // the scene surface it stands on
 };
 
 struct s_ho_plate {
@@ -51,6 +53,7 @@ struct s_ho_clickable {
   int plate = -1;        // linked plate game, -1 for none
   bool puzzle = false;   // also a puzzle target (the cursor "puzzle")
   int game = -1;         // the child game it opens (index into s_ho_level::games), -1 for none
+  int rest = -1;         // the scene surface it stands on
 };
 
 // A child game the level's script attaches when its opener is first clicked.
@@ -65,11 +68,13 @@ struct s_ho_simple {
   std::string name, kind;
   s_ho_box box;
   std::string reveals;  // part shown when clicked, or empty
+  int rest = -1;        // the scene surface it sits on, -1 in the air or on a part
 };
 
 struct s_ho_level {
   int number = 0;
-  int scene = 0;     // painted scene kind
+  int scene = 0;     // painted scene kind: room, garden, shore, workshop, forest
+  int variant = 0;   // which place of that kind (levels of one kind differ)
   int palette = 0;   // its light
   int help_time = 0, skip_time = 0;
   std::vector<s_ho_object> objects;  // 3..6
@@ -85,7 +90,11 @@ std::vector<s_ho_level> hidden_level_plans();
 // Image paths as the game names them ("data\img\...").
 std::string ho_scene_image(int number);
 std::string ho_small_icon_path(int number);  // + "i1.gif" .. "i6.gif"
-std::string ho_item_image(const std::string& kind);       // main objects, props
+std::string ho_item_image(const std::string& kind);  // props, openers, simple objects
+// A level's own pictures of its main objects and of the parts lying in its
+// scene: under the scene's light, a part cut where the scene covers it.
+std::string ho_scene_item_image(int number, const std::string& kind);
+std::string ho_scene_part_image(int number, const std::string& kind);
 std::string ho_part_image(const std::string& kind);       // scene part and carried sprite
 std::string ho_part_icon_image(const std::string& kind);  // colour icon of the parts menu
 std::string ho_plate_image(const std::string& kind);
@@ -96,6 +105,8 @@ extern const char* const k_ho_highlight_image;
 extern const char* const k_ho_panel_images[4];
 // The parts menu's circle radius and its background's half size.
 constexpr float k_ho_menu_radius = 100, k_ho_menu_half = 70;
+// A plate game's picture.
+constexpr float k_ho_plate_w = 210, k_ho_plate_h = 136;
 
 // Images, level files and the table (appended in a fixed order), and their paths alone.
 bool add_hidden_level_content(generated_files* out);
