@@ -4,6 +4,7 @@
 #include "arcade/register_arcade.h"
 
 #include "arcade/decor.h"
+#include "arcade/stream_scene.h"
 
 // [catapult]
 
@@ -20,6 +21,7 @@ void register_game_tags() {
   // [hook]
 
   // [stream]
+  mini_game_stream_vodrin::register_game_tags();
 }
 
 }  // namespace arcade
