@@ -6,9 +6,11 @@
 // program-wide "scene built last" pointer). Owns nothing beyond its bases.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "game_shell/scenes/game_basis.h"
+#include "game_shell/scenes/type_factory.h"
 
 namespace e_gui {
 class t_s_text;
@@ -68,6 +70,13 @@ class t_arcade_scene : public s_game_basis, public Game {
   // once, however often the game completes.
   void on_complete() override { set_won(); }
 };
+
+// [registration] The scene class under its tag in the type factory (a game's
+// own registration calls it; a tag registered again keeps its first class).
+template <class Scene>
+bool register_arcade_scene(const char* tag) {
+  return register_game_tag(tag, []() -> e_gui::t_s_obj* { return new (std::nothrow) Scene(); });
+}
 
 // [status text of a scene]
 // The direct child text "count" with its inherit-colour flag reset, and the
