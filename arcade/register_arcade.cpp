@@ -5,13 +5,13 @@
 #include "arcade/register_arcade.h"
 
 #include "arcade/decor.h"
-#include "arcade/stream_scene.h"
 
 // [catapult]
 
 // [hook]
 
 // [stream]
+#include "arcade/stream_scene.h"
 
 namespace arcade {
 
