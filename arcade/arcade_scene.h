@@ -89,7 +89,9 @@ void write_status_text(e_gui::t_s_text* text, const std::wstring& status);
 
 // [the scene built last] A program-wide pointer per scene class: published in
 // on_built, withdrawn by the destructor only while it still names that scene
-// (a replayed level builds the new scene before the old one dies).
+// (a replayed level builds the new scene before the old one dies). A status
+// text is written only by the scene it names, so an older scene's text never
+// takes a newer game's count.
 template <class Scene>
 struct t_current_scene {
   static inline Scene* current = nullptr;
