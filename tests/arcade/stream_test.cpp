@@ -11,11 +11,13 @@
 
 #include "arcade/arcade_scene.h"
 #include "arcade/stream_game.h"
+#include "arcade/stream_scene.h"
 #include "arcade/stream_spline.h"
 #include "arcade/stream_units.h"
 #include "arcade/world.h"
 #include "effects/draw_services.h"
 #include "tests/arcade/map_fixture.h"
+#include "tests/game_shell/scene_world.h"
 
 namespace {
 
@@ -244,6 +246,21 @@ TEST(StreamButton, OnlyABallOverlappingItAlongXPressesIt) {
   }
 }
 
+TEST(StreamBall, TheGlowPulsesBetween0And128Every500Ms) {
+  loose_ball b;
+  const struct {
+    uint32_t pulse_ms;
+    int alpha;
+  } cases[] = {{0, 64}, {100, 125}, {125, 128}, {250, 64}, {375, 0}, {490, 56}};
+  for (const auto& c : cases) {
+    b.ball.pulse_ms = c.pulse_ms;
+    EXPECT_EQ(b.ball.glow_alpha(), c.alpha) << c.pulse_ms;
+  }
+  b.ball.pulse_ms = 0;
+  for (int i = 0; i < 50; ++i) b.tick({}, false);
+  EXPECT_EQ(b.ball.pulse_ms, 0u);  // 50 steps of 10 ms: once round
+}
+
 TEST(StreamButton, SlidesUpItsOwnHeightInOneSecondThenStops) {
   cStreamButton button;
   cProto proto(type_id::k_stream_button);
@@ -429,6 +446,19 @@ TEST_F(StreamGame, AMapWithoutBallOrButtonCompletesOnItsFirstStep) {
     g->tick();
     EXPECT_EQ(g->completions, 1);
   }
+}
+
+TEST(StreamScene, WithoutItsUnitsTheSceneIsWonOnItsFirstStepNotWhileBeingBuilt) {
+  // The test's folder has no data: the scene's own map is missing.
+  velmora_test::scene_world gui;
+  auto* parent = gui.add<velmora_test::event_recorder>("level");
+  auto* scene = gui.add<mini_game_stream_vodrin::s_mini_game_stream_vodrin>("stream", parent);
+  EXPECT_TRUE(parent->events.empty());
+  scene->step(10);
+  ASSERT_EQ(parent->events.size(), 1u);
+  EXPECT_EQ(parent->events[0], (velmora_test::heard_event{game_event_won, scene}));
+  scene->step(10);
+  EXPECT_EQ(parent->events.size(), 1u);
 }
 
 }  // namespace
