@@ -85,8 +85,7 @@ void cStreamGame::step() {
       on_complete();
       state = k_finished;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

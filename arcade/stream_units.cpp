@@ -22,9 +22,7 @@ bool register_stream_types() {
          register_unit_type(type_id::k_stream_field, make_unit<cStreamField>);
 }
 
-s_sound_mgr* stream_sounds() {
-  return e_engine::g_app != nullptr ? e_engine::g_app->sound_mgr : nullptr;
-}
+s_sound_mgr* stream_sounds() { return e_engine::g_app != nullptr ? e_engine::g_app->sound_mgr : nullptr; }
 
 // [SECTION] preset
 
@@ -47,8 +45,8 @@ const cBallPreset& cStreamBall::settings() const {
 void cStreamBall::bind(cWorld* target, cProto* prototype) {
   cKinematic::bind(target, prototype);
   if (world != nullptr && world->owner != nullptr) {
-    preset = world->owner->presets.get_or_create<cBallPreset>(k_ball_preset_name, k_ball_preset_file,
-                                                             world->image_cache());
+    preset =
+        world->owner->presets.get_or_create<cBallPreset>(k_ball_preset_name, k_ball_preset_file, world->image_cache());
   }
 }
 
@@ -224,8 +222,12 @@ void cStreamField::start() {
   big.owner = small.owner = particles;
   // Without the named effects (or a particle system) the emitters stay idle.
   if (particles == nullptr) return;
-  if (const s_particle_effect* effect = find_particle_effect("stream_big")) big.start(-1, 5.0f, effect, disc, slow, 1000, 0, 0);
-  if (const s_particle_effect* effect = find_particle_effect("stream_small")) small.start(-1, 50.0f, effect, disc, fast, 300, 0, 0);
+  if (const s_particle_effect* effect = find_particle_effect("stream_big")) {
+    big.start(-1, 5.0f, effect, disc, slow, 1000, 0, 0);
+  }
+  if (const s_particle_effect* effect = find_particle_effect("stream_small")) {
+    small.start(-1, 50.0f, effect, disc, fast, 300, 0, 0);
+  }
 }
 
 void cStreamField::tick() {

@@ -77,7 +77,7 @@ class cStreamBall : public cKinematic {
   // [fields, in order after the base]
   cBallPreset* preset = nullptr;  // the registry's
   bool pressing = false;
-  bool was_pressing = false;  // pressing at the end of the previous tick
+  bool was_pressing = false;               // pressing at the end of the previous tick
   float stream_x = 0.0f, stream_y = 0.0f;  // directions of the fields touched since the last tick
   int32_t stream_count = 0;
   bool hovered = false;

@@ -214,8 +214,8 @@ TEST(StreamBall, HoverIsTheDrawnRectangleOnTheScreen) {
     float px, py;
     bool inside;
   };
-  const hover_case cases[] = {{540, 300, true}, {579.5f, 379.5f, true}, {580, 340, false},
-                              {560, 380, false}, {539, 340, false},     {560, 299, false}};
+  const hover_case cases[] = {{540, 300, true},  {579.5f, 379.5f, true}, {580, 340, false},
+                              {560, 380, false}, {539, 340, false},      {560, 299, false}};
   for (const hover_case& c : cases) {
     ball.on_pointer(0, {c.px, c.py}, 0, 1);
     EXPECT_EQ(ball.hovered, c.inside) << c.px << ", " << c.py;

@@ -88,8 +88,8 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
     }
     env->step(1);
   }
-  ASSERT_EQ(play.state, cStreamGame::k_sliding) << "ball at " << g->ball->x << ", " << g->ball->y << " after "
-                                               << clicks << " clicks";
+  ASSERT_EQ(play.state, cStreamGame::k_sliding)
+      << "ball at " << g->ball->x << ", " << g->ball->y << " after " << clicks << " clicks";
   EXPECT_EQ(g->ball->done, 1);
   EXPECT_GT(clicks, 15);
   EXPECT_LT(clicks, 80);

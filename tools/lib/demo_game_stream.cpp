@@ -68,20 +68,22 @@ s_canvas stream_button_picture() {
 void paint_stream_opener(s_canvas& c, float cx, float cy, float half) {
   // A shallow wooden bowl of water with the glass float in it.
   const float rim = cy + half * 0.1f;
-  c.fill_shape([=](float x, float y) {
-    const float ex = (x - cx) / (half * 0.9f), ey = (y - rim) / (half * 0.7f);
-    const float d = (std::sqrt(ex * ex + ey * ey) - 1.0f) * half * 0.7f;
-    return std::fmax(d, rim - y);
-  },
-               [=](float x, float y) {
-                 const float grain = value_noise(1802u, x * 0.3f, y * 1.4f, 10, 3);
-                 return mix({110, 64, 30, 255}, {180, 118, 62, 255}, 0.3f + 0.6f * grain);
-               });
-  c.fill_shape([=](float x, float y) {
-    const float ex = (x - cx) / (half * 0.86f), ey = (y - rim) / (half * 0.16f);
-    return (std::sqrt(ex * ex + ey * ey) - 1.0f) * half * 0.16f;
-  },
-               linear_gradient(cx - half, rim, {60, 150, 190, 255}, cx + half, rim, {120, 210, 230, 255}));
+  c.fill_shape(
+      [=](float x, float y) {
+        const float ex = (x - cx) / (half * 0.9f), ey = (y - rim) / (half * 0.7f);
+        const float d = (std::sqrt(ex * ex + ey * ey) - 1.0f) * half * 0.7f;
+        return std::fmax(d, rim - y);
+      },
+      [=](float x, float y) {
+        const float grain = value_noise(1802u, x * 0.3f, y * 1.4f, 10, 3);
+        return mix({110, 64, 30, 255}, {180, 118, 62, 255}, 0.3f + 0.6f * grain);
+      });
+  c.fill_shape(
+      [=](float x, float y) {
+        const float ex = (x - cx) / (half * 0.86f), ey = (y - rim) / (half * 0.16f);
+        return (std::sqrt(ex * ex + ey * ey) - 1.0f) * half * 0.16f;
+      },
+      linear_gradient(cx - half, rim, {60, 150, 190, 255}, cx + half, rim, {120, 210, 230, 255}));
   const float r = half * 0.42f, by = rim - r * 0.55f;
   c.fill_shape([=](float x, float y) { return std::fmax(circle_distance(x, y, cx, by, r), y - rim - 1.0f); },
                radial_gradient(cx - r * 0.3f, by - r * 0.35f, r * 1.6f, {150, 235, 220, 255}, {20, 110, 120, 255}));
@@ -91,34 +93,36 @@ void paint_stream_opener(s_canvas& c, float cx, float cy, float half) {
 s_generated_file stream_ball_preset_file() {
   return {k_ball_preset_path,
           "[default]\r\n"
-         "frames=8\r\n"
-         "time=800\r\n"
-         "bbx=-12\r\n"
-         "bby=-12\r\n"
-         "bbxs=24\r\n"
-         "bbys=24\r\n"
-         "sprx=-16\r\n"
-         "spry=-16\r\n"
-         "flip_dx=0\r\n"
-         "flip_dy=0\r\n"
-         "reverse=0\r\n"
-         "[main]\r\n"
-         "name=data\\arcade\\objects\\stream_ball\\ball\r\n"
-         "gravity_stream=0\r\n"
-         "gravity_space=0.3\r\n"
-         "damp=0.96\r\n"
-         "impulse=2.5\r\n"};
+          "frames=8\r\n"
+          "time=800\r\n"
+          "bbx=-12\r\n"
+          "bby=-12\r\n"
+          "bbxs=24\r\n"
+          "bbys=24\r\n"
+          "sprx=-16\r\n"
+          "spry=-16\r\n"
+          "flip_dx=0\r\n"
+          "flip_dy=0\r\n"
+          "reverse=0\r\n"
+          "[main]\r\n"
+          "name=data\\arcade\\objects\\stream_ball\\ball\r\n"
+          "gravity_stream=0\r\n"
+          "gravity_space=0.3\r\n"
+          "damp=0.96\r\n"
+          "impulse=2.5\r\n"};
 }
 
 std::string stream_scene_file() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  xml += "<!-- The stream game of level 18: the ball is kicked along the stream by clicks on it until it drops onto "
-         "the button. Made by make_levels (tools/lib/demo_game_stream.cpp): do not edit. -->\n";
+  xml +=
+      "<!-- The stream game of level 18: the ball is kicked along the stream by clicks on it until it drops onto "
+      "the button. Made by make_levels (tools/lib/demo_game_stream.cpp): do not edit. -->\n";
   // The world draws in screen space: the opening is a plain fade (track 0
   // of menu_show), which moves nothing.
-  xml += "<vodrin_stream_game skip_time=\"40\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
-         "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" >" +
-         std::string(k_stream_game) + "\n";
+  xml +=
+      "<vodrin_stream_game skip_time=\"40\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
+      "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" >" +
+      std::string(k_stream_game) + "\n";
   xml += "</vodrin_stream_game>\n";
   return xml;
 }

@@ -16,8 +16,8 @@ namespace tools {
 // The game's scene object name and file (data\menu\levels\loc_18_2.xml).
 inline constexpr const char* k_stream_game = "loc_18_2";
 
-s_canvas stream_ball_sheet();     // 32 x 256: eight 32 x 32 frames stacked vertically
-s_canvas stream_button_picture(); // 160 x 16
+s_canvas stream_ball_sheet();      // 32 x 256: eight 32 x 32 frames stacked vertically
+s_canvas stream_button_picture();  // 160 x 16
 void paint_stream_opener(s_canvas& c, float cx, float cy, float half);
 
 // The ball's preset (arcade/objects/stream_ball/ball.ini): every key, the
