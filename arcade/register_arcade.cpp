@@ -11,6 +11,7 @@
 // [hook]
 
 // [stream]
+#include "arcade/stream_scene.h"
 
 namespace arcade {
 
@@ -21,6 +22,7 @@ void register_game_tags() {
   // [hook]
 
   // [stream]
+  mini_game_stream_vodrin::register_game_tags();
 }
 
 }  // namespace arcade

@@ -13,10 +13,13 @@
 
 #include "arcade/generic_game.h"
 #include "arcade/register_arcade.h"
+#include "arcade/stream_game.h"
+#include "arcade/stream_units.h"
 #include "arcade/world.h"
 #include "effects/draw_services.h"
 #include "effects/image_services.h"
 #include "engine_library/render/texture_cache.h"
+#include "game_shell/app/named_effects.h"
 #include "testkit/recording_graph.h"
 
 namespace {
@@ -101,6 +104,53 @@ void peer_world_alone(benchmark::State& state) {
   state.SetLabel(k_maps[state.range(0)]);
 }
 BENCHMARK(peer_world_alone)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// [stream] Attaching builds the stream's fields along the path; in play the
+// ball is kicked whenever it slows in the stream (as a player does), its
+// fields' particle streams running, and a game that ends is replaced
+// outside the timing.
+void stream_effects() {
+  static const bool added = (add_named_particle_effects(&host().textures), true);
+  (void)added;
+}
+
+void attach_stream(benchmark::State& state) {
+  host();
+  stream_effects();
+  for (auto _ : state) {
+    auto game = std::make_unique<cStreamGame>();
+    benchmark::DoNotOptimize(game->ball);
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(attach_stream)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void stream_in_play(benchmark::State& state) {
+  demo_host& h = host();
+  stream_effects();
+  auto game = std::make_unique<cStreamGame>();
+  for (auto _ : state) {
+    if (game->state != cStreamGame::k_travel || game->ball == nullptr) {
+      state.PauseTiming();
+      game = std::make_unique<cStreamGame>();
+      state.ResumeTiming();
+    }
+    cStreamBall& ball = *game->ball;
+    const bool slow = ball.stream_count > 0 && ball.vel_x * ball.vel_x + ball.vel_y * ball.vel_y < 0.25f;
+    float r[4];
+    ball.screen_rect(r);
+    game->mouse_move(int((r[0] + r[2]) * 0.5f), int((r[1] + r[3]) * 0.5f));
+    if (slow && !ball.pressing) game->button_down(game->mouse_x, game->mouse_y, 1);
+    else if (ball.pressing) game->button_up(game->mouse_x, game->mouse_y, 1);
+    game->tick();
+    game->draw(&h.graph);
+    state.counters["particles"] = double(game->world->particles->live_count());
+    h.graph.clear_records();
+  }
+}
+BENCHMARK(stream_in_play)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Fuzz target for the arcade preset and animation loaders: the input is the
-// text of a preset INI file, loaded as the jump pad's preset and as loose
-// animation sections; the animations are then played (with a stand-in image,
+// text of a preset INI file, loaded as the jump pad's and the stream ball's
+// presets and as loose animation sections; the animations are then played (with a stand-in image,
 // so the cursor moves) and the pad throws, wobbles and draws for a while.
 // Whatever the text, the cursor stays inside its animation and nothing traps.
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include "arcade/image_cache.h"
 #include "arcade/jumpad.h"
 #include "arcade/preset.h"
+#include "arcade/stream_units.h"
 #include "effects/draw_services.h"
 #include "effects/image_services.h"
 #include "engine_library/formats/ini_reader.h"
@@ -129,6 +130,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pad.tick();
     check(pad.wobble_ms >= 0);
     pad.draw();
+  }
+
+  // The stream ball with this text as its preset: kicked in a stream, then
+  // falling outside it, drawn with its glow.
+  cBallPreset* ball_preset = presets.get_or_create<cBallPreset>(k_ball_preset_name, file, &images);
+  check(ball_preset != nullptr && presets.count() == 2);
+  cBallPreset ball_played = *ball_preset;
+  ball_played.anim.image = stand_in;
+  cStreamBall ball;
+  cProto ball_proto(1031);
+  ball.bind(nullptr, &ball_proto);
+  ball.preset = &ball_played;
+  ball.start();
+  cStreamField field;
+  field.dir_x = 0.6f;
+  field.dir_y = -0.8f;
+  for (int i = 0; i < 100; ++i) {
+    if (i < 50) ball.on_collide(&field);
+    ball.on_input(7, i % 10 == 0, 0);
+    ball.hovered = true;
+    ball.tick();
+    ball.post_step();
+    check(ball.pulse_ms < 500 && ball.glow_alpha() >= 0 && ball.glow_alpha() <= 128);
+    ball.draw();
   }
   graph.clear_records();
   g_port_renderer = nullptr;

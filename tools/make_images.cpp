@@ -4,10 +4,12 @@
 // image loader (the jump pad's preset beside its sheets with the INI reader).
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/image/image.h"
 #include "platform/log.h"
+#include "tools/lib/demo_game_stream.h"
 #include "tools/lib/demo_images.h"
 
 int main(int argc, char** argv) {
@@ -28,15 +30,18 @@ int main(int argc, char** argv) {
     }
     bytes += file.bytes.size();
   }
-  // The jump pad's preset, read back as the pad reads it.
-  const tools::s_generated_file preset = tools::jumpad_preset_file();
-  if (!tools::write_generated_files(argv[1], {preset})) return 1;
-  const std::string preset_path = std::string(argv[1]) + "/" + preset.path;
-  if (ini_read_string(preset_path.c_str(), "idle", "name", nullptr, 127) != ini_found) {
-    platform::log_line("TOOLS", "%s: the engine cannot read what was written", preset_path.c_str());
-    return 1;
+  // The presets, read back as their units read them.
+  const std::pair<tools::s_generated_file, const char*> presets[] = {{tools::jumpad_preset_file(), "idle"},
+                                                                     {tools::stream_ball_preset_file(), "main"}};
+  for (const auto& [preset, section] : presets) {
+    if (!tools::write_generated_files(argv[1], {preset})) return 1;
+    const std::string preset_path = std::string(argv[1]) + "/" + preset.path;
+    if (ini_read_string(preset_path.c_str(), section, "name", nullptr, 127) != ini_found) {
+      platform::log_line("TOOLS", "%s: the engine cannot read what was written", preset_path.c_str());
+      return 1;
+    }
   }
   platform::write_stdout("make_images: " + std::to_string(files.size()) + " images (" + std::to_string(bytes) +
-                         " bytes) and the jump pad's preset written below " + argv[1] + "\n");
+                         " bytes) and the jump pad's and the stream ball's presets written below " + argv[1] + "\n");
   return 0;
 }

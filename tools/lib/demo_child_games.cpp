@@ -12,6 +12,7 @@
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
+#include "tools/lib/demo_game_stream.h"
 #include "tools/lib/demo_game_tiles.h"
 
 namespace tools {
@@ -54,6 +55,8 @@ const std::vector<s_demo_child_game>& demo_child_games() {
               &fishing_game_paths),
         // Level 15's inlay puzzle, opened from a mosaic box.
         board(15, k_inlay_game, "inlay_box", 80, &paint_inlay_opener, &add_inlay_game_files, &inlay_game_paths),
+        // Level 18's stream game, opened from a glass float in a bowl of water.
+        board(18, k_stream_game, "float_bowl", 80, &paint_stream_opener, &add_stream_game_files, &stream_game_paths),
     };
     {
       // Level 7's jigsaw: its pieces and file come with the other jigsaws (demo_levels.cpp).

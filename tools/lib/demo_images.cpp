@@ -8,6 +8,7 @@
 #include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "tools/lib/alpha_mask.h"
+#include "tools/lib/demo_game_stream.h"
 #include "tools/lib/gif_writer.h"
 #include "tools/lib/jpeg_writer.h"
 #include "tools/lib/tga_writer.h"
@@ -54,7 +55,8 @@ bool add_jpeg_with_mask(generated_files* out, const std::string& path, const s_c
 bool make_demo_images(generated_files* out) {
   out->clear();
   return add_menu_art(out) && add_cursor_art(out) && add_particle_art(out) && add_screen_art(out) &&
-         add_arcade_art(out) && add_jumpad_art(out);
+         add_arcade_art(out) && add_jumpad_art(out) &&
+         add_stream_art(out);
 }
 
 bool write_generated_files(const std::string& data_folder, const generated_files& files) {
