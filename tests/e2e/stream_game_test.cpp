@@ -62,7 +62,7 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
   cStreamGame& play = *g;  // the game's state, beside the scene's own
   ASSERT_NE(g->ball, nullptr);
   ASSERT_NE(g->button, nullptr);
-  e_gui::t_s_obj* reward = node("crown_star");
+  e_gui::t_s_obj* reward = node("crown_pearl");
   ASSERT_NE(reward, nullptr);
   EXPECT_EQ(reward->visible, 0) << "the reward waits for the game";
   EXPECT_GT(g->world->instances.count(), 0u);
@@ -128,7 +128,7 @@ TEST_F(stream_game_flow, TheTimeRunningOutWinsTheGameToo) {
   EXPECT_EQ(g->ball->done, 0);
   ASSERT_TRUE(step_until([&] { return stream() == nullptr || stream()->visible == 0; }, 300));
   env->step(60);
-  EXPECT_EQ(node("crown_star")->visible, 1);
+  EXPECT_EQ(node("crown_pearl")->visible, 1);
   EXPECT_TRUE(no_error_lines(log));
 }
 
