@@ -393,7 +393,6 @@ void traveller(s_xml_out& x, const s_plan& p) {
   from.y = feet;
   from.scale_x = p.walks_right ? size : -size;
   from.scale_y = size;
-  if (indoors(p.place)) from.colour = p.tint;
   s_key to = from;
   to.frame = p.last;
   to.x = p.walks_right ? start + travel : start - travel;
