@@ -156,7 +156,7 @@ class slide_capture : public ::testing::Test {
 
   // The current state drawn with the named objects hidden (their inheriting
   // subtrees with them); no time passes.
-  frame capture(std::initializer_list<const char*> hidden = {}) {
+  frame capture(const std::vector<const char*>& hidden = {}) {
     set_visibility(hidden, "0");
     lend_host_colour();
     widget.update(0);
@@ -172,8 +172,13 @@ class slide_capture : public ::testing::Test {
   }
 
   drawn_region drawn_by(const char* id) { return region_between(capture(), capture({id})); }
+  // The same over the cleared frame: the painted room behind the traveller
+  // (planks, rug, its gold rim) would cut its silhouette differently at each place.
+  drawn_region drawn_over_black(const char* id) {
+    return region_between(capture({"sky", "place"}), capture({"sky", "place", id}));
+  }
 
-  void set_visibility(std::initializer_list<const char*> ids, const char* value) {
+  void set_visibility(const std::vector<const char*>& ids, const char* value) {
     for (const char* id : ids) {
       e_slide_show::SceneObject* object = widget.root().find_object(id);
       ASSERT_NE(object, nullptr) << id;
@@ -198,12 +203,12 @@ void expect_walker_inside_quad(const drawn_region& walker, double x) {
 
 TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   run_to(k_start_frame);
-  const drawn_region start = drawn_by("walker");
+  const drawn_region start = drawn_over_black("walker");
   ASSERT_GT(start.count, 300) << "the walker is not drawn at the start";
   expect_walker_inside_quad(start, walker_x(k_start_frame));
 
   run_to(k_middle_frame);
-  const drawn_region middle = drawn_by("walker");
+  const drawn_region middle = drawn_over_black("walker");
   expect_walker_inside_quad(middle, walker_x(k_middle_frame));
   const double middle_shift = k_px_per_frame * (k_middle_frame - k_start_frame);  // 280
   EXPECT_NEAR(middle.left - start.left, middle_shift, 2);
@@ -215,7 +220,7 @@ TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   EXPECT_LT(same_cell, start.count / 10);
 
   run_to(k_stepped_frame);
-  const drawn_region stepped = drawn_by("walker");
+  const drawn_region stepped = drawn_over_black("walker");
   expect_walker_inside_quad(stepped, walker_x(k_stepped_frame));
   // Cell 3 put where cell 0 was: a different silhouette.
   const int other_cell =
@@ -223,7 +228,7 @@ TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   EXPECT_GT(other_cell, 3 * same_cell + start.count / 10);
 
   run_to(k_end_frame);
-  const drawn_region end = drawn_by("walker");
+  const drawn_region end = drawn_over_black("walker");
   expect_walker_inside_quad(end, walker_x(k_end_frame));
   const double end_shift = k_px_per_frame * (k_end_frame - k_start_frame);  // 504
   EXPECT_NEAR(end.left - start.left, end_shift, 2);
@@ -267,7 +272,7 @@ TEST_F(slide_capture, HalfTransparentHostColourHalvesWhatInheritingObjectsDraw) 
   // Everything but the walker and the revealed picture is hidden, so both
   // draw over the cleared black frame: a host alpha of 128 must scale every
   // channel by 128 / 255.
-  const std::initializer_list<const char*> others = {"sky", "place", "pin", "sparkle_start", "caption"};
+  const std::vector<const char*> others = {"sky", "place", "pin", "sparkle_start", "caption"};
   const frame opaque = capture(others);
   host[3] = 128;
   const frame half = capture(others);

@@ -410,7 +410,7 @@ s_canvas place_parlour() {
   window_hole(c, 580, 120, 740, 320);
   pot_plant(c, 110, 450, 40);
   pot_plant(c, 690, 450, 40);
-  paint_cut_out(c, 702, 6000, 18.0f, 8.0f);
+  paint_cut_out(c, 702, 3500, 12.0f, 6.0f);
   return c;
 }
 
@@ -443,7 +443,7 @@ s_canvas place_workshop() {
     soft_disc(c, x, y, random.range(2, 5), {230, 200, 140, 255}, 2);
   }
   for (int i = 0; i < 90; ++i) soft_disc(c, random.range(0, 800), random.range(480, 600), random.range(1, 3), {220, 190, 130, 200}, 1.5f);
-  paint_cut_out(c, 714, 6000, 18.0f, 8.0f);
+  paint_cut_out(c, 714, 2500, 10.0f, 5.0f);  // fine strokes: the tools keep their edges
   return c;
 }
 

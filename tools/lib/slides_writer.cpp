@@ -209,7 +209,8 @@ s_plan plan_for(int index) {
   p.last = p.seconds * 10;
   p.sun_left = index % 2 == 1;
   p.walks_right = (index % 4) < 2;
-  p.tint = land_tint(p.sky);
+  // A room at night is lamplit: dimmer and warmer, never the blue of the night outside.
+  p.tint = indoors(p.place) && p.sky == e_sky::night ? s_colour{196, 172, 160, 255} : land_tint(p.sky);
   p.has_logo = index == 1 || index == slide_count;
   return p;
 }
