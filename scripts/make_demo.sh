@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds the generated demo content in demo/data with the programs in tools/:
 # images, the levels (jigsaw pictures and pieces, hidden-object scenes and items,
-# level files, the scripts' table data/menu/levels/hidden_levels.py), text table,
+# level files, the scripts' table data/menu/levels/hidden_levels.py), the text
+# tables (English in data/, Russian with its own copy of the fonts in loc/russian),
 # story slides (with their art, and the localised emblem in demo/loc), the arcade maps
 # from demo/src/arcade (with their wall files), and fonts and
 # sounds when their makers are built. The level modules (level_N.py, hidden_game.py),
@@ -20,7 +21,12 @@ cmake --build "$build" --target "${targets[@]}" -j4
 "$build/tools/make_images" "$top/demo/data"
 "$build/tools/make_levels" "$top/demo/data"
 "$build/tools/make_texts" "$top/demo/src/texts.txt" "$top/demo/data/texts.txt"
+# The Russian table and the fonts a language.ini naming "russian" reads from loc/.
+"$build/tools/make_texts" "$top/demo/src/texts_russian.txt" "$top/demo/loc/russian/texts.txt"
 "$build/tools/make_slides" "$top/demo"
 "$build/tools/make_maps" "$top/demo/src" "$top/demo/data"
-if [ -x "$build/tools/make_fonts" ]; then "$build/tools/make_fonts" "$top/demo/data/fonts"; fi
+if [ -x "$build/tools/make_fonts" ]; then
+  "$build/tools/make_fonts" "$top/demo/data/fonts"
+  "$build/tools/make_fonts" "$top/demo/loc/russian/fonts"
+fi
 if [ -x "$build/tools/make_sounds" ]; then "$build/tools/make_sounds" "$top/demo/data/sound"; fi

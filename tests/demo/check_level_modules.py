@@ -1,6 +1,8 @@
 """Checks the demo's level modules: each data/menu/levels/level_N.py (N 1..20)
 compiles as Python 3, imports nothing but api_game, game_1 and the shared
-hidden_game, sets its own goal in on_create, names only text keys of
+hidden_game, sets its own goal once the level has faded in (not in on_create:
+the level opens under the closing story slide, where the goal balloon would
+show through), names only text keys of
 demo/src/texts.txt, sounds and images that exist and objects its level file
 has; and its callbacks, driven with the events a level sees, call api_game and
 game_1 only with the argument types their functions parse. A hidden-object
@@ -382,10 +384,15 @@ def check(demo, level, texts):
     if "on_create" not in namespace:
         raise Failure("no on_create")
     namespace["on_create"]()
-    if ("set_goal", f"goal_{level}") not in calls:
-        raise Failure(f"on_create does not set goal_{level}")
-    if not any(c[0] == "fade_off" for c in calls):
+    if any(c[0] == "set_goal" for c in calls):
+        raise Failure("on_create sets a goal: its balloon opens over the closing slide")
+    if not any(c[0] == "fade_off" and c[2] == "intro" for c in calls):
         raise Failure("on_create does not fade the level in")
+    if "on_fade_event" not in namespace:
+        raise Failure("no on_fade_event to tell the goal after the fade-in")
+    namespace["on_fade_event"](0, "intro")
+    if ("set_goal", f"goal_{level}") not in calls:
+        raise Failure(f"the end of the intro fade does not set goal_{level}")
     events = [("on_fade_event", (0, "intro")), ("on_fade_event", (1, "outro"))]
     for button in ("btn_goals", "btn_help", "btn_skip", "btn_menu", "btn_goals", "btn_goals"):
         events.append(("on_event", (button, 7, 0)))

@@ -320,8 +320,17 @@ TEST(DemoLevels, JigsawLevelsAndTheAttachedJigsawHavePiecesThatCoverTheirBoardOn
     };
     std::vector<piece> pieces;
     quad_box board{};
+    // A jigsaw has no object panel: something of its own must fill the level
+    // screen's bar window there (258..542 x 550..600), or it shows an empty frame.
+    bool bar_window_filled = false;
     for (const s_xml_node* child = document.first_child(root); child; child = document.next_sibling(child)) {
       if (child->text() == "board") board = parse_box(child->attribute("rect"));
+      if (child->name() == "sprite") {
+        const quad_box b = parse_box(child->attribute("rect"));
+        if (child->text() != "table" && b.left <= 258 && b.right >= 542 && b.top <= 550 && b.bottom >= 600 &&
+            load_image(std::string(child->attribute("img"))) != nullptr)
+          bar_window_filled = true;
+      }
       if (child->name() != "puzzle_piece") continue;
       piece p{parse_box(child->attribute("rect")), parse_box(child->attribute("rect_must")),
               load_image(std::string(child->attribute("img")))};
@@ -339,6 +348,7 @@ TEST(DemoLevels, JigsawLevelsAndTheAttachedJigsawHavePiecesThatCoverTheirBoardOn
       EXPECT_GE(dx * dx + dy * dy, 100.0f) << "a piece must not start in place";
       pieces.push_back(std::move(p));
     }
+    EXPECT_EQ(bar_window_filled, !child) << "the bar's middle window on a jigsaw level";
     EXPECT_GE(pieces.size(), size_t{4});
     EXPECT_LE(pieces.size(), size_t{12});
     if (n == 1) {

@@ -159,6 +159,7 @@ class game_fixture : public ::testing::Test {
                                        });
                                      });
     velmora_test::write_demo_data(*env);
+    if (extra_content) extra_content(*env);
     if (without_splash) {
       for (const auto& entry : std::filesystem::directory_iterator(env->content_folder() / "data" / "splash")) {
         if (entry.path().extension() == ".jpg") std::filesystem::remove(entry.path());
@@ -353,6 +354,8 @@ class game_fixture : public ::testing::Test {
   }
 
   std::unique_ptr<test_env> env;
+  // Writes more files into the test game before it starts (a language.ini, say).
+  std::function<void(test_env&)> extra_content;
 };
 
 inline void expect_same_quad(const s_corner_quad& a, const s_corner_quad& b, const std::string& what) {

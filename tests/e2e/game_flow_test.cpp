@@ -87,7 +87,12 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
   s_menu_game_interface* level = wait_for_level(400);
   ASSERT_NE(level, nullptr) << current_name();
   EXPECT_EQ(level->level_scene->name, "level_1");
-  EXPECT_EQ(level->balloon_shown, 1);
+  // The slide ended by itself, so the level opened under it as it closes:
+  // the owl keeps its balloon back until the level has faded in.
+  EXPECT_NE(e_gui::t_s_obj::find_child(env->root(), "slideshow_menu"), nullptr);
+  EXPECT_EQ(level->balloon_shown, 0);
+  ASSERT_TRUE(step_until([&] { return level->balloon_shown == 1; }, 400));
+  EXPECT_EQ(e_gui::t_s_obj::find_child(env->root(), "slideshow_menu"), nullptr);
   EXPECT_EQ(level->goal_text, get_text("goal_1"));
   EXPECT_FALSE(level->goal_text.empty());
   // The owl tells it in its balloon, laid out in the balloon's width.

@@ -3,14 +3,15 @@
 // host colour, marks the tree dirty and updates it; the frame draws it). The
 // expected places come from scene_13.xml's keys by hand, with ftl 0.1 s, so
 // frame f of the slide is f * 10 steps:
-// - walk_path goes from x 121 to x 761 over frames 0..80 at y 524, scale 1.15:
-//   8 px a frame. Its child, the walker, is a 48 x 64 cell centred at 24, 64:
-//   drawn over x-27.6..x+27.6 and y 450.4..524.
+// - walk_path goes from x 41 to x 601 over frames 0..80 at y 554, scale 1.1:
+//   7 px a frame. Its child, the walker, is a 48 x 64 cell centred at 24, 64:
+//   drawn over x-26.4..x+26.4 and y 483.6..554.
 // - The walker's sheet loops over 8 frames: cells 0 to 7 over frames 0..7,
 //   then 7 held. At loop frame 0.5 the cell is 0, at 3.5 it is 3.
 // - caption fades in over frames 0..10 and out over 72..80; its chapter text
-//   sits at y 16 in an 800 x 28 quad once frame 10 is past.
-// - picture (240 x 180 at 520, 130) is fully revealed from frame 25 on.
+//   sits at y 14 and its story line at y 44, each in an 800 x 28 quad, once
+//   frame 10 is past.
+// - picture (the map, 240 x 180 at 280, 110) is fully revealed from frame 25 on.
 // An object's own pixels are found as the difference between the frame and the
 // same state drawn with that object hidden.
 #include <gtest/gtest.h>
@@ -100,23 +101,23 @@ int silhouette_mismatch(const drawn_region& a, const drawn_region& b, int dx) {
 
 // Keyed values of scene_13.xml (see the file comment).
 constexpr int k_steps_per_frame = 10;  // ftl 0.1 s over 10 ms steps
-constexpr double k_walk_from_x = 121.0;
-constexpr double k_walk_to_x = 761.0;
+constexpr double k_walk_from_x = 41.0;
+constexpr double k_walk_to_x = 601.0;
 constexpr double k_walk_frames = 80.0;
-constexpr double k_walk_y = 524.0;
-constexpr double k_walker_scale = 1.15;
+constexpr double k_walk_y = 554.0;
+constexpr double k_walker_scale = 1.1;
 constexpr double k_walker_centre_x = 24.0, k_walker_centre_y = 64.0;
 constexpr double k_walker_w = 48.0, k_walker_h = 64.0;
-constexpr double k_px_per_frame = (k_walk_to_x - k_walk_from_x) / k_walk_frames;  // 8
+constexpr double k_px_per_frame = (k_walk_to_x - k_walk_from_x) / k_walk_frames;  // 7
 
 double walker_x(double slide_frame) { return k_walk_from_x + k_px_per_frame * slide_frame; }
 int steps_at(double slide_frame) { return static_cast<int>(std::lround(slide_frame * k_steps_per_frame)); }
 
 // Loop frame 0.5 shows cell 0 (the walk cycle lasts 8 frames).
-constexpr double k_start_frame = 0.5;     // walker at 125, cell 0
-constexpr double k_middle_frame = 40.5;   // walker at 445, cell 0
-constexpr double k_stepped_frame = 43.5;  // walker at 469, cell 3
-constexpr double k_end_frame = 72.5;      // walker at 701, cell 0
+constexpr double k_start_frame = 0.5;     // walker at 44.5, cell 0
+constexpr double k_middle_frame = 40.5;   // walker at 324.5, cell 0
+constexpr double k_stepped_frame = 43.5;  // walker at 345.5, cell 3
+constexpr double k_end_frame = 72.5;      // walker at 548.5, cell 0
 
 class slide_capture : public ::testing::Test {
  protected:
@@ -155,7 +156,7 @@ class slide_capture : public ::testing::Test {
 
   // The current state drawn with the named objects hidden (their inheriting
   // subtrees with them); no time passes.
-  frame capture(std::initializer_list<const char*> hidden = {}) {
+  frame capture(const std::vector<const char*>& hidden = {}) {
     set_visibility(hidden, "0");
     lend_host_colour();
     widget.update(0);
@@ -171,8 +172,13 @@ class slide_capture : public ::testing::Test {
   }
 
   drawn_region drawn_by(const char* id) { return region_between(capture(), capture({id})); }
+  // The same over the cleared frame: the painted room behind the traveller
+  // (planks, rug, its gold rim) would cut its silhouette differently at each place.
+  drawn_region drawn_over_black(const char* id) {
+    return region_between(capture({"sky", "place"}), capture({"sky", "place", id}));
+  }
 
-  void set_visibility(std::initializer_list<const char*> ids, const char* value) {
+  void set_visibility(const std::vector<const char*>& ids, const char* value) {
     for (const char* id : ids) {
       e_slide_show::SceneObject* object = widget.root().find_object(id);
       ASSERT_NE(object, nullptr) << id;
@@ -197,14 +203,14 @@ void expect_walker_inside_quad(const drawn_region& walker, double x) {
 
 TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   run_to(k_start_frame);
-  const drawn_region start = drawn_by("walker");
+  const drawn_region start = drawn_over_black("walker");
   ASSERT_GT(start.count, 300) << "the walker is not drawn at the start";
   expect_walker_inside_quad(start, walker_x(k_start_frame));
 
   run_to(k_middle_frame);
-  const drawn_region middle = drawn_by("walker");
+  const drawn_region middle = drawn_over_black("walker");
   expect_walker_inside_quad(middle, walker_x(k_middle_frame));
-  const double middle_shift = k_px_per_frame * (k_middle_frame - k_start_frame);  // 320
+  const double middle_shift = k_px_per_frame * (k_middle_frame - k_start_frame);  // 280
   EXPECT_NEAR(middle.left - start.left, middle_shift, 2);
   EXPECT_NEAR(middle.right - start.right, middle_shift, 2);
   EXPECT_NEAR(middle.top, start.top, 1);
@@ -214,7 +220,7 @@ TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   EXPECT_LT(same_cell, start.count / 10);
 
   run_to(k_stepped_frame);
-  const drawn_region stepped = drawn_by("walker");
+  const drawn_region stepped = drawn_over_black("walker");
   expect_walker_inside_quad(stepped, walker_x(k_stepped_frame));
   // Cell 3 put where cell 0 was: a different silhouette.
   const int other_cell =
@@ -222,9 +228,9 @@ TEST_F(slide_capture, WalkerMovesByTheKeyedDistanceAndItsCellSteps) {
   EXPECT_GT(other_cell, 3 * same_cell + start.count / 10);
 
   run_to(k_end_frame);
-  const drawn_region end = drawn_by("walker");
+  const drawn_region end = drawn_over_black("walker");
   expect_walker_inside_quad(end, walker_x(k_end_frame));
-  const double end_shift = k_px_per_frame * (k_end_frame - k_start_frame);  // 576
+  const double end_shift = k_px_per_frame * (k_end_frame - k_start_frame);  // 504
   EXPECT_NEAR(end.left - start.left, end_shift, 2);
   EXPECT_NEAR(end.right - start.right, end_shift, 2);
   EXPECT_LT(silhouette_mismatch(start, end, static_cast<int>(end_shift)), start.count / 10);
@@ -247,7 +253,7 @@ TEST_F(slide_capture, CaptionTextShowsInItsQuadOnceFadedIn) {
     const char* id;
     int top;  // keyed y once frame 10 is past; the quad is 28 high
   };
-  const text_case texts[] = {{"chapter", 16}, {"story", 50}, {"story_ru", 76}};
+  const text_case texts[] = {{"chapter", 14}, {"story", 44}};
   for (double at : {k_middle_frame, k_end_frame}) {
     run_to(at);
     for (const text_case& t : texts) {
@@ -266,8 +272,7 @@ TEST_F(slide_capture, HalfTransparentHostColourHalvesWhatInheritingObjectsDraw) 
   // Everything but the walker and the revealed picture is hidden, so both
   // draw over the cleared black frame: a host alpha of 128 must scale every
   // channel by 128 / 255.
-  const std::initializer_list<const char*> others = {"sky",        "cloud",   "hills_far",     "house",  "tree",
-                                                     "hills_near", "lantern", "sparkle_start", "caption"};
+  const std::vector<const char*> others = {"sky", "place", "pin", "sparkle_start", "caption"};
   const frame opaque = capture(others);
   host[3] = 128;
   const frame half = capture(others);

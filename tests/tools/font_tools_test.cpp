@@ -1,7 +1,9 @@
 // The bitmap-font maker against the engine's own readers: every generated font
 // loads through the font cache with a glyph of its own for each covered code,
 // its image decodes with the TGA decoder, keeps texel (0, 0) clear and has all
-// its ink inside the glyph rectangles; the committed demo fonts are reproduced.
+// its ink inside the glyph rectangles, white letters in a dark halo that keeps
+// them readable on a light picture; the committed demo fonts are reproduced,
+// in data/fonts and in the Russian folder a language.ini would pick.
 #include "tools/lib/font_maker.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +76,14 @@ TEST_F(FontTools, GeneratedFontsLoadThroughTheEngineWithEveryGlyph) {
     ASSERT_EQ(font->texture->height, image.height);
     EXPECT_EQ(image.pixels[3], 0) << "texel (0, 0) is sampled by the space and newline glyphs";
 
-    // The line is as tall as every glyph cell, split evenly around the line
-    // position the layout centres quads on.
+    // The line is as tall as the face's cell, split evenly around the line
+    // position the layout centres quads on; each quad adds its halo above and
+    // below, so the halo overlaps the lines around it and never moves a line.
     const float cell = font->ascent + font->descent;
     EXPECT_FLOAT_EQ(font->ascent, font->descent);
     EXPECT_GE(cell, static_cast<float>(demo.pixel_size));
+    ASSERT_GT(demo.halo, 0);
+    const float halo = static_cast<float>(demo.halo);
 
     std::vector<bool> inside(size_t(image.width) * image.height, false);
     for (int code : tools::font_maker_codes()) {
@@ -86,7 +91,7 @@ TEST_F(FontTools, GeneratedFontsLoadThroughTheEngineWithEveryGlyph) {
       ASSERT_NE(g, nullptr);
       ASSERT_EQ(g->code, code);
       if (code == 32) continue;  // the reader sets its own space glyph
-      EXPECT_FLOAT_EQ(g->quad_height, cell) << code;
+      EXPECT_FLOAT_EQ(g->quad_height, cell + 2 * halo) << code;
       // Pen movement: left offset + advance + right offset = the advance.
       EXPECT_FLOAT_EQ(g->left_offset + g->right_offset, 0.0f) << code;
       EXPECT_GT(g->advance, 0.0f) << code;
@@ -95,22 +100,30 @@ TEST_F(FontTools, GeneratedFontsLoadThroughTheEngineWithEveryGlyph) {
       const int right = static_cast<int>(std::lround(g->right_u * image.width));
       const int bottom = static_cast<int>(std::lround(g->bottom_v * image.height));
       ASSERT_TRUE(left >= 1 && top >= 1 && right <= image.width && bottom <= image.height) << code;
-      int ink = 0;
+      // Ink: white letter texels, each with dark halo texels; the halo ring
+      // (the rectangle's outer halo-wide border) holds no white.
+      int white = 0, dark = 0;
       for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
           EXPECT_FALSE(inside[size_t(y) * image.width + x]) << "rectangles overlap at code " << code;
           inside[size_t(y) * image.width + x] = true;
-          ink += image.pixels[(size_t(y) * image.width + x) * 4 + 3];
+          const uint8_t* p = image.pixels + (size_t(y) * image.width + x) * 4;
+          // Thin strokes of the small face never cover a texel fully.
+          if (p[3] > 40 && p[0] > 128) ++white;
+          if (p[3] > 40 && p[0] < 80) ++dark;
+          const bool ring = x < left + demo.halo || x >= right - demo.halo || y < top + demo.halo || y >= bottom - demo.halo;
+          if (ring) {
+            EXPECT_FALSE(p[3] > 128 && p[0] > 200) << "a letter texel in the halo's margin, code " << code;
+          }
         }
       }
-      EXPECT_GT(ink, 0) << "no ink for code " << code;
+      EXPECT_GT(white, 0) << "no letter for code " << code;
+      EXPECT_GT(dark, 0) << "no halo for code " << code;
     }
-    // White everywhere, coverage only inside the rectangles.
+    // Nothing outside the rectangles.
     for (size_t i = 0; i < inside.size(); ++i) {
-      const uint8_t* p = image.pixels + i * 4;
-      ASSERT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255) << i;
       if (!inside[i]) {
-        ASSERT_EQ(p[3], 0) << "ink outside the glyphs at texel " << i;
+        ASSERT_EQ(image.pixels[i * 4 + 3], 0) << "ink outside the glyphs at texel " << i;
       }
     }
   }
@@ -118,13 +131,16 @@ TEST_F(FontTools, GeneratedFontsLoadThroughTheEngineWithEveryGlyph) {
 
 TEST_F(FontTools, CommittedDemoFontsAreReproduced) {
   ASSERT_TRUE(tools::write_demo_fonts(tools::k_dejavu_folder, dir.path().string()));
-  const std::filesystem::path committed = std::filesystem::path(VELMORA_SOURCE_DIR) / "demo" / "data" / "fonts";
-  for (const tools::demo_font& demo : tools::demo_fonts()) {
-    for (const char* extension : {".xml", ".tga"}) {
-      const std::string file = std::string(demo.base_name) + extension;
-      const std::string made = read_bytes(dir.path() / file);
-      ASSERT_FALSE(made.empty()) << file;
-      EXPECT_TRUE(made == read_bytes(committed / file)) << file << " differs from demo/data/fonts: run make_fonts";
+  const std::filesystem::path demo_folder = std::filesystem::path(VELMORA_SOURCE_DIR) / "demo";
+  for (const char* folder : {"data/fonts", "loc/russian/fonts"}) {
+    for (const tools::demo_font& demo : tools::demo_fonts()) {
+      for (const char* extension : {".xml", ".tga"}) {
+        const std::string file = std::string(demo.base_name) + extension;
+        const std::string made = read_bytes(dir.path() / file);
+        ASSERT_FALSE(made.empty()) << file;
+        EXPECT_TRUE(made == read_bytes(demo_folder / folder / file))
+            << folder << "/" << file << " differs: run scripts/make_demo.sh";
+      }
     }
   }
 }

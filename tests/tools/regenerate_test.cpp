@@ -1,10 +1,12 @@
 // The committed demo content is what the tools make: the images and the story
 // slides regenerate in a temporary folder to the same bytes (a JPEG from another
 // libjpeg build may differ in its bytes, so it must at least decode to nearly
-// the same picture), the text table regenerates from its source, and every
-// committed image loads through the engine and fits the widget that uses it.
+// the same picture), both text tables regenerate from their sources and hold
+// the same keys, and every committed image loads through the engine and fits
+// the widget that uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,22 +143,44 @@ TEST(DemoContent, NoCommittedImageIsLeftOverFromOlderArt) {
       if (!entry.is_regular_file()) continue;
       const std::string relative = fs::relative(entry.path(), game_folder).generic_string();
       if (relative == "data/splash/param.ini") continue;  // written by hand
+      // A language's own text table and fonts: made by make_texts and make_fonts.
+      if (relative == "loc/russian/texts.txt" || relative.rfind("loc/russian/fonts/", 0) == 0) continue;
       EXPECT_TRUE(made.count(relative)) << relative << " is not made by make_images, make_levels or make_slides";
     }
   }
 }
 
-TEST(DemoContent, TextTableRegeneratesAndTitlesTheWindow) {
-  const std::string source = read_all(fs::path(VELMORA_SOURCE_DIR) / "demo" / "src" / "texts.txt");
-  std::string bytes;
-  std::vector<std::string> keys;
-  ASSERT_TRUE(tools::build_text_table(source, "demo/src/texts.txt", &bytes, &keys));
-  EXPECT_EQ(bytes, read_all(data_folder / "texts.txt")) << "run scripts/make_demo.sh";
-
-  s_text_table table;
-  ASSERT_TRUE(table.load((data_folder / "texts.txt").string().c_str()));
-  EXPECT_EQ(table.size(), keys.size());
-  EXPECT_EQ(table.text("game_title"), L"Velmora");
+TEST(DemoContent, TextTablesRegenerateHoldTheSameKeysAndTitleTheWindow) {
+  struct language {
+    const char* source;  // below demo/src
+    fs::path table;
+    const wchar_t* level_up;  // the banner's text, in its language
+  };
+  const language languages[] = {
+      {"texts.txt", data_folder / "texts.txt", L"Level complete!"},
+      {"texts_russian.txt", game_folder / "loc" / tools::slide_language / "texts.txt", L"Уровень пройден!"},
+  };
+  std::vector<std::vector<std::string>> key_lists;
+  for (const language& l : languages) {
+    SCOPED_TRACE(l.source);
+    const std::string source = read_all(fs::path(VELMORA_SOURCE_DIR) / "demo" / "src" / l.source);
+    std::string bytes;
+    std::vector<std::string> keys;
+    ASSERT_TRUE(tools::build_text_table(source, l.source, &bytes, &keys));
+    EXPECT_EQ(bytes, read_all(l.table)) << "run scripts/make_demo.sh";
+    s_text_table table;
+    ASSERT_TRUE(table.load(l.table.string().c_str()));
+    EXPECT_EQ(table.size(), keys.size());
+    EXPECT_EQ(table.text("game_title"), L"Velmora");
+    EXPECT_EQ(table.text("level_up0"), l.level_up);
+    std::sort(keys.begin(), keys.end());
+    key_lists.push_back(keys);
+  }
+  // A key only one language has shows nothing (or the wrong language) in the other.
+  std::vector<std::string> only_one;
+  std::set_symmetric_difference(key_lists[0].begin(), key_lists[0].end(), key_lists[1].begin(), key_lists[1].end(),
+                                std::back_inserter(only_one));
+  EXPECT_TRUE(only_one.empty()) << only_one.size() << " keys in one language only, the first " << only_one.front();
 }
 
 TEST(DemoContent, EveryImageLoadsAndFitsItsUse) {

@@ -5,9 +5,12 @@
 // below them; and the set of slides shows what the demo promises (4 to 8 s each,
 // sprite-sheet cells, a clipped reveal, a sparkle started by a controller, texts
 // in both fonts, a fading group, a looping child under a root that plays once,
-// the emblem whose path the language swaps).
+// the emblem whose path the language swaps, one line of the story in the text
+// table's language, the places of the levels, nothing under the caption band
+// or behind the framed map).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -357,8 +360,9 @@ double root_seconds(const s_slide_facts& slide) {
 }
 
 TEST(DemoSlides, EveryFileReadsBackInTheSlideFormat) {
-  s_text_table table;
+  s_text_table table, russian;
   ASSERT_TRUE(table.load((game_folder / "data" / "texts.txt").string().c_str()));
+  ASSERT_TRUE(russian.load((game_folder / "loc" / tools::slide_language / "texts.txt").string().c_str()));
   for (int i = 1; i <= tools::slide_count; ++i) {
     SCOPED_TRACE(i);
     const s_slide_facts slide = check_slide(i);
@@ -372,6 +376,7 @@ TEST(DemoSlides, EveryFileReadsBackInTheSlideFormat) {
     for (const s_object_facts& o : slide.objects) {
       if (!o.text.empty()) {
         EXPECT_NE(table.find(o.text.c_str()), nullptr) << "no text " << o.text;
+        EXPECT_NE(russian.find(o.text.c_str()), nullptr) << "no Russian text " << o.text;
       }
       if (o.type != "controller") continue;
       for (const std::string& target : o.targets) {
@@ -392,7 +397,8 @@ TEST(DemoSlides, EachSlideShowsWhatTheDemoPromises) {
     std::string layout;
     for (const s_object_facts& o : slide.objects) {
       if (o.rows > 1 && o.cell_rows.size() > 1) cells = true;
-      if (o.clip && o.texture == "data\\slide\\images\\picture.jpg") reveal = true;
+      if (o.clip && (o.texture == "data\\slide\\images\\map.jpg" || o.texture == "data\\slide\\images\\intro\\logo.jpg"))
+        reveal = true;
       if (o.type == "controller") {
         for (const std::string& target : o.targets) {
           const s_object_facts* t = find(slide, target);
@@ -415,7 +421,11 @@ TEST(DemoSlides, EachSlideShowsWhatTheDemoPromises) {
     const s_object_facts* caption = find(slide, "caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_TRUE(caption->alphas.count(0) && caption->alphas.count(255));
-    for (const char* id : {"chapter", "story", "story_ru"}) {
+    // The chapter and one line of the story: the table holds the language.
+    int texts = 0;
+    for (const s_object_facts& o : slide.objects) texts += o.type == "text" ? 1 : 0;
+    EXPECT_EQ(texts, 2);
+    for (const char* id : {"chapter", "story"}) {
       const s_object_facts* t = find(slide, id);
       ASSERT_NE(t, nullptr) << id;
       EXPECT_EQ(t->parent_id, "caption");
@@ -428,6 +438,108 @@ TEST(DemoSlides, EachSlideShowsWhatTheDemoPromises) {
   EXPECT_GE(logos, 1);
   // Byte-identical neighbours would mean the layout ignores the index.
   EXPECT_NE(tools::slide_scene_xml(1), tools::slide_scene_xml(2));
+}
+
+// [layout] Where each object draws, from its keys: position + (quad corner -
+// centre) * scale, under its parent's position and scale (only dummies carry
+// children here); the union over its first animation's keys (the objects move
+// in straight lines, so the ends bound the way between).
+
+struct s_rect {
+  double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+  bool empty() const { return r < l; }
+  void add(double x, double y) {
+    l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+  }
+  bool overlaps(const s_rect& o, double margin) const {
+    return !empty() && l < o.r - margin && o.l + margin < r && t < o.b - margin && o.t + margin < b;
+  }
+};
+
+struct s_placed {
+  std::string id, texture;
+  s_rect rect;
+};
+
+std::vector<double> pair_or(const s_xml_node* key, const char* name, double x, double y) {
+  std::vector<double> v;
+  const std::string text(key->attribute(name));
+  if (text.empty() || !floats(text, 2, &v)) return {x, y};
+  return v;
+}
+
+void place_objects(const s_xml_document& d, const s_xml_node* object, double px, double py, double sx, double sy,
+                   std::vector<s_placed>* out) {
+  const s_xml_node* animation = nullptr;
+  for (const s_xml_node* n = d.first_child(object); n && !animation; n = d.next_sibling(n)) {
+    if (n->name() == "animation") animation = n;
+    if (n->name() == "animations") animation = d.first_child(n);
+  }
+  s_placed placed;
+  placed.id = std::string(object->attribute("id"));
+  placed.texture = std::string(object->attribute("texture"));
+  std::vector<std::vector<double>> frames;  // position and scale of each key, for the children
+  for (const s_xml_node* key = animation ? d.first_child(animation) : nullptr; key; key = d.next_sibling(key)) {
+    const std::vector<double> pos = pair_or(key, "position", 0, 0), centre = pair_or(key, "center", 0, 0),
+                              scale = pair_or(key, "scale", 1, 1);
+    frames.push_back({pos[0], pos[1], scale[0], scale[1]});
+    std::vector<double> q;
+    const std::string quad(key->attribute("quad"));
+    if (quad.empty() || !floats(quad, 8, &q)) continue;
+    for (int i = 0; i < 4; ++i) {
+      const double x = pos[0] + (q[2 * i] - centre[0]) * scale[0], y = pos[1] + (q[2 * i + 1] - centre[1]) * scale[1];
+      placed.rect.add(px + x * sx, py + y * sy);
+    }
+  }
+  if (!placed.rect.empty()) out->push_back(placed);
+  for (const s_xml_node* n = d.first_child(object); n; n = d.next_sibling(n)) {
+    if (n->name() != "childs") continue;
+    const bool group = object->attribute("type") == "dummy";
+    for (const s_xml_node* c = d.first_child(n); c; c = d.next_sibling(c)) {
+      if (!group) {
+        place_objects(d, c, px, py, sx, sy, out);
+        continue;
+      }
+      for (const std::vector<double>& f : frames) place_objects(d, c, px + f[0] * sx, py + f[1] * sy, sx * f[2], sy * f[3], out);
+    }
+  }
+}
+
+TEST(DemoSlides, NothingStandsUnderTheCaptionOrBehindTheMap) {
+  const s_rect caption = {0, 0, 800, double(tools::slide_caption_h)};
+  // The slide screen's skip button (slideshow_menu.xml) lies over the slide too.
+  const s_rect skip_button = {660, 548, 788, 592};
+  // What may lie there: the sky and the places' own paintings (their skies and
+  // walls fill those parts), the caption itself, and what sits on the map.
+  const std::set<std::string> backdrop = {"sky", "place", "hills_far", "hills_near", "ribbon", "chapter", "story",
+                                          "picture", "logo", "pin"};
+  std::set<std::string> places;
+  for (int i = 1; i <= tools::slide_count; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "data/slide/scene_" + std::to_string(i) + ".xml";
+    s_xml_document document;
+    ASSERT_TRUE(document.load((game_folder / name).string().c_str())) << name;
+    std::vector<s_placed> placed;
+    place_objects(document, document.first_child(document.root()), 0, 0, 1, 1, &placed);
+    const s_placed* shown = nullptr;
+    for (const s_placed& p : placed) {
+      if (p.id == "picture" || p.id == "logo") shown = &p;
+      if (p.texture.find("place_") != std::string::npos) places.insert(p.texture);
+    }
+    ASSERT_NE(shown, nullptr) << "no map or emblem";
+    EXPECT_FALSE(shown->rect.overlaps(caption, 0)) << shown->id << " under the caption";
+    for (const s_placed& p : placed) {
+      if (backdrop.count(p.id) || p.id.rfind("sparkle", 0) == 0 || p.id.rfind("slide_", 0) == 0) continue;
+      // 4 px for the tree's sway and the filtered edges.
+      EXPECT_FALSE(p.rect.overlaps(caption, 4)) << p.id << " under the caption";
+      EXPECT_FALSE(p.rect.overlaps(shown->rect, 4)) << p.id << " behind the " << shown->id;
+      EXPECT_FALSE(p.rect.overlaps(skip_button, 4)) << p.id << " under the skip button";
+      EXPECT_TRUE(p.rect.l < 800 && p.rect.r > 0 && p.rect.b > 0 && p.rect.t < 600) << p.id << " off the screen";
+    }
+  }
+  // The story goes through the levels' own places.
+  for (const char* place : {"parlour", "garden", "shore", "workshop", "forest"})
+    EXPECT_TRUE(places.count(std::string("data\\slide\\images\\place_") + place + ".jpg")) << place;
 }
 
 TEST(DemoSlides, TheAuthorsExampleIsAValidSlide) {

@@ -244,10 +244,8 @@ s_canvas wooden_bar() {
     return mix({70, 42, 22, 255}, {128, 84, 46, 255}, 0.3f + 0.6f * grain);
   });
   c.fill_shape([&](float x, float y) { return std::fabs(y - top_edge(x) - 3) - 1.5f; }, {214, 170, 96, 200});
-  for (float x : {140.0f, 640.0f}) {
-    soft_disc(c, x, 56, 4, {60, 40, 20, 255}, 1);
-    soft_disc(c, x - 1, 55, 2.5f, {220, 190, 120, 255}, 1);
-  }
+  // No studs or nails on the bar: the buttons, their bars and glows cover most
+  // of it, and anything small painted here shows as a stray dot beside them.
   // A window in the middle for the hidden-object panel: the level scene (drawn
   // under the bar, with the panel icons on it) shows through it. Icons of 40 x 40
   // centred on x 400, 45 apart, at y 580.5 (bar y 80.5): six span x 267..533.

@@ -1,9 +1,13 @@
 // The painted layers of the story slides: four skies (dawn, day, dusk, night) as
-// opaque 800 x 600 JPEGs, two ranges of hills and the props as JPEGs with masks
-// (soft painted edges), the walking traveller as a one-column sheet of eight
-// cells (the slide player steps rows, never columns), a lantern and a sparkle as
-// TGAs, a lantern glow as an additive GIF, a small framed picture that a clipped
-// sprite reveals, a caption ribbon, and the title emblem with its Cyrillic variant.
+// opaque 800 x 600 JPEGs, the sun and the moon, the places of the story (the
+// valley's hills, house and tree; the pines, the parlour, the garden, the shore,
+// the workshop and the forest as 800 x 600 JPEGs with masks: the sky shows
+// through, and through the rooms' windows), the walking traveller as a
+// one-column sheet of eight cells (the slide player steps rows, never columns),
+// a lantern and a sparkle as TGAs, a lantern glow as an additive GIF, the framed
+// map of the valley that a clipped sprite reveals and its pin, a caption ribbon,
+// and the title emblem with its Cyrillic variant. Every place keeps its tall
+// things to the sides: the middle above y 300 is the map's, the top the caption's.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -96,8 +100,11 @@ s_canvas paint_lit_sky(const lit_sky& sky) {
   s_art_random random(sky.cloud_seed);
   cloud_bank(c, random, sky.clouds, sky.cloud_top, sky.cloud_bottom, sky.cloud_colour);
   sky_finish(c, sky.stroke_seed);
+  // The horizon's own warm light; the sun itself is a sprite of the slide,
+  // placed where neither the caption nor the framed map covers it.
   glow(c, sky.sun_x, sky.sun_y, sky.glow_radius, sky.glow_colour);
-  soft_disc(c, sky.sun_x, sky.sun_y, sky.sun_radius, sky.sun_colour, 3);
+  (void)sky.sun_radius;
+  (void)sky.sun_colour;
   return c;
 }
 
@@ -131,10 +138,6 @@ s_canvas sky_night() {
     const float a = random.range(110, 255);
     soft_disc(c, x, y, r, {236, 238, 255, uint8_t(a)}, 1);
   }
-  glow(c, 640, 120, 190, {190, 210, 255, 100});
-  soft_disc(c, 640, 120, 32, {246, 244, 226, 255}, 2);
-  soft_disc(c, 630, 112, 6, {216, 214, 198, 200}, 5);
-  soft_disc(c, 652, 130, 4, {216, 214, 198, 180}, 4);
   return c;
 }
 
@@ -322,35 +325,291 @@ s_canvas walker_sheet() {
   return sheet;
 }
 
-// [the picture] A lake at sunset with a boat, in a gilt frame.
+// [sun and moon] White discs with their glow, tinted by the slide's sky.
 
-s_canvas picture() {
+s_canvas sun() {
+  s_canvas c(128, 128, {255, 255, 255, 0});
+  glow(c, 64, 64, 64, {255, 255, 255, 120});
+  glow(c, 64, 64, 40, {255, 255, 255, 150});
+  soft_disc(c, 64, 64, 26, {255, 255, 255, 255}, 2);
+  return c;
+}
+
+s_canvas moon() {
+  s_canvas c(128, 128, {240, 240, 255, 0});
+  glow(c, 64, 64, 64, {220, 230, 255, 90});
+  soft_disc(c, 64, 64, 24, {246, 244, 226, 255}, 2);
+  soft_disc(c, 56, 58, 5, {214, 212, 196, 220}, 4);
+  soft_disc(c, 72, 72, 4, {214, 212, 196, 200}, 3);
+  soft_disc(c, 70, 54, 3, {220, 218, 200, 200}, 2);
+  return c;
+}
+
+// [places] 800 x 600 with alpha: the sky (and a room's windows) transparent.
+
+void planks(s_canvas& c, float top, float bottom, s_rgba light, s_rgba dark, uint32_t seed) {
+  c.fill_shape([=](float, float y) { return std::max(top - y, y - bottom); }, [=](float x, float y) {
+    const float row = std::floor((y - top) / 26);
+    const float grain = value_noise(seed + uint32_t(row), x * 0.08f, y * 0.6f, 30, 3);
+    s_rgba p = mix(dark, light, 0.35f + 0.5f * grain);
+    if (std::fmod(y - top, 26.0f) < 2.0f) p = mix(p, {0, 0, 0, 255}, 0.45f);
+    return p;
+  });
+}
+
+// A window of a room: the panes are cut out so the sky shows; a frame and bars.
+void window_hole(s_canvas& c, float l, float t, float r, float b) {
+  for (int y = int(t); y < int(b); ++y)
+    for (int x = int(l); x < int(r); ++x) c.set(x, y, {0, 0, 0, 0});
+  const s_rgba frame = {236, 226, 204, 255};
+  c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, l, t, r, b, 2)) - 6; }, frame);
+  const float mx = (l + r) / 2, my = (t + b) / 2;
+  c.fill_shape([=](float x, float y) {
+    return std::min(segment_distance(x, y, mx, t, mx, b, 3), segment_distance(x, y, l, my, r, my, 3));
+  },
+               frame);
+  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l - 14, b + 4, r + 14, b + 14, 3); },
+               linear_gradient(0, b + 4, {200, 180, 150, 255}, 0, b + 14, {140, 110, 80, 255}));
+}
+
+void pot_plant(s_canvas& c, float x, float floor, float size) {
+  for (int i = 0; i < 7; ++i) {
+    const float a = -art_pi / 2 + (float(i) - 3) * 0.35f;
+    const float ex = x + art_cos(a) * size * 1.1f, ey = floor - size * 0.9f + art_sin(a) * size;
+    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x, floor - size * 0.8f, ex, ey, size * 0.12f); },
+                 flat(mix({60, 120, 60, 255}, {110, 170, 80, 255}, float(i % 3) / 2)));
+  }
+  polygon(c, {x - size * 0.45f, floor - size * 0.8f, x + size * 0.45f, floor - size * 0.8f, x + size * 0.35f, floor,
+              x - size * 0.35f, floor},
+          linear_gradient(x - size, 0, {200, 110, 70, 255}, x + size, 0, {130, 64, 40, 255}));
+}
+
+s_canvas place_parlour() {
+  s_canvas c(screen_w, screen_h, {150, 100, 100, 255});
+  c.fill([](float x, float y) {
+    const float stripe = 0.5f + 0.5f * art_sin(x * 0.16f);
+    return mix(mix({150, 96, 96, 255}, {176, 120, 112, 255}, stripe), {90, 56, 56, 255}, y / 900);
+  });
+  c.fill_shape([](float, float y) { return std::max(380 - y, y - 440); },
+               vertical_stops({{380, {120, 74, 46, 255}}, {440, {84, 50, 30, 255}}}));
+  c.fill_shape([](float, float y) { return std::fabs(y - 382) - 3; }, flat({214, 170, 96, 255}));
+  planks(c, 440, 600, {170, 118, 70, 255}, {110, 70, 40, 255}, 701);
+  // The rug and the fireplace in the middle, below where the map hangs.
+  c.fill_shape([](float x, float y) { return (std::hypot((x - 400) / 300, (y - 530) / 50) - 1) * 50; },
+               radial_gradient(400, 530, 300, {170, 40, 40, 255}, {110, 24, 30, 255}));
+  c.fill_shape([](float x, float y) { return std::fabs(std::hypot((x - 400) / 280, (y - 530) / 42) - 1) * 42 - 2; },
+               flat({220, 180, 90, 255}));
+  polygon(c, {300, 330, 500, 330, 500, 446, 300, 446}, flat({200, 186, 170, 255}));
+  polygon(c, {288, 318, 512, 318, 512, 334, 288, 334}, flat({236, 226, 210, 255}));
+  polygon(c, {340, 360, 460, 360, 460, 446, 340, 446}, flat({36, 24, 20, 255}));
+  glow(c, 400, 430, 60, {255, 150, 60, 200});
+  for (float x : {380.0f, 400.0f, 420.0f}) soft_disc(c, x, 436, 8, {255, 200, 90, 255}, 4);
+  soft_disc(c, 350, 306, 10, {210, 170, 80, 255}, 1);  // candlesticks on the mantel
+  soft_disc(c, 450, 306, 10, {210, 170, 80, 255}, 1);
+  window_hole(c, 60, 120, 220, 320);
+  window_hole(c, 580, 120, 740, 320);
+  pot_plant(c, 110, 450, 40);
+  pot_plant(c, 690, 450, 40);
+  paint_cut_out(c, 702, 3500, 12.0f, 6.0f);
+  return c;
+}
+
+s_canvas place_workshop() {
+  s_canvas c(screen_w, screen_h, {120, 80, 50, 255});
+  c.fill([](float x, float y) {
+    const float row = std::floor(y / 34);
+    const float grain = value_noise(711 + uint32_t(row), x * 0.05f, y * 0.5f, 40, 3);
+    s_rgba p = mix({96, 62, 38, 255}, {150, 104, 64, 255}, 0.3f + 0.6f * grain);
+    if (std::fmod(y, 34.0f) < 2.5f) p = mix(p, {30, 18, 10, 255}, 0.6f);
+    return p;
+  });
+  planks(c, 470, 600, {176, 140, 96, 255}, {120, 90, 60, 255}, 712);
+  window_hole(c, 590, 130, 740, 300);
+  // A tool board on the left wall: a saw, a hammer, pliers, hung on pegs.
+  polygon(c, {50, 150, 230, 150, 230, 300, 50, 300}, flat({180, 150, 110, 255}));
+  polygon(c, {64, 180, 150, 168, 150, 196, 64, 204}, flat({190, 196, 206, 255}));   // saw blade
+  polygon(c, {150, 166, 178, 166, 178, 198, 150, 198}, flat({130, 70, 40, 255}));   // its handle
+  c.fill_shape([](float x, float y) { return segment_distance(x, y, 200, 190, 200, 280, 4); }, flat({120, 80, 40, 255}));
+  polygon(c, {184, 176, 216, 176, 216, 194, 184, 194}, flat({80, 84, 96, 255}));    // hammer head
+  c.fill_shape([](float x, float y) { return segment_distance(x, y, 90, 230, 110, 290, 3); }, flat({70, 74, 90, 255}));
+  c.fill_shape([](float x, float y) { return segment_distance(x, y, 130, 230, 110, 290, 3); }, flat({70, 74, 90, 255}));
+  // The workbench along the bottom, with shavings and a vice.
+  polygon(c, {120, 420, 680, 420, 680, 444, 120, 444}, linear_gradient(0, 420, {196, 150, 96, 255}, 0, 444, {140, 96, 56, 255}));
+  for (float x : {140.0f, 650.0f}) polygon(c, {x, 444, x + 20, 444, x + 20, 560, x, 560}, flat({110, 74, 44, 255}));
+  polygon(c, {560, 396, 620, 396, 620, 420, 560, 420}, flat({80, 84, 96, 255}));
+  s_art_random random(713);
+  for (int i = 0; i < 40; ++i) {
+    const float x = random.range(160, 640), y = random.range(412, 420);
+    soft_disc(c, x, y, random.range(2, 5), {230, 200, 140, 255}, 2);
+  }
+  for (int i = 0; i < 90; ++i) soft_disc(c, random.range(0, 800), random.range(480, 600), random.range(1, 3), {220, 190, 130, 200}, 1.5f);
+  paint_cut_out(c, 714, 2500, 10.0f, 5.0f);  // fine strokes: the tools keep their edges
+  return c;
+}
+
+s_canvas place_garden() {
+  s_canvas c(screen_w, screen_h, {80, 130, 60, 0});
+  std::vector<float> hedge = ridge(721, screen_w, 380, 30, 60, 3);
+  fill_below(c, hedge, vertical_stops({{330, {70, 120, 60, 255}}, {420, {44, 86, 40, 255}}}));
+  c.fill_shape([](float, float y) { return 420 - y; }, vertical_stops({{420, {120, 170, 80, 255}}, {600, {80, 130, 50, 255}}}));
+  // The gravel path from the front to a gate in the hedge.
+  polygon(c, {330, 600, 470, 600, 420, 420, 380, 420}, vertical_stops({{420, {200, 186, 150, 255}}, {600, {170, 150, 120, 255}}}), 2);
+  polygon(c, {372, 370, 428, 370, 428, 424, 372, 424}, flat({150, 110, 70, 255}));
+  for (float x : {380.0f, 392.0f, 404.0f, 416.0f}) c.fill_shape([x](float px, float py) { return segment_distance(px, py, x, 372, x, 424, 2); }, flat({110, 76, 46, 255}));
+  leafy_tree(c, 80, 430, 320, {70, 130, 60, 255}, {90, 60, 36, 255});
+  leafy_tree(c, 730, 430, 300, {80, 140, 64, 255}, {90, 60, 36, 255});
+  // Flower beds on both sides of the path.
+  s_art_random random(722);
+  const s_rgba petals[4] = {{230, 80, 90, 255}, {250, 210, 80, 255}, {240, 240, 250, 255}, {180, 110, 210, 255}};
+  for (int i = 0; i < 260; ++i) {
+    const float x = i % 2 ? random.range(140, 320) : random.range(480, 660);
+    const float y = random.range(440, 590);
+    soft_disc(c, x, y, random.range(2.5f, 5), petals[i % 4], 1.5f);
+  }
+  for (int i = 0; i < 10; ++i) {
+    const float x = 150 + float(i) * 58;
+    if (x > 300 && x < 500) continue;
+    c.fill_shape([x](float px, float py) { return segment_distance(px, py, x, 400, x, 446, 3); }, flat({236, 230, 214, 255}));
+  }
+  c.fill_shape([](float x, float y) { return std::min(std::fabs(y - 412) - 2.5f, std::fabs(y - 432) - 2.5f) + ((x > 300 && x < 500) ? 100 : 0) + ((x < 146 || x > 634) ? 100 : 0); },
+               flat({236, 230, 214, 255}));
+  paint_cut_out(c, 723, 5000, 16.0f, 7.0f);
+  return c;
+}
+
+s_canvas place_shore() {
+  s_canvas c(screen_w, screen_h, {60, 110, 160, 0});
+  c.fill_shape([](float, float y) { return 330 - y; }, vertical_stops({{330, {90, 150, 190, 255}}, {440, {40, 100, 150, 255}}}));
+  s_art_random random(731);
+  for (int i = 0; i < 60; ++i) {
+    const float y = random.range(340, 440), x = random.range(0, 800), w = random.range(10, 40);
+    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x - w, y, x + w, y, 1.0f); }, {220, 240, 250, 150});
+  }
+  std::vector<float> beach = ridge(732, screen_w, 450, 20, 160, 2);
+  fill_below(c, beach, vertical_stops({{430, {236, 214, 160, 255}}, {600, {200, 170, 120, 255}}}));
+  c.fill_shape([&](float x, float y) { return std::fabs(y - edge_at(beach, x) - 2) - 2; }, {250, 250, 250, 200});
+  // A cliff with a lighthouse at one end, rocks and a boat at the other.
+  polygon(c, {0, 200, 90, 230, 150, 330, 190, 460, 0, 470}, vertical_stops({{200, {150, 130, 110, 255}}, {470, {90, 76, 66, 255}}}));
+  polygon(c, {40, 140, 70, 140, 76, 214, 34, 214}, linear_gradient(0, 140, {250, 250, 240, 255}, 0, 214, {200, 190, 180, 255}));
+  for (float y : {160.0f, 190.0f}) polygon(c, {38, y, 72, y, 73, y + 10, 37, y + 10}, flat({200, 60, 50, 255}));
+  polygon(c, {36, 126, 74, 126, 70, 140, 40, 140}, flat({60, 50, 50, 255}));
+  soft_disc(c, 55, 118, 9, {255, 230, 150, 255}, 3);
+  // Rocks, lit from the upper left, with wet dark feet.
+  for (float x : {760.0f, 640.0f, 705.0f}) {
+    const float cy = 478 + std::fmod(x, 30.0f), rx = 34 + std::fmod(x, 17.0f), ry = rx * 0.62f;
+    c.fill_shape([=](float px, float py) { return (std::hypot((px - x) / rx, (py - cy) / ry) - 1) * ry; },
+                 radial_gradient(x - rx * 0.35f, cy - ry * 0.5f, rx * 1.3f, {170, 160, 150, 255}, {70, 64, 62, 255}), 2);
+    c.fill_shape([=](float px, float py) { return std::max((std::hypot((px - x) / rx, (py - cy) / ry) - 1) * ry, cy + ry * 0.55f - py); },
+                 {50, 46, 44, 200}, 2);
+  }
+  polygon(c, {560, 520, 700, 520, 680, 546, 580, 546}, flat({120, 70, 44, 255}));
+  c.fill_shape([](float x, float y) { return segment_distance(x, y, 560, 520, 700, 520, 2); }, flat({80, 44, 28, 255}));
+  for (int i = 0; i < 80; ++i) soft_disc(c, random.range(0, 800), random.range(480, 600), random.range(1, 2.5f), {250, 240, 220, 220}, 1);
+  paint_cut_out(c, 733, 5000, 16.0f, 7.0f);
+  return c;
+}
+
+s_canvas place_forest() {
+  s_canvas c(screen_w, screen_h, {60, 100, 50, 0});
+  std::vector<float> far = ridge(741, screen_w, 330, 40, 80, 3);
+  fill_below(c, far, vertical_stops({{280, {90, 130, 90, 255}}, {400, {60, 100, 60, 255}}}));
+  c.fill_shape([](float, float y) { return 420 - y; }, vertical_stops({{420, {110, 150, 70, 255}}, {600, {70, 110, 40, 255}}}));
+  s_art_random random(742);
+  for (int i = 0; i < 12; ++i) {
+    const float x = i % 2 ? random.range(300, 500) : random.range(0, 800);
+    leafy_tree(c, x, 400, random.range(70, 110), {60, 110, 56, 255}, {70, 50, 30, 255});
+  }
+  for (float x : {40.0f, 150.0f, 650.0f, 760.0f}) {
+    const float h = 380 + std::fmod(x, 40.0f);
+    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x, 470 - h * 0.6f, x, 470, 16); }, flat({80, 56, 36, 255}));
+    leafy_tree(c, x, 470, h, {70, 124, 58, 255}, {80, 56, 36, 255});
+  }
+  // The clearing: a fallen log, mushrooms, ferns.
+  polygon(c, {230, 520, 330, 500, 336, 520, 236, 542}, flat({110, 80, 50, 255}));
+  soft_disc(c, 333, 510, 11, {170, 130, 90, 255}, 1);
+  for (float x : {480.0f, 500.0f, 560.0f}) {
+    c.fill_shape([x](float px, float py) { return segment_distance(px, py, x, 540, x, 552, 2.5f); }, flat({240, 230, 210, 255}));
+    c.fill_shape([x](float px, float py) { return (std::hypot((px - x) / 10, (py - 540) / 6) - 1) * 6; }, flat({200, 50, 40, 255}));
+  }
+  for (int i = 0; i < 60; ++i) {
+    const float x = random.range(0, 800), y = random.range(440, 600), l = random.range(8, 18);
+    c.fill_shape([=](float px, float py) { return segment_distance(px, py, x, y, x + l * 0.6f, y - l, 1.5f); }, {50, 100, 40, 220});
+  }
+  paint_cut_out(c, 743, 5000, 16.0f, 7.0f);
+  return c;
+}
+
+s_canvas place_pines() {
+  s_canvas c(screen_w, screen_h, {60, 100, 80, 0});
+  std::vector<float> far = ridge(751, screen_w, 320, 60, 150, 3);
+  fill_below(c, far, vertical_stops({{250, {110, 140, 140, 255}}, {400, {80, 110, 100, 255}}}));
+  s_art_random random(752);
+  for (int i = 0; i < 40; ++i) {
+    const float x = random.range(0, 800);
+    pine(c, x, edge_at(far, x) + 30, random.range(40, 70), {50, 86, 70, 255});
+  }
+  c.fill_shape([](float, float y) { return 430 - y; }, vertical_stops({{430, {110, 140, 80, 255}}, {600, {70, 100, 50, 255}}}));
+  for (float x : {30.0f, 110.0f, 190.0f, 610.0f, 690.0f, 770.0f})
+    pine(c, x, 480 + std::fmod(x, 30.0f), 330 + std::fmod(x * 7, 60.0f), {36, 70, 50, 255});
+  for (int i = 0; i < 50; ++i) soft_disc(c, random.range(200, 600), random.range(450, 600), random.range(3, 6), {140, 100, 60, 200}, 2);
+  paint_cut_out(c, 753, 5000, 16.0f, 7.0f);
+  return c;
+}
+
+// [the map] The valley on parchment in a gilt frame; the pin marks the chapter's place.
+
+s_canvas map_picture() {
   const int w = slide_picture_w, h = slide_picture_h;
   s_canvas c(w, h, {0, 0, 0, 255});
-  const float horizon = 100;
-  c.fill(vertical_stops({{0, {80, 70, 130, 255}}, {horizon, {250, 170, 100, 255}}, {h, {40, 50, 90, 255}}}));
-  soft_disc(c, 170, 92, 16, {255, 226, 160, 255}, 2);
-  fill_below(c, ridge(651, w, horizon + 2, 30, 70, 3), flat({90, 70, 100, 255}));
-  c.fill_shape([=](float, float y) { return horizon + 4 - y; },
-               vertical_stops({{horizon, {220, 140, 100, 255}}, {float(h), {40, 44, 80, 255}}}));
-  for (int i = 0; i < 14; ++i) {
-    const float y = horizon + 8 + 5 * float(i), half = 22 - float(i);
-    stroke(c, 170 - half, y, 170 + half, y, 0.8f, {255, 220, 160, 120});
-  }
-  // The boat and its sail.
-  polygon(c, {60, 138, 120, 138, 110, 150, 70, 150}, flat({60, 36, 30, 255}));
-  polygon(c, {90, 136, 90, 90, 118, 134}, flat({240, 226, 200, 255}));
-  polygon(c, {88, 136, 88, 100, 68, 134}, flat({220, 200, 176, 255}));
-  stroke(c, 89, 88, 89, 138, 1.0f, {50, 30, 24, 255});
-  c.add_brush_strokes(652, 900, 10.0f, 5.0f, 0.05f);
-  c.add_grain(653, 2.0f, 0.06f);
-  // Frame: an outer gilt band and an inner dark line.
+  c.fill([](float x, float y) {
+    const float n = value_noise(761, x, y, 40, 3);
+    return mix({214, 188, 140, 255}, {244, 228, 190, 255}, 0.4f + 0.5f * n);
+  });
+  // The sea in the upper right, the river from the hills down to it.
+  c.fill_shape([](float x, float y) { return (std::hypot((x - 250) / 90, (y + 10) / 80) - 1) * 60; }, flat({120, 160, 190, 255}));
+  c.fill_shape([](float x, float y) {
+    const float cx = 130 + 30 * art_sin(y * 0.05f);
+    return std::max(std::fabs(x - cx) - 3, y - 170);
+  },
+               flat({120, 160, 190, 255}));
+  const s_rgba ink_line = {90, 60, 34, 255};
+  // Places: pines (upper left), forest (top middle), parlour (the manor in the
+  // middle), garden (right), shore (by the sea), workshop (left), cottage (bottom).
+  for (int i = 0; i < 4; ++i) polygon(c, {30.0f + i * 12, 56, 36.0f + i * 12, 36, 42.0f + i * 12, 56}, flat({60, 100, 70, 255}));
+  for (int i = 0; i < 3; ++i) soft_disc(c, 100.0f + i * 12, 40, 7, {80, 130, 70, 255}, 1);
+  polygon(c, {104, 96, 136, 96, 136, 80, 120, 68, 104, 80}, flat({190, 120, 90, 255}));
+  for (int i = 0; i < 5; ++i) soft_disc(c, 172.0f + (i % 3) * 8, 110.0f + (i / 3) * 8, 3, {220, 80, 90, 255}, 1);
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 166, 104, 198, 128, 3) ; }, {80, 130, 70, 120});
+  polygon(c, {176, 66, 196, 66, 190, 72, 182, 72}, flat({120, 70, 44, 255}));
+  polygon(c, {40, 132, 66, 132, 66, 116, 40, 116}, flat({150, 110, 70, 255}));
+  polygon(c, {36, 116, 70, 116, 53, 104}, flat({110, 70, 50, 255}));
+  polygon(c, {108, 158, 132, 158, 132, 146, 120, 136, 108, 146}, flat({200, 170, 130, 255}));
+  // The dotted road that joins them in the story's order.
+  const float road[][2] = {{120, 150}, {50, 62}, {120, 100}, {180, 116}, {186, 78}, {54, 128}, {116, 48}, {120, 150}};
+  for (int i = 0; i + 1 < 8; ++i)
+    for (int k = 0; k < 8; ++k) {
+      const float t = float(k) / 8;
+      soft_disc(c, road[i][0] + (road[i + 1][0] - road[i][0]) * t, road[i][1] + (road[i + 1][1] - road[i][1]) * t, 1.2f, ink_line, 1);
+    }
+  c.add_grain(762, 2.0f, 0.06f);
   const float fw = float(w), fh = float(h);
   c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 5, 5, fw - 5, fh - 5, 2)) - 5.0f; },
                linear_gradient(0, 0, {240, 200, 110, 255}, fw, fh, {150, 100, 40, 255}));
   c.fill_shape(
       [=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 10, 10, fw - 10, fh - 10, 1)) - 1; },
       {70, 44, 20, 255});
+  return c;
+}
+
+// A red pin, its point at the bottom middle of the 20 x 30 picture.
+s_canvas pin() {
+  s_canvas shape(20, 30);
+  polygon(shape, {7, 14, 13, 14, 10, 29}, flat({80, 80, 90, 255}));
+  soft_disc(shape, 10, 10, 8, {210, 40, 40, 255}, 1);
+  soft_disc(shape, 8, 8, 3, {255, 170, 160, 255}, 2);
+  s_canvas c(20, 30);
+  c.draw_shadow(shape, 0, 0, 1, 1, 1, {0, 0, 0, 120});
+  c.draw(shape, 0, 0);
   return c;
 }
 
@@ -465,7 +724,15 @@ bool add_slide_art(generated_files* out) {
          add_jpeg_with_mask(out, images + "ribbon.jpg", ribbon(), 85) &&
          add_tga(out, images + "walker.tga", walker_sheet()) && add_tga(out, images + "lantern.tga", lantern()) &&
          add_gif(out, images + "lantern_glow.gif", lantern_glow(), {255, 255, 255, 255}, false) &&
-         add_tga(out, images + "sparkle.tga", sparkle()) && add_jpeg(out, images + "picture.jpg", picture(), 85) &&
+         add_tga(out, images + "sparkle.tga", sparkle()) && add_jpeg(out, images + "map.jpg", map_picture(), 85) &&
+         add_tga(out, images + "pin.tga", pin()) && add_tga(out, images + "sun.tga", sun()) &&
+         add_tga(out, images + "moon.tga", moon()) &&
+         add_jpeg_with_mask(out, images + "place_pines.jpg", place_pines(), 80) &&
+         add_jpeg_with_mask(out, images + "place_parlour.jpg", place_parlour(), 80) &&
+         add_jpeg_with_mask(out, images + "place_garden.jpg", place_garden(), 80) &&
+         add_jpeg_with_mask(out, images + "place_shore.jpg", place_shore(), 80) &&
+         add_jpeg_with_mask(out, images + "place_workshop.jpg", place_workshop(), 80) &&
+         add_jpeg_with_mask(out, images + "place_forest.jpg", place_forest(), 80) &&
          add_jpeg_with_mask(out, images + "intro/logo.jpg", emblem({"V", "E", "L", "M", "O", "R", "A"}), 88) &&
          add_jpeg_with_mask(out, std::string("loc/") + slide_language + "/images/logo.jpg",
                             emblem({"B", "E", "Л", "M", "O", "P", "A"}), 88);

@@ -336,6 +336,33 @@ s_canvas board_picture(const s_canvas& picture, const s_cut& cut) {
   return c;
 }
 
+// [the bar's middle] A jigsaw has no object panel, so the level screen's bar
+// would show an empty window there (x 258..542, y 550..600). The level lays a
+// wooden plate under that window instead, grained as the bar itself is (the
+// same noise at the same screen places), with a small framed copy of the
+// picture being put together: what a panel would show, what to make.
+constexpr float bar_window_l = 258, bar_window_t = 550, bar_window_r = 542, bar_window_b = 600;
+
+s_canvas bar_plate_picture(const s_canvas& picture) {
+  const int w = int(bar_window_r - bar_window_l), h = int(bar_window_b - bar_window_t);
+  s_canvas c(w, h, {0, 0, 0, 255});
+  c.fill([](float x, float y) {
+    // Bar coordinates: the bar's picture starts at screen y 500.
+    const float bx = x + bar_window_l, by = y + bar_window_t - 500;
+    const float grain = value_noise(17, bx * 0.25f, by * 3.0f, 24, 3);
+    return mix(mix({70, 42, 22, 255}, {128, 84, 46, 255}, 0.3f + 0.6f * grain), {0, 0, 0, 255}, 0.18f);
+  });
+  // The thumbnail, 60 x 45, in a gilt rim, in the middle of the window's row.
+  const int tw = 60, th = 45, tl = (w - tw) / 2, tt = 4;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x)
+      c.set(tl + x, tt + y, sample(picture, (float(x) + 0.5f) * float(pw) / float(tw), (float(y) + 0.5f) * float(ph) / float(th)));
+  const float l = float(tl), t = float(tt), r = float(tl + tw), b = float(tt + th);
+  c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, l - 1, t - 1, r + 1, b + 1, 2)) - 1.6f; },
+               linear_gradient(l, t, {250, 214, 120, 255}, r, b, {160, 110, 40, 255}));
+  return c;
+}
+
 // A dark wooden table of planks under a warm lamp.
 s_canvas table_picture() {
   s_canvas c(800, 600, {0, 0, 0, 255});
@@ -442,6 +469,9 @@ std::string level_file(const s_level_plan& plan, bool child) {
                 : "") +
          ">" + (child ? "jigsaw_" : "level_") + std::to_string(plan.number) + "\n";
   xml += "\t<sprite img=\"data\\img\\levels\\table.jpg\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >table</sprite>\n";
+  if (!child)
+    xml += "\t<sprite img=\"" + folder + "bar.tga\" rect=\"" +
+           quad_text(bar_window_l, bar_window_t, bar_window_r, bar_window_b) + "\" >bar_plate</sprite>\n";
   xml += "\t<sprite img=\"" + folder + "board.tga\" rect=\"" +
          quad_text(float(k_board_left - board_frame), float(k_board_top - board_frame),
                    float(k_board_left + pw + board_frame), float(k_board_top + ph + board_frame)) +
@@ -504,6 +534,8 @@ bool make_level_content(generated_files* out) {
     const s_cut cut = make_cut(plan.columns, plan.rows, 2000u + uint32_t(plan.number));
     const s_canvas picture = level_picture(plan.number);
     if (!add_tga(out, level_folder(plan.number) + "board.tga", board_picture(picture, cut))) return false;
+    if (is_jigsaw_level(plan.number) && !add_tga(out, level_folder(plan.number) + "bar.tga", bar_plate_picture(picture)))
+      return false;
     for (int i = 0; i < plan.columns * plan.rows; ++i)
       if (!add_tga(out, piece_path(plan.number, i), cut_piece(picture, cut, i))) return false;
     out->push_back({level_file_path(plan.number), level_file(plan, !is_jigsaw_level(plan.number))});
@@ -519,6 +551,7 @@ std::vector<std::string> level_content_paths() {
   for (int n = 1; n <= k_demo_levels; ++n) {
     if (!is_jigsaw_level(n) && n != k_jigsaw_child_level) continue;
     paths.push_back(level_folder(n) + "board.tga");
+    if (is_jigsaw_level(n)) paths.push_back(level_folder(n) + "bar.tga");
     for (int i = 0; i < grids[n - 1].columns * grids[n - 1].rows; ++i) paths.push_back(piece_path(n, i));
     paths.push_back(level_file_path(n));
   }

@@ -1,13 +1,15 @@
 // FreeType rendering and packing for the bitmap-font maker. Every glyph gets a
 // cell of one height with the baseline on the same row, because the engine's
 // layout centres each quad vertically on the line position: ascent = descent =
-// half the cell height then puts the line's top on the cells' top edge.
+// half the cell height then puts the line's top on the cells' top edge. A halo
+// adds the same margin on every side of each cell, so it stays centred too.
 #include "tools/lib/font_maker.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -128,41 +130,76 @@ bool make_font(const font_maker_options& options, made_font* out) {
   }
   const int cell = above + below;
   const int leading = std::max(0, ceil_26_6(metrics.height) - cell);
-  if (widest + 2 > options.image_width) {
+  const int h = std::max(0, options.halo);
+  if (widest + 2 + 2 * h > options.image_width) {
     platform::log_line("TOOLS", "%s: a glyph is wider than the %d-pixel image", options.face_path.c_str(),
                        options.image_width);
     return false;
   }
 
+  // Every glyph's box: its bitmap with the halo on each side.
+  const int box_h = cell + 2 * h;
   // Rows of cells with one transparent pixel around each, starting at (1, 1)
   // so that texel (0, 0), which the space and newline glyphs sample, stays clear.
   int x = 1;
   int y = 1;
   for (rendered_glyph& g : glyphs) {
-    if (x + g.width + 1 > options.image_width) {
+    const int box_w = g.width + 2 * h;
+    if (x + box_w + 1 > options.image_width) {
       x = 1;
-      y += cell + 1;
+      y += box_h + 1;
     }
     g.x = x;
     g.y = y;
-    x += g.width + 1;
+    x += box_w + 1;
   }
   int height = 1;
-  while (height < y + cell + 1) height *= 2;
+  while (height < y + box_h + 1) height *= 2;
   if (height > 4096) {
     platform::log_line("TOOLS", "%s: the glyphs need more than 4096 rows", options.face_path.c_str());
     return false;
   }
 
-  // White everywhere, the coverage in alpha; rows from the top (descriptor bit 5).
+  // The coverage in alpha over white, laid over the halo in dark; rows from
+  // the top (descriptor bit 5).
   const int width = options.image_width;
   s_canvas image(width, height, {0xFF, 0xFF, 0xFF, 0});
   for (const rendered_glyph& g : glyphs) {
-    const int first_row = g.y + above - g.top;
+    const int box_w = g.width + 2 * h;
+    // Coverage in box coordinates (0 outside the bitmap).
+    std::vector<float> fill(static_cast<size_t>(box_w) * box_h, 0.0f);
+    const int first_row = h + above - g.top;
     for (int row = 0; row < g.rows; ++row) {
       for (int col = 0; col < g.width; ++col) {
-        const uint8_t alpha = g.coverage[static_cast<size_t>(row) * g.width + col];
-        image.set(g.x + col, first_row + row, {0xFF, 0xFF, 0xFF, alpha});
+        fill[static_cast<size_t>(first_row + row) * box_w + h + col] =
+            g.coverage[static_cast<size_t>(row) * g.width + col] / 255.0f;
+      }
+    }
+    for (int by = 0; by < box_h; ++by) {
+      for (int bx = 0; bx < box_w; ++bx) {
+        const float a_fill = fill[static_cast<size_t>(by) * box_w + bx];
+        // The halo: the coverage grown by h pixels, its edge one pixel soft,
+        // a little heavier below and to the right (light from the upper left).
+        float a_halo = 0.0f;
+        for (int dy = -h; dy <= h; ++dy) {
+          for (int dx = -h; dx <= h; ++dx) {
+            const int sx = bx + dx, sy = by + dy;
+            if (sx < 0 || sy < 0 || sx >= box_w || sy >= box_h) continue;
+            const float reach = static_cast<float>(h) + 0.5f + 0.35f * static_cast<float>(-dx - dy) / std::max(h, 1);
+            const float weight = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+            a_halo = std::max(a_halo, fill[static_cast<size_t>(sy) * box_w + sx] * weight);
+          }
+        }
+        a_halo *= 0.85f;
+        // Straight alpha of white fill over the dark halo.
+        const float alpha = a_fill + a_halo * (1.0f - a_fill);
+        if (alpha <= 0.0f) continue;
+        const float white = a_fill / alpha;
+        const auto channel = [&](float dark) {
+          return static_cast<uint8_t>(std::lround(255.0f * white + dark * (1.0f - white)));
+        };
+        image.set(g.x + bx, g.y + by,
+                  {channel(20.0f), channel(14.0f), channel(10.0f), static_cast<uint8_t>(std::lround(alpha * 255.0f))});
       }
     }
   }
@@ -182,10 +219,10 @@ bool make_font(const font_maker_options& options, made_font* out) {
          half_text(cell) + "\" descent=\"" + half_text(cell) + "\" leading=\"" + std::to_string(leading) +
          "\" >\r\n";
   for (const rendered_glyph& g : glyphs) {
-    xml += "  <glyph r=\"" + std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.x + g.width) +
-           "," + std::to_string(g.y + cell) + "\" w=\"" + std::to_string(g.advance) + "\" _o=\"" +
-           std::to_string(g.left) + "\" o_=\"" + std::to_string(-g.left) + "\" code=\"" + std::to_string(g.code) +
-           "\" />\r\n";
+    xml += "  <glyph r=\"" + std::to_string(g.x) + "," + std::to_string(g.y) + "," +
+           std::to_string(g.x + g.width + 2 * h) + "," + std::to_string(g.y + box_h) + "\" w=\"" +
+           std::to_string(g.advance) + "\" _o=\"" + std::to_string(g.left - h) + "\" o_=\"" +
+           std::to_string(h - g.left) + "\" code=\"" + std::to_string(g.code) + "\" />\r\n";
   }
   xml += "</font>\r\n";
   out->xml = std::move(xml);
@@ -194,8 +231,8 @@ bool make_font(const font_maker_options& options, made_font* out) {
 
 std::vector<demo_font> demo_fonts() {
   return {
-      {"small", "DejaVuSans.ttf", 11},
-      {"timesnewromancyr14", "DejaVuSerif.ttf", 18},
+      {"small", "DejaVuSans.ttf", 11, 1},
+      {"timesnewromancyr14", "DejaVuSerif.ttf", 18, 2},
   };
 }
 
@@ -207,6 +244,7 @@ bool write_demo_fonts(const std::string& face_folder, const std::string& folder)
     options.face_path = face_folder + font.face_file;
     options.pixel_size = font.pixel_size;
     options.image_name = std::string(font.base_name) + ".tga";
+    options.halo = font.halo;
     made_font made;
     if (!make_font(options, &made)) return false;
     const std::string base = (std::filesystem::path(folder) / font.base_name).string();

@@ -15,6 +15,10 @@ struct font_maker_options {
   int pixel_size = 12;     // the em size in pixels
   std::string image_name;  // the font file's "img": the image's name in the font folder
   int image_width = 256;   // pixels; the height is the smallest power of two that holds the glyphs
+  // A dark rim this many pixels wide baked around every glyph (0: none), so
+  // that light text reads on a light picture. The rim widens each glyph's quad
+  // on every side; the line height and the pen movement stay the face's own.
+  int halo = 0;
 };
 
 struct made_font {
@@ -22,7 +26,7 @@ struct made_font {
   std::string tga;  // the glyph image
   int image_width = 0;
   int image_height = 0;
-  int cell_height = 0;  // pixels: every glyph's quad height
+  int cell_height = 0;  // pixels: the line height, ascent + descent (a glyph's quad adds the halo twice)
 };
 
 // [codes] ASCII 32..126, U+0401, U+0410..U+044F, U+0451, ascending.
@@ -33,11 +37,12 @@ std::vector<int> font_maker_codes();
 bool make_font(const font_maker_options& options, made_font* out);
 
 // [the demo's fonts] base name (the file is base + ".xml", the image base + ".tga"),
-// face file name in the outline folder, pixel size.
+// face file name in the outline folder, pixel size, halo width.
 struct demo_font {
   const char* base_name;
   const char* face_file;
   int pixel_size;
+  int halo;
 };
 std::vector<demo_font> demo_fonts();
 // Where Debian's fonts-dejavu-core puts the outlines, ending in "/".

@@ -1,10 +1,15 @@
-// Every slide comes from one parameterised layout: the slide's index picks the
-// sky, the tint of the land, which way the traveller walks and how far, where
-// the props stand, where the picture is revealed and how long the slide lasts.
-// Each object lists the same draw order: sky, cloud, far hills, house, tree,
-// near hills, lantern and its glow, traveller, picture, sparkles, caption, emblem.
+// Every slide comes from one parameterised layout: the slide's chapter picks
+// the place and the light of the level it comes before, the index which side
+// the sun and the tall things take, which way the traveller walks and how far,
+// and how long the slide lasts. The caption band (y 0..92) and the map in the
+// middle below it (280..520 x 110..290) have nothing under them but the sky or
+// a room's wall. Draw order: sky, sun or moon, cloud, the place (the valley's
+// hills, house and tree), lantern and its glow, traveller, the map and its pin
+// (or the emblem), sparkles, caption.
 #include "tools/lib/slides_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -112,25 +117,39 @@ void animation(s_xml_out& x, const std::vector<s_key>& keys, bool loop = false, 
 
 // [the slide's plan]
 
-enum class e_sky { dawn, day, dusk, night };
+enum class e_sky { dawn, day, dusk, night, autumn };
+enum class e_place { valley, pines, parlour, garden, shore, workshop, forest };
 
-struct s_plan {
-  int index = 1;
-  e_sky sky = e_sky::day;
-  int seconds = 4;
-  int last = 40;  // the root's last frame (frame time 0.1 s)
-  bool mirrored = false;
-  bool walks_right = true;
-  s_colour tint;
-  bool has_logo = false;
+// Chapter by chapter, the place and the light of the level it comes before
+// (slide 21 closes the story where it began).
+struct s_chapter {
+  e_place place;
+  e_sky sky;
+};
+constexpr s_chapter chapters[slide_count] = {
+    {e_place::valley, e_sky::dawn},    {e_place::pines, e_sky::day},      {e_place::parlour, e_sky::day},
+    {e_place::garden, e_sky::day},     {e_place::shore, e_sky::day},      {e_place::workshop, e_sky::day},
+    {e_place::forest, e_sky::autumn},  {e_place::parlour, e_sky::dusk},   {e_place::garden, e_sky::dusk},
+    {e_place::shore, e_sky::dusk},     {e_place::workshop, e_sky::night}, {e_place::forest, e_sky::dusk},
+    {e_place::parlour, e_sky::night},  {e_place::pines, e_sky::autumn},   {e_place::garden, e_sky::autumn},
+    {e_place::shore, e_sky::night},    {e_place::workshop, e_sky::autumn}, {e_place::forest, e_sky::day},
+    {e_place::parlour, e_sky::autumn}, {e_place::garden, e_sky::night},   {e_place::valley, e_sky::dawn},
 };
 
-// The story's time of day, slide by slide.
-constexpr e_sky skies[slide_count] = {
-    e_sky::dawn,  e_sky::day,  e_sky::day,   e_sky::dusk, e_sky::night, e_sky::day,   e_sky::day,
-    e_sky::dusk,  e_sky::day,  e_sky::night, e_sky::dawn, e_sky::day,   e_sky::day,   e_sky::dusk,
-    e_sky::night, e_sky::dawn, e_sky::day,   e_sky::day,  e_sky::dusk,  e_sky::night, e_sky::dawn,
-};
+const char* place_name(e_place place) {
+  switch (place) {
+    case e_place::valley: return "valley";
+    case e_place::pines: return "pines";
+    case e_place::parlour: return "parlour";
+    case e_place::garden: return "garden";
+    case e_place::shore: return "shore";
+    case e_place::workshop: return "workshop";
+    case e_place::forest: return "forest";
+  }
+  return "valley";
+}
+
+bool indoors(e_place place) { return place == e_place::parlour || place == e_place::workshop; }
 
 const char* sky_name(e_sky sky) {
   switch (sky) {
@@ -138,9 +157,13 @@ const char* sky_name(e_sky sky) {
     case e_sky::day: return "day";
     case e_sky::dusk: return "dusk";
     case e_sky::night: return "night";
+    case e_sky::autumn: return "autumn";
   }
   return "day";
 }
+
+// The sky picture: an autumn afternoon is the day's sky in warmer light.
+const char* sky_picture(e_sky sky) { return sky == e_sky::autumn ? "day" : sky_name(sky); }
 
 s_colour land_tint(e_sky sky) {
   switch (sky) {
@@ -148,19 +171,46 @@ s_colour land_tint(e_sky sky) {
     case e_sky::day: return {255, 255, 255, 255};
     case e_sky::dusk: return {236, 190, 178, 255};
     case e_sky::night: return {104, 118, 172, 255};
+    case e_sky::autumn: return {255, 214, 160, 255};
   }
   return {};
 }
 
+s_colour sky_tint(e_sky sky) { return sky == e_sky::autumn ? s_colour{255, 226, 190, 255} : s_colour{}; }
+
+// Where the map hangs, under the caption band, in the middle of every slide.
+constexpr double caption_h = slide_caption_h;
+constexpr double map_left = slide_map_left, map_top = slide_map_top;
+// The pin's point on the map, by place (map pixels).
+void pin_point(e_place place, double* x, double* y) {
+  static const double points[7][2] = {{120, 146}, {50, 56}, {120, 94}, {182, 112}, {186, 74}, {53, 126}, {112, 42}};
+  *x = points[int(place)][0];
+  *y = points[int(place)][1];
+}
+
+struct s_plan {
+  int index = 1;
+  e_place place = e_place::valley;
+  e_sky sky = e_sky::day;
+  int seconds = 4;
+  int last = 40;  // the root's last frame (frame time 0.1 s)
+  bool sun_left = true;  // the sun or moon on the left, the cloud and the tall things on the right
+  bool walks_right = true;
+  s_colour tint;
+  bool has_logo = false;
+};
+
 s_plan plan_for(int index) {
   s_plan p;
   p.index = index;
-  p.sky = skies[index - 1];
+  p.place = chapters[index - 1].place;
+  p.sky = chapters[index - 1].sky;
   p.seconds = 4 + (index * 3) % 5;
   p.last = p.seconds * 10;
-  p.mirrored = index % 2 == 0;
+  p.sun_left = index % 2 == 1;
   p.walks_right = (index % 4) < 2;
-  p.tint = land_tint(p.sky);
+  // A room at night is lamplit: dimmer and warmer, never the blue of the night outside.
+  p.tint = indoors(p.place) && p.sky == e_sky::night ? s_colour{196, 172, 160, 255} : land_tint(p.sky);
   p.has_logo = index == 1 || index == slide_count;
   return p;
 }
@@ -185,12 +235,13 @@ void still_layer(s_xml_out& x, const std::string& id, const std::string& texture
 
 void sky(s_xml_out& x, const s_plan& p) {
   // A slow push in towards the middle of the sky.
-  sprite_open(x, "sky", image(std::string("sky_") + sky_name(p.sky) + ".jpg"));
+  sprite_open(x, "sky", image(std::string("sky_") + sky_picture(p.sky) + ".jpg"));
   s_key from;
   from.x = 400;
   from.y = 300;
   from.centre_x = 400;
   from.centre_y = 300;
+  from.colour = sky_tint(p.sky);
   from.extra = {{"quad", quad(800, 600)}};
   s_key to = from;
   to.frame = p.last;
@@ -199,50 +250,75 @@ void sky(s_xml_out& x, const s_plan& p) {
   x.close();
 }
 
+// The sun (or the moon at night) rises a little, on the side away from the
+// map, below the caption band: its 128-pixel quad spans y 120..248 at most.
+void sun(s_xml_out& x, const s_plan& p) {
+  if (indoors(p.place)) return;
+  const bool night = p.sky == e_sky::night;
+  sprite_open(x, night ? "moon" : "sun", image(night ? "moon.tga" : "sun.tga"));
+  s_key from;
+  from.x = p.sun_left ? 150 : 650;
+  from.y = p.sky == e_sky::dawn || p.sky == e_sky::dusk ? 204 : 188;
+  from.centre_x = from.centre_y = 64;
+  from.colour = p.sky == e_sky::dawn   ? s_colour{255, 230, 190, 255}
+                : p.sky == e_sky::dusk ? s_colour{255, 190, 120, 255}
+                : night               ? s_colour{}
+                                      : s_colour{255, 250, 230, 255};
+  from.extra = {{"quad", quad(128, 128)}};
+  s_key to = from;
+  to.frame = p.last;
+  to.y = from.y - (p.sky == e_sky::dusk ? -12 : 12);
+  animation(x, {from, to});
+  x.close();
+}
+
+// A cloud drifts slowly on the side of the sky opposite the sun, clear of the map.
 void cloud(s_xml_out& x, const s_plan& p) {
-  if (p.sky == e_sky::night) return;
-  const double start = 60 + (p.index * 97) % 520, drift = p.walks_right ? 70 : -70;
+  if (p.sky == e_sky::night || indoors(p.place)) return;
+  // Its 192-pixel quad stays within x 585..800 or 0..212: clear of the map and the emblem.
+  const double start = p.sun_left ? 592 - (p.index * 7) % 8 : 8 + (p.index * 13) % 12;
   sprite_open(x, "cloud", image("cloud.jpg"));
   s_key from;
   from.x = start;
-  from.y = 70 + (p.index * 41) % 110;
+  from.y = 100 + (p.index * 17) % 40;
   from.colour = with_alpha(p.tint, 210);
   from.extra = {{"quad", quad(192, 96)}};
   s_key to = from;
   to.frame = p.last;
-  to.x = start + drift;
+  to.x = start + (p.sun_left ? 8 : -8);
   animation(x, {from, to});
   x.close();
 }
 
 void hills(s_xml_out& x, const s_plan& p, const std::string& id, double top, double h) {
   s_key k;
-  k.x = p.mirrored ? 800 : 0;
+  k.x = p.sun_left ? 0 : 800;
   k.y = top;
-  k.scale_x = p.mirrored ? -1 : 1;
+  k.scale_x = p.sun_left ? 1 : -1;
   k.colour = p.tint;
   still_layer(x, id, image(id + ".jpg"), 800, h, k);
 }
 
-void props(s_xml_out& x, const s_plan& p) {
-  if (p.index % 3 != 2) {
-    s_key k;
-    k.x = 90 + (p.index * 263) % 560;
-    k.y = 446;
-    k.centre_x = 100;
-    k.centre_y = 166;
-    k.scale_x = k.scale_y = 0.6 + 0.05 * (p.index % 4);
-    k.colour = p.tint;
-    still_layer(x, "house", image("house.jpg"), 200, 170, k);
-  }
+// The valley: the house on the sun's side, the tree on the other, both low
+// enough to stay under the map's bottom and out of its columns.
+void valley(s_xml_out& x, const s_plan& p) {
+  hills(x, p, "hills_far", 300, 300);
+  s_key house;
+  house.x = p.sun_left ? 150 : 650;
+  house.y = 446;
+  house.centre_x = 100;
+  house.centre_y = 166;
+  house.scale_x = house.scale_y = 0.7;
+  house.colour = p.tint;
+  still_layer(x, "house", image("house.jpg"), 200, 170, house);
   // The tree sways a little about its foot, back and forth through the slide.
   sprite_open(x, "tree", image("tree.jpg"));
   s_key a;
-  a.x = 60 + (p.index * 149) % 640;
+  a.x = p.sun_left ? 680 : 120;
   a.y = 452;
   a.centre_x = 80;
   a.centre_y = 214;
-  a.scale_x = a.scale_y = 0.75 + 0.05 * (p.index % 5);
+  a.scale_x = a.scale_y = 0.8;
   a.colour = p.tint;
   a.angle = -0.02;
   a.extra = {{"quad", quad(160, 220)}};
@@ -253,10 +329,27 @@ void props(s_xml_out& x, const s_plan& p) {
   c.frame = p.last;
   animation(x, {a, b, c});
   x.close();
+  hills(x, p, "hills_near", 360, 240);
 }
 
+void place(s_xml_out& x, const s_plan& p) {
+  if (p.place == e_place::valley) {
+    valley(x, p);
+    return;
+  }
+  // Painted facing one way; mirrored so its tall side is away from the sun.
+  s_key k;
+  k.x = p.sun_left ? 0 : 800;
+  k.scale_x = p.sun_left ? 1 : -1;
+  k.colour = p.tint;
+  still_layer(x, "place", image(std::string("place_") + place_name(p.place) + ".jpg"), 800, 600, k);
+}
+
+// Outdoors after sunset a lantern lights the traveller's way, beside the path.
 void lantern(s_xml_out& x, const s_plan& p) {
-  const double lx = 70 + (p.index * 211) % 660, ly = 574;
+  if (indoors(p.place) || p.sky == e_sky::day || p.sky == e_sky::autumn) return;
+  // Clear of the slide screen's skip button (660..788 x 548..592) with its glow.
+  const double lx = p.walks_right ? 590 : 80, ly = 574;
   s_key k;
   k.x = lx;
   k.y = ly;
@@ -264,7 +357,6 @@ void lantern(s_xml_out& x, const s_plan& p) {
   k.centre_y = 110;
   k.colour = p.tint;
   still_layer(x, "lantern", image("lantern.tga"), 48, 112, k);
-  if (p.sky == e_sky::day) return;
   // The glow breathes once a second for as long as the slide lasts: a looping
   // child of a root that plays once.
   const int strength = p.sky == e_sky::night ? 230 : p.sky == e_sky::dusk ? 190 : 130;
@@ -288,10 +380,14 @@ void lantern(s_xml_out& x, const s_plan& p) {
 
 void traveller(s_xml_out& x, const s_plan& p) {
   // The path moves and mirrors; the sheet below it steps through the stride.
-  const double size = 1.0 + 0.15 * (p.index % 4);
-  const double feet = 500 + 24 * (p.index % 3);
-  const double travel = 80.0 * p.seconds;
-  const double start = p.walks_right ? 40 + (p.index * 37) % 200 : 760 - (p.index * 37) % 200;
+  // The feet stay on the ground or floor (y 548 to 560); the way stays within
+  // x 30..620, left of the skip button, at a whole number of pixels a frame
+  // (8 at most).
+  const double size = 1.0 + 0.1 * (p.index % 4);
+  const double feet = 548 + 6 * (p.index % 3);
+  const double start = p.walks_right ? 40 + (p.index * 37) % 120 : 620 - (p.index * 37) % 120;
+  const double room = p.walks_right ? 620 - start : start - 30;
+  const double travel = p.last * std::min(8.0, std::floor(room / p.last));
   x.open("object", {{"type", "dummy"}, {"id", "walk_path"}});
   s_key from;
   from.x = start;
@@ -327,30 +423,44 @@ void traveller(s_xml_out& x, const s_plan& p) {
 }
 
 struct s_reveal {
-  double left, top;
+  double left, top, w, h;
   int start, end;  // frames: the wipe runs from start to end
 };
 
+// The map, or on the first and last slide the emblem, in the middle under the caption.
 s_reveal reveal_for(const s_plan& p) {
   s_reveal r;
-  r.left = p.mirrored ? 40 : 800 - 40 - slide_picture_w;
-  r.top = p.has_logo ? 300 : 130;
+  if (p.has_logo) {
+    r.w = slide_logo_w * 0.8;
+    r.h = slide_logo_h * 0.8;
+    r.left = 400 - r.w / 2;
+    r.top = 130;
+  } else {
+    r.w = slide_picture_w;
+    r.h = slide_picture_h;
+    r.left = map_left;
+    r.top = map_top;
+  }
   r.start = 10;
   r.end = r.start + 10 + 5 * (p.index % 3);
   return r;
 }
 
-void picture(s_xml_out& x, const s_plan& p) {
-  // A clipped sprite: the clip rectangle widens from nothing to the whole
-  // picture, so the painting appears from left to right where it lies.
+// A clipped sprite: the clip rectangle widens from nothing to the whole
+// picture, so it appears from left to right where it lies.
+void reveal(s_xml_out& x, const s_plan& p) {
   const s_reveal r = reveal_for(p);
-  sprite_open(x, "picture", image("picture.jpg"), {{"texture_clip", "1"}});
+  const bool logo = p.has_logo;
+  // The one path the player swaps for the language's own emblem.
+  sprite_open(x, logo ? "logo" : "picture", image(logo ? "intro\\logo.jpg" : "map.jpg"), {{"texture_clip", "1"}});
+  const int w = logo ? slide_logo_w : slide_picture_w, h = logo ? slide_logo_h : slide_picture_h;
   s_key k;
   k.x = r.left;
   k.y = r.top;
-  k.extra = {{"quad", quad(slide_picture_w, slide_picture_h)}};
-  const std::string closed = "0; 0; 0; " + std::to_string(slide_picture_h);
-  const std::string open = "0; 0; " + std::to_string(slide_picture_w) + "; " + std::to_string(slide_picture_h);
+  if (logo) k.scale_x = k.scale_y = 0.8;
+  k.extra = {{"quad", quad(w, h)}};
+  const std::string closed = "0; 0; 0; " + std::to_string(h);
+  const std::string open = "0; 0; " + std::to_string(w) + "; " + std::to_string(h);
   std::vector<s_key> keys(4, k);
   keys[0].extra.push_back({"clip_rect", closed});
   keys[1].frame = r.start;
@@ -361,6 +471,30 @@ void picture(s_xml_out& x, const s_plan& p) {
   keys[3].frame = p.last;
   keys[3].extra.push_back({"clip_rect", open});
   animation(x, keys);
+  x.close();
+  if (logo) return;
+  // The pin drops onto the chapter's place once the map is shown.
+  double px = 0, py = 0;
+  pin_point(p.place, &px, &py);
+  sprite_open(x, "pin", image("pin.tga"));
+  s_key a;
+  a.x = r.left + px;
+  a.y = r.top + py - 14;
+  a.centre_x = 10;
+  a.centre_y = 29;
+  a.colour.a = 0;
+  a.extra = {{"quad", quad(20, 30)}};
+  s_key b = a;
+  b.frame = r.end;
+  s_key c = a;
+  c.frame = r.end + 4;
+  c.y = r.top + py;
+  c.colour.a = 255;
+  c.acc = 1;
+  s_key e = c;
+  e.frame = p.last;
+  e.acc = 0.5;
+  animation(x, {a, b, c, e});
   x.close();
 }
 
@@ -382,12 +516,12 @@ void sparkles(s_xml_out& x, const s_plan& p) {
   g1.frame = 20;
   animation(x, {g0, g1});
   x.open("childs");
-  const double corners[5][2] = {{0.08, 0.1}, {0.92, 0.12}, {0.5, 0.02}, {0.1, 0.9}, {0.9, 0.88}};
+  const double corners[5][2] = {{0.08, 0.1}, {0.92, 0.12}, {0.5, 0.04}, {0.1, 0.9}, {0.9, 0.88}};
   for (int i = 0; i < 5; ++i) {
     sprite_open(x, "sparkle_" + std::to_string(i + 1), image("sparkle.tga"), {{"draw_mode", "1"}});
     s_key a;
-    a.x = r.left + corners[i][0] * slide_picture_w;
-    a.y = r.top + corners[i][1] * slide_picture_h;
+    a.x = r.left + corners[i][0] * r.w;
+    a.y = r.top + corners[i][1] * r.h;
     a.centre_x = a.centre_y = 16;
     a.scale_x = a.scale_y = 0.2;
     a.colour = {255, 240, 190, 255};
@@ -431,7 +565,8 @@ void text(s_xml_out& x, const std::string& id, const std::string& font, const st
 
 void caption(s_xml_out& x, const s_plan& p) {
   // A fading group: the texts and their ribbon take the group's alpha, which
-  // rises over the first second and falls over the last.
+  // rises over the first second and falls over the last. One line of the
+  // story, in the language of the text table.
   x.open("object", {{"type", "dummy"}, {"id", "caption"}});
   std::vector<s_key> fade(4);
   fade[0].colour.a = 0;
@@ -444,37 +579,11 @@ void caption(s_xml_out& x, const s_plan& p) {
   s_key band;
   band.colour.a = 255;
   band.inherit = true;
-  still_layer(x, "ribbon", image("ribbon.jpg"), 800, 118, band);
+  still_layer(x, "ribbon", image("ribbon.jpg"), 800, caption_h, band);
   const std::string n = std::to_string(p.index);
-  text(x, "chapter", "timesnewromancyr14", "slide_chapter_" + n, 16, -8, {255, 222, 140, 255}, p.last);
-  text(x, "story", "small", "slide_story_" + n, 50, 6, {255, 255, 255, 255}, p.last);
-  text(x, "story_ru", "timesnewromancyr14", "slide_story_ru_" + n, 76, 10, {210, 224, 255, 255}, p.last);
+  text(x, "chapter", "small", "slide_chapter_" + n, 14, -6, {255, 222, 140, 255}, p.last);
+  text(x, "story", "timesnewromancyr14", "slide_story_" + n, 44, 8, {255, 255, 255, 255}, p.last);
   x.close();
-  x.close();
-}
-
-void logo(s_xml_out& x, const s_plan& p) {
-  if (!p.has_logo) return;
-  // The one path the player swaps for the language's own emblem.
-  sprite_open(x, "logo", image("intro\\logo.jpg"));
-  s_key a;
-  a.x = 400;
-  a.y = 210;
-  a.centre_x = slide_logo_w / 2.0;
-  a.centre_y = slide_logo_h / 2.0;
-  a.scale_x = a.scale_y = 0.6;
-  a.colour.a = 0;
-  a.acc = 1;
-  a.extra = {{"quad", quad(slide_logo_w, slide_logo_h)}};
-  s_key b = a;
-  b.frame = 15;
-  b.scale_x = b.scale_y = 0.8;
-  b.colour.a = 255;
-  b.acc = 0.5;
-  s_key c = b;
-  c.frame = p.last;
-  c.scale_x = c.scale_y = 0.84;
-  animation(x, {a, b, c});
   x.close();
 }
 
@@ -483,8 +592,8 @@ void logo(s_xml_out& x, const s_plan& p) {
 std::string slide_scene_xml(int index) {
   const s_plan p = plan_for(index);
   s_xml_out x;
-  x.comment("Story slide " + std::to_string(index) + " of the demo, made by make_slides: " + sky_name(p.sky) + ", " +
-            std::to_string(p.seconds) + " s.");
+  x.comment("Story slide " + std::to_string(index) + " of the demo, made by make_slides: " + place_name(p.place) +
+            ", " + sky_name(p.sky) + ", " + std::to_string(p.seconds) + " s.");
   x.open("body");
   // The root: its animation's length is the slide's.
   x.open("object", {{"id", "slide_" + std::to_string(index)}});
@@ -494,16 +603,14 @@ std::string slide_scene_xml(int index) {
   animation(x, {begin, end});
   x.open("childs");
   sky(x, p);
+  sun(x, p);
   cloud(x, p);
-  hills(x, p, "hills_far", 300, 300);
-  props(x, p);
-  hills(x, p, "hills_near", 360, 240);
+  place(x, p);
   lantern(x, p);
   traveller(x, p);
-  picture(x, p);
+  reveal(x, p);
   sparkles(x, p);
   caption(x, p);
-  logo(x, p);
   x.close();
   x.close();
   x.close();

@@ -17,6 +17,10 @@ constexpr int slide_walk_cells = 8;  // rows of the walker sheet, one column
 constexpr int slide_walker_w = 48, slide_walker_h = 64;
 constexpr int slide_picture_w = 240, slide_picture_h = 180;
 constexpr int slide_logo_w = 460, slide_logo_h = 140;
+// The caption band along the top and where the framed map hangs below it: no
+// slide places anything else there (screen pixels).
+constexpr int slide_caption_h = 92;
+constexpr int slide_map_left = 280, slide_map_top = 110;
 // The language folder below loc/ that holds the localised emblem; the same
 // value a language.ini of the demo would name.
 constexpr const char* slide_language = "russian";

@@ -16,7 +16,11 @@ the level's win does not wait for it.
 What is complete is also kept in the tutorial phase (bit i: object i, bit
 16 + k: child game k), because the saved game keeps that number: after a
 restore the next callback reads it back, so a level left half done can still
-be won."""
+be won.
+
+The level's own goal is told once the level has faded in (on_fade_event):
+the level screen opens under the closing story slide, and a balloon opened in
+on_create would show through the slide as it fades out."""
 import api_game
 import game_1
 import hidden_levels
@@ -30,7 +34,13 @@ RIGHT = r"data\sound\p_right.ogg"
 TIMED = {"loc_11_2": ("collect_timer", 30.0, "collect_11")}
 TIMER_ANIM = "quest_anim"
 
-_state = {"level": 0, "table": None, "done": 0, "won": False}
+_state = {"level": 0, "table": None, "done": 0, "won": False, "told": False}
+
+
+def _tell(key):
+    """A goal for the balloon; the level's own goal is not told after it."""
+    _state["told"] = True
+    api_game.set_goal(key)
 
 
 def _table():
@@ -80,16 +90,16 @@ def _mark(bit):
             if index in _table().get("optional_games", []):
                 continue
             if not _state["done"] & (GAME_BIT << index):
-                api_game.set_goal("ho_" + game[2])
+                _tell("ho_" + game[2])
                 break
     else:
-        api_game.set_goal("ho_left_%d" % min(_left(), 5))
+        _tell("ho_left_%d" % min(_left(), 5))
 
 
 def start(level, music, intro=1.0):
-    """The whole set-up of a level's on_create, after its goal is set."""
+    """The whole set-up of a level's on_create; the goal follows the fade-in."""
     table = hidden_levels.LEVELS[level]
-    _state.update(level=level, table=table, done=0, won=False)
+    _state.update(level=level, table=table, done=0, won=False, told=False)
     api_game.load_stream(music, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(music, 0, 3.0)
@@ -120,6 +130,13 @@ def start(level, music, intro=1.0):
     api_game.fade_off(intro, "intro")
 
 
+def on_fade_event(kind, name):
+    """The fade-in is over and the slide is gone: the owl tells the goal,
+    unless something the player did has already given it a newer one."""
+    if kind == 0 and name == "intro" and not _state["told"]:
+        _tell("goal_%d" % _state["level"])
+
+
 def on_mouse_down_of(name, handle, state):
     if state == 3:
         _mark(_bit_of(name))
@@ -147,7 +164,7 @@ def on_mouse_down_oc(name, handle):
         if game in TIMED:
             timer, seconds, goal = TIMED[game]
             api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
-            api_game.set_goal(goal)
+            _tell(goal)
     elif name in _table().get("puzzles", []):
         api_game.play_anim(0, name, "quest_anim", 0.4, 0)
         api_game.play_sound(RIGHT, 0)
@@ -165,7 +182,7 @@ def game_won(index):
         api_game.play_sound(RIGHT, 0)
     _mark(GAME_BIT << index)
     if reward and not _state["won"]:
-        api_game.set_goal("ho_game_reward")
+        _tell("ho_game_reward")
 
 
 def on_stop_anim(name, anim, handle, track):

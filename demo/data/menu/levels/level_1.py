@@ -7,7 +7,6 @@ MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_1")
     api_game.load_stream(MUSIC, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(MUSIC, 0, 3.0)
@@ -22,6 +21,8 @@ TIPS = ["tutorial_1", "tutorial_2", "tutorial_3"]
 
 def on_fade_event(kind, name):
     if kind == 0 and name == "intro":
+        # Told after the fade-in, once the story slide over the level has gone.
+        api_game.set_goal("goal_1")
         api_game.play_anim(0, "corner_star", "quest_anim", 0.8, 0)
 
 

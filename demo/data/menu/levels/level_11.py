@@ -9,7 +9,6 @@ MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_11")
     hidden_game.start(11, MUSIC, 0.8)
 
 
@@ -20,6 +19,7 @@ on_stop_anim = hidden_game.on_stop_anim
 
 
 def on_fade_event(kind, name):
+    hidden_game.on_fade_event(kind, name)
     if kind == 0 and name == "intro":
         api_game.play_anim(0, "marble_box", "quest_anim", 0.6, 0)
 

@@ -7,7 +7,6 @@ MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_14")
     api_game.load_stream(MUSIC, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(MUSIC, 0, 3.0)
@@ -17,6 +16,12 @@ def on_create():
 
 
 clicks = 0
+
+
+def on_fade_event(kind, name):
+    if kind == 0 and name == "intro" and not clicks:
+        # Told after the fade-in, once the story slide over the level has gone.
+        api_game.set_goal("goal_14")
 
 
 def on_event(name, handle, code):

@@ -6,7 +6,6 @@ MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_2")
     api_game.load_stream(MUSIC, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(MUSIC, 0, 3.0)
@@ -15,6 +14,9 @@ def on_create():
 
 
 def on_fade_event(kind, name):
+    if kind == 0 and name == "intro":
+        # Told after the fade-in, once the story slide over the level has gone.
+        api_game.set_goal("goal_2")
     if kind == 0:
         api_game.play_anim(0, "corner_star", "quest_anim", 0.6, 0)
 

@@ -9,13 +9,13 @@ MUSIC = r"data\sound\level_b.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_4")
     hidden_game.start(4, MUSIC, 1.0)
 
 
 on_mouse_down_of = hidden_game.on_mouse_down_of
 on_mouse_down_oc = hidden_game.on_mouse_down_oc
 on_mouse_down_simple = hidden_game.on_mouse_down_simple
+on_fade_event = hidden_game.on_fade_event
 
 
 def on_take_object(name):

@@ -10,7 +10,6 @@ MUSIC = r"data\sound\level_a.ogg"
 
 
 def on_create():
-    api_game.set_goal("goal_7")
     hidden_game.start(7, MUSIC, 0.8)
 
 
@@ -20,6 +19,7 @@ on_mouse_down_simple = hidden_game.on_mouse_down_simple
 
 
 def on_fade_event(kind, name):
+    hidden_game.on_fade_event(kind, name)
     if kind == 0 and name == "intro":
         api_game.play_anim(0, "picture_frame", "quest_anim", 0.6, 0)
 
