@@ -4,7 +4,8 @@
 // be open together do not overlap; every main object and scene part shows
 // most of itself (its committed scene picture against its carried one) and is
 // opaque at its centre, where a click takes it; no two parts of a level look
-// alike; each panel icon is the picture of its own object; and a screen opened
+// alike; each panel icon is the picture of its own object and stays wholly on
+// screen; and a screen opened
 // over another hides the panel under it whole.
 #include <gtest/gtest.h>
 
@@ -173,6 +174,26 @@ TEST(DemoSceneLayout, EachPanelIconIsItsOwnObjectsPicture) {
                                      << owner->second;
     }
   EXPECT_GE(icon_of_kind.size(), size_t{12});
+}
+
+TEST(DemoSceneLayout, PanelIconsStayWhollyOnScreen) {
+  // The panel row is centred at y 580.5 on the 600-row screen: a picture of
+  // height h has its row r at 580.5 - h / 2 + r, so every opaque row must end
+  // by the screen's last row.
+  std::vector<std::string> pictures(std::begin(tools::k_ho_panel_images), std::end(tools::k_ho_panel_images));
+  for (const tools::s_ho_level& level : tools::hidden_level_plans())
+    for (size_t i = 0; i < level.objects.size(); ++i)
+      pictures.push_back(tools::ho_small_icon_path(level.number) + "i" + std::to_string(i + 1) + ".gif");
+  for (const std::string& picture : pictures) {
+    std::unique_ptr<s_image_holder> image = load(picture);
+    ASSERT_NE(image, nullptr) << picture;
+    const s_image& i = image->image;
+    int lowest = -1;
+    for (int y = 0; y < i.height; ++y)
+      for (int x = 0; x < i.width; ++x)
+        if (i.pixels[(size_t(y) * i.width + x) * 4 + 3] >= 16) lowest = y;
+    EXPECT_LE(580.5f - float(i.height) / 2 + float(lowest + 1), 600.0f) << picture << " is cut off at the bottom";
+  }
 }
 
 // The "panel" sprite of a menu file as a box (its rect: bottom-left, top-left, bottom-right, top-right).

@@ -745,7 +745,7 @@ bool each_file(const F& visit) {
       const std::string kind = level.objects[i].name;
       // The GIF and its mask come together from one call; the mask is listed as its own path.
       if (!visit(icon, [kind](generated_files* out, const std::string& p) {
-            return add_colour_gif_with_mask(out, p, badge_picture(kind, {90, 60, 30, 255}), gif_palette());
+            return add_colour_gif_with_mask(out, p, badge_picture(kind, {90, 60, 30, 255}, k_panel_radius), gif_palette());
           }) ||
           !visit(mask_of(icon), nullptr))
         return false;

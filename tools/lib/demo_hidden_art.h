@@ -22,7 +22,9 @@ s_canvas lit_item(const s_canvas& item);
 s_canvas item_picture(const std::string& kind, int size);
 s_canvas item_picture(void (*paint)(s_canvas&, float, float, float), int size);
 // The round badge of the panel and the parts menu with the kind on it (40 x 40).
-s_canvas badge_picture(const std::string& kind, s_rgba rim);
+// Badges are 40 x 40; the panel's keep their rim inside k_panel_radius of the centre.
+constexpr float k_panel_radius = 17.0f;
+s_canvas badge_picture(const std::string& kind, s_rgba rim, float radius = 19.0f);
 s_canvas panel_picture(int which);
 s_canvas menu_picture();
 s_canvas hover_picture();

@@ -314,14 +314,16 @@ s_canvas item_picture(void (*paint)(s_canvas&, float, float, float), int size) {
   return lit_item(item);
 }
 
-// A small round badge with the item on it: part icons and panel icons.
-s_canvas badge_picture(const std::string& kind, s_rgba rim) {
+// A small round badge with the item on it: part icons and panel icons. The
+// panel's row is centred 19.5 px above the screen's bottom, so its badges (and
+// the panel's own pictures below) keep their rim within k_panel_radius.
+s_canvas badge_picture(const std::string& kind, s_rgba rim, float radius) {
   s_canvas c(40, 40);
-  c.fill_shape([](float x, float y) { return circle_distance(x, y, 20, 20, 19); },
+  c.fill_shape([radius](float x, float y) { return circle_distance(x, y, 20, 20, radius); },
                radial_gradient(15, 14, 26, {250, 238, 206, 255}, {196, 168, 120, 255}));
-  c.fill_shape([](float x, float y) { return std::fabs(circle_distance(x, y, 20, 20, 18)) - 1.2f; }, rim);
+  c.fill_shape([radius](float x, float y) { return std::fabs(circle_distance(x, y, 20, 20, radius - 1)) - 1.2f; }, rim);
   s_canvas item(40, 40);
-  paint_item(item, kind, 20, 20, 13);
+  paint_item(item, kind, 20, 20, radius * 13 / 19);
   shade(item);
   c.draw(item, 0, 0);
   return c;
@@ -329,15 +331,16 @@ s_canvas badge_picture(const std::string& kind, s_rgba rim) {
 
 // The panel's own pictures: a done tick, a blocked slot, the rings drawn over icons.
 s_canvas panel_picture(int which) {
+  const float r = k_panel_radius;
   s_canvas c(40, 40);
   if (which == 0 || which == 1) {
-    c.fill_shape([](float x, float y) { return circle_distance(x, y, 20, 20, 19); },
+    c.fill_shape([r](float x, float y) { return circle_distance(x, y, 20, 20, r); },
                  radial_gradient(15, 14, 26, which == 0 ? s_rgba{190, 236, 170, 255} : s_rgba{150, 140, 130, 255},
                                  which == 0 ? s_rgba{70, 140, 60, 255} : s_rgba{70, 62, 56, 255}));
     if (which == 0) {
       c.fill_shape(
           [](float x, float y) {
-            return std::min(segment_distance(x, y, 11, 21, 17, 28, 2.6f), segment_distance(x, y, 17, 28, 30, 12, 2.6f));
+            return std::min(segment_distance(x, y, 12, 21, 17, 27, 2.4f), segment_distance(x, y, 17, 27, 28, 13, 2.4f));
           },
           white);
     } else {
@@ -347,7 +350,7 @@ s_canvas panel_picture(int which) {
     }
   }
   // Every picture keeps the golden rim; the two rings are nothing else.
-  c.fill_shape([](float x, float y) { return std::fabs(circle_distance(x, y, 20, 20, 18)) - 1.6f; },
+  c.fill_shape([r](float x, float y) { return std::fabs(circle_distance(x, y, 20, 20, r - 1)) - 1.6f; },
                which == 3 ? s_rgba{240, 220, 150, 255} : s_rgba{210, 160, 60, 255});
   return c;
 }
