@@ -2,7 +2,8 @@
 # Rebuilds the generated demo content in demo/data with the programs in tools/:
 # images, the levels (jigsaw pictures and pieces, hidden-object scenes and items,
 # level files, the scripts' table data/menu/levels/hidden_levels.py), text table,
-# story slides (with their art, and the localised emblem in demo/loc), and fonts and
+# story slides (with their art, and the localised emblem in demo/loc), the arcade maps
+# from demo/src/arcade (with their wall files), and fonts and
 # sounds when their makers are built. The level modules (level_N.py, hidden_game.py),
 # the menu files, the animations and data/splash/param.ini are written by hand. Run it after
 # changing a drawing or a slide in tools/lib or demo/src/texts.txt, then commit
@@ -11,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/tools"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
-targets=(make_images make_levels make_texts make_slides)
+targets=(make_images make_levels make_texts make_slides make_maps)
 for optional in make_fonts make_sounds; do
   [ -f "$top/tools/$optional.cpp" ] && targets+=("$optional")
 done
@@ -20,5 +21,6 @@ cmake --build "$build" --target "${targets[@]}" -j4
 "$build/tools/make_levels" "$top/demo/data"
 "$build/tools/make_texts" "$top/demo/src/texts.txt" "$top/demo/data/texts.txt"
 "$build/tools/make_slides" "$top/demo"
+"$build/tools/make_maps" "$top/demo/src" "$top/demo/data"
 if [ -x "$build/tools/make_fonts" ]; then "$build/tools/make_fonts" "$top/demo/data/fonts"; fi
 if [ -x "$build/tools/make_sounds" ]; then "$build/tools/make_sounds" "$top/demo/data/sound"; fi

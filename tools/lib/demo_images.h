@@ -37,6 +37,7 @@ bool add_menu_art(generated_files* out);      // img/menu/: backgrounds, title, 
 bool add_cursor_art(generated_files* out);    // img/cursors/: five cursors and their masks
 bool add_particle_art(generated_files* out);  // arcade/fx/ and img/fx/: particle images
 bool add_screen_art(generated_files* out);    // the game's screens: panels, level controls, hero, balloon, splash
+bool add_jumpad_art(generated_files* out);    // arcade/objects/jumpad/: the jump pad's sheets and mushroom.ini
 
 // [shared pictures]
 s_canvas title_logo();  // the VELMORA lettering of the menu (480 x 150), also on the splash

@@ -1,0 +1,136 @@
+// Fuzz target for the arcade preset and animation loaders: the input is the
+// text of a preset INI file, loaded as the jump pad's preset and as loose
+// animation sections; the animations are then played (with a stand-in image,
+// so the cursor moves) and the pad throws, wobbles and draws for a while.
+// Whatever the text, the cursor stays inside its animation and nothing traps.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "arcade/anim.h"
+#include "arcade/image_cache.h"
+#include "arcade/jumpad.h"
+#include "arcade/preset.h"
+#include "effects/draw_services.h"
+#include "effects/image_services.h"
+#include "engine_library/formats/ini_reader.h"
+#include "engine_library/render/texture.h"
+#include "fuzz/fuzz_support.h"
+#include "testkit/fake_textures.h"
+#include "testkit/recording_graph.h"
+
+namespace {
+
+using velmora_fuzz::check;
+
+// One file for the whole run, rewritten for every input.
+const std::string& scratch_path() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/velmora-preset-fuzz-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    return std::string(pattern);
+  }();
+  return path;
+}
+
+bool write_scratch(const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(scratch_path().c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// A unit that takes every push.
+class catcher final : public cUnit {
+ public:
+  bool push(const s_point_f&, const s_point_f&, int) override { return true; }
+};
+
+// Plays an animation for a while; the cursor never leaves 0 .. end - 1 once
+// it has started inside it.
+void play(const cAnimation& anim, e_engine::s_texture* stand_in, bool loop, bool backwards, float speed) {
+  cAnimation copy = anim;
+  copy.image = stand_in;
+  cAnimPlayer player;
+  player_init(player);
+  player.speed = speed;
+  player_set(player, &copy, 0, true);
+  player_start(player, loop, backwards, 0);
+  for (int i = 0; i < 64; ++i) {
+    player_advance(player);
+    if (player.end > 0) check(player.cursor >= 0 && player.cursor < player.end);
+    s_point_f a{}, b{}, c{}, d{};
+    player_geometry(player, a, b, c, d, true);
+  }
+  // Switching to another description keeps the cursor in proportion.
+  cAnimation other = copy;
+  other.frames = static_cast<uint16_t>(copy.frames / 2 + 1);
+  player_set(player, &other, 0, false);
+  if (copy.frames > 0 && player.cursor >= 0) check(player.cursor <= int64_t(other.frames) * 1024);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  velmora_fuzz::silence_logs();
+  static velmora_test::recording_graph graph;
+  static velmora_test::fake_textures textures(graph);
+  static e_engine::s_texture* stand_in = textures.make_texture(32, 64);
+  if (!write_scratch(data, size)) return 0;
+  ini_clear_cache();
+  stand_in->sheet_rows = 1;
+  const char* file = scratch_path().c_str();
+
+  cImageCache images;  // no texture cache: every image stays null, nothing is read from disk
+  cPresetRegistry presets;
+  cJumpadPreset* preset = presets.get_or_create<cJumpadPreset>(k_jumpad_preset_name, file, &images);
+  check(preset != nullptr && presets.count() == 1);
+  check(presets.get_or_create<cJumpadPreset>(k_jumpad_preset_name, file, &images) == preset);
+  check(preset->sound.size() < 128);
+
+  for (const char* section : {"idle", "active", "default", "a", "walk"}) {
+    cAnimation anim;
+    if (read_anim(anim, &images, file, section)) {
+      play(anim, stand_in, true, false, 1.0f);
+      play(anim, stand_in, false, true, 0.5f);
+    }
+  }
+  play(preset->idle, stand_in, true, false, 3.0f);
+  play(preset->active, stand_in, false, false, 1.0f);
+
+  // The pad with this preset: a throw, then its wobble and breathing, drawn.
+  cJumpadPreset played = *preset;
+  played.idle.image = stand_in;
+  played.active.image = stand_in;
+  cJumpad pad;
+  cProto proto(1020);
+  pad.bind(nullptr, &proto);
+  pad.keep_preset = 1;
+  pad.preset = &played;
+  pad.box_w = 40;
+  pad.box_h = 30;
+  pad.bbox_w = 40;
+  pad.bbox_h = 30;
+  pad.throw_y = -1200;
+  pad.spin = 77;
+  pad.start();
+  pad.flags |= 0x0001;
+  set_gui_view(&graph);
+  catcher unit;
+  unit.bind(nullptr, &proto);
+  unit.y = -50;
+  for (int i = 0; i < 200 && pad.has_flag(0x0001); ++i) {
+    if (i % 40 == 0) pad.on_collide(&unit);
+    pad.tick();
+    check(pad.wobble_ms >= 0);
+    pad.draw();
+  }
+  graph.clear_records();
+  g_port_renderer = nullptr;
+  return 0;
+}

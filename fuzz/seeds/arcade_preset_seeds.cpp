@@ -1,0 +1,28 @@
+// Writes the seed corpus of the arcade preset fuzz target into the folder
+// given as the first argument: jump pad presets whole and damaged, and loose
+// animation sections with and without a default section.
+#include <string>
+#include <vector>
+
+#include "fuzz/seeds/seed_writer.h"
+
+int main(int argc, char** argv) {
+  const std::string whole =
+      "[default]\r\nframes=4\r\ntime=400\r\nbbx=-20\r\nbby=-40\r\nbbxs=40\r\nbbys=40\r\nsprx=-32\r\nspry=-64\r\n"
+      "flip_dx=0\r\nflip_dy=0\r\nreverse=0\r\n"
+      "[idle]\r\nname=data\\arcade\\objects\\jumpad\\mushroom_idle\r\n"
+      "[active]\r\nname=data\\arcade\\objects\\jumpad\\mushroom_active\r\nframes=6\r\ntime=300\r\n"
+      "[offset]\r\nskew=1\r\nperiod=250\r\ndelta=3\r\n"
+      "[options]\r\ntime=500\r\nanimate=1\r\nsphere=0\r\ndestroy=0\r\nsound=spring\r\n"
+      "[deform]\r\nperiod=120\r\ndelta=0.2\r\n"
+      "[breath]\r\nperiod=2000\r\ndelta=0.02\r\n";
+  const std::vector<std::string> seeds = {
+      whole,
+      whole.substr(0, whole.size() / 2),
+      "[idle]\nname=x\nframes=-3\ntime=5\n[active]\nname=y\nframes=65536\ntime=2147483647\nreverse=256\n",
+      "[options]\ntime=25\nanimate=1\ndestroy=1\nsphere=1\n[deform]\nperiod=-7\ndelta=1e38\n[breath]\nperiod=1\n",
+      "[default]\nframes=8\ntime=800\n[walk]\nname=w\n[a]\nname=a\nframes=\nbbx=99999\n",
+      "[idle]\nname=" + std::string(600, 'n') + "\n[options]\nsound=" + std::string(300, 's') + "\n",
+  };
+  return velmora_fuzz::write_seeds(argc, argv, seeds, ".ini");
+}

@@ -1,0 +1,184 @@
+// Damaged and hostile maps: every record is read through a stream over
+// exactly that record, and a record that does not fit or names what does not
+// exist refuses the map with one line naming the file and the offset. Also
+// the links and counts that a crafted map could make endless or overflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "arcade/context.h"
+#include "arcade/decor_folder.h"
+#include "arcade/unit_factory.h"
+#include "arcade/world.h"
+#include "tests/arcade/map_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using arcade_test::inst_spec;
+using arcade_test::layer_spec;
+using arcade_test::map_spec;
+
+map_spec one_plain_map() {
+  map_spec spec;
+  spec.protos = {{200}};
+  spec.instances = {{0, 5, 6}};
+  spec.layers = {{"player", 1, 1, {1}}};
+  return spec;
+}
+
+void put_u32(std::string& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+
+// Offsets in one_plain_map's file (version 3): the prototype record (6 bytes,
+// no properties), the two instance counts, the instance record.
+constexpr size_t k_proto_at = arcade_test::first_proto_offset(3);
+constexpr size_t k_instance_at = k_proto_at + 6 + 4;
+
+struct damage_case {
+  const char* name;
+  std::function<void(map_spec&)> edit_spec;
+  std::function<void(std::string&)> edit_bytes;
+};
+
+class ArcadeMapDamage : public testing::TestWithParam<damage_case> {};
+
+TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
+  map_spec spec = one_plain_map();
+  if (GetParam().edit_spec) GetParam().edit_spec(spec);
+  std::string bytes = arcade_test::map_bytes(spec);
+  if (GetParam().edit_bytes) GetParam().edit_bytes(bytes);
+  velmora_test::temp_dir dir;
+  const std::string path = dir.write("damaged.map", bytes);
+  cContext context;
+  velmora_test::log_capture log;
+  EXPECT_FALSE(context.load_world(path.c_str()));
+  int refusals = 0;
+  for (const std::string& line : log.lines()) {
+    refusals += line.find("damaged.map") != std::string::npos && line.find("offset") != std::string::npos;
+  }
+  EXPECT_EQ(refusals, 1);
+  const cWorld& world = *context.world;
+  EXPECT_EQ(world.instances.count(), 0u);
+  EXPECT_EQ(world.layers.count(), 0u);
+  EXPECT_EQ(world.proto_count, 0u);
+  EXPECT_EQ(world.width, 0);
+  EXPECT_EQ(world.height, 0);
+  EXPECT_EQ(world.options[0], 1);
+  // A world refused is still one that steps and draws.
+  context.world->jump_view({0, 0});
+  context.step_world();
+  context.world->world_draw(0, 0);
+}
+
+const float k_nan = std::numeric_limits<float>::quiet_NaN();
+const float k_inf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ArcadeMapDamage,
+    testing::Values(
+        damage_case{"ProtoShorterThanItsFixedPart", nullptr, [](std::string& b) { put_u32(b, k_proto_at, 5); }},
+        damage_case{"ProtoPastTheFile", nullptr, [](std::string& b) { put_u32(b, k_proto_at, 0x7FFFFFFF); }},
+        damage_case{"InstanceShorterThanItsFixedPart", nullptr, [](std::string& b) { put_u32(b, k_instance_at, 35); }},
+        damage_case{"InstancePastTheFile", nullptr, [](std::string& b) { put_u32(b, k_instance_at, 1u << 31); }},
+        damage_case{"LayerCutByTheEndOfTheFile", nullptr, [](std::string& b) { b.resize(b.size() - 1); }},
+        damage_case{"PrototypeIndexNotBelowTheCount", [](map_spec& s) { s.instances[0].proto = 1; }, nullptr},
+        damage_case{"MorePlainInstancesThanCounted", [](map_spec& s) { s.plain_count = 0; }, nullptr},
+        damage_case{"LayerMemberZero", [](map_spec& s) { s.layers[0].members = {0}; }, nullptr},
+        damage_case{"LayerMemberPastTheInstances", [](map_spec& s) { s.layers[0].members = {1, 2}; }, nullptr},
+        damage_case{"WidthZero", [](map_spec& s) { s.width = 0; }, nullptr},
+        damage_case{"WidthPast65535", [](map_spec& s) { s.width = 65536; }, nullptr},
+        damage_case{"HeightNegative", [](map_spec& s) { s.height = -1; }, nullptr},
+        damage_case{"ParallaxNegative", [](map_spec& s) { s.layers[0].px = -0.5f; }, nullptr},
+        damage_case{"ParallaxNotANumber", [](map_spec& s) { s.layers[0].py = k_nan; }, nullptr},
+        damage_case{"ParallaxInfinite", [](map_spec& s) { s.layers[0].px = k_inf; }, nullptr},
+        damage_case{"ParallaxAboveAThousand", [](map_spec& s) { s.layers[0].px = 1000.5f; }, nullptr}),
+    [](const testing::TestParamInfo<damage_case>& info) { return info.param.name; });
+
+class ArcadeMapLoad : public testing::Test {
+ protected:
+  bool load(const map_spec& spec) {
+    const std::string path = dir.write("crafted.map", arcade_test::map_bytes(spec));
+    return context.load_world(path.c_str());
+  }
+  velmora_test::temp_dir dir;
+  cContext context;
+};
+
+TEST_F(ArcadeMapLoad, AWrongMagicOrMissingFileLoadsNothingAndSaysSo) {
+  velmora_test::log_capture log;
+  const std::string path = dir.write("junk.map", "MAP_V2.0 and more bytes");
+  EXPECT_FALSE(context.load_world(path.c_str()));
+  EXPECT_FALSE(context.load_world((dir.path() / "none.map").string().c_str()));
+  EXPECT_TRUE(log.contains("junk.map"));
+  EXPECT_TRUE(log.contains("none.map"));
+  EXPECT_EQ(context.world->instances.count(), 0u);
+}
+
+TEST_F(ArcadeMapLoad, ParallaxAtTheLimitsIsAccepted) {
+  map_spec spec = one_plain_map();
+  spec.layers = {{"sky", 0, 0, {}}, {"far", 1000, 1000, {1}}};
+  ASSERT_TRUE(load(spec));
+  const cLayerGrid& far = *context.world->layers[1]->grid;
+  EXPECT_LE(far.columns, cLayerGrid::k_max_cells);
+  EXPECT_EQ(far.cell_w, 256000);
+  context.world->jump_view({30000, 0});
+  context.step_world();
+}
+
+TEST_F(ArcadeMapLoad, FolderLinksToItselfOrInALoopAreIgnored) {
+  register_unit_type(type_id::k_folder, [] { return static_cast<cInstance*>(new cFolder(false)); });
+  map_spec spec;
+  spec.protos = {{100}, {200}};
+  // Folder 1 names folder 2, folder 2 names folder 1 (a loop), folder 3 itself;
+  // the plain instance 4 sits in folder 1.
+  spec.instances = {{0, 0, 0, 0, 0, 10, 10, 2}, {0, 0, 0, 0, 0, 10, 10, 1}, {0, 0, 0, 0, 0, 10, 10, 3}, {1, 0, 0, 0, 0, 10, 10, 1}};
+  spec.layers = {{"player", 1, 1, {4}}};
+  velmora_test::log_capture log;
+  ASSERT_TRUE(load(spec));
+  unregister_unit_type(type_id::k_folder);
+  const cWorld& world = *context.world;
+  cFolder* one = world.instances[0]->as_folder();
+  cFolder* two = world.instances[1]->as_folder();
+  cFolder* three = world.instances[2]->as_folder();
+  EXPECT_EQ(one->parent, two);
+  EXPECT_EQ(two->parent, nullptr);
+  EXPECT_EQ(three->parent, nullptr);
+  EXPECT_EQ(three->children.count(), 0u);
+  EXPECT_EQ(world.instances[3]->top_folder(), two);
+  EXPECT_EQ(log.lines().size(), 2u);
+  context.world->jump_view({0, 0});
+  context.step_world();
+}
+
+TEST_F(ArcadeMapLoad, AnInstanceOutsideEveryLayerIsLeftOutOfTheGrids) {
+  map_spec spec = one_plain_map();
+  spec.instances.push_back({0, 20, 20});
+  ASSERT_TRUE(load(spec));
+  context.world->jump_view({0, 0});
+  context.step_world();
+  EXPECT_FALSE(context.world->instances[1]->has_flag(inst_flag::k_registered));
+  EXPECT_EQ(context.world->layers[0]->grid->item_total, 1);
+}
+
+TEST_F(ArcadeMapLoad, GridsBeyondTheirEntryBudgetRefuseTheMap) {
+  map_spec spec;
+  spec.width = spec.height = 65535;
+  spec.protos = {{200}};
+  layer_spec layer{"player", 1, 1, {}};
+  for (int i = 0; i < 200; ++i) {
+    // About 250 x 250 cells each: 12.5 million entries in all.
+    spec.instances.push_back({0, -32000, -32000, 0, 0, 64000, 64000});
+    layer.members.push_back(uint16_t(i + 1));
+  }
+  spec.layers = {layer};
+  velmora_test::log_capture log;
+  EXPECT_FALSE(load(spec));
+  EXPECT_TRUE(log.contains("cell entries"));
+  EXPECT_EQ(context.world->instances.count(), 0u);
+  EXPECT_EQ(context.world->width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The demo's arcade maps: each regenerates from its text source to the
+// committed map and wall file byte for byte, loads, and holds what its game
+// needs (layers, the path of the stream game, the hook game's shaft and catch).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "arcade/context.h"
+#include "arcade/decor.h"
+#include "arcade/decor_folder.h"
+#include "arcade/map_source.h"
+#include "arcade/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path demo_folder = fs::path(VELMORA_SOURCE_DIR) / "demo";
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string map_path(const char* name) { return (demo_folder / "data/arcade/maps" / (std::string(name) + ".map")).string(); }
+
+class DemoArcadeMap : public testing::TestWithParam<const char*> {};
+
+TEST_P(DemoArcadeMap, RegeneratesFromItsSourceAndLoads) {
+  const std::string name = GetParam();
+  s_map_build built;
+  ASSERT_TRUE(build_map_source(read_all(demo_folder / "src/arcade" / (name + ".txt")), name + ".txt", built));
+  EXPECT_EQ(built.map, read_all(map_path(GetParam()))) << "run scripts/make_demo.sh";
+  EXPECT_EQ(built.walls, read_all(demo_folder / "data/arcade/maps" / (name + ".wrf"))) << "run scripts/make_demo.sh";
+  cContext context;
+  ASSERT_TRUE(context.load_world(map_path(GetParam()).c_str()));
+  const cWorld& world = *context.world;
+  ASSERT_GE(world.layers.count(), 3u);
+  EXPECT_STREQ(world.layers[0]->name, "sky");
+  EXPECT_EQ(world.layers[0]->parallax_x, 0.0f);
+  EXPECT_EQ(world.layers[1]->parallax_x, 0.5f);
+  EXPECT_STREQ(world.layers[2]->name, "player");
+  EXPECT_GT(world.walls.walls.size(), 5u);
+  for (const cInstance* instance : world.instances) EXPECT_NE(instance->layer, nullptr);
+  EXPECT_EQ(world.options[0], name == "fire" ? 9 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DemoArcadeMap, testing::Values("fire", "hook", "stream"));
+
+TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallToTheButtonInWideBends) {
+  register_decor_types();
+  cContext context;
+  ASSERT_TRUE(context.load_world(map_path("stream").c_str()));
+  cFolder* path = context.world->instances[0]->as_folder();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->order, 3);
+  ASSERT_GE(path->children.count(), 3u);
+  float length = 0;
+  for (uint32_t i = 0; i < path->children.count(); ++i) {
+    cInstance* point = path->children[i];
+    ASSERT_NE(point->as_way_point(), nullptr);
+    EXPECT_EQ(point->order_key(), int32_t(i + 1));
+    if (i > 0) length += std::hypot(point->x - path->children[i - 1]->x, point->y - path->children[i - 1]->y);
+  }
+  EXPECT_EQ(path->children[0]->x, -1000.0f);
+  EXPECT_EQ(path->children[path->children.count() - 1]->x, 1000.0f);
+  EXPECT_GT(length, 10.0f);
+  // The turn at each point over the distance between points gives the bend's
+  // radius: none tighter than 200 units.
+  for (uint32_t i = 1; i + 1 < path->children.count(); ++i) {
+    const cInstance* a = path->children[i - 1];
+    const cInstance* b = path->children[i];
+    const cInstance* c = path->children[i + 1];
+    const float turn = std::fabs(std::remainder(std::atan2(c->y - b->y, c->x - b->x) - std::atan2(b->y - a->y, b->x - a->x),
+                                                6.2831853f));
+    if (turn < 1e-4f) continue;
+    const float step = 0.5f * (std::hypot(b->x - a->x, b->y - a->y) + std::hypot(c->x - b->x, c->y - b->y));
+    EXPECT_GE(step / turn, 200.0f) << "at way point " << i + 1;
+  }
+}
+
+TEST(DemoArcadeMaps, TheHookMapIsTallWithItsCatchInView) {
+  cContext context;
+  ASSERT_TRUE(context.load_world(map_path("hook").c_str()));
+  const cWorld& world = *context.world;
+  EXPECT_EQ(world.width, 1600);
+  EXPECT_EQ(world.height, 4000);
+  // The view's top is clamped to -height / 2: from there the catch at y -1800 shows.
+  bool catch_wall = false;
+  for (const cWall& wall : world.walls.walls) catch_wall |= wall.y0 > -1830 && wall.y0 < -1790;
+  EXPECT_TRUE(catch_wall);
+}
+
+}  // namespace
