@@ -1,0 +1,25 @@
+// One row per arcade game: each game's own file registers its unit types
+// with the unit factory and its scene tag with the type factory. Rows stay
+// apart, one game per block, so games can be added independently.
+#include "arcade/register_arcade.h"
+
+#include "arcade/decor.h"
+
+// [catapult]
+
+// [hook]
+
+// [stream]
+
+namespace arcade {
+
+void register_game_tags() {
+  register_decor_types();
+  // [catapult]
+
+  // [hook]
+
+  // [stream]
+}
+
+}  // namespace arcade
