@@ -16,6 +16,7 @@
 #include "arcade/world.h"
 #include "engine_library/formats/mem_stream.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -83,9 +84,10 @@ TEST(ArcadeMapSource, EveryPropertyOfEveryClassRoundTripsThroughTheMapFile) {
   s_map_build built;
   ASSERT_TRUE(build_map_source(source, "all.txt", built));
 
+  velmora_test::temp_dir dir;  // the world writes the (empty) wall file beside the map
   cContext context;
   cWorld& world = *context.world;
-  ASSERT_TRUE(world.load_map_bytes("all.map", reinterpret_cast<const unsigned char*>(built.map.data()),
+  ASSERT_TRUE(world.load_map_bytes((dir.path() / "all.map").string().c_str(), reinterpret_cast<const unsigned char*>(built.map.data()),
                                    built.map.size()));
   EXPECT_EQ(world.options[0], 9);
   ASSERT_EQ(world.instances.count(), 8u);

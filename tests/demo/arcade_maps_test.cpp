@@ -3,7 +3,10 @@
 // needs (layers, the path of the stream game, the hook game's shaft and catch).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +16,10 @@
 #include "arcade/decor_folder.h"
 #include "arcade/map_source.h"
 #include "arcade/world.h"
+#include "effects/draw_services.h"
+#include "effects/image_services.h"
+#include "engine_library/render/texture_cache.h"
+#include "testkit/device_renderer.h"
 
 namespace {
 
@@ -92,6 +99,66 @@ TEST(DemoArcadeMaps, TheHookMapIsTallWithItsCatchInView) {
   bool catch_wall = false;
   for (const cWall& wall : world.walls.walls) catch_wall |= wall.y0 > -1830 && wall.y0 < -1790;
   EXPECT_TRUE(catch_wall);
+}
+
+// Each map drawn on the real device at three camera points after a second
+// of steps: the frame is a picture, not black or one flat colour. With
+// VELMORA_DEMO_SHOTS set the frames are also written there as PPM files.
+TEST(DemoArcadeMaps, EachMapDrawsAPictureAtThreeCameraPoints) {
+  register_decor_types();
+  velmora_test::device_renderer device(800, 600, L"arcade maps");
+  if (!device.ready()) GTEST_SKIP() << "no OpenGL device";
+  e_engine::s_texture_cache textures;
+  ASSERT_TRUE(textures.init());
+  g_port_textures = &textures;
+  const fs::path previous = fs::current_path();
+  fs::current_path(demo_folder);  // the maps name their images by paths from the game folder
+  struct shot {
+    const char* map;
+    float x, y;
+  } const shots[] = {{"fire", -1000, -80}, {"fire", 0, -80},   {"fire", 1200, -300},  {"hook", 0, 0},
+                     {"hook", 0, -900},    {"hook", 0, -1700}, {"stream", -800, -100}, {"stream", 0, 100},
+                     {"stream", 800, -100}};
+  for (const shot& s : shots) {
+    SCOPED_TRACE(std::string(s.map) + " at " + std::to_string(int(s.x)) + ", " + std::to_string(int(s.y)));
+    {
+      cContext context;
+      ASSERT_TRUE(context.load_world((std::string("data\\arcade\\maps\\") + s.map + ".map").c_str()));
+      context.world->jump_view({s.x, s.y}, {800, 600});
+      for (int i = 0; i < 100; ++i) {
+        context.world->move_view({s.x, s.y});
+        context.step_world();
+      }
+      e_engine::s_graph_dx7& graph = device.graph();
+      graph.begin_frame();
+      graph.set_default_states();
+      g_port_renderer = &graph;
+      context.world->world_draw(0, 0);
+      graph.end_frame();
+      std::vector<uint8_t> rgba;
+      ASSERT_TRUE(graph.capture_frame(rgba));
+      ASSERT_EQ(rgba.size(), size_t{800} * 600 * 4);
+      // A picture: many distinct colours, hardly any black.
+      std::set<uint32_t> colours;
+      size_t black = 0;
+      for (size_t i = 0; i < rgba.size(); i += 4) {
+        colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+        black += rgba[i] < 8 && rgba[i + 1] < 8 && rgba[i + 2] < 8;
+      }
+      EXPECT_GT(colours.size(), 200u);
+      EXPECT_LT(black, rgba.size() / 4 / 100);
+      if (const char* folder = std::getenv("VELMORA_DEMO_SHOTS"); folder && *folder) {
+        std::string bytes = "P6\n800 600\n255\n";
+        for (size_t i = 0; i < rgba.size(); i += 4) bytes.append(reinterpret_cast<const char*>(&rgba[i]), 3);
+        const fs::path file = fs::path(folder) / (std::string("arcade_") + s.map + "_" + std::to_string(int(s.x)) + "_" +
+                                                  std::to_string(int(s.y)) + ".ppm");
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      }
+      g_port_renderer = nullptr;
+    }
+  }
+  fs::current_path(previous);
+  g_port_textures = nullptr;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ bool add_jpeg_with_mask(generated_files* out, const std::string& path, const s_c
 bool make_demo_images(generated_files* out) {
   out->clear();
   return add_menu_art(out) && add_cursor_art(out) && add_particle_art(out) && add_screen_art(out) &&
-         add_jumpad_art(out);
+         add_arcade_art(out) && add_jumpad_art(out);
 }
 
 bool write_generated_files(const std::string& data_folder, const generated_files& files) {

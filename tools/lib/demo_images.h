@@ -37,6 +37,7 @@ bool add_menu_art(generated_files* out);      // img/menu/: backgrounds, title, 
 bool add_cursor_art(generated_files* out);    // img/cursors/: five cursors and their masks
 bool add_particle_art(generated_files* out);  // arcade/fx/ and img/fx/: particle images
 bool add_screen_art(generated_files* out);    // the game's screens: panels, level controls, hero, balloon, splash
+bool add_arcade_art(generated_files* out);    // arcade/img/: the arcade maps' sprites and tiles
 bool add_jumpad_art(generated_files* out);    // arcade/objects/jumpad/: the jump pad's sheets and mushroom.ini
 
 // [shared pictures]
