@@ -6,6 +6,7 @@
 #include "arcade/decor.h"
 
 // [catapult]
+#include "arcade/fire_scene.h"
 
 // [hook]
 
@@ -16,6 +17,7 @@ namespace arcade {
 void register_game_tags() {
   register_decor_types();
   // [catapult]
+  register_fire_game();
 
   // [hook]
 
