@@ -218,9 +218,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard"), ("coffer", "data\\img\\ho\\hover.tga", "plate_coffer")],
         "plates": ["plate_cupboard", "plate_coffer"],
         "simple": [("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["sand_bags"],
+        "hidden": ["hourglass_pearl"],
+        "games": [("sand_bags", "data\\menu\\levels\\loc_16_2", "loc_16_2", "hourglass_pearl")],
         "optional_games": [],
     },
     17: {
