@@ -6,9 +6,11 @@
 // program-wide "scene built last" pointer). Owns nothing beyond its bases.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "game_shell/scenes/game_basis.h"
+#include "game_shell/scenes/type_factory.h"
 
 namespace e_gui {
 class t_s_text;
@@ -69,6 +71,13 @@ class t_arcade_scene : public s_game_basis, public Game {
   void on_complete() override { set_won(); }
 };
 
+// [registration] The scene class under its tag in the type factory (a game's
+// own registration calls it; a tag registered again keeps its first class).
+template <class Scene>
+bool register_arcade_scene(const char* tag) {
+  return register_game_tag(tag, []() -> e_gui::t_s_obj* { return new (std::nothrow) Scene(); });
+}
+
 // [status text of a scene]
 // The direct child text "count" with its inherit-colour flag reset, and the
 // direct child sprite "plashka"'s too when there is one. Without the text a
@@ -80,7 +89,9 @@ void write_status_text(e_gui::t_s_text* text, const std::wstring& status);
 
 // [the scene built last] A program-wide pointer per scene class: published in
 // on_built, withdrawn by the destructor only while it still names that scene
-// (a replayed level builds the new scene before the old one dies).
+// (a replayed level builds the new scene before the old one dies). A status
+// text is written only by the scene it names, so an older scene's text never
+// takes a newer game's count.
 template <class Scene>
 struct t_current_scene {
   static inline Scene* current = nullptr;

@@ -19,7 +19,8 @@ class cCamera {
   // above this line (smaller y is higher).
   static constexpr float k_top_limit_y = -80.0f;
 
-  // Focus and target at point, zoom kept, not direct; the world jumps there.
+  // Focus and target at point, the zoom given, not direct; one update, then
+  // the world takes the zoom and jumps to the resulting view point.
   void init(cGenericGame* owner, const s_point_f& point, float new_zoom);
   // Once per world step: the world's zoom, then move_view to update(target).
   void step();

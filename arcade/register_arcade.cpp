@@ -1,6 +1,7 @@
 // One row per arcade game: each game's own file registers its unit types
-// with the unit factory and its scene tag with the type factory. Rows stay
-// apart, one game per block, so games can be added independently.
+// with the unit factory and its scene tag with the type factory (through
+// register_arcade_scene). Rows stay apart, one game per block (its include
+// and its call), so games can be added independently.
 #include "arcade/register_arcade.h"
 
 #include "arcade/decor.h"

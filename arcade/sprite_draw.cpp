@@ -232,6 +232,10 @@ void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, in
   const bool flip_h = instance.proto_has(proto_flag::k_mirror_x);
   const bool flip_v = instance.proto_has(proto_flag::k_mirror_y);
   const bool additive = instance.proto_has(proto_flag::k_additive);
+  // Four equal corners (the usual case) interpolate to themselves.
+  auto all_same = [](const uint32_t c[4]) { return c[0] == c[1] && c[0] == c[2] && c[0] == c[3]; };
+  const bool same_diffuse = all_same(instance.colour);
+  const bool same_specular = all_same(instance.colour2);
   // The frame's band of the sheet: frame * fh below the image's top.
   const double band = static_cast<double>(frame) * fh;
   axis_piece row{};
@@ -248,8 +252,8 @@ void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, in
         corner[k] = to_screen(instance, left + sx[k], top + sy[k]);
         const float a = static_cast<float>(sx[k] / w);
         const float b = static_cast<float>(sy[k] / h);
-        diffuse[k] = corner_colour(instance.colour, a, b);
-        specular[k] = corner_colour(instance.colour2, a, b);
+        diffuse[k] = same_diffuse ? instance.colour[0] : corner_colour(instance.colour, a, b);
+        specular[k] = same_specular ? instance.colour2[0] : corner_colour(instance.colour2, a, b);
       }
       const s_port_quad quad{corner[0].x, corner[0].y, corner[1].x, corner[1].y,
                              corner[2].x, corner[2].y, corner[3].x, corner[3].y};

@@ -135,6 +135,11 @@ uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* insta
 }  // namespace
 
 void cWorld::register_instance(cInstance* instance, bool set_flag) {
+  // A dynamic instance is listed once, when the grids are built or when it is
+  // spawned, and stays listed: a folder waking it must not list it again (it
+  // would be drawn and ticked twice, and its flag would let the cull drop it
+  // from its draw list for good).
+  if (set_flag && instance->proto_has(proto_flag::k_dynamic)) return;
   if (set_flag) instance->flags |= inst_flag::k_registered;
   if (instance->layer) {
     cPtrList<cInstance>& list = instance->layer->draw_list;
@@ -160,10 +165,14 @@ int32_t grid_cell_size(float parallax) {
 void cell_range_of(const cLayerGrid& grid, cInstance* instance) {
   s_point_f min, max;
   instance->get_bounds(min, max);
-  instance->cell_min_x = static_cast<uint8_t>(grid.column_of(std::floor(min.x)));
-  instance->cell_min_y = static_cast<uint8_t>(grid.row_of(std::floor(min.y)));
-  instance->cell_max_x = static_cast<uint8_t>(grid.column_of(std::ceil(max.x)));
-  instance->cell_max_y = static_cast<uint8_t>(grid.row_of(std::ceil(max.y)));
+  // A rectangle of negative size (from the map) has its bounds the wrong way
+  // round: the range is taken in order, so counting and filing agree.
+  const int32_t c0 = grid.column_of(std::floor(min.x)), c1 = grid.column_of(std::ceil(max.x));
+  const int32_t r0 = grid.row_of(std::floor(min.y)), r1 = grid.row_of(std::ceil(max.y));
+  instance->cell_min_x = static_cast<uint8_t>(std::min(c0, c1));
+  instance->cell_max_x = static_cast<uint8_t>(std::max(c0, c1));
+  instance->cell_min_y = static_cast<uint8_t>(std::min(r0, r1));
+  instance->cell_max_y = static_cast<uint8_t>(std::max(r0, r1));
 }
 
 int64_t cells_of(const cInstance* i) {

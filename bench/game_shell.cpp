@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 
+#include "arcade/register_arcade.h"
 #include "effects/particle_widgets.h"
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/formats/xml_reader.h"
@@ -281,6 +282,7 @@ class game_host {
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
     mini_game_4::register_game_tags();
+    arcade::register_game_tags();
   }
   ~game_host() {
     stop();

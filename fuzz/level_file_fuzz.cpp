@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arcade/register_arcade.h"
 #include "engine_library/app.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_player.h"
@@ -78,6 +79,7 @@ struct world {
     platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
     mini_game_3::register_game_tags();
     mini_game_4::register_game_tags();
+    arcade::register_game_tags();
   }
   app_type app;
 };

@@ -21,14 +21,6 @@ int main(int argc, char** argv) {
   for (const tools::s_generated_file& file : files) {
     s_image_info info;
     info.name = std::string(argv[1]) + "/" + file.path;
-    if (file.path.size() > 4 && file.path.compare(file.path.size() - 4, 4, ".ini") == 0) {
-      if (ini_read_string(info.name.c_str(), "default", "frames", nullptr, 10) != ini_found) {
-        platform::log_line("TOOLS", "%s: the engine cannot read what was written", info.name.c_str());
-        return 1;
-      }
-      bytes += file.bytes.size();
-      continue;
-    }
     std::unique_ptr<s_image_holder> check(load_image_file(info, nullptr));
     if (!check) {
       platform::log_line("TOOLS", "%s: the engine cannot read what was written", info.name.c_str());
@@ -36,7 +28,15 @@ int main(int argc, char** argv) {
     }
     bytes += file.bytes.size();
   }
+  // The jump pad's preset, read back as the pad reads it.
+  const tools::s_generated_file preset = tools::jumpad_preset_file();
+  if (!tools::write_generated_files(argv[1], {preset})) return 1;
+  const std::string preset_path = std::string(argv[1]) + "/" + preset.path;
+  if (ini_read_string(preset_path.c_str(), "idle", "name", nullptr, 127) != ini_found) {
+    platform::log_line("TOOLS", "%s: the engine cannot read what was written", preset_path.c_str());
+    return 1;
+  }
   platform::write_stdout("make_images: " + std::to_string(files.size()) + " images (" + std::to_string(bytes) +
-                         " bytes) written below " + argv[1] + "\n");
+                         " bytes) and the jump pad's preset written below " + argv[1] + "\n");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "arcade/register_arcade.h"
 #include "engine_library/formats/number_text.h"
 #include "game_shell/app/game_app.h"
 #include "mini_games/mini_game_0/mini_game_0.h"
@@ -98,6 +99,7 @@ int main() {
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
     mini_game_4::register_game_tags();
+    arcade::register_game_tags();
   };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;

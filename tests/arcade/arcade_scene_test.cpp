@@ -9,6 +9,8 @@
 #include "arcade/arcade_scene.h"
 #include "arcade/generic_game.h"
 #include "arcade/proto.h"
+#include "arcade/register_arcade.h"
+#include "arcade/unit_factory.h"
 #include "arcade/unit.h"
 #include "arcade/world.h"
 #include "engine_library/widgets/sprite.h"
@@ -153,6 +155,22 @@ TEST(ArcadeScene, TheSceneBuiltLastIsWithdrawnOnlyByItself) {
   current::withdraw(&newer);
   EXPECT_EQ(current::current, nullptr);
   EXPECT_FALSE(current::names(nullptr));
+}
+
+TEST(ArcadeScene, RegistrationBuildsTheSceneByItsTagAndRunsTwiceHarmlessly) {
+  arcade::register_game_tags();
+  arcade::register_game_tags();
+  EXPECT_TRUE(is_unit_type_registered(1020));  // the jump pad comes with the decor
+  ASSERT_TRUE(register_arcade_scene<plain_scene>("probe_arcade_scene"));
+  EXPECT_FALSE(register_arcade_scene<swapped_scene>("probe_arcade_scene"));  // the first class stays
+  velmora_test::scene_world gui;
+  e_gui::t_s_obj* node = create_game_object("probe_arcade_scene");
+  ASSERT_NE(as_game(node), nullptr);
+  auto* scene = static_cast<plain_scene*>(as_game(node));
+  float point[2] = {0, 0};
+  scene->on_mouse_down(point, -1);
+  EXPECT_EQ(scene->unit.codes, std::vector<int>{8});
+  s_gui_manager::attach_child(gui.root(), node);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "arcade/generic_game.h"
 #include "arcade/proto.h"
 #include "arcade/unit.h"
+#include "arcade/unit_factory.h"
 #include "arcade/world.h"
+#include "tests/arcade/map_fixture.h"
 
 namespace {
 
@@ -248,6 +250,52 @@ TEST(ArcadeGenericGame, MillisecondKeysBelowZeroCountAsZero) {
   EXPECT_EQ(ms_key(-500), 0u);
   EXPECT_EQ(ms_key(0), 0u);
   EXPECT_EQ(ms_key(500), 500u);
+}
+
+// A game as the arcade games start: following on, and its reset takes the
+// map's unit of its type under control.
+constexpr int16_t k_followed_type = 1099;
+struct following_game : cGenericGame {
+  following_game() : cGenericGame(k_default_seconds) { camera_follows_unit = 1; }
+  void reset() override {
+    cGenericGame::reset();
+    controlled_unit = nullptr;
+    for (cInstance* instance : world->instances) {
+      if (instance->type() == k_followed_type) controlled_unit = static_cast<cUnit*>(instance);
+    }
+  }
+};
+
+TEST(ArcadeGenericGame, LoadingAMapStartsTheFollowCameraOnTheControlledUnit) {
+  ASSERT_TRUE(register_unit_type(k_followed_type, make_unit<input_probe>));
+  velmora_test::temp_dir dir;
+  arcade_test::map_spec spec;
+  spec.protos = {{k_followed_type}};
+  spec.instances = {{0, 300, -100, -10, -20, 20, 40}};
+  spec.layers = {{"player", 1, 1, {1}}};
+  const std::string path = dir.write("maps/follow.map", arcade_test::map_bytes(spec));
+  {
+    following_game game;
+    ASSERT_TRUE(game.load_map(path.c_str()));
+    ASSERT_NE(game.controlled_unit, nullptr);
+    // Centre of the box: (300 - 10 + 20 / 2, -100 - 20 + 40 / 2).
+    EXPECT_FLOAT_EQ(game.camera.focus_x, 300);
+    EXPECT_FLOAT_EQ(game.camera.focus_y, -100);
+    EXPECT_FLOAT_EQ(game.world->camera_x, 300);
+    EXPECT_FLOAT_EQ(game.world->camera_y, -100);
+    EXPECT_EQ(game.clock_ms, 10u);  // one world step after the load
+    const auto& heard = static_cast<input_probe*>(game.controlled_unit)->heard;
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0], (input_probe::message{-1, 1, 0, 0}));  // the pointer, before that step
+  }
+  {
+    following_game game;  // a map that cannot be read: an empty world, nothing followed
+    EXPECT_FALSE(game.load_map((dir.path() / "maps/none.map").string().c_str()));
+    EXPECT_EQ(game.controlled_unit, nullptr);
+    EXPECT_EQ(game.world->instances.count(), 0u);
+    EXPECT_EQ(game.clock_ms, 10u);
+  }
+  unregister_unit_type(k_followed_type);
 }
 
 }  // namespace

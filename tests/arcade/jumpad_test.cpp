@@ -12,6 +12,7 @@
 
 #include "arcade/context.h"
 #include "arcade/property_ids.h"
+#include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "tests/arcade/preset_fixture.h"
 
@@ -303,6 +304,58 @@ TEST_F(Jumpad, WithoutAPresetFileItStillThrowsButNeitherAnimatesNorWobbles) {
   p->tick();
   for (float offset : p->corner_offsets) EXPECT_EQ(offset, 0);
   EXPECT_EQ(p->state, 0);  // nothing to play: the active state ends at once
+}
+
+}  // namespace
+
+// [in a world] The unit pass tells the pad of a unit landing on its top edge.
+
+namespace {
+
+// A falling solid unit that collides with the pad's group and takes pushes.
+class lander final : public cKinematic {
+ public:
+  bool push(const s_point_f& impulse, const s_point_f&, int) override {
+    pushed = impulse;
+    ++pushes;
+    return true;
+  }
+  s_point_f pushed{};
+  int pushes = 0;
+};
+
+constexpr int16_t k_lander_type = 4321;
+
+TEST_F(Jumpad, AUnitLandingOnThePadInAWorldStepIsThrown) {
+  preload(preset_file("time=100"));
+  ASSERT_TRUE(register_unit_type(k_lander_type, make_unit<lander>));
+  cWorld& world = *context->world;
+  // The view after a reset covers 0..800 x 0..600.
+  auto* pad = static_cast<cJumpad*>(world.spawn(type_id::k_jumpad));
+  auto* unit = static_cast<lander*>(world.spawn(k_lander_type));
+  ASSERT_NE(dynamic_cast<cJumpad*>(static_cast<cInstance*>(pad)), nullptr);
+  ASSERT_NE(dynamic_cast<lander*>(static_cast<cInstance*>(unit)), nullptr);
+  pad->proto->flags = proto_flag::k_active | proto_flag::k_dynamic;  // not solid: it offers its top edge
+  pad->x = 400, pad->y = 300;
+  pad->bbox_x = -20, pad->bbox_y = -20, pad->bbox_w = 40, pad->bbox_h = 20;  // top edge at y 280
+  pad->box_x = -20, pad->box_y = -20, pad->box_w = 40, pad->box_h = 20;
+  pad->throw_y = -1500;
+  unit->proto->flags = proto_flag::k_active | proto_flag::k_dynamic | proto_flag::k_solid;
+  unit->x = 400, unit->y = 278;  // feet 2 above the pad's top, falling 5 a step
+  unit->bbox_x = -5, unit->bbox_y = -10, unit->bbox_w = 10, unit->bbox_h = 10;
+  unit->box_x = -5, unit->box_y = -10, unit->box_w = 10, unit->box_h = 10;
+  unit->collide_mask = cJumpad::k_group;
+  unit->vel_y = 5;
+  for (cInstance* i : {static_cast<cInstance*>(pad), static_cast<cInstance*>(unit)}) i->flags |= inst_flag::k_alive;
+  context->step_world();  // started and registered at the end of the step
+  EXPECT_EQ(pad->preset, context->presets.find(k_jumpad_preset_name));
+  EXPECT_EQ(unit->pushes, 0);
+  context->step_world();
+  EXPECT_EQ(unit->pushes, 1);
+  EXPECT_NEAR(unit->pushed.x, 0, 1e-5);
+  EXPECT_NEAR(unit->pushed.y, -15, 1e-5);
+  EXPECT_EQ(pad->state, 1);
+  unregister_unit_type(k_lander_type);
 }
 
 }  // namespace

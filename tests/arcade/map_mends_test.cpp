@@ -163,6 +163,23 @@ TEST_F(ArcadeMapLoad, AnInstanceOutsideEveryLayerIsLeftOutOfTheGrids) {
   EXPECT_EQ(context.world->layers[0]->grid->item_total, 1);
 }
 
+TEST_F(ArcadeMapLoad, ARectangleOfNegativeSizeIsFiledInTheCellsItSpans) {
+  map_spec spec = one_plain_map();
+  spec.width = 4000;
+  spec.instances = {{0, 0, 0, 0, 0, -700, 10}, {0, 900, 0, 0, 0, 600, -10}};
+  spec.layers[0].members = {1, 2};
+  ASSERT_TRUE(load(spec));
+  const cInstance& a = *context.world->instances[0];
+  EXPECT_LE(a.cell_min_x, a.cell_max_x);
+  EXPECT_EQ(a.cell_max_x - a.cell_min_x, 3);  // -700 .. 0 spans columns 5 to 8 of 256 units
+  const cLayerGrid& grid = *context.world->layers[0]->grid;
+  int64_t filed = 0;
+  for (const cLayerCell& cell : grid.cells) filed += cell.count;
+  EXPECT_EQ(filed, grid.item_total);
+  context.world->jump_view({-300, 0});
+  EXPECT_TRUE(a.has_flag(inst_flag::k_registered));
+}
+
 TEST_F(ArcadeMapLoad, GridsBeyondTheirEntryBudgetRefuseTheMap) {
   map_spec spec;
   spec.width = spec.height = 65535;

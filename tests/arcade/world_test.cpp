@@ -301,6 +301,31 @@ TEST_F(ArcadeWorldMap, StepAndDrawSetTheDrawingView) {
   set_gui_view(nullptr);
 }
 
+TEST_F(ArcadeWorldMap, AFolderWakingItsDynamicChildDoesNotListItTwice) {
+  register_unit_type(type_id::k_folder, [] { return static_cast<cInstance*>(new cFolder(false)); });
+  map_spec spec;
+  spec.protos = {{100}, {k_probe_type, proto_flag::k_dynamic | proto_flag::k_active}, {200}};
+  spec.instances = {{0}, {1, 0, 0, 0, 0, 10, 10, 1}, {2, 20, 0, 0, 0, 10, 10, 1}};
+  spec.layers = {{"player", 1, 1, {2, 3}}};
+  cWorld& world = load(spec);
+  unregister_unit_type(type_id::k_folder);
+  cInstance* unit = world.instances[1];
+  cInstance* plain = world.instances[2];
+  world.jump_view({0, 0});
+  for (int i = 0; i < 3; ++i) context.step_world();
+  const cPtrList<cInstance>& draw = world.layers[0]->draw_list;
+  EXPECT_EQ(std::count(draw.begin(), draw.end(), unit), 1);
+  EXPECT_EQ(std::count(world.active_list.begin(), world.active_list.end(), unit), 1);
+  EXPECT_EQ(std::count(draw.begin(), draw.end(), plain), 1);
+  EXPECT_FALSE(unit->has_flag(inst_flag::k_registered));
+  // Far away and back: the dynamic child is still drawn.
+  world.move_view({900, 0});
+  context.step_world();
+  world.move_view({0, 0});
+  context.step_world();
+  EXPECT_EQ(std::count(draw.begin(), draw.end(), unit), 1);
+}
+
 // [draw-list order]
 
 TEST(ArcadeWorld, DrawListsStayGroupedByImageThenSerial) {

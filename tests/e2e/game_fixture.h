@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "arcade/register_arcade.h"
 #include "effects/particle_widgets.h"
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/formats/mem_stream.h"
@@ -132,6 +133,7 @@ class game_fixture : public ::testing::Test {
     mini_game_6::register_game_tags();
     mini_game_3::register_game_tags();
     mini_game_4::register_game_tags();
+    arcade::register_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;

@@ -92,9 +92,9 @@ bool add_jumpad_art(generated_files* out) {
   // After a throw: pressed flat, flung up, settling.
   const float active[6][2] = {{1.2f, 0.72f}, {1.1f, 0.85f}, {0.88f, 1.16f}, {0.93f, 1.1f}, {1.03f, 0.97f}, {1.0f, 1.0f}};
   if (!add_tga(out, "arcade/objects/jumpad/mushroom_idle.tga", sheet(idle, 4))) return false;
-  if (!add_tga(out, "arcade/objects/jumpad/mushroom_active.tga", sheet(active, 6))) return false;
-  out->push_back({"arcade/objects/jumpad/mushroom.ini", k_preset_ini});
-  return true;
+  return add_tga(out, "arcade/objects/jumpad/mushroom_active.tga", sheet(active, 6));
 }
+
+s_generated_file jumpad_preset_file() { return {"arcade/objects/jumpad/mushroom.ini", k_preset_ini}; }
 
 }  // namespace tools

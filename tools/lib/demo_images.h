@@ -38,7 +38,10 @@ bool add_cursor_art(generated_files* out);    // img/cursors/: five cursors and 
 bool add_particle_art(generated_files* out);  // arcade/fx/ and img/fx/: particle images
 bool add_screen_art(generated_files* out);    // the game's screens: panels, level controls, hero, balloon, splash
 bool add_arcade_art(generated_files* out);    // arcade/img/: the arcade maps' sprites and tiles
-bool add_jumpad_art(generated_files* out);    // arcade/objects/jumpad/: the jump pad's sheets and mushroom.ini
+bool add_jumpad_art(generated_files* out);    // arcade/objects/jumpad/: the jump pad's two sheets
+
+// [presets] Not an image: make_images writes it beside the jump pad's sheets.
+s_generated_file jumpad_preset_file();  // arcade/objects/jumpad/mushroom.ini
 
 // [shared pictures]
 s_canvas title_logo();  // the VELMORA lettering of the menu (480 x 150), also on the splash

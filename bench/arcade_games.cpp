@@ -1,0 +1,107 @@
+// The arcade game frame on the demo maps, with the maps' images decoded into a
+// texture cache over the recording renderer. Our goals: attaching a game (map,
+// walls, presets, reset) under 50 ms, as it happens on a click; one frame in
+// play (the game's tick, then its draw) under 2 ms of main-thread CPU. Rows:
+// the bare frame on each map (camera panning across it); each game adds its
+// own rows for its attach and its frame. Peer: the world step and draw alone,
+// without the frame's camera and input (what the frame costs on top).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "arcade/generic_game.h"
+#include "arcade/register_arcade.h"
+#include "arcade/world.h"
+#include "effects/draw_services.h"
+#include "effects/image_services.h"
+#include "engine_library/render/texture_cache.h"
+#include "testkit/recording_graph.h"
+
+namespace {
+
+const char* const k_maps[] = {"data\\arcade\\maps\\fire.map", "data\\arcade\\maps\\hook.map",
+                              "data\\arcade\\maps\\stream.map"};
+
+// The demo folder as the current one, a renderer and a texture cache for the images.
+struct demo_host {
+  demo_host() {
+    std::filesystem::current_path(std::filesystem::path(VELMORA_SOURCE_DIR) / "demo");
+    textures.init();
+    g_port_textures = &textures;
+    arcade::register_game_tags();
+  }
+  ~demo_host() {
+    g_port_textures = nullptr;
+    g_port_renderer = nullptr;
+  }
+  velmora_test::recording_graph graph;
+  e_engine::s_texture_cache textures;
+};
+
+demo_host& host() {
+  static demo_host instance;
+  return instance;
+}
+
+// The frame alone: a pan from one end of the map to the other and back.
+struct panning_game : cGenericGame {
+  panning_game() : cGenericGame(k_default_seconds) {}
+  void step() override {
+    if (!step_pan()) return;
+    const float half = float(world->width / 2);
+    start_pan({camera.target_x > 0 ? -half : half, 0}, 1.0f, 0);
+  }
+};
+
+void attach_frame(benchmark::State& state) {
+  host();
+  const char* map = k_maps[state.range(0)];
+  for (auto _ : state) {
+    auto game = std::make_unique<panning_game>();
+    game->load_map(map);
+    benchmark::DoNotOptimize(game->world->instances.count());
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(map);
+}
+BENCHMARK(attach_frame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void frame_in_play(benchmark::State& state) {
+  demo_host& h = host();
+  panning_game game;
+  game.load_map(k_maps[state.range(0)]);
+  game.camera.init(&game, {0, 0}, 1.0f);
+  for (auto _ : state) {
+    game.tick();
+    game.draw(&h.graph);
+    state.counters["draws"] = double(h.graph.draws.size());
+    h.graph.clear_records();
+  }
+  state.SetLabel(k_maps[state.range(0)]);
+}
+BENCHMARK(frame_in_play)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void peer_world_alone(benchmark::State& state) {
+  demo_host& h = host();
+  panning_game game;
+  game.load_map(k_maps[state.range(0)]);
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 600 ? -600 : x + 1;
+    game.world->move_view({x, 0});
+    game.cContext::step_world();
+    g_port_renderer = &h.graph;
+    game.world->world_draw(0, 0);
+    h.graph.clear_records();
+  }
+  state.SetLabel(k_maps[state.range(0)]);
+}
+BENCHMARK(peer_world_alone)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
