@@ -75,7 +75,10 @@ void cFolder::on_enter_view() {
       child->on_enter_view();
       continue;
     }
-    if (!child->has_flag(inst_flag::k_registered) && world) world->register_instance(child, true);
+    // A dynamic child was registered once and for all when the grids were
+    // built (without the flag): registering it here would list it twice.
+    const bool listed = child->has_flag(inst_flag::k_registered) || child->proto_has(proto_flag::k_dynamic);
+    if (!listed && world) world->register_instance(child, true);
     if (!child->has_flag(inst_flag::k_awake)) {
       child->flags |= inst_flag::k_awake;
       child->on_enter_view();

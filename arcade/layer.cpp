@@ -7,7 +7,6 @@
 #include "arcade/property_ids.h"
 #include "arcade/world.h"
 #include "engine_library/formats/mem_stream.h"
-#include "platform/log.h"
 
 // [SECTION] cLayer
 
@@ -28,11 +27,7 @@ bool cLayer::read_fixed(s_mem_stream& stream) {
   for (uint16_t i = 0; i < members; ++i) {
     uint16_t member = 0;
     if (!stream.read_u16(member)) return false;
-    if (member < 1 || member > known) {
-      platform::log_line("ARCADE", "%s: layer \"%s\" names member %u of %u instances",
-                         world ? world->map_path.c_str() : "?", name, member, known);
-      return false;
-    }
+    if (member < 1 || member > known) return false;  // the map reader reports it
     world->instances[member - 1u]->layer = this;
   }
   return true;

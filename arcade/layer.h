@@ -19,8 +19,8 @@ class cLayer : public cDynamic {
   // Ids 55, 56 (plain floats), else the base.
   bool transfer(uint16_t id, bool read, bool text, s_mem_stream& stream, uint8_t kind) override;
   // The 30 fixed bytes, the name, the member count and the members (1-based
-  // positions in the world's instances; each member's layer := this). False,
-  // with a log line, for a member outside the list or a record cut short.
+  // positions in the world's instances; each member's layer := this). False
+  // for a member outside the list or a record cut short (the reader logs it).
   bool read_fixed(s_mem_stream& stream) override;
   // Every alive instance of the draw list, in order.
   void draw() override;

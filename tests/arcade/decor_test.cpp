@@ -225,6 +225,35 @@ TEST(Folder, AWorldWhoseChildComesBeforeItsFolderIsDestroyedSafely) {
   context.reset();  // under the address sanitizer a touch of the deleted child fails here
 }
 
+TEST(Folder, WakingADynamicChildDoesNotRegisterItTwice) {
+  // Dynamic instances are registered when the grids are built (without the
+  // registered flag); a folder waking them must not add them a second time.
+  register_decor_types();
+  arcade_test::map_spec spec;
+  spec.protos = {{300, proto_flag::k_active | proto_flag::k_dynamic}, {type_id::k_folder}, {200}};
+  spec.instances = {{0, 400, 300, 0, 0, 10, 10, 2}, {1}, {2, 420, 300, 0, 0, 10, 10, 2}};
+  spec.layers = {{"player", 1, 1, {1, 3}}};
+  velmora_test::temp_dir dir;
+  const std::string path = dir.write("woken.map", arcade_test::map_bytes(spec));
+  cContext context;
+  ASSERT_TRUE(context.load_world(path.c_str()));
+  cWorld& world = *context.world;
+  world.jump_view({400, 300});
+  for (int i = 0; i < 3; ++i) context.step_world();
+  cInstance* child = world.instances[0];
+  ASSERT_NE(child->parent, nullptr);
+  EXPECT_TRUE(child->has_flag(inst_flag::k_awake));
+  auto count_in = [](const cPtrList<cInstance>& list, const cInstance* item) {
+    int n = 0;
+    for (const cInstance* entry : list) n += entry == item;
+    return n;
+  };
+  EXPECT_EQ(count_in(world.active_list, child), 1);
+  EXPECT_EQ(count_in(world.layers[0]->draw_list, child), 1);
+  // The static sibling is registered by the folder once, with the flag.
+  EXPECT_EQ(count_in(world.layers[0]->draw_list, world.instances[2]), 1);
+}
+
 TEST(WayPoint, MeasuresToTheNextChildsCentreAndTheLastKeepsZero) {
   cWayPoint a, b, c;
   for (cWayPoint* p : {&a, &b, &c}) bind(*p);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "arcade/context.h"
 #include "arcade/decor_folder.h"
@@ -43,6 +44,8 @@ struct damage_case {
   std::function<void(std::string&)> edit_bytes;
 };
 
+void PrintTo(const damage_case& c, std::ostream* os) { *os << c.name; }
+
 class ArcadeMapDamage : public testing::TestWithParam<damage_case> {};
 
 TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
@@ -60,6 +63,9 @@ TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
     refusals += line.find("damaged.map") != std::string::npos && line.find("offset") != std::string::npos;
   }
   EXPECT_EQ(refusals, 1);
+  int about_the_map = 0;
+  for (const std::string& line : log.lines()) about_the_map += line.find("damaged.map:") != std::string::npos;
+  EXPECT_EQ(about_the_map, 1);
   const cWorld& world = *context.world;
   EXPECT_EQ(world.instances.count(), 0u);
   EXPECT_EQ(world.layers.count(), 0u);
