@@ -7,7 +7,6 @@
 #include "arcade/fire_source.h"
 #include "arcade/property_ids.h"
 #include "arcade/unit_factory.h"
-#include "game_shell/scenes/type_factory.h"
 
 namespace mini_game_fire_vodrin {
 
@@ -32,17 +31,11 @@ void s_mini_game_fire_vodrin::on_built() {
 
 namespace arcade {
 
-namespace {
-
-e_gui::t_s_obj* make_fire_scene() { return new mini_game_fire_vodrin::s_mini_game_fire_vodrin(); }
-
-}  // namespace
-
 void register_fire_game() {
   register_unit_type(type_id::k_fire_launcher, make_unit<cFireLauncher>);
   register_unit_type(type_id::k_fire_bullet, make_unit<cFireBullet>);
   register_unit_type(type_id::k_fire_source, make_unit<cFireSource>);
-  register_game_tag("vodrin_fire_game", make_fire_scene);
+  register_arcade_scene<mini_game_fire_vodrin::s_mini_game_fire_vodrin>("vodrin_fire_game");
 }
 
 }  // namespace arcade
