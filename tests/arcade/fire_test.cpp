@@ -18,6 +18,7 @@
 #include "arcade/fire_source.h"
 #include "arcade/wall_grid.h"
 #include "arcade/world.h"
+#include "engine_library/maths/random.h"
 #include "engine_library/widgets/text.h"
 #include "tests/arcade/map_fixture.h"
 #include "tests/arcade/preset_fixture.h"
@@ -167,6 +168,12 @@ TEST_F(FireGame, ReleasingAfterKStepsThrowsAtKPiOverQMinusAQuarterAboveTheHorizo
     EXPECT_EQ(bag.layer, l.layer);
     EXPECT_FALSE(l.loaded);
     EXPECT_EQ(l.launch_state, cFireLauncher::k_swinging);
+    // The spin is drawn from the game's own generator when the bag starts.
+    int32_t expected_state = game->random_state;
+    const int v = lcg_rand(expected_state);
+    game->tick();
+    EXPECT_FLOAT_EQ(bag.spin, 2.5f + static_cast<float>(v) * 2.5f / 32768.0f);
+    EXPECT_EQ(game->random_state, expected_state);
     until_counted();
     EXPECT_EQ(l.launch_state, cFireLauncher::k_resting);
     EXPECT_FLOAT_EQ(l.arm_angle, k_rest);
