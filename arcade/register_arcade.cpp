@@ -7,6 +7,7 @@
 #include "arcade/decor.h"
 
 // [catapult]
+#include "arcade/fire_scene.h"
 
 // [hook]
 
@@ -18,6 +19,7 @@ namespace arcade {
 void register_game_tags() {
   register_decor_types();
   // [catapult]
+  register_fire_game();
 
   // [hook]
 

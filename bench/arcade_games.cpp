@@ -3,7 +3,8 @@
 // walls, presets, reset) under 50 ms, as it happens on a click; one frame in
 // play (the game's tick, then its draw) under 2 ms of main-thread CPU. Rows:
 // the bare frame on each map (camera panning across it); each game adds its
-// own rows for its attach and its frame. Peer: the world step and draw alone,
+// own rows for its attach and its frame (the catapult: attach_fire_game,
+// fire_frame_in_play). Peer: the world step and draw alone,
 // without the frame's camera and input (what the frame costs on top).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "arcade/fire_game.h"
+#include "arcade/fire_launcher.h"
 #include "arcade/generic_game.h"
 #include "arcade/register_arcade.h"
 #include "arcade/stream_game.h"
@@ -151,6 +154,41 @@ void stream_in_play(benchmark::State& state) {
   }
 }
 BENCHMARK(stream_in_play)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// [catapult] Attaching: fire.map, its walls, both presets, the reset and the
+// intro pan. In play: the player's turn over and over (aim, a throw held 30
+// steps, the flight with the camera following, the count, the pans).
+void attach_fire_game(benchmark::State& state) {
+  host();
+  for (auto _ : state) {
+    auto game = std::make_unique<cFireGame>();
+    benchmark::DoNotOptimize(game->launcher);
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(attach_fire_game)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void fire_frame_in_play(benchmark::State& state) {
+  demo_host& h = host();
+  cFireGame game;
+  int held = -1;
+  for (auto _ : state) {
+    cFireLauncher* l = game.launcher;
+    if (l && held < 0 && game.state == cFireGame::k_aiming && l->launch_state == cFireLauncher::k_ready) {
+      game.button_down(400, 200, -1);
+      held = 0;
+    } else if (held >= 0 && ++held == 30) {
+      game.button_up(400, 200, -1);
+      held = -1;
+    }
+    game.tick();
+    game.draw(&h.graph);
+    h.graph.clear_records();
+  }
+}
+BENCHMARK(fire_frame_in_play)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

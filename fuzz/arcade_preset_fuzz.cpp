@@ -1,7 +1,8 @@
 // Fuzz target for the arcade preset and animation loaders: the input is the
 // text of a preset INI file, loaded as the jump pad's and the stream ball's
 // presets and as loose animation sections; the animations are then played (with a stand-in image,
-// so the cursor moves) and the pad throws, wobbles and draws for a while.
+// so the cursor moves) and the pad throws, wobbles and draws for a while;
+// the same text as the catapult's launcher and bag presets, its arm wound.
 // Whatever the text, the cursor stays inside its animation and nothing traps.
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "arcade/anim.h"
+#include "arcade/fire_bullet.h"
+#include "arcade/fire_launcher.h"
 #include "arcade/image_cache.h"
 #include "arcade/jumpad.h"
 #include "arcade/preset.h"
@@ -154,6 +157,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ball.post_step();
     check(ball.pulse_ms < 500 && ball.glow_alpha() >= 0 && ball.glow_alpha() <= 128);
     ball.draw();
+  }
+
+  // The catapult's two presets from the same text; its arm winds and swings
+  // back whatever the times (under 10 ms: at once), never outside 0 .. 3 pi / 4.
+  cFireLauncherPreset* launcher_preset =
+      presets.get_or_create<cFireLauncherPreset>(k_fire_launcher_preset_name, file, &images);
+  cFireBulletPreset* bullet_preset = presets.get_or_create<cFireBulletPreset>(k_fire_bullet_preset_name, file, &images);
+  check(launcher_preset != nullptr && bullet_preset != nullptr);
+  check(launcher_preset->charge_time >= 0 && launcher_preset->launch_time >= 0 && launcher_preset->intro_time >= 0);
+  play(bullet_preset->anim, stand_in, true, false, 1.0f);
+  cFireLauncher launcher;
+  cProto launcher_proto(1010);
+  launcher.bind(nullptr, &launcher_proto);
+  launcher.start();
+  launcher.preset = launcher_preset;
+  launcher.reload();
+  for (int i = 0; i < 400; ++i) {
+    if (launcher.launch_state == cFireLauncher::k_ready) launcher.on_input(8, 1, 0);
+    launcher.tick();
+    check(launcher.arm_angle >= 0.0f && launcher.arm_angle <= cFireLauncher::k_rest_angle);
+    if (launcher.launch_state == cFireLauncher::k_resting) launcher.reload();
+    launcher.draw();
   }
   graph.clear_records();
   g_port_renderer = nullptr;

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     if (file.path.size() > 3 && file.path.compare(file.path.size() - 3, 3, ".py") == 0) continue;
     // The inlay's binary level file is read by its game only (its tests read it back).
     if (file.path.size() > 4 && file.path.compare(file.path.size() - 4, 4, ".lev") == 0) continue;
+    // An arcade game's presets are INI files read by its units (a demo test loads them back).
+    if (file.path.size() > 4 && file.path.compare(file.path.size() - 4, 4, ".ini") == 0) continue;
     s_image_info info;
     info.name = path;
     std::unique_ptr<s_image_holder> check(load_image_file(info, nullptr));

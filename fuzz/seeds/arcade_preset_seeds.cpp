@@ -1,6 +1,6 @@
 // Writes the seed corpus of the arcade preset fuzz target into the folder
-// given as the first argument: jump pad presets whole and damaged, and loose
-// animation sections with and without a default section.
+// given as the first argument: jump pad presets whole and damaged, loose
+// animation sections with and without a default section, and catapult presets.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
       "[options]\ntime=25\nanimate=1\ndestroy=1\nsphere=1\n[deform]\nperiod=-7\ndelta=1e38\n[breath]\nperiod=1\n",
       "[default]\nframes=8\ntime=800\n[walk]\nname=w\n[a]\nname=a\nframes=\nbbx=99999\n",
       "[idle]\nname=" + std::string(600, 'n') + "\n[options]\nsound=" + std::string(300, 's') + "\n",
+      // The catapult's launcher and bag presets, and times that make q 0 or negative.
+      "[main]\narrow=a\nspade_x=80\nspade_y=40\ncharge_time=1000\nlaunch_time=400\nintro_time=500\nvelocity=24\n"
+      "gravity=0.4\nname=b\nframes=2\ntime=200\n[spade]\nimage=s\ncenter_x=-84\ncenter_y=-10\nbullet_x=-60\n"
+      "bullet_y=0\n[bullet]\nimage=b\n",
+      "[main]\ncharge_time=5\nlaunch_time=-400\nintro_time=-1\nspade_x=1e39\n",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".ini");
 }

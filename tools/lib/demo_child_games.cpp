@@ -7,6 +7,7 @@
 
 #include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_collect.h"
+#include "tools/lib/demo_game_fire.h"
 #include "tools/lib/demo_game_fishing.h"
 #include "tools/lib/demo_game_gallery.h"
 #include "tools/lib/demo_game_inlay.h"
@@ -55,6 +56,8 @@ const std::vector<s_demo_child_game>& demo_child_games() {
               &fishing_game_paths),
         // Level 15's inlay puzzle, opened from a mosaic box.
         board(15, k_inlay_game, "inlay_box", 80, &paint_inlay_opener, &add_inlay_game_files, &inlay_game_paths),
+        // Level 16's catapult game, opened from a pile of sand bags.
+        board(16, k_fire_game, "sand_bags", 80, &paint_fire_opener, &add_fire_game_files, &fire_game_paths),
         // Level 18's stream game, opened from a glass float in a bowl of water.
         board(18, k_stream_game, "float_bowl", 80, &paint_stream_opener, &add_stream_game_files, &stream_game_paths),
     };

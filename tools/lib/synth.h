@@ -1,7 +1,8 @@
 // The sound synthesizer of the demo tools: tones (with glides), chords and
 // noise bursts shaped by envelopes, mixed into mono float buffers (-1..1), and
-// the recipes of the demo game's sounds (three music loops, thirteen effects). Deterministic: no clock, no
-// shared random state (noise takes its own seed). Encodes and writes nothing.
+// the recipes of the demo game's sounds (three music loops and the effects;
+// the board and arcade games keep theirs beside their art). Deterministic: no
+// clock, no shared random state (noise takes its own seed). Encodes and writes nothing.
 #pragma once
 
 #include <cstdint>

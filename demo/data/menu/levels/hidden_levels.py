@@ -218,9 +218,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["sand_bags"],
+        "hidden": ["hourglass_gem"],
+        "games": [("sand_bags", "data\\menu\\levels\\loc_16_2", "loc_16_2", "hourglass_gem")],
         "optional_games": [],
     },
     17: {

@@ -1,0 +1,182 @@
+// The catapult game of demo level 16 played with the mouse only: the level
+// entered, the sand bags clicked (the game attached and opened over the
+// scene), a low miss, then each fire put out by a throw held for the number
+// of winding steps the discrete ballistic form gives (the live game read only
+// to time the press and release); the last fire wins the game, the script
+// closes it, the reward shows, and the bags never open it again. Also the
+// skip button ending the game on its first opening. With VELMORA_E2E_SHOTS
+// naming a folder, frames at the start, in the middle and at the end (PPM).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "arcade/fire_bullet.h"
+#include "arcade/fire_launcher.h"
+#include "arcade/fire_scene.h"
+#include "arcade/register_arcade.h"
+#include "engine_library/widgets/text.h"
+#include "game_shell/screens/level_screen.h"
+#include "tests/e2e/game_fixture.h"
+
+namespace {
+
+using namespace velmora_test;
+using mini_game_fire_vodrin::s_mini_game_fire_vodrin;
+
+constexpr double k_pi = 3.14159265358979;
+
+// The demo presets and map (tools/lib/demo_game_fire.cpp, demo/src/arcade/fire.txt):
+// the axle at (-700, -80), the bag 60 units out along the arm, q = 100 steps
+// to wind pi, 24 units per step at the release, gravity 0.4 per step; the bag's
+// box 16 x 16 round its centre; fires 64 x 64 standing on y 0.
+constexpr double k_axle_x = -700, k_axle_y = -80, k_arm = 60, k_q = 100, k_speed = 24, k_gravity = 0.4;
+
+// After k winding steps the arm stands at 3 pi / 4 - k pi / q; the bag leaves
+// from the spoon along the arm's normal: x_n = x0 + n vx, y_n = y0 + n vy +
+// g n (n + 1) / 2. True when its box meets the fire's before it reaches the
+// ground.
+bool reaches(int k, double fire_x) {
+  const double arm = 3 * k_pi / 4 - k * k_pi / k_q;
+  const double x0 = k_axle_x - k_arm * std::cos(arm), y0 = k_axle_y - k_arm * std::sin(arm);
+  const double vx = k_speed * std::sin(arm), vy = -k_speed * std::cos(arm);
+  for (int n = 0; n < 1000; ++n) {
+    const double x = x0 + n * vx, y = y0 + n * vy + k_gravity * n * (n + 1) / 2;
+    if (std::fabs(x - fire_x) <= 40 && y >= -72 && y <= 8) return true;
+    if (y + 8 >= 0) return false;
+  }
+  return false;
+}
+
+// Each fire's throw, in the middle of the steps the form above gives for it
+// (about 24-28, 30-34, 37-40 and 42-54), left to right.
+struct s_throw {
+  double fire_x;
+  int k;
+};
+constexpr s_throw k_throws[] = {{-110, 26}, {200, 32}, {500, 38}, {740, 48}};
+
+// The game's own state (the scene node has a state of its own).
+int game_state(const cFireGame* g) { return g->state; }
+
+class fire_game_flow : public game_fixture {
+ protected:
+  void SetUp() override {
+    game_fixture::SetUp();
+    arcade::register_game_tags();
+    // One user at level index 15 (the demo's level 16), no saved game.
+    write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 15, "")));
+  }
+
+  s_mini_game_fire_vodrin* catapult() const {
+    e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
+    return dynamic_cast<s_mini_game_fire_vodrin*>(scene ? e_gui::t_s_obj::find_child(scene, "loc_16_2") : nullptr);
+  }
+
+  // Until the player may throw: aiming, the launcher reloaded, its arm at rest.
+  bool until_ready(s_mini_game_fire_vodrin* g) {
+    return step_until([g] { return game_state(g) == cFireGame::k_aiming && g->launcher->launch_state == cFireLauncher::k_ready; },
+                      800);
+  }
+
+  // The left button pressed in the sky, held until the arm has wound k steps
+  // (read from the live launcher), released: the bag it threw.
+  cFireBullet* throw_after(s_mini_game_fire_vodrin* g, int k) {
+    const point at{400, 200};
+    mouse(platform::wm_mousemove, at);
+    mouse(platform::wm_lbuttondown, at);
+    const float wound = cFireLauncher::k_rest_angle - float(k * k_pi / k_q);
+    EXPECT_TRUE(step_until([&] { return g->launcher->arm_angle <= wound + 1e-4f; }, 200));
+    env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
+    env->step(1);
+    return g->launcher->shot;
+  }
+};
+
+TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
+  log_capture log;
+  start_game(true);
+  s_menu_game_interface* level = enter_level(16);
+  ASSERT_NE(level, nullptr);
+  e_gui::t_s_obj* reward = node("hourglass_pearl");
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(reward->visible, 0) << "the reward waits for the game";
+  ASSERT_EQ(catapult(), nullptr) << "attached only when its opener is clicked";
+
+  click_at(where("sand_bags"));
+  s_mini_game_fire_vodrin* g = catapult();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->visible, 1);
+  EXPECT_EQ(level->level_scene->open_child, g);
+  ASSERT_NE(g->launcher, nullptr);
+  ASSERT_NE(g->count_text, nullptr);
+  EXPECT_EQ(g->total, 4);
+  EXPECT_EQ(g->count_text->text, L"0/4");
+  env->step(80);
+  shoot("fire_start");
+
+  // A low throw (k = 1: 43 degrees below the horizontal) into the ground.
+  ASSERT_TRUE(until_ready(g));
+  EXPECT_FLOAT_EQ(g->launcher->arm_angle, cFireLauncher::k_rest_angle);
+  ASSERT_NE(throw_after(g, 1), nullptr);
+  ASSERT_TRUE(step_until([g] { return game_state(g) == cFireGame::k_missed || game_state(g) == cFireGame::k_to_launcher; }, 600));
+  EXPECT_EQ(g->remaining, 4);
+
+  int out = 0;
+  for (const s_throw& t : k_throws) {
+    ASSERT_TRUE(reaches(t.k, t.fire_x)) << "the table's throw for the fire at " << t.fire_x;
+    ASSERT_TRUE(until_ready(g)) << "fire at " << t.fire_x;
+    EXPECT_FLOAT_EQ(g->launcher->arm_angle, cFireLauncher::k_rest_angle);
+    cFireBullet* bag = throw_after(g, t.k);
+    ASSERT_NE(bag, nullptr) << "fire at " << t.fire_x;
+    // It leaves at k pi / q - pi / 4 above the horizontal at the preset's speed.
+    const double above = t.k * k_pi / k_q - k_pi / 4;
+    EXPECT_NEAR(std::atan2(-bag->vel_y, bag->vel_x), above, 0.02) << "fire at " << t.fire_x;
+    EXPECT_NEAR(std::hypot(bag->vel_x, bag->vel_y), k_speed, 0.5);
+    if (out == 2) {
+      step_until([g] { return g->launcher->shot == nullptr || g->launcher->shot->vel_y > 0; }, 300);
+      shoot("fire_middle");
+    }
+    ASSERT_TRUE(step_until([g] { return g->launcher->shot == nullptr; }, 600));
+    ++out;
+    ASSERT_TRUE(step_until([&] { return g->remaining == 4 - out; }, 5)) << "fire at " << t.fire_x;
+    EXPECT_EQ(g->count_text->text, std::to_wstring(out) + L"/4");
+  }
+  EXPECT_TRUE(step_until([g] { return g->won != 0; }, 20));
+
+  ASSERT_TRUE(step_until([&] { return catapult() == nullptr || catapult()->visible == 0; }, 300));
+  EXPECT_EQ(level->level_scene->open_child, nullptr);
+  env->step(60);
+  EXPECT_EQ(reward->visible, 1) << "the reward shows in the scene";
+  shoot("fire_end");
+
+  // The bags never open the won game again.
+  click_at(where("sand_bags"));
+  env->step(20);
+  ASSERT_NE(catapult(), nullptr);
+  EXPECT_EQ(catapult()->visible, 0);
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+TEST_F(fire_game_flow, TheSkipButtonEndsTheGameOnItsFirstOpening) {
+  log_capture log;
+  start_game(true);
+  s_menu_game_interface* level = enter_level(16);
+  ASSERT_NE(level, nullptr);
+  click_at(where("sand_bags"));
+  s_mini_game_fire_vodrin* g = catapult();
+  ASSERT_NE(g, nullptr);
+  // The skip button recharges over the game's skip_time, then wins it.
+  EXPECT_FLOAT_EQ(level->skip_time, 30.0f);
+  ASSERT_TRUE(step_until([&] { return !level->skip_charge.is_running(); }, 3200));
+  env->step(30);
+  click("btn_skip");
+  EXPECT_EQ(g->won, 1);
+  ASSERT_TRUE(step_until([&] { return catapult() == nullptr || catapult()->visible == 0; }, 300));
+  env->step(60);
+  EXPECT_EQ(node("hourglass_pearl")->visible, 1);
+  EXPECT_EQ(level->level_complete, 0) << "the level still waits for its objects";
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+}  // namespace
