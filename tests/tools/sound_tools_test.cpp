@@ -115,7 +115,8 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "rotate_wire.ogg",    "connect_energy.ogg",
                                "electric.ogg",       "k_change.ogg",
                                "k_right.ogg",        "j_jump.ogg",
-                               "j_right.ogg",        "j_miss.ogg"};
+                               "j_right.ogg",        "j_miss.ogg",
+                               "g_move.ogg",         "g_catch.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "tools/lib/demo_game_collect.h"
 #include "tools/lib/demo_game_fishing.h"
 #include "tools/lib/demo_game_gallery.h"
+#include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
 #include "tools/lib/demo_game_tiles.h"
@@ -51,6 +52,8 @@ const std::vector<s_demo_child_game>& demo_child_games() {
         // Level 12's fishing game: won after five catches.
         board(12, k_fishing_game, "landing_net", 70, &paint_fishing_opener, &add_fishing_game_files,
               &fishing_game_paths),
+        // Level 13's hook game: won once the five treasures are hauled up.
+        board(13, k_hook_game, "aquarium", 70, &paint_hook_opener, &add_hook_game_files, &hook_game_paths),
     };
     {
       // Level 7's jigsaw: its pieces and file come with the other jigsaws (demo_levels.cpp).

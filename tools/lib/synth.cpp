@@ -3,6 +3,7 @@
 #include "tools/lib/synth.h"
 
 #include "tools/lib/demo_game_cards.h"
+#include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_jumper.h"
 
 #include <algorithm>
@@ -536,6 +537,7 @@ std::vector<demo_sound> demo_sounds() {
   // The board games keep their recipes beside their art.
   for (const demo_sound& sound : card_game_sounds()) sounds.push_back(sound);
   for (const demo_sound& sound : jumper_game_sounds()) sounds.push_back(sound);
+  for (const demo_sound& sound : hook_game_sounds()) sounds.push_back(sound);
   return sounds;
 }
 
