@@ -16,7 +16,6 @@
 #include <link.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -241,20 +240,6 @@ void pin_gl_driver() {
 // batches cost more in per-draw setup than they win.
 constexpr size_t k_batch_flush_vertices = 3072;
 
-// A batch holds at most this many runs (one texture each); the overlap test
-// of a draw looks at every run behind the one it joins.
-constexpr size_t k_batch_runs = 32;
-
-// Bounding boxes are compared with this margin, in the units of the
-// vertices' x and y (logical or target pixels): a box that comes closer to
-// another shares no pixel with it whatever the rounding.
-constexpr float k_run_margin = 1.0f;
-
-bool boxes_overlap(const float a[4], const float b[4]) {
-  return a[0] <= b[2] + k_run_margin && b[0] <= a[2] + k_run_margin && a[1] <= b[3] + k_run_margin &&
-         b[1] <= a[3] + k_run_margin;
-}
-
 // A vector used as a growing arena: grown by doubling when a draw needs more
 // room, never shrunk, so a steady frame allocates nothing per draw.
 template <typename T>
@@ -290,29 +275,17 @@ struct gl_device::impl {
   uint64_t target_version = 1;
   float target_size[2] = {1.0f, 1.0f};
 
-  // [batch] Draws of one layout under one state (the setters flush before a
-  // change): their vertices back to back in batch, their triangles in runs of
-  // one stage-0 texture each. A draw joins the last run of its texture when it
-  // shares no pixel with any draw queued after that run (their bounding boxes
-  // stay apart), else it starts a run of its own at the end: drawn run by run,
-  // every pixel still sees its draws in the order they were made, so the
-  // picture is that of the draws made one by one, while sprites of a few
-  // textures interleaved across the screen (a flock, a shoal) cost one draw
-  // call per texture instead of one per sprite. A flush sends the vertices and
-  // every run's triangles in one buffer upload and one draw call per run. The
-  // arrays keep their high-water size.
-  struct s_run {
-    gl_texture* texture = nullptr;
-    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // min x, min y, max x, max y of its vertices
-    std::vector<uint32_t> indices;
-    size_t index_count = 0;
-  };
+  // [batch] Consecutive draws of one layout and one stage-0 texture under one
+  // state (the setters flush before a change): their vertices back to back in
+  // batch, the triangle list over them in indices. A flush sends both in one
+  // buffer upload and one draw call. Both arrays keep their high-water size.
   std::vector<uint8_t> batch;
-  std::vector<s_run> runs;
-  size_t run_count = 0;
+  std::vector<uint32_t> indices;
   size_t batch_bytes = 0;
   size_t batch_vertices = 0;
+  size_t index_count = 0;
   gl_layout batch_layout = gl_layout::xyz;
+  gl_texture* batch_texture = nullptr;
   bool batching = true;    // false: every draw is flushed by itself
   uint64_t draw_calls = 0;  // draw calls sent to OpenGL
 
@@ -385,70 +358,22 @@ struct gl_device::impl {
   void drop_batch() {
     batch_bytes = 0;
     batch_vertices = 0;
-    for (size_t k = 0; k < run_count; ++k) runs[k].index_count = 0;
-    run_count = 0;
-  }
-
-  bool batch_uses(const gl_texture* texture) const {
-    for (size_t k = 0; k < run_count; ++k) {
-      if (runs[k].texture == texture) return true;
-    }
-    return false;
-  }
-
-  // Moving a draw ahead of later ones is sound only where a vertex's x and y
-  // alone decide its place on the target: pre-transformed layouts, or a
-  // transform whose x and y take nothing from z and whose w is 1.
-  bool draws_may_move(gl_layout layout) const {
-    if (layout != gl_layout::xyz) return true;
-    return transform[2] == 0.0f && transform[6] == 0.0f && transform[12] == 0.0f && transform[13] == 0.0f &&
-           transform[14] == 0.0f && transform[15] == 1.0f;
-  }
-
-  // The run a draw of this texture and bounding box joins (see [batch]);
-  // null when a new run is needed and the batch has no room for one.
-  s_run* run_for(gl_texture* texture, const float box[4], bool may_move) {
-    for (size_t k = run_count; k-- > 0;) {
-      s_run& run = runs[k];
-      if (run.texture == texture) return &run;
-      if (!may_move || boxes_overlap(run.box, box)) break;
-    }
-    if (run_count == k_batch_runs) return nullptr;
-    if (runs.size() == run_count) runs.emplace_back();
-    s_run& run = runs[run_count++];
-    run.texture = texture;
-    run.index_count = 0;
-    std::memcpy(run.box, box, sizeof run.box);
-    return &run;
+    index_count = 0;
   }
 
   // Draws the pending batch. Draws only append on the CPU, so this is where
   // the context is first needed: without it the batch is dropped.
   void flush() {
     if (batch_vertices == 0) return;
-    if (self->ensure_current()) {
-      // Each run's triangle list goes behind the vertices (a multiple of 8
-      // bytes from the start) and the one before it, so the flush is one upload.
-      size_t end = batch_bytes;
-      for (size_t k = 0; k < run_count; ++k) {
-        const size_t bytes = runs[k].index_count * sizeof(uint32_t);
-        std::memcpy(room_for(batch, end, bytes), runs[k].indices.data(), bytes);
-        end += bytes;
-      }
-      bool streamed = false;
-      size_t at = batch_bytes;
-      for (size_t k = 0; k < run_count; ++k) {
-        const s_run& run = runs[k];
-        const size_t bytes = run.index_count * sizeof(uint32_t);
-        if (run.index_count > 0 && prepare(batch_layout, run.texture)) {
-          if (!streamed) stream(batch.data(), end);
-          streamed = true;
-          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
-                         reinterpret_cast<const void*>(static_cast<uintptr_t>(at)));
-          ++draw_calls;
-        }
-        at += bytes;
-      }
+    if (self->ensure_current() && prepare(batch_layout, batch_texture)) {
+      // The triangle list goes right behind the vertices (a multiple of 8
+      // bytes from the start), so the flush is one upload.
+      const size_t index_bytes = index_count * sizeof(uint32_t);
+      std::memcpy(room_for(batch, batch_bytes, index_bytes), indices.data(), index_bytes);
+      stream(batch.data(), batch_bytes + index_bytes);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<uintptr_t>(batch_bytes)));
+      ++draw_calls;
     }
     drop_batch();
   }
@@ -774,38 +699,13 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
   const int triangles = primitive == gl_primitive::list ? count / 3 : count - 2;
   if (triangles <= 0) return 0;
   const auto used = static_cast<size_t>(primitive == gl_primitive::list ? triangles * 3 : count);
-  if (d.batch_vertices > 0 && d.batch_layout != layout) d.flush();
+  if (d.batch_vertices > 0 && (d.batch_layout != layout || d.batch_texture != texture)) d.flush();
   if (d.batch_vertices + used > k_batch_flush_vertices) {
     d.flush();
     glFlush();
   }
   d.batch_layout = layout;
-  // The draw's bounding box from its vertices' x and y (the first two floats
-  // of every layout); anything not finite overlaps everything.
-  float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const auto* first = static_cast<const uint8_t*>(vertices);
-  for (int i = 0; i < count; ++i) {
-    float xy[2];
-    std::memcpy(xy, first + static_cast<size_t>(i) * stride, sizeof xy);
-    if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) {
-      box[0] = box[1] = -HUGE_VALF;
-      box[2] = box[3] = HUGE_VALF;
-      break;
-    }
-    if (i == 0 || xy[0] < box[0]) box[0] = xy[0];
-    if (i == 0 || xy[1] < box[1]) box[1] = xy[1];
-    if (i == 0 || xy[0] > box[2]) box[2] = xy[0];
-    if (i == 0 || xy[1] > box[3]) box[3] = xy[1];
-  }
-  impl::s_run* run = d.run_for(texture, box, d.batching && d.draws_may_move(layout));
-  if (run == nullptr) {
-    d.flush();
-    run = d.run_for(texture, box, false);
-  }
-  run->box[0] = std::min(run->box[0], box[0]);
-  run->box[1] = std::min(run->box[1], box[1]);
-  run->box[2] = std::max(run->box[2], box[2]);
-  run->box[3] = std::max(run->box[3], box[3]);
+  d.batch_texture = texture;
   // Strips and fans become indexed triangle lists over their own vertices, so
   // that consecutive draws of one texture and state go out as one draw call
   // and each vertex is shaded once. The vertices are copied as they are: the
@@ -814,7 +714,7 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
   std::memcpy(room_for(d.batch, d.batch_bytes, bytes), vertices, bytes);
   const auto base = static_cast<uint32_t>(d.batch_vertices);
   const auto n = static_cast<uint32_t>(triangles);
-  uint32_t* out = room_for(run->indices, run->index_count, static_cast<size_t>(n) * 3);
+  uint32_t* out = room_for(d.indices, d.index_count, static_cast<size_t>(n) * 3);
   switch (primitive) {
     case gl_primitive::list:
       for (uint32_t i = 0; i < n * 3; ++i) out[i] = base + i;
@@ -838,7 +738,7 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
   }
   d.batch_bytes += bytes;
   d.batch_vertices += used;
-  run->index_count += static_cast<size_t>(n) * 3;
+  d.index_count += static_cast<size_t>(n) * 3;
   if (!d.batching) d.flush();
   return 0;
 }
@@ -937,11 +837,12 @@ void gl_device::release_texture(gl_texture* texture) {
     const bool current = owner->self->ensure_current();
     if (current) {
       owner->flush();
-    } else if (owner->batch_uses(texture) || owner->stage1_texture == texture) {
+    } else if (owner->batch_texture == texture || owner->stage1_texture == texture) {
       // Without the context nothing can be drawn: the pending batch that uses
       // the texture is dropped rather than drawn later with a dead name.
       owner->drop_batch();
     }
+    if (owner->batch_texture == texture) owner->batch_texture = nullptr;
     if (owner->stage1_texture == texture) owner->stage1_texture = nullptr;
     if (owner->bound_texture0 == texture->id) owner->bound_texture0 = ~0u;
     if (owner->bound_texture1 == texture->id) owner->bound_texture1 = ~0u;

@@ -95,14 +95,12 @@ class gl_device {
 
   // [draws] count vertices of the layout; the texture (null samples as opaque
   // white) goes on stage 0. Returns 0, or -1 for a null array or negative count.
-  // Triangles are batched: draws of one layout under one state are copied
-  // into one vertex array, in runs of one texture each (a draw joins the last
-  // run of its texture when its bounding box keeps clear of every draw queued
-  // after that run), and drawn by one call per run when the state or layout
-  // changes, and before a texture is created, locked, uploaded or released,
-  // the target is cleared, resized, read or presented, and at flush() and
-  // finish(). Line strips are drawn at once. The pixels are those of the draws
-  // made one by one.
+  // Triangles are batched: consecutive draws of one layout and texture under
+  // one state are copied into one vertex array and drawn by one call when the
+  // state, layout or texture changes, and before a texture is created, locked,
+  // uploaded or released, the target is cleared, resized, read or presented,
+  // and at flush() and finish(). Line strips are drawn at once. The pixels are
+  // those of the draws made one by one.
   int draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count);
   // On by default; off, every draw is sent by itself (turning it off flushes).
   void set_batching(bool on);

@@ -539,57 +539,6 @@ TEST_F(graph_dx7_gl, one_state_is_one_draw_call_and_each_change_starts_another) 
   graph().release_texture(b);
 }
 
-// Two textures interleaved: a draw joins the earlier run of its texture only
-// when it shares no pixel with the draws queued after that run, so the frame
-// is that of the draws made one by one while apart sprites cost one draw call
-// per texture.
-TEST_F(graph_dx7_gl, interleaved_textures_share_draw_calls_only_where_their_draws_are_apart) {
-  e_engine::texture_handle a = window.make_texture(1, 1, {0xFFFF0000u});
-  e_engine::texture_handle b = window.make_texture(1, 1, {0xFF00FF00u});
-  hand_texture ta(a, 1, 1), tb(b, 1, 1);
-  struct draw {
-    bool first;
-    float l, t, r, b;
-  };
-  struct row {
-    const char* what;
-    std::vector<draw> draws;
-    uint64_t calls;
-    int x, y, red, green;  // a pixel whose colour shows the order kept
-  };
-  const row rows[] = {
-      {"apart: a b a b", {{true, 0, 0, 4, 4}, {false, 10, 0, 14, 4}, {true, 20, 0, 24, 4}, {false, 30, 0, 34, 4}},
-       2, 22, 2, 255, 0},
-      // The second a covers b: it must come after b, in a run of its own.
-      {"a under b under a", {{true, 0, 10, 16, 26}, {false, 8, 10, 24, 26}, {true, 12, 10, 20, 26}}, 3, 14, 18, 255, 0},
-      // One pixel apart is still too near to move past.
-      {"touching", {{true, 0, 30, 8, 38}, {false, 8, 30, 16, 38}, {true, 16, 30, 24, 38}}, 3, 10, 34, 0, 255},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
-    const auto frame = [&](bool batching, uint64_t* calls) {
-      graph().set_batching(batching);
-      EXPECT_TRUE(window.begin());
-      graph().colour = 0xFFFFFFFFu;
-      const uint64_t before = graph().device_draw_calls();
-      for (const draw& d : r.draws) graph().draw_quad(d.first ? ta.get() : tb.get(), square(d.l, d.t, d.r, d.b), 1, 1);
-      graph().end_frame();
-      *calls = graph().device_draw_calls() - before;
-      return window.end_and_capture();
-    };
-    uint64_t alone_calls = 0, batched_calls = 0;
-    const std::vector<uint8_t> alone = frame(false, &alone_calls);
-    const std::vector<uint8_t> batched = frame(true, &batched_calls);
-    graph().set_batching(true);
-    EXPECT_EQ(alone_calls, r.draws.size());
-    EXPECT_EQ(batched_calls, r.calls);
-    EXPECT_TRUE(batched == alone) << "the batched frame differs from the unbatched one";
-    expect_rgb(window.pixel(batched, r.x, r.y), r.red, r.green, 0);
-  }
-  graph().release_texture(a);
-  graph().release_texture(b);
-}
-
 // [device checks]
 
 TEST_F(graph_dx7_gl, check_device_is_false_while_the_window_is_minimised) {
