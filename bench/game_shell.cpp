@@ -6,8 +6,9 @@
 // the main thread's CPU per frame (update and draw) on a jigsaw and on two
 // hidden-object levels, on the largest collect board refilling over level 11,
 // on the largest tile board (32 x 32, rockets and wires) kept refilling over
-// a level, on the largest pipe board playing round after round and on 30 fish
-// in the air over level 12 (goals under 2 ms); resident memory after each of the 20 levels played through in
+// a level, on the largest pipe board playing round after round, on 30 fish
+// in the air over level 12 and on the hook game in play over level 13 (goals
+// under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level; after
 // the 20th the process's own (anonymous) share, the GL driver's share and the
@@ -34,6 +35,7 @@
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/menu.h"
 #include "engine_library/gui_manager.h"
+#include "engine_library/render/graph_dx7.h"
 #include "game_shell/app/game_app.h"
 #include "game_shell/profile_store.h"
 #include "game_shell/scenes/game_basis.h"
@@ -57,6 +59,7 @@
 #include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_4/piece_field.h"
 #include "mini_games/mini_game_5/mini_game_5.h"
+#include "mini_games/mini_game_6/hook.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
@@ -303,6 +306,12 @@ double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Draw calls the device has sent so far (0 without the real renderer).
+uint64_t device_draw_calls() {
+  const auto* graph = dynamic_cast<const e_engine::s_graph_dx7*>(g_graph);
+  return graph ? graph->device_draw_calls() : 0;
+}
+
 // Once per process: every app after the first finds it running and leaves it
 // (it cannot be restarted), as in the game, where the one app starts it.
 void BM_interpreter_start(benchmark::State& state) {
@@ -530,7 +539,10 @@ void BM_level_frame(benchmark::State& state) {
   }
   // Past the fade-in and the goal balloon's first seconds; the draw rate has settled.
   host.step(500);
+  const uint64_t calls_before = device_draw_calls();
   for (auto _ : state) host.step();
+  state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(device_draw_calls() - calls_before),
+                                                    benchmark::Counter::kAvgIterations);
   host.stop();
 }
 BENCHMARK(BM_level_frame)->Arg(0)->Arg(2)->Arg(19)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -584,14 +596,70 @@ void BM_fishing_frame(benchmark::State& state) {
   // One launch a step: every fish is up after 30.
   host.step(100);
   int most_in_flight = 0;
+  const uint64_t calls_before = device_draw_calls();
   for (auto _ : state) {
     host.step();
     most_in_flight = std::max(most_in_flight, pond->in_flight);
   }
   state.counters["in_flight"] = most_in_flight;
+  state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(device_draw_calls() - calls_before),
+                                                    benchmark::Counter::kAvgIterations);
   host.stop();
 }
 BENCHMARK(BM_fishing_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The hook game of demo level 13 in play over its level: the demo's seabed,
+// claw and five treasures (loc_13_2), the claw shot again whenever it swings
+// and every treasure it brings in laid back where it lay (so the game is never
+// won and closed), so each frame steps a flying or hauling claw with its rope
+// and draws the whole scene. The main thread's CPU per frame (goal under 2 ms).
+void BM_hook_frame(benchmark::State& state) {
+  game_host& host = game_host::get();
+  host.write_profile(12);
+  if (!host.start() || !host.step_until_screen("main_menu", 1000)) {
+    state.SkipWithError("no main menu");
+    return;
+  }
+  host.app().switch_menu("main_menu", "slideshow_menu", new s_menu_slideshow(), false);
+  if (!host.skip_slide(200) || !host.step_until_level(12, 400) || !g_level_screen) {
+    state.SkipWithError("the level did not open");
+    return;
+  }
+  host.step(200);
+  auto* game = dynamic_cast<mini_game_6::s_mini_game*>(
+      create_scene_object("data\\menu\\levels\\loc_13_2", g_level_screen->level_scene));
+  if (!game || !game->hook || game->objects.empty()) {
+    state.SkipWithError("the hook game was not built");
+    return;
+  }
+  game->activate(1);
+  host.step(100);
+  int shots = 0;
+  const uint64_t calls_before = device_draw_calls();
+  for (auto _ : state) {
+    for (mini_game_6::s_catch_object* treasure : game->objects) {
+      if (treasure->caught == 0) continue;
+      treasure->caught = 0;
+      treasure->visible = 1;
+      treasure->current_frame.translation.x = 0.0f;
+      treasure->current_frame.translation.y = 0.0f;
+      treasure->update(0);
+      treasure->update_render_state();
+    }
+    if (game->hook->state == mini_game_6::hook_swinging) {
+      float at[2] = {400.0f, 300.0f};
+      game->on_mouse_down(at, e_gui::mouse_left);
+      ++shots;
+    }
+    host.step();
+  }
+  state.counters["shots"] = shots;
+  state.counters["brought"] = game->brought;
+  state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(device_draw_calls() - calls_before),
+                                                    benchmark::Counter::kAvgIterations);
+  host.stop();
+}
+BENCHMARK(BM_hook_frame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The inlay puzzle of demo level 15 with a full chute: the demo's scene
 // opened over its level, stepped until the chute holds what its 400-pixel

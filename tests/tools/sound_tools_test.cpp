@@ -118,7 +118,8 @@ TEST(DemoSounds, EverySoundTheGameNamesWithTheMusicLoopingSeamlessly) {
                                "j_right.ogg",        "j_miss.ogg",
                                "s_bulk.ogg",
                                "katapulta_begin.ogg", "katapulta_launch.ogg",
-                               "meshok_fire.ogg",    "meshok_paluba.ogg"};
+                               "meshok_fire.ogg",    "meshok_paluba.ogg",
+                               "g_move.ogg",         "g_catch.ogg"};
   const std::string music_names[] = {"menu.ogg", "level_a.ogg", "level_b.ogg"};
   ASSERT_EQ(sounds.size(), std::size(names));
   for (size_t i = 0; i < sounds.size(); ++i) {

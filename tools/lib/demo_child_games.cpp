@@ -10,6 +10,7 @@
 #include "tools/lib/demo_game_fire.h"
 #include "tools/lib/demo_game_fishing.h"
 #include "tools/lib/demo_game_gallery.h"
+#include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
@@ -54,6 +55,8 @@ const std::vector<s_demo_child_game>& demo_child_games() {
         // Level 12's fishing game: won after five catches.
         board(12, k_fishing_game, "landing_net", 70, &paint_fishing_opener, &add_fishing_game_files,
               &fishing_game_paths),
+        // Level 13's hook game: won once the five treasures are hauled up.
+        board(13, k_hook_game, "aquarium", 70, &paint_hook_opener, &add_hook_game_files, &hook_game_paths),
         // Level 15's inlay puzzle, opened from a mosaic box.
         board(15, k_inlay_game, "inlay_box", 80, &paint_inlay_opener, &add_inlay_game_files, &inlay_game_paths),
         // Level 16's catapult game, opened from a pile of sand bags.

@@ -4,6 +4,7 @@
 
 #include "tools/lib/demo_game_cards.h"
 #include "tools/lib/demo_game_fire.h"
+#include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_stream.h"
 
@@ -540,6 +541,7 @@ std::vector<demo_sound> demo_sounds() {
   for (const demo_sound& sound : jumper_game_sounds()) sounds.push_back(sound);
   for (const demo_sound& sound : stream_game_sounds()) sounds.push_back(sound);
   for (const demo_sound& sound : fire_game_sounds()) sounds.push_back(sound);
+  for (const demo_sound& sound : hook_game_sounds()) sounds.push_back(sound);
   return sounds;
 }
 

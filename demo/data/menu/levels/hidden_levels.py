@@ -183,9 +183,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("ladybird", "ladybird_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": [],
-        "games": [],
+        "puzzles": ["aquarium"],
+        "hidden": ["vase_leaf"],
+        "games": [("aquarium", "data\\menu\\levels\\loc_13_2", "loc_13_2", "vase_leaf")],
         "optional_games": [],
     },
     15: {

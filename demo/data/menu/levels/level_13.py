@@ -1,5 +1,7 @@
 """Level 13: a hidden-object parlour at night. Objects to find: crown, candlestick, clock, book, vase
 (11 parts in all, some inside plate_cupboard, opened from the cupboard).
+The aquarium opens the hook game (loc_13_2): the five treasures hauled up from the
+seabed win it and show the reward part.
 Here a part put back thuds softly."""
 import api_game
 import hidden_game
