@@ -17,31 +17,14 @@
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "testkit/recording_graph.h"
+#include "tests/demo/arcade_demo_fixture.h"
 #include "tools/lib/demo_images.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoJumpadPreset : public testing::Test {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    fs::current_path(fs::path(VELMORA_SOURCE_DIR) / "demo");  // data paths are relative to the game folder
-    ASSERT_TRUE(textures.init());
-    g_port_textures = &textures;
-    ini_clear_cache();
-  }
-  void TearDown() override {
-    g_port_textures = nullptr;
-    fs::current_path(previous);
-  }
-
-  fs::path previous;
-  velmora_test::recording_graph graph;
-  e_engine::s_texture_cache textures;
-};
+class DemoJumpadPreset : public velmora_test::arcade_demo_folder {};
 
 TEST_F(DemoJumpadPreset, LoadsEveryKeyWithSheetsOf64By64Frames) {
   const tools::s_generated_file made = tools::jumpad_preset_file();

@@ -16,30 +16,18 @@
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
-#include "testkit/recording_graph.h"
+#include "tests/demo/arcade_demo_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoFireContent : public testing::Test {
+class DemoFireContent : public velmora_test::arcade_demo_folder {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    fs::current_path(fs::path(VELMORA_SOURCE_DIR) / "demo");
-    ASSERT_TRUE(textures.init());
-    g_port_textures = &textures;
-    ini_clear_cache();
+    arcade_demo_folder::SetUp();
     arcade::register_fire_game();
   }
-  void TearDown() override {
-    g_port_textures = nullptr;
-    fs::current_path(previous);
-  }
-
-  fs::path previous;
-  velmora_test::recording_graph graph;
-  e_engine::s_texture_cache textures;
 };
 
 TEST_F(DemoFireContent, PresetsMapAndUnitsFitTogether) {

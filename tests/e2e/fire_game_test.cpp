@@ -98,7 +98,7 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
   start_game(true);
   s_menu_game_interface* level = enter_level(16);
   ASSERT_NE(level, nullptr);
-  e_gui::t_s_obj* reward = node("hourglass_pearl");
+  e_gui::t_s_obj* reward = node("hourglass_gem");
   ASSERT_NE(reward, nullptr);
   EXPECT_EQ(reward->visible, 0) << "the reward waits for the game";
   ASSERT_EQ(catapult(), nullptr) << "attached only when its opener is clicked";
@@ -174,7 +174,7 @@ TEST_F(fire_game_flow, TheSkipButtonEndsTheGameOnItsFirstOpening) {
   EXPECT_EQ(g->won, 1);
   ASSERT_TRUE(step_until([&] { return catapult() == nullptr || catapult()->visible == 0; }, 300));
   env->step(60);
-  EXPECT_EQ(node("hourglass_pearl")->visible, 1);
+  EXPECT_EQ(node("hourglass_gem")->visible, 1);
   EXPECT_EQ(level->level_complete, 0) << "the level still waits for its objects";
   EXPECT_TRUE(no_error_lines(log));
 }

@@ -20,6 +20,7 @@
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_1/obj_main_find.h"
 #include "testkit/recording_graph.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/gif_writer.h"
@@ -38,13 +39,7 @@ inline constexpr const char* k_icon_block = "data\\img\\menu\\game\\icon_block.j
 inline std::string part_image(int i) { return "data\\img\\q\\part" + std::to_string(i) + ".tga"; }
 inline std::string carried_image(int i) { return "data\\img\\q\\carry" + std::to_string(i) + ".tga"; }
 
-inline std::string tga_of(int width, int height, tools::s_rgba colour) {
-  tools::s_canvas image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, colour);
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+inline std::string tga_of(int width, int height, tools::s_rgba colour) { return velmora_test::solid_tga(width, height, colour); }
 
 inline std::string gif_of(int width, int height) {
   tools::s_indexed_image image;

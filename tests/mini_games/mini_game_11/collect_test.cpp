@@ -23,6 +23,7 @@
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
 #include "testkit/recording_graph.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
@@ -35,13 +36,7 @@ using mini_game_11::s_ball;
 using mini_game_11::s_ceil;
 using mini_game_11::s_mini_game;
 
-std::string sheet_tga(int width, int height) {
-  tools::s_canvas image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+std::string sheet_tga(int width, int height) { return velmora_test::solid_tga(width, height, {0xFF, 0xFF, 0xFF, 0xFF}); }
 
 // "rect" text of the axis-aligned rectangle, corners bottom-left, top-left,
 // bottom-right, top-right.

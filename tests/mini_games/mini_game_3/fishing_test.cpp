@@ -26,6 +26,7 @@
 #include "mini_games/mini_game_3/mini_game_3.h"
 #include "platform/system.h"
 #include "testkit/recording_graph.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
@@ -41,13 +42,7 @@ constexpr const char* k_right = "data\\sound\\c_right.ogg";
 constexpr const char* k_not_right = "data\\sound\\c_not_right.ogg";
 constexpr const char* k_miss = "data\\sound\\c_miss.ogg";
 
-std::string image_tga(int width, int height) {
-  tools::s_canvas image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+std::string image_tga(int width, int height) { return velmora_test::solid_tga(width, height, {0xFF, 0xFF, 0xFF, 0xFF}); }
 
 // "rect" text of the axis-aligned rectangle, corners bottom-left, top-left,
 // bottom-right, top-right.

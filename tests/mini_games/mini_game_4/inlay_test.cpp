@@ -30,6 +30,7 @@
 #include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_4/piece_field.h"
 #include "testkit/recording_graph.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
@@ -44,13 +45,7 @@ using mini_game_4::s_mini_game_4;
 using mini_game_4::s_piece;
 using mini_game_4::s_triangle;
 
-std::string image_tga(int width, int height) {
-  tools::s_canvas image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+std::string image_tga(int width, int height) { return velmora_test::solid_tga(width, height, {0xFF, 0xFF, 0xFF, 0xFF}); }
 
 std::string level_of(const std::vector<std::string>& rows) {
   return tools::encode_inlay_level(tools::inlay_cells_from_picture(rows));

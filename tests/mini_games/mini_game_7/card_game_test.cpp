@@ -21,6 +21,7 @@
 #include "game_shell/scenes/game_events.h"
 #include "mini_games/mini_game_7/card_type.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
@@ -33,13 +34,7 @@ using mini_game_7::s_card_slot;
 using mini_game_7::s_card_type;
 using mini_game_7::s_mini_game;
 
-std::string solid_tga(int w, int h) {
-  tools::s_canvas image(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) image.set(x, y, {0x80, 0x40, 0x20, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+std::string solid_tga(int w, int h) { return velmora_test::solid_tga(w, h, {0x80, 0x40, 0x20, 0xFF}); }
 
 struct event_sink : t_s_obj {
   void on_child_event(int code, t_s_obj* sender) override { events.emplace_back(code, sender); }

@@ -23,6 +23,7 @@
 #include "mini_games/mini_game_8/jump_parts.h"
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "platform/system.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
@@ -35,13 +36,7 @@ using mini_game_8::s_jump_board;
 using mini_game_8::s_jump_slot;
 using mini_game_8::s_mini_game;
 
-std::string solid_tga(int w, int h) {
-  tools::s_canvas image(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) image.set(x, y, {0x30, 0x90, 0x30, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+std::string solid_tga(int w, int h) { return velmora_test::solid_tga(w, h, {0x30, 0x90, 0x30, 0xFF}); }
 
 struct event_sink : t_s_obj {
   void on_child_event(int code, t_s_obj* sender) override { events.emplace_back(code, sender); }

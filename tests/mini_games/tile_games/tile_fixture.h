@@ -21,6 +21,7 @@
 #include "engine_library/render/texture_cache.h"
 #include "mini_games/tile_board.h"
 #include "testkit/recording_graph.h"
+#include "testkit/solid_tga.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
@@ -37,13 +38,7 @@ struct event_sink : e_gui::t_s_obj {
 };
 
 // An opaque image of w x h with rows sheet rows.
-inline std::string opaque_tga(int w, int h) {
-  tools::s_canvas image(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) image.set(x, y, {0xC0, 0x80, 0x40, 0xFF});
-  }
-  return tools::encode_tga(image, {32, false, true});
-}
+inline std::string opaque_tga(int w, int h) { return velmora_test::solid_tga(w, h, {0xC0, 0x80, 0x40, 0xFF}); }
 
 // Game is the test's listening subclass of one of the games.
 template <class Game>

@@ -1,6 +1,6 @@
 """Level 18: a hidden-object forest clearing by day. Objects to find: basket, birdcage, book, teapot, lantern, crown
 (13 parts in all, some inside plate_cupboard, opened from the cupboard).
-Here each part used makes the puzzle_box bob."""
+Here each part used makes the float_bowl bob."""
 import api_game
 import hidden_game
 
@@ -18,7 +18,7 @@ on_fade_event = hidden_game.on_fade_event
 
 
 def on_use_object(name):
-    api_game.play_anim(0, "puzzle_box", "quest_anim", 0.4, 0)
+    api_game.play_anim(0, "float_bowl", "quest_anim", 0.4, 0)
 
 
 def on_event(name, handle, code):
