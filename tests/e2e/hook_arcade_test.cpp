@@ -67,6 +67,7 @@ class hook_arcade_flow : public game_fixture {
       const float gap = circle_gap(h.hook_angle, goal);
       return gap <= turn && circle_gap(h.hook_angle + turn, goal) >= gap;
     }, 600));
+    if (goal >= 0.0f) shoot("hook_spin");  // the rope out to the circling hook
     env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
     env->step(1);
     return h.hook;
