@@ -10,6 +10,7 @@
 #include "arcade/fire_scene.h"
 
 // [hook]
+#include "arcade/hook_scene.h"
 
 // [stream]
 #include "arcade/stream_scene.h"
@@ -22,6 +23,7 @@ void register_game_tags() {
   register_fire_game();
 
   // [hook]
+  register_hook_game();
 
   // [stream]
   mini_game_stream_vodrin::register_game_tags();

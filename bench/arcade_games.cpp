@@ -4,7 +4,7 @@
 // play (the game's tick, then its draw) under 2 ms of main-thread CPU. Rows:
 // the bare frame on each map (camera panning across it); each game adds its
 // own rows for its attach and its frame (the catapult: attach_fire_game,
-// fire_frame_in_play). Peer: the world step and draw alone,
+// fire_frame_in_play; the hook: attach_hook_game, hook_frame_in_play). Peer: the world step and draw alone,
 // without the frame's camera and input (what the frame costs on top).
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,8 @@
 #include "arcade/fire_game.h"
 #include "arcade/fire_launcher.h"
 #include "arcade/generic_game.h"
+#include "arcade/hook_game.h"
+#include "arcade/hook_hand.h"
 #include "arcade/register_arcade.h"
 #include "arcade/stream_game.h"
 #include "arcade/stream_units.h"
@@ -189,6 +191,48 @@ void fire_frame_in_play(benchmark::State& state) {
   }
 }
 BENCHMARK(fire_frame_in_play)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// [hook] Attaching: hook.map, its walls, both presets and the reset. In play:
+// turn after turn (the hook appearing, a spin held 120 steps with the rope
+// drawn, the throw, the flight with the camera following); a game that ends
+// (a caught hook) is replaced outside the timing.
+void attach_hook_game(benchmark::State& state) {
+  host();
+  for (auto _ : state) {
+    auto game = std::make_unique<cHookGame>();
+    benchmark::DoNotOptimize(game->hand);
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(attach_hook_game)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void hook_frame_in_play(benchmark::State& state) {
+  demo_host& h = host();
+  auto game = std::make_unique<cHookGame>();
+  int held = -1;
+  for (auto _ : state) {
+    if (game->state == cHookGame::k_finished || game->hand == nullptr) {
+      state.PauseTiming();
+      game = std::make_unique<cHookGame>();
+      held = -1;
+      state.ResumeTiming();
+    }
+    cHookHand* hand = game->hand;
+    if (held < 0 && game->state == cHookGame::k_aiming && hand->swing_state == cHookHand::k_ready) {
+      game->button_down(400, 200, -1);
+      held = 0;
+    } else if (held >= 0 && ++held == 120) {
+      game->button_up(400, 200, -1);
+      held = -1;
+    }
+    game->tick();
+    game->draw(&h.graph);
+    h.graph.clear_records();
+  }
+}
+BENCHMARK(hook_frame_in_play)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // text of a preset INI file, loaded as the jump pad's and the stream ball's
 // presets and as loose animation sections; the animations are then played (with a stand-in image,
 // so the cursor moves) and the pad throws, wobbles and draws for a while;
-// the same text as the catapult's launcher and bag presets, its arm wound.
+// the same text as the catapult's launcher and bag presets, its arm wound,
+// and as the hook's hand and hook presets, the hand spun with its rope drawn.
 // Whatever the text, the cursor stays inside its animation and nothing traps.
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "arcade/anim.h"
 #include "arcade/fire_bullet.h"
 #include "arcade/fire_launcher.h"
+#include "arcade/hook_hand.h"
+#include "arcade/hook_one.h"
 #include "arcade/image_cache.h"
 #include "arcade/jumpad.h"
 #include "arcade/preset.h"
@@ -179,6 +182,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(launcher.arm_angle >= 0.0f && launcher.arm_angle <= cFireLauncher::k_rest_angle);
     if (launcher.launch_state == cFireLauncher::k_resting) launcher.reload();
     launcher.draw();
+  }
+
+  // The hook's two presets from the same text; the hand spins and draws its
+  // rope whatever the times and spacing (q at least 1, no rope without a
+  // positive spacing), its angles inside 0 .. 2 pi once spun.
+  cHookHandPreset* hand_preset = presets.get_or_create<cHookHandPreset>(k_hook_hand_preset_name, file, &images);
+  cHookPreset* hook_preset = presets.get_or_create<cHookPreset>(k_hook_preset_name, file, &images);
+  check(hand_preset != nullptr && hook_preset != nullptr);
+  check(hand_preset->phase >= 0 && hand_preset->acc_time >= 0 && hand_preset->intro_time >= 0);
+  play(hook_preset->anim, stand_in, true, false, 1.0f);
+  cHookHand hand;
+  cProto hand_proto(1021);
+  hand.bind(nullptr, &hand_proto);
+  hand.start();
+  hand.preset = hand_preset;
+  hand.arm();
+  for (int i = 0; i < 400; ++i) {
+    if (hand.swing_state == cHookHand::k_ready) hand.on_input(8, 1, 0);
+    hand.tick();
+    if (hand.timer_ms > 0) check(hand.hand_angle >= 0.0f && hand.hand_angle <= 6.3f);
+    hand.draw();
+    if (i % 150 == 149) {
+      hand.on_input(8, 0, 0);  // no world: nothing is thrown
+      hand.arm();
+    }
   }
   graph.clear_records();
   g_port_renderer = nullptr;

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the arcade preset fuzz target into the folder
 // given as the first argument: jump pad presets whole and damaged, loose
-// animation sections with and without a default section, and catapult presets.
+// animation sections with and without a default section, catapult and hook presets.
 #include <string>
 #include <vector>
 
@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
       "gravity=0.4\nname=b\nframes=2\ntime=200\n[spade]\nimage=s\ncenter_x=-84\ncenter_y=-10\nbullet_x=-60\n"
       "bullet_y=0\n[bullet]\nimage=b\n",
       "[main]\ncharge_time=5\nlaunch_time=-400\nintro_time=-1\nspade_x=1e39\n",
+      // The hook's hand and hook presets, and times and a rope spacing of 0 or less.
+      "[main]\nhand_radius=10\ncharge_time=500\nacc_time=800\nintro_time=500\ngravity=0.2\nvel_min=8\nvel_max=32\n"
+      "name=h\nframes=1\ntime=100\n[hook]\nimage=h\nrope_x=0\nrope_y=-50\nstart_rope_x=0\nstart_rope_y=-8\n"
+      "phase=200\nradius=40\n[dot]\nstep=8\nimage=d\n",
+      "[main]\ncharge_time=9\nacc_time=-5\nintro_time=-1\n[hook]\nphase=-200\nradius=1e38\n[dot]\nstep=-0.5\nimage=d\n",
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".ini");
 }

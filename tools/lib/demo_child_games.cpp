@@ -10,6 +10,7 @@
 #include "tools/lib/demo_game_fire.h"
 #include "tools/lib/demo_game_fishing.h"
 #include "tools/lib/demo_game_gallery.h"
+#include "tools/lib/demo_game_grapple.h"
 #include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/demo_game_jumper.h"
@@ -61,6 +62,9 @@ const std::vector<s_demo_child_game>& demo_child_games() {
         board(15, k_inlay_game, "inlay_box", 80, &paint_inlay_opener, &add_inlay_game_files, &inlay_game_paths),
         // Level 16's catapult game, opened from a pile of sand bags.
         board(16, k_fire_game, "sand_bags", 80, &paint_fire_opener, &add_fire_game_files, &fire_game_paths),
+        // Level 17's grappling-hook game, opened from a coil of rope.
+        board(17, k_grapple_game, "rope_coil", 80, &paint_grapple_opener, &add_grapple_game_files,
+              &grapple_game_paths),
         // Level 18's stream game, opened from a glass float in a bowl of water.
         board(18, k_stream_game, "float_bowl", 80, &paint_stream_opener, &add_stream_game_files, &stream_game_paths),
     };

@@ -235,9 +235,9 @@ LEVELS = {
         "clickables": [("cupboard", "data\\img\\ho\\hover.tga", "plate_cupboard")],
         "plates": ["plate_cupboard"],
         "simple": [("snail", "snail_glow", "clock_bell"), ("butterfly", "butterfly_glow", None)],
-        "puzzles": ["puzzle_box"],
-        "hidden": ["clock_bell"],
-        "games": [],
+        "puzzles": ["rope_coil"],
+        "hidden": ["clock_bell", "candlestick_star"],
+        "games": [("rope_coil", "data\\menu\\levels\\loc_17_2", "loc_17_2", "candlestick_star")],
         "optional_games": [],
     },
     18: {

@@ -1,0 +1,151 @@
+// The grappling-hook game of demo level 17 played with the mouse only: the
+// level entered, the coil of rope clicked (the game attached and opened over
+// the scene), a short throw that falls back and is lost, then a throw held
+// over 1,000 ms and released where the hook points straight up, caught above
+// y -1800; the script closes the game, the reward shows, and the coil never
+// opens it again. Also the time-out: the aiming clock's end wins as well.
+// With VELMORA_E2E_SHOTS naming a folder, frames at the start, in the middle
+// and at the end (PPM).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "arcade/hook_hand.h"
+#include "arcade/hook_one.h"
+#include "arcade/hook_scene.h"
+#include "arcade/register_arcade.h"
+#include "game_shell/screens/level_screen.h"
+#include "tests/e2e/game_fixture.h"
+
+namespace {
+
+using namespace velmora_test;
+using mini_game_hook_vodrin::s_mini_game_hook_vodrin;
+
+constexpr float k_pi = 3.14159265f;
+
+// The game's own state (the scene node has a state of its own).
+int game_state(const cHookGame* g) { return g->state; }
+
+float circle_gap(float a, float b) {
+  const float d = std::fmod(std::fabs(a - b), 2.0f * k_pi);
+  return std::min(d, 2.0f * k_pi - d);
+}
+
+class hook_arcade_flow : public game_fixture {
+ protected:
+  void SetUp() override {
+    game_fixture::SetUp();
+    arcade::register_game_tags();
+    // One user at level index 16 (the demo's level 17), no saved game.
+    write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 16, "")));
+  }
+
+  s_mini_game_hook_vodrin* hook_game() const {
+    e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
+    return dynamic_cast<s_mini_game_hook_vodrin*>(scene ? e_gui::t_s_obj::find_child(scene, "loc_17_2") : nullptr);
+  }
+
+  bool until_ready(s_mini_game_hook_vodrin* g) {
+    return step_until(
+        [g] { return game_state(g) == cHookGame::k_aiming && g->hand->swing_state == cHookHand::k_ready; }, 800);
+  }
+
+  // The left button pressed in the sky and held; released after at least
+  // min_ms in the step where the hook's place on its circle is nearest goal
+  // (read from the live hand): the hook it threw.
+  cHookOne* throw_at(s_mini_game_hook_vodrin* g, uint32_t min_ms, float goal) {
+    const point at{400, 200};
+    mouse(platform::wm_mousemove, at);
+    mouse(platform::wm_lbuttondown, at);
+    cHookHand& h = *g->hand;
+    EXPECT_TRUE(step_until([&] {
+      if (h.timer_ms < min_ms) return false;
+      if (goal < 0.0f) return true;
+      const float turn = h.spin_speed(h.timer_ms + 10 - 200);
+      const float gap = circle_gap(h.hook_angle, goal);
+      return gap <= turn && circle_gap(h.hook_angle + turn, goal) >= gap;
+    }, 600));
+    if (goal >= 0.0f) shoot("hook_spin");  // the rope out to the circling hook
+    env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
+    env->step(1);
+    return h.hook;
+  }
+};
+
+TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
+  log_capture log;
+  start_game(true);
+  s_menu_game_interface* level = enter_level(17);
+  ASSERT_NE(level, nullptr);
+  e_gui::t_s_obj* reward = node("candlestick_star");
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(reward->visible, 0) << "the reward waits for the game";
+  ASSERT_EQ(hook_game(), nullptr) << "attached only when its opener is clicked";
+
+  click_at(where("rope_coil"));
+  s_mini_game_hook_vodrin* g = hook_game();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->visible, 1);
+  EXPECT_EQ(level->level_scene->open_child, g);
+  ASSERT_NE(g->hand, nullptr);
+  env->step(60);
+  shoot("hook_start");
+
+  // Released at 100 ms, before the hook circles: straight up and slow, it
+  // falls back and is lost; the next turn begins.
+  ASSERT_TRUE(until_ready(g));
+  cHookOne* slow = throw_at(g, 100, -1.0f);
+  ASSERT_NE(slow, nullptr);
+  EXPECT_NEAR(slow->vel_x, 0.0f, 1e-3f);
+  EXPECT_LT(slow->vel_y, -10.0f);
+  ASSERT_TRUE(step_until([g] { return g->hand->hook == nullptr; }, 600));
+  EXPECT_EQ(g->won, 0);
+
+  ASSERT_TRUE(until_ready(g));
+  cHookOne* hook = throw_at(g, 1000, 1.5f * k_pi);
+  ASSERT_NE(hook, nullptr);
+  EXPECT_NEAR(std::hypot(hook->vel_x, hook->vel_y), 32.0f, 0.1f);
+  ASSERT_TRUE(step_until([hook] { return hook->y < -900.0f; }, 200));
+  shoot("hook_middle");
+  ASSERT_TRUE(step_until([g] { return g->won != 0; }, 300));
+  EXPECT_EQ(hook->caught, 1);
+
+  ASSERT_TRUE(step_until([&] { return hook_game() == nullptr || hook_game()->visible == 0; }, 300));
+  EXPECT_EQ(level->level_scene->open_child, nullptr);
+  env->step(60);
+  EXPECT_EQ(reward->visible, 1) << "the reward shows in the scene";
+  shoot("hook_end");
+
+  // The coil never opens the won game again.
+  click_at(where("rope_coil"));
+  env->step(20);
+  ASSERT_NE(hook_game(), nullptr);
+  EXPECT_EQ(hook_game()->visible, 0);
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+TEST_F(hook_arcade_flow, TheEndOfTheAimingClockWinsTheGame) {
+  log_capture log;
+  start_game(true);
+  ASSERT_NE(enter_level(17), nullptr);
+  click_at(where("rope_coil"));
+  s_mini_game_hook_vodrin* g = hook_game();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_aiming; }, 100));
+  // The clock's last second runs through the whole game; the full 180 s are
+  // the unit tests' (tests/arcade/hook_test.cpp).
+  g->elapsed_ms = g->duration_ms - 1000;
+  ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_time_up; }, 200));
+  EXPECT_EQ(g->elapsed_ms, 180000u);
+  EXPECT_EQ(g->won, 0);
+  env->step(1);
+  EXPECT_EQ(g->won, 1);
+  ASSERT_TRUE(step_until([&] { return hook_game() == nullptr || hook_game()->visible == 0; }, 300));
+  env->step(60);
+  EXPECT_EQ(node("candlestick_star")->visible, 1);
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+}  // namespace
