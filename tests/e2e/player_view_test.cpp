@@ -132,17 +132,19 @@ TEST_F(player_view, RussianTableFontsAndSlides) {
 }
 
 // The slides of a shore by day, a workshop at night and a garden in autumn.
-TEST_F(player_view, StorySlidesOfOtherPlaces) {
-  for (int level_index : {4, 10, 14}) {
-    SCOPED_TRACE(level_index);
-    start_at(level_index);
-    click("btn_play");
-    ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
-    env->step(300);
-    EXPECT_EQ(slide_texts().size(), 2u);
-    shoot(("slide_" + std::to_string(level_index + 1)).c_str());
-  }
+// One slide a case: each starts its own game (and under ctest its own process).
+class player_view_slides : public player_view, public testing::WithParamInterface<int> {};
+
+TEST_P(player_view_slides, StorySlidesOfOtherPlaces) {
+  const int level_index = GetParam();
+  start_at(level_index);
+  click("btn_play");
+  ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
+  env->step(300);
+  EXPECT_EQ(slide_texts().size(), 2u);
+  shoot(("slide_" + std::to_string(level_index + 1)).c_str());
 }
+INSTANTIATE_TEST_SUITE_P(Chapters, player_view_slides, testing::Values(4, 10, 14));
 
 TEST_F(player_view, OptionsInBothWindowModes) {
   start_at(0);
