@@ -26,6 +26,8 @@
 
 namespace {
 
+using arcade_test::run_until;
+
 constexpr float k_pi = 3.14159265f;
 constexpr float k_rest = 3.0f * k_pi / 4.0f;
 
@@ -59,9 +61,7 @@ void write_fire_map(const writer& write, const fire_layout& layout) {
   if (layout.launcher) spec.instances.push_back({0, -700, -80, -40, -40, 80, 80});
   for (float x : layout.fires) spec.instances.push_back({1, x, 0, -30, -60, 60, 60});
   for (const s_point_f& p : layout.bags) spec.instances.push_back({2, p.x, p.y, -8, -8, 16, 16});
-  arcade_test::layer_spec player{"player", 1.0f, 1.0f, {}};
-  for (size_t i = 0; i < spec.instances.size(); ++i) player.members.push_back(static_cast<uint16_t>(i + 1));
-  spec.layers = {player};
+  arcade_test::put_all_in_player_layer(spec);
   write("data/arcade/maps/fire.map", arcade_test::map_bytes(spec));
   cWallGrid grid;
   if (layout.ground) grid.walls = {cWall{-1000, 0, 1000, 0, 0, wall_flag::k_solid}};
@@ -75,16 +75,6 @@ struct counted_game : cFireGame {
   void on_complete() override { ++completes; }
   int completes = 0;
 };
-
-template <class Pred>
-int run_until(cFireGame& game, Pred&& done, int limit = 20000) {
-  for (int n = 0; n < limit; ++n) {
-    if (done()) return n;
-    game.tick();
-  }
-  ADD_FAILURE() << "not reached in " << limit << " steps";
-  return limit;
-}
 
 int count_type(cWorld& world, int16_t type) {
   int n = 0;

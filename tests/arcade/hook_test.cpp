@@ -25,6 +25,8 @@
 
 namespace {
 
+using arcade_test::run_until;
+
 constexpr float k_pi = 3.14159265f;
 
 // The demo's values: q = 50 steps for a half turn, the hook circles from
@@ -49,9 +51,7 @@ void write_hook_map(velmora_test::temp_dir& dir, const hook_layout& layout) {
   spec.protos = {{type_id::k_hook_hand, proto_flag::k_active}, {type_id::k_hook_one, proto_flag::k_active}};
   if (layout.hand) spec.instances.push_back({0, 0, 0, -20, -20, 40, 40});
   for (const s_point_f& p : layout.hooks) spec.instances.push_back({1, p.x, p.y, -8, -8, 16, 16});
-  arcade_test::layer_spec player{"player", 1.0f, 1.0f, {}};
-  for (size_t i = 0; i < spec.instances.size(); ++i) player.members.push_back(static_cast<uint16_t>(i + 1));
-  spec.layers = {player};
+  arcade_test::put_all_in_player_layer(spec);
   dir.write("data/arcade/maps/hook.map", arcade_test::map_bytes(spec));
   cWallGrid grid;
   grid.walls = layout.walls;
@@ -64,16 +64,6 @@ struct counted_game : cHookGame {
   void on_complete() override { ++completes; }
   int completes = 0;
 };
-
-template <class Pred>
-int run_until(cHookGame& game, Pred&& done, int limit = 20000) {
-  for (int n = 0; n < limit; ++n) {
-    if (done()) return n;
-    game.tick();
-  }
-  ADD_FAILURE() << "not reached in " << limit << " steps";
-  return limit;
-}
 
 int alive_hooks(cWorld& world) {
   int n = 0;

@@ -3,6 +3,8 @@
 // the objects' own transfer), into a temporary folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,5 +120,23 @@ inline std::string map_bytes(const map_spec& spec) {
 
 // The offset of the first prototype record in a map of the version.
 constexpr size_t first_proto_offset(uint8_t version) { return 8 + 1 + (version > 3 ? 64 : 0) + 128 + 8 + 2; }
+
+// Every instance of the spec in one play layer, "player" at parallax 1.
+inline void put_all_in_player_layer(map_spec& spec) {
+  layer_spec player{"player", 1.0f, 1.0f, {}};
+  for (size_t i = 0; i < spec.instances.size(); ++i) player.members.push_back(static_cast<uint16_t>(i + 1));
+  spec.layers = {player};
+}
+
+// Ticks the game until done() holds; the ticks it took (a test failure past limit).
+template <class Game, class Pred>
+int run_until(Game& game, Pred&& done, int limit = 20000) {
+  for (int n = 0; n < limit; ++n) {
+    if (done()) return n;
+    game.tick();
+  }
+  ADD_FAILURE() << "not reached in " << limit << " steps";
+  return limit;
+}
 
 }  // namespace arcade_test
