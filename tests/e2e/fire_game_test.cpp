@@ -3,9 +3,10 @@
 // scene), a low miss, then each fire put out by a throw held for the number
 // of winding steps the discrete ballistic form gives (the live game read only
 // to time the press and release); the last fire wins the game, the script
-// closes it, the reward shows, and the bags never open it again. Also the
-// skip button ending the game on its first opening. With VELMORA_E2E_SHOTS
-// naming a folder, frames at the start, in the middle and at the end (PPM).
+// closes it, the reward shows, the bags never open it again, and the rest of
+// the level played by clicks wins it. Also the skip button ending the game on
+// its first opening. With VELMORA_E2E_SHOTS naming a folder, frames at the
+// start, in the middle and at the end, and of the won level (PPM).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +18,7 @@
 #include "arcade/register_arcade.h"
 #include "engine_library/widgets/text.h"
 #include "game_shell/screens/level_screen.h"
-#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/hidden_level_win.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ constexpr s_throw k_throws[] = {{-110, 26}, {200, 32}, {500, 38}, {740, 48}};
 // The game's own state (the scene node has a state of its own).
 int game_state(const cFireGame* g) { return g->state; }
 
-class fire_game_flow : public game_fixture {
+class fire_game_flow : public hidden_level_fixture {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    hidden_level_fixture::SetUp();
     arcade::register_game_tags();
     // One user at level index 15 (the demo's level 16), no saved game.
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 15, "")));
@@ -155,6 +156,14 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
   env->step(20);
   ASSERT_NE(catapult(), nullptr);
   EXPECT_EQ(catapult()->visible, 0);
+
+  // The rest of the level, the reward among its parts: the level is won.
+  EXPECT_EQ(level->level_complete, 0);
+  ASSERT_TRUE(win_hidden_level());
+  EXPECT_EQ(level->level_complete, 1);
+  EXPECT_EQ(user()->level, 16);
+  env->step(100);
+  shoot("fire_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

@@ -2,10 +2,11 @@
 // level entered, the coil of rope clicked (the game attached and opened over
 // the scene), a short throw that falls back and is lost, then a throw held
 // over 1,000 ms and released where the hook points straight up, caught above
-// y -1800; the script closes the game, the reward shows, and the coil never
-// opens it again. Also the time-out: the aiming clock's end wins as well.
-// With VELMORA_E2E_SHOTS naming a folder, frames at the start, in the middle
-// and at the end (PPM).
+// y -1800; the script closes the game, the reward shows, the coil never
+// opens it again, and the rest of the level played by clicks wins it. Also
+// the time-out: the aiming clock's end wins as well. With VELMORA_E2E_SHOTS
+// naming a folder, frames at the start, in the middle and at the end, and of
+// the won level (PPM).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +17,7 @@
 #include "arcade/hook_scene.h"
 #include "arcade/register_arcade.h"
 #include "game_shell/screens/level_screen.h"
-#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/hidden_level_win.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ float circle_gap(float a, float b) {
   return std::min(d, 2.0f * k_pi - d);
 }
 
-class hook_arcade_flow : public game_fixture {
+class hook_arcade_flow : public hidden_level_fixture {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    hidden_level_fixture::SetUp();
     arcade::register_game_tags();
     // One user at level index 16 (the demo's level 17), no saved game.
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 16, "")));
@@ -123,6 +124,14 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
   env->step(20);
   ASSERT_NE(hook_game(), nullptr);
   EXPECT_EQ(hook_game()->visible, 0);
+
+  // The rest of the level, the reward among its parts: the level is won.
+  EXPECT_EQ(g_level_screen->level_complete, 0);
+  ASSERT_TRUE(win_hidden_level());
+  EXPECT_EQ(g_level_screen->level_complete, 1);
+  EXPECT_EQ(user()->level, 17);
+  env->step(100);
+  shoot("hook_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

@@ -3,8 +3,9 @@
 // over the scene), then for each treasure a click at the moment the swinging
 // claw points at it (read from the live game), the haul waited out; the fifth
 // treasure wins, the level's script closes the game, the reward part shows,
-// and the aquarium never opens the game again. With VELMORA_E2E_SHOTS naming a
-// folder the frames at the start, in the middle and at the end are written there.
+// the aquarium never opens the game again, and the rest of the level played
+// by clicks wins it. With VELMORA_E2E_SHOTS naming a folder the frames at the
+// start, in the middle and at the end, and of the won level, are written there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +14,7 @@
 #include "game_shell/screens/level_screen.h"
 #include "mini_games/mini_game_6/hook.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
-#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/hidden_level_win.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ using namespace velmora_test;
 using mini_game_6::s_catch_mech_object;
 using mini_game_6::s_catch_object;
 
-class hook_game_flow : public game_fixture {
+class hook_game_flow : public hidden_level_fixture {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    hidden_level_fixture::SetUp();
     // One user at level index 12 (the demo's level 13), no saved game.
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 12, "")));
   }
@@ -107,6 +108,14 @@ TEST_F(hook_game_flow, FiveTreasuresHauledUpWinTheGameAndShowItsReward) {
   env->step(20);
   ASSERT_NE(hook_game(), nullptr);
   EXPECT_EQ(hook_game()->visible, 0);
+
+  // The rest of the level, the reward among its parts: the level is won.
+  EXPECT_EQ(g_level_screen->level_complete, 0);
+  ASSERT_TRUE(win_hidden_level());
+  EXPECT_EQ(g_level_screen->level_complete, 1);
+  EXPECT_EQ(user()->level, 13);
+  env->step(100);
+  shoot("swing_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

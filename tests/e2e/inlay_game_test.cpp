@@ -4,8 +4,9 @@
 // button until every triangle lies on a free cell of its orientation and
 // dropped there; a piece that fits nowhere burns on the brazier. Once every
 // cell has fallen the game is won, the script closes it, the reward part
-// shows, and the box never opens the game again. With VELMORA_E2E_SHOTS
-// naming a folder the frames at the start, in the middle and at the end are
+// shows, the box never opens the game again, and the rest of the level
+// played by clicks wins it. With VELMORA_E2E_SHOTS naming a folder the frames
+// at the start, in the middle and at the end, and of the won level, are
 // written there (PPM).
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_4/piece_field.h"
 #include "mini_games/mini_game_4/triangle.h"
-#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/hidden_level_win.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ using namespace velmora_test;
 using mini_game_4::s_piece;
 using mini_game_4::s_triangle;
 
-class inlay_game_flow : public game_fixture {
+class inlay_game_flow : public hidden_level_fixture {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    hidden_level_fixture::SetUp();
     // One user at level index 14 (the demo's level 15), no saved game.
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 14, "")));
   }
@@ -188,6 +189,14 @@ TEST_F(inlay_game_flow, EveryCellLaidFallsAwayWinsTheGameAndShowsItsReward) {
   env->step(20);
   ASSERT_NE(inlay(), nullptr);
   EXPECT_EQ(inlay()->visible, 0);
+
+  // The rest of the level, the reward among its parts: the level is won.
+  EXPECT_EQ(g_level_screen->level_complete, 0);
+  ASSERT_TRUE(win_hidden_level());
+  EXPECT_EQ(g_level_screen->level_complete, 1);
+  EXPECT_EQ(user()->level, 15);
+  env->step(100);
+  shoot("inlay_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

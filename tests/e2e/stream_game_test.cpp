@@ -2,10 +2,11 @@
 // only: the level entered, the glass float clicked (the game attached and
 // opened over the scene), the ball clicked on its drawn rectangle whenever
 // it slows down in the stream until it drops onto the button; the button
-// slides open, the win closes the game, the reward part shows, and the float
-// never opens the game again. Also the time-out, which wins as well. With
-// VELMORA_E2E_SHOTS naming a folder the frames at the start, in the middle
-// and at the end are written there (PPM).
+// slides open, the win closes the game, the reward part shows, the float
+// never opens the game again, and the rest of the level played by clicks
+// wins it. Also the time-out, which wins as well. With VELMORA_E2E_SHOTS
+// naming a folder the frames at the start, in the middle and at the end, and
+// of the won level, are written there (PPM).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,17 +15,17 @@
 #include "arcade/stream_units.h"
 #include "arcade/world.h"
 #include "game_shell/screens/level_screen.h"
-#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/hidden_level_win.h"
 
 namespace {
 
 using namespace velmora_test;
 using mini_game_stream_vodrin::s_mini_game_stream_vodrin;
 
-class stream_game_flow : public game_fixture {
+class stream_game_flow : public hidden_level_fixture {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    hidden_level_fixture::SetUp();
     // One user at level index 17 (the demo's level 18), no saved game.
     write_bytes(demo_profile_path(), profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 17, "")));
   }
@@ -110,6 +111,14 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
   env->step(20);
   ASSERT_NE(stream(), nullptr);
   EXPECT_EQ(stream()->visible, 0);
+
+  // The rest of the level, the reward among its parts: the level is won.
+  EXPECT_EQ(g_level_screen->level_complete, 0);
+  ASSERT_TRUE(win_hidden_level());
+  EXPECT_EQ(g_level_screen->level_complete, 1);
+  EXPECT_EQ(user()->level, 18);
+  env->step(100);
+  shoot("stream_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 
