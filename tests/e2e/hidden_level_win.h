@@ -193,10 +193,14 @@ class hidden_level_fixture : public game_fixture {
       if (!cover || !send_off(cover)) break;
     }
     if (!part->visible) return false;
-    // Inside a plate (a child game of the scene): its opener opens it.
+    // Inside a plate (a child game of the scene): its opener opens it, the
+    // outermost plate first.
+    std::vector<s_game_basis*> plates;
     for (e_gui::t_s_obj* up = part->parent; up && up != &hidden_game(); up = up->parent) {
-      s_game_basis* plate = as_game(up);
-      if (!plate || plate->activated) continue;
+      if (s_game_basis* plate = as_game(up)) plates.insert(plates.begin(), plate);
+    }
+    for (s_game_basis* plate : plates) {
+      if (plate->activated) continue;
       e_gui::t_s_sprite* opener = nullptr;
       for (const mini_game_1::s_object_down& d : hidden_game().click_objects) {
         if (d.linked_game == plate) opener = d.object;
