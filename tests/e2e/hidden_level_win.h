@@ -167,7 +167,8 @@ class hidden_level_fixture : public game_fixture {
   // A click on the simple object: it flies off (and may show what it hid).
   bool send_off(e_gui::t_s_sprite* simple) {
     const std::string name = simple->name;
-    if (!click_where(simple, [simple](float* q) { return reaches_scene(q) && simple_object_at(q) == simple; }, name))
+    if (!click_where(
+            simple, [simple](float* q) { return reaches_scene(q) && simple_object_at(q) == simple; }, name))
       return false;
     env->step(60);
     return true;
@@ -207,9 +208,9 @@ class hidden_level_fixture : public game_fixture {
       }
       if (!opener) return false;
       const std::string name = opener->name;
-      click_where(opener,
-                  [opener](float* q) { return reaches_scene(q) && !simple_object_at(q) && clickable_at(q) == opener; },
-                  name);
+      click_where(
+          opener, [opener](float* q) { return reaches_scene(q) && !simple_object_at(q) && clickable_at(q) == opener; },
+          name);
       env->step(60);
       if (!plate->activated) return false;
     }
@@ -222,7 +223,8 @@ class hidden_level_fixture : public game_fixture {
     const std::string main = o->main_object ? o->main_object->name : "slot " + std::to_string(i);
     SCOPED_TRACE(main);
     if (o->state == mini_game_1::of_to_find) {
-      if (!click_where(o->main_object, [o, i](float* p) { return reaches_slot(i, p) && o->hit(p, nullptr); }, main))
+      if (!click_where(
+              o->main_object, [o, i](float* p) { return reaches_slot(i, p) && o->hit(p, nullptr); }, main))
         return;
       EXPECT_EQ(o->state, mini_game_1::of_found) << "found by a click";
       env->step(60);
@@ -233,10 +235,12 @@ class hidden_level_fixture : public game_fixture {
       if (!part || is_placed(*o, j)) continue;
       const std::string name = part->name;
       if (!bring_into_reach(i, j)) {
-        if (std::find(out_of_reach.begin(), out_of_reach.end(), name) == out_of_reach.end()) out_of_reach.push_back(name);
+        if (std::find(out_of_reach.begin(), out_of_reach.end(), name) == out_of_reach.end())
+          out_of_reach.push_back(name);
         // Left for a later round; its menu closed so that it covers nothing.
         if (o->menu && o->menu->open_flag != mini_game_1::menu_closed_flag)
-          click_where(o->menu, [o, i](float* p) { return reaches_slot(i, p) && o->hit(p, nullptr); }, main);
+          click_where(
+              o->menu, [o, i](float* p) { return reaches_slot(i, p) && o->hit(p, nullptr); }, main);
         return;
       }
       auto takes_part = [o, i, j, part](float* p) {
@@ -260,9 +264,11 @@ class hidden_level_fixture : public game_fixture {
         return;
       }
       env->step(20);
-      e_gui::t_s_obj* target = o->menu && o->menu->open_flag != mini_game_1::menu_closed_flag ? o->menu : o->main_object;
-      if (!click_where(target, [o](float* p) { return reaches_scene(p) && o->hit(p, hidden_game().held_item); },
-                       name + " onto " + main))
+      e_gui::t_s_obj* target =
+          o->menu && o->menu->open_flag != mini_game_1::menu_closed_flag ? o->menu : o->main_object;
+      if (!click_where(
+              target, [o](float* p) { return reaches_scene(p) && o->hit(p, hidden_game().held_item); },
+              name + " onto " + main))
         return;
       EXPECT_TRUE(is_placed(*o, j)) << name << " used on " << main;
       EXPECT_EQ(hidden_game().held_item, nullptr);
