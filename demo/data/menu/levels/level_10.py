@@ -1,6 +1,6 @@
 """Level 10: a hidden-object shore at dusk. Objects to find: chest, lantern, globe, basket
 (8 parts in all).
-The ladybird sits on chest_key: click it away first.
+The ladybird sits on chest_pearl: click it away first.
 The spring_toy opens the jumping game loc_10_2 (attached on the first click);
 winning it shows basket_berry. Here each part used makes the spring_toy bob."""
 import api_game

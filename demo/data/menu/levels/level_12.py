@@ -1,6 +1,6 @@
 """Level 12: a hidden-object forest clearing at dusk. Objects to find: book, birdcage, basket, lantern, teapot
 (8 parts in all, some inside plate_cupboard, opened from the cupboard).
-The butterfly sits on book_feather: click it away first. The landing net opens the fishing game
+The butterfly sits on book_star: click it away first. The landing net opens the fishing game
 (loc_12_2): five fish caught for the basket win it and show the reward part.
 Here a part taken up rustles."""
 import api_game

@@ -1,6 +1,6 @@
 """Level 15: a hidden-object garden on an autumn afternoon. Objects to find: teapot, vase, basket, birdcage, globe
 (12 parts in all).
-The butterfly sits on teapot_leaf: click it away first. The mosaic box opens the inlay puzzle
+The butterfly sits on teapot_pearl: click it away first. The mosaic box opens the inlay puzzle
 (loc_15_2): once every cell of its tray has jumped out it is won and shows the reward part.
 Here the mosaic box pops up once the scene has faded in."""
 import api_game

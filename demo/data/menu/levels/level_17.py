@@ -1,6 +1,6 @@
 """Level 17: a hidden-object workshop on an autumn afternoon. Objects to find: clock, hourglass, globe, lantern, candlestick
 (12 parts in all, some inside plate_cupboard, opened from the cupboard).
-The snail sits on clock_gear: click it away first.
+The snail sits on clock_bell: click it away first.
 Here a part put back thuds softly."""
 import api_game
 import hidden_game

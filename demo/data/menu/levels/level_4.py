@@ -1,6 +1,6 @@
 """Level 4: a hidden-object garden by day. Objects to find: basket, birdcage, teapot
 (9 parts in all).
-The ladybird sits on basket_berry: click it away first.
+The ladybird sits on basket_flower: click it away first.
 Here a part taken up rustles."""
 import api_game
 import hidden_game
