@@ -1,6 +1,6 @@
 """Level 6: a hidden-object workshop by day. Objects to find: clock, hourglass, lantern, candlestick
 (8 parts in all, some inside plate_cupboard, opened from the cupboard).
-The butterfly sits on clock_gear: click it away first.
+The butterfly sits on clock_coin: click it away first.
 Here each part used makes the fuse_box bob; the fuse box opens the wires board."""
 import api_game
 import hidden_game

@@ -1,6 +1,6 @@
 """Level 8: a hidden-object parlour at dusk. Objects to find: teapot, candlestick, book, clock
 (9 parts in all, some inside plate_cupboard, opened from the cupboard).
-The snail sits on teapot_leaf: click it away first.
+The snail sits on teapot_berry: click it away first.
 Here a part taken up rustles."""
 import api_game
 import hidden_game
