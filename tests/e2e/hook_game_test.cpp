@@ -65,7 +65,7 @@ TEST_F(hook_game_flow, FiveTreasuresHauledUpWinTheGameAndShowItsReward) {
   ASSERT_NE(g->count_text, nullptr);
   s_catch_mech_object* hook = g->hook;
   env->step(120);
-  shoot("hook_start");
+  shoot("swing_start");
 
   // The swing moves v_a a step, so some step has the claw within half of it
   // of any angle inside the sweep; the click lands one step later.
@@ -88,7 +88,7 @@ TEST_F(hook_game_flow, FiveTreasuresHauledUpWinTheGameAndShowItsReward) {
     if (k == 2) {
       // Halfway up with the third treasure in the claw.
       ASSERT_TRUE(step_until([&] { return std::fabs(hook->current_frame.translation.y) < 150.0f; }, 400));
-      shoot("hook_middle");
+      shoot("swing_middle");
     }
     ASSERT_TRUE(step_until([&] { return hook->state == mini_game_6::hook_swinging; }, 1000)) << treasure->name;
     EXPECT_EQ(treasure->caught, 1) << treasure->name;
@@ -101,7 +101,7 @@ TEST_F(hook_game_flow, FiveTreasuresHauledUpWinTheGameAndShowItsReward) {
   EXPECT_EQ(level->level_scene->open_child, nullptr);
   env->step(60);
   EXPECT_EQ(reward->visible, 1) << "the reward shows in the scene";
-  shoot("hook_end");
+  shoot("swing_end");
 
   // The aquarium never opens the won game again.
   click_at(where("aquarium"));
