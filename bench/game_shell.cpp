@@ -11,8 +11,8 @@
 // under 2 ms); resident memory after each of the 20 levels played through in
 // order (goal under 150 MB, and flat from level to level).
 // Counters: milliseconds per entry, resident megabytes after each level; after
-// the 20th the process's own (anonymous) share, the GL driver's share and the
-// free heap the allocator still holds.
+// the 20th the process's own (anonymous) share, the GL driver's share, the heap
+// in use and the free heap the allocator still holds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -145,6 +145,8 @@ double driver_mb() {
 
 // Free heap the allocator keeps (in its arenas, not given back to the system).
 double heap_free_mb() { return static_cast<double>(mallinfo2().fordblks) / (1024.0 * 1024.0); }
+// Heap in use, every thread's arena (ours, the interpreter's and the GL driver's).
+double heap_used_mb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 double resident_mb() {
   long pages = 0;
@@ -954,6 +956,7 @@ void BM_play_all_levels(benchmark::State& state) {
     state.counters["rss_anon_mb_after_20"] = status_mb("RssAnon");
     state.counters["rss_file_mb_after_20"] = status_mb("RssFile");
     state.counters["rss_driver_mb_after_20"] = driver_mb();
+    state.counters["heap_used_mb_after_20"] = heap_used_mb();
     state.counters["heap_free_mb_after_20"] = heap_free_mb();
     host.stop();
     state.counters["rss_mb_after_exit"] = resident_mb();

@@ -289,6 +289,11 @@ struct gl_device::impl {
   bool batching = true;    // false: every draw is flushed by itself
   uint64_t draw_calls = 0;  // draw calls sent to OpenGL
 
+  // [frames in flight] One fence after each present, oldest first; a present
+  // that would make more than k_frames_in_flight waits for the oldest.
+  GLsync frame_fences[k_frames_in_flight] = {};
+  int fence_count = 0;
+
   // [bindings as last made]
   GLuint bound_texture0 = ~0u, bound_texture1 = ~0u;
   int bound_layout = -1;
@@ -378,6 +383,28 @@ struct gl_device::impl {
     drop_batch();
   }
 
+  // Called right after a swap: fences the frame just presented, then waits
+  // (without spinning: the driver blocks on its own fence) until no more than
+  // k_frames_in_flight are unfinished. A wait that runs out of time (a driver
+  // stuck for a second) drops the fence rather than stall the game for good.
+  void pace_frames() {
+    if (fence_count == k_frames_in_flight) {
+      GLsync oldest = frame_fences[0];
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
+      glDeleteSync(oldest);
+      for (int i = 1; i < fence_count; ++i) frame_fences[i - 1] = frame_fences[i];
+      --fence_count;
+    }
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (fence != nullptr) frame_fences[fence_count++] = fence;
+  }
+
+  void delete_fences() {
+    for (int i = 0; i < fence_count; ++i) glDeleteSync(frame_fences[i]);
+    fence_count = 0;
+  }
+
+  static constexpr GLuint64 k_frame_wait_ns = 1000000000;  // 1 s
 };
 
 // [SECTION] creation
@@ -473,6 +500,7 @@ gl_device::~gl_device() {
     texture->id = 0;
     texture->owner = nullptr;
   }
+  m->delete_fences();
   glDeleteSamplers(2, m->samplers);
   glDeleteBuffers(3, m->vertex_buffers);
   glDeleteVertexArrays(3, m->vertex_arrays);
@@ -608,6 +636,7 @@ bool gl_device::present(int viewport_x, int viewport_y, int viewport_width, int 
   // commands not yet handed over on the waiting thread: hand them over first.
   glFlush();
   SDL_GL_SwapWindow(m->sdl_window);
+  m->pace_frames();
   glBindFramebuffer(GL_FRAMEBUFFER, m->framebuffer);
   glViewport(0, 0, m_width, m_height);
   return glGetError() == GL_NO_ERROR;
@@ -751,6 +780,8 @@ void gl_device::set_batching(bool on) {
 bool gl_device::batching() const { return m->batching; }
 
 uint64_t gl_device::draw_calls() const { return m->draw_calls; }
+
+int gl_device::frames_in_flight() const { return m->fence_count; }
 
 // [SECTION] textures
 

@@ -45,6 +45,14 @@ struct gl_rect {
 
 struct gl_texture;  // a device texture record (gl_device.cpp)
 
+// Presented frames the CPU may run ahead of the rasteriser. A swap that does
+// not wait (no vsync, an off-screen surface) lets a fast CPU queue frame after
+// frame; Mesa's software rasteriser then makes a new scene for each one it has
+// not drawn yet and keeps every scene it ever made, with the memory of the
+// largest frame it held: about 30 MB more after a few levels of the demo, for
+// good. Two frames keep the rasteriser busy while the next one is built.
+inline constexpr int k_frames_in_flight = 2;
+
 class gl_device {
  public:
   // A core 3.3 context on the window (which must have been made for OpenGL),
@@ -69,6 +77,8 @@ class gl_device {
   // Copies the render target into the display: the window's drawable cleared to
   // black, the picture scaled into the viewport (display pixels, origin top-left,
   // display_width x display_height mapping onto the whole drawable), then swap.
+  // At most k_frames_in_flight presented frames are left unfinished: a present
+  // past that waits for the oldest (see the constant).
   bool present(int viewport_x, int viewport_y, int viewport_width, int viewport_height, int display_width,
                int display_height);
   // The drawable present draws into, in pixels, as the window system has it: the
@@ -107,6 +117,8 @@ class gl_device {
   bool batching() const;
   // Draw calls sent to OpenGL since the device was made.
   uint64_t draw_calls() const;
+  // Presented frames the driver may not have finished yet (0..k_frames_in_flight).
+  int frames_in_flight() const;
 
   // [textures] Zero-filled; null plus a log line for a bad size or format.
   gl_texture* create_texture(int width, int height, int format);
