@@ -6,13 +6,16 @@
 // placement, never to come back. The game is then played to its win: the
 // script closes it and the reward part shows. With VELMORA_E2E_SHOTS naming a
 // folder, frames at the open, the tutorial's start, the piece over its place,
-// after the placement and at the end are written there (PPM).
+// after the placement and at the end are written there (PPM); a second run
+// checks that the Russian text fits its plate too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "effects/particle_system.h"
+#include "engine_library/formats/text_table.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/text.h"
@@ -38,6 +41,26 @@ class inlay_tutorial_flow : public inlay_fixture {
 
   static std::array<e_gui::t_s_obj*, 3> tutorial(inlay_game* g) {
     return {g->tut_plate, g->tut_arrow, g->tut_text};
+  }
+  // The tutorial's text reads on its plate: drawn, every glyph inside the
+  // dark panel within the plate's brass rim (9 to 13 px in from its picture's edges).
+  static testing::AssertionResult text_on_plate(inlay_game* g) {
+    s_corner_quad plate = g->tut_plate->current_frame.quad;
+    plate.x1 += 11.0f, plate.x3 -= 11.0f, plate.y1 += 9.0f, plate.y0 -= 13.0f;
+    if (g->tut_text->quads.empty()) return testing::AssertionFailure() << "no text";
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const e_engine::s_glyph_quad& q : g->tut_text->quads) {
+      for (int k = 0; k < 4; ++k) {
+        left = std::min(left, q.x[k]), right = std::max(right, q.x[k]);
+        top = std::min(top, q.y[k]), bottom = std::max(bottom, q.y[k]);
+      }
+    }
+    if (left >= plate.x1 && right <= plate.x3 && top >= plate.y1 && bottom <= plate.y0) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the text spans " << left << ".." << right << " x " << top << ".." << bottom
+                                       << ", the plate " << plate.x1 << ".." << plate.x3 << " x " << plate.y1 << ".."
+                                       << plate.y0;
   }
   // Active emitters started for 2 s at the brazier's bottom middle: the tutorial's flames.
   static int tutorial_flames(inlay_game* g) {
@@ -97,15 +120,7 @@ TEST_F(inlay_tutorial_flow, TheFirstPieceShowsTheTutorialUntilItIsLaidThenTheBoa
     EXPECT_EQ(n->current_track, 0) << n->name;
     EXPECT_EQ(n->colour[3], 255) << n->name << " fully shown";
   }
-  // The text reads on its plate: every glyph inside the plate's picture.
-  const s_corner_quad& plate = g->tut_plate->current_frame.quad;
-  EXPECT_FALSE(g->tut_text->quads.empty());
-  for (const e_engine::s_glyph_quad& q : g->tut_text->quads) {
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_TRUE(q.x[k] >= plate.x1 && q.x[k] <= plate.x3 && q.y[k] >= plate.y1 && q.y[k] <= plate.y0)
-          << "a glyph corner at " << q.x[k] << ", " << q.y[k] << " off the plate";
-    }
-  }
+  EXPECT_TRUE(text_on_plate(g));
   // The arrow bobs: 20 times over 10 s, a few pixels at 0.4 s.
   EXPECT_GT(std::fabs(g->tut_arrow->local_quad.y1 - arrow_top), 1.0f);
   shoot("inlay_tutorial_start");
@@ -147,6 +162,35 @@ TEST_F(inlay_tutorial_flow, TheFirstPieceShowsTheTutorialUntilItIsLaidThenTheBoa
   env->step(20);
   ASSERT_NE(inlay(), nullptr);
   EXPECT_EQ(inlay()->visible, 0);
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+TEST_F(inlay_tutorial_flow, TheRussianTutorialReadsOnItsPlateToo) {
+  extra_content = [](test_env& game) {
+    game.write("language.ini", "[main]\nlanguage=russian\n");
+    const std::filesystem::path loc = k_demo_data.parent_path() / "loc";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(loc)) {
+      if (!entry.is_regular_file()) continue;
+      game.write("loc/" + std::filesystem::relative(entry.path(), loc).generic_string(), file_bytes(entry.path()));
+    }
+  };
+  log_capture log;
+  start_game(true);
+  ASSERT_NE(enter_level(7), nullptr);
+  click_at(where("inlay_stone"));
+  inlay_game* g = inlay();
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(g->tut_text, nullptr);
+  EXPECT_EQ(g->tut_text->text, get_text("tut_inlay_7"));
+  EXPECT_EQ(g->tut_text->text.substr(0, 6), L"Правая");
+  point at{};
+  ASSERT_TRUE(step_until([&] { return visible_piece(g, &at) != nullptr; }, 600));
+  mouse(platform::wm_mousemove, at);
+  left_click(at);
+  env->step(40);
+  refresh();
+  EXPECT_TRUE(text_on_plate(g));
+  shoot("inlay_tutorial_russian");
   EXPECT_TRUE(no_error_lines(log));
 }
 

@@ -33,11 +33,13 @@ const s_inlay_place k_place = {k_inlay_tutorial_game,
                                {620, 40, 720, 400},
                                {400, 370, 540, 460}};
 
-// The tutorial's plate (its picture has a margin of 6 for the shadow), the
-// text inside it and the arrow below it, over the brazier's middle (x 470).
-constexpr float k_plate_l = 340, k_plate_t = 124;
-constexpr int k_plate_w = 260, k_plate_h = 162;
-constexpr float k_text_l = 356, k_text_t = 138, k_text_r = 584, k_text_b = 268;
+// The tutorial's plate (its picture has a margin of 6 for the shadow, its
+// dark panel lies 11 in from the sides, 9 from the top and 13 from the
+// bottom), the text inside it (seven lines of the 14-point font) and the
+// arrow below it, over the brazier's middle (x 470).
+constexpr float k_plate_l = 340, k_plate_t = 100;
+constexpr int k_plate_w = 260, k_plate_h = 186;
+constexpr float k_text_l = 356, k_text_t = 114, k_text_r = 584, k_text_b = 272;
 constexpr float k_arrow_l = 448, k_arrow_t = 296;
 constexpr int k_arrow_w = 44, k_arrow_h = 64;
 
