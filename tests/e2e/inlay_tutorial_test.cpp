@@ -39,9 +39,7 @@ class inlay_tutorial_flow : public inlay_fixture {
   }
   static inlay_game* inlay() { return inlay_fixture::inlay("loc_7_2"); }
 
-  static std::array<e_gui::t_s_obj*, 3> tutorial(inlay_game* g) {
-    return {g->tut_plate, g->tut_arrow, g->tut_text};
-  }
+  static std::array<e_gui::t_s_obj*, 3> tutorial(inlay_game* g) { return {g->tut_plate, g->tut_arrow, g->tut_text}; }
   // The tutorial's text reads on its plate: drawn, every glyph inside the
   // dark panel within the plate's brass rim (9 to 13 px in from its picture's edges).
   static testing::AssertionResult text_on_plate(inlay_game* g) {

@@ -88,7 +88,9 @@ void paint_leaves(s_canvas& c) {
     // The midrib, a little darker.
     const float ca = art_cos(a), sa = art_sin(a);
     layer.fill_shape(
-        [=](float x, float y) { return segment_distance(x, y, lx - ca * h, ly - sa * h, lx + ca * h * 0.8f, ly + sa * h * 0.8f, 0.6f); },
+        [=](float x, float y) {
+          return segment_distance(x, y, lx - ca * h, ly - sa * h, lx + ca * h * 0.8f, ly + sa * h * 0.8f, 0.6f);
+        },
         with_alpha(mix(colour, {50, 24, 8, 255}, 0.5f), 0.7f), 1.0f, &box);
   }
   c.draw_shadow(layer, 0, 0, 2, 3, 2, {0, 0, 0, 110});
@@ -168,8 +170,9 @@ s_canvas inlay_tutorial_plate_picture() {
   c.fill_shape(body, linear_gradient(0, 4, {246, 214, 130, 255}, 0, h - 8, {140, 96, 36, 255}));
   c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, 11, 9, w - 11, h - 13, 10); },
                linear_gradient(0, 9, {58, 40, 28, 236}, 0, h - 13, {30, 20, 14, 236}));
-  c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 15, 13, w - 15, h - 17, 7)) - 0.6f; },
-               s_rgba{255, 230, 160, 110});
+  c.fill_shape(
+      [=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 15, 13, w - 15, h - 17, 7)) - 0.6f; },
+      s_rgba{255, 230, 160, 110});
   return c;
 }
 
@@ -186,8 +189,7 @@ s_canvas inlay_tutorial_arrow_picture() {
   c.draw_shadow(shadow, 0, 0, 1, 3, 2, {0, 0, 0, 140});
   c.fill_shape([=](float x, float y) { return arrow(x, y) - 2.0f; }, s_rgba{70, 40, 14, 255});
   c.fill_shape(arrow, linear_gradient(0, 4, {255, 236, 150, 255}, 0, 58, {214, 136, 30, 255}));
-  c.fill_shape([=](float x, float y) { return std::max(arrow(x, y) + 3.0f, x - w * 0.5f); },
-               s_rgba{255, 255, 230, 90});
+  c.fill_shape([=](float x, float y) { return std::max(arrow(x, y) + 3.0f, x - w * 0.5f); }, s_rgba{255, 255, 230, 90});
   return c;
 }
 
@@ -233,9 +235,10 @@ std::string inlay_tutorial_scene_file() {
   tutorial += "\t<sprite img=\"" + inlay_data_path(k_arrow_path) + "\" rect=\"" +
               inlay_quad(k_arrow_l, k_arrow_t, k_arrow_l + float(k_arrow_w), k_arrow_t + float(k_arrow_h)) +
               "\" >sprTutArrow</sprite>\n";
-  tutorial += "\t<text font=\"timesnewromancyr14\" key_text=\"tut_inlay_7\" align=\"0\" valign=\"0\" "
-              "color=\"255,255,255,255\" rect=\"" +
-              inlay_quad(k_text_l, k_text_t, k_text_r, k_text_b) + "\" >txtTut</text>\n";
+  tutorial +=
+      "\t<text font=\"timesnewromancyr14\" key_text=\"tut_inlay_7\" align=\"0\" valign=\"0\" "
+      "color=\"255,255,255,255\" rect=\"" +
+      inlay_quad(k_text_l, k_text_t, k_text_r, k_text_b) + "\" >txtTut</text>\n";
   return inlay_scene_text(k_place,
                           "The inlay puzzle of level 7, the one that teaches the game: while the first stone is in the "
                           "hand, the plate above the brazier tells how to turn it, lay it and burn a misfit.",
