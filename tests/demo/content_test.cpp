@@ -32,6 +32,7 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/log_capture.h"
 #include "tools/lib/demo_child_games.h"
+#include "tools/lib/demo_game_inlay_tutorial.h"
 #include "tools/lib/demo_hidden.h"
 
 namespace {
@@ -565,6 +566,10 @@ TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClicka
                 1)
           << game.name;
       EXPECT_TRUE(fs::exists(k_demo_data / "menu" / "levels" / (game.name + ".xml"))) << game.name;
+      // The goal the owl names once only the game is left to win.
+      if (game.needed) {
+        EXPECT_NE(texts.find(("ho_" + game.name).c_str()), nullptr) << game.name;
+      }
       if (game.reward.empty()) continue;
       bool hidden_part = false;
       for (const tools::s_ho_object& o : level.objects)
@@ -573,7 +578,11 @@ TEST(DemoLevels, HiddenObjectLevelsNameWhatTheirTreesHoldAndLeaveEveryPartClicka
       EXPECT_TRUE(hidden_part) << game.name << "'s reward " << game.reward;
     }
     if (n == tools::k_jigsaw_child_level) {
-      EXPECT_EQ(level.games.size(), size_t{1});
+      // The jigsaw first (the puzzle target's place), then the inlay with its tutorial.
+      ASSERT_EQ(level.games.size(), size_t{2});
+      EXPECT_EQ(level.games[0].name, "jigsaw_7");
+      EXPECT_EQ(level.games[1].name, tools::k_inlay_tutorial_game);
+      EXPECT_FALSE(level.games[1].reward.empty());
     }
     if (n == 3) {
       // The level the end-to-end test plays: small, with one of everything.

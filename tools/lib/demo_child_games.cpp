@@ -13,6 +13,7 @@
 #include "tools/lib/demo_game_grapple.h"
 #include "tools/lib/demo_game_hook.h"
 #include "tools/lib/demo_game_inlay.h"
+#include "tools/lib/demo_game_inlay_tutorial.h"
 #include "tools/lib/demo_game_jumper.h"
 #include "tools/lib/demo_game_pipe.h"
 #include "tools/lib/demo_game_stream.h"
@@ -77,6 +78,10 @@ const std::vector<s_demo_child_game>& demo_child_games() {
       g.opener_size = 100;
       table.push_back(g);
     }
+    // Level 7's second game, after its jigsaw: the inlay puzzle that teaches
+    // the game, opened from a mossy stone.
+    table.push_back(board(7, k_inlay_tutorial_game, "inlay_stone", 80, &paint_inlay_tutorial_opener,
+                          &add_inlay_tutorial_game_files, &inlay_tutorial_game_paths));
     table.push_back(meadow_gallery());
     table.push_back(picnic_gallery());
     // In level order.

@@ -24,10 +24,20 @@ const char* const k_scene_path = "menu/levels/loc_15_2.xml";
 
 // The board's place on the screen: the file's origin goes to (180, 146).
 constexpr float k_board_x = 180, k_board_y = 146;
-// The chute: pieces slide down its middle from under the cap.
+// The chute: pieces slide down its middle from under the cap. Its width and
+// the brazier's size are those of the shared cap and glow pictures.
 constexpr float k_chute_l = 570, k_chute_t = 40, k_chute_r = 670, k_chute_b = 360;
 // The brazier where misfits burn.
 constexpr float k_eraser_l = 550, k_eraser_t = 385, k_eraser_r = 690, k_eraser_b = 475;
+
+const s_inlay_place k_place = {k_inlay_game,
+                               "tools/lib/demo_game_inlay.cpp",
+                               k_level_path,
+                               k_table_path,
+                               k_board_x,
+                               k_board_y,
+                               {k_chute_l, k_chute_t, k_chute_r, k_chute_b},
+                               {k_eraser_l, k_eraser_t, k_eraser_r, k_eraser_b}};
 
 struct s_piece_kind {
   const char* name;
@@ -50,26 +60,6 @@ const std::vector<s_piece_kind>& piece_kinds() {
 }
 
 std::string piece_path(int kind) { return "img/levels/l15/inlay_piece_" + std::string(piece_kinds()[size_t(kind)].name) + ".tga"; }
-
-std::string data_path(const std::string& path) {
-  std::string p = "data\\" + path;
-  for (char& ch : p) {
-    if (ch == '/') ch = '\\';
-  }
-  return p;
-}
-
-std::string number_text(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", double(v));
-  return buffer;
-}
-
-// "rect" order: bottom-left, top-left, bottom-right, top-right.
-std::string quad_text(float l, float t, float r, float b) {
-  return number_text(l) + "," + number_text(b) + "," + number_text(l) + "," + number_text(t) + "," + number_text(r) +
-         "," + number_text(b) + "," + number_text(r) + "," + number_text(t);
-}
 
 // A shape's triangles (p0, p1, p2 as six numbers) by the game's row rule.
 std::vector<std::vector<float>> shape_triangles(const std::vector<std::string>& rows) {
@@ -143,6 +133,25 @@ std::vector<float> moved(std::vector<float> p, float dx, float dy) {
 
 }  // namespace
 
+std::string inlay_data_path(const std::string& path) {
+  std::string p = "data\\" + path;
+  for (char& ch : p) {
+    if (ch == '/') ch = '\\';
+  }
+  return p;
+}
+
+std::string inlay_number(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", double(v));
+  return buffer;
+}
+
+std::string inlay_quad(float l, float t, float r, float b) {
+  return inlay_number(l) + "," + inlay_number(b) + "," + inlay_number(l) + "," + inlay_number(t) + "," + inlay_number(r) +
+         "," + inlay_number(b) + "," + inlay_number(r) + "," + inlay_number(t);
+}
+
 const std::vector<std::string>& inlay_board_picture() {
   // A hexagon of side three cells: rows of 7, 9, 11, 11, 9 and 7.
   static const std::vector<std::string> rows = {
@@ -176,6 +185,43 @@ s_canvas inlay_piece_picture(int kind) {
   const float dx = float(w) * 0.5f - (b.left + b.right) * 0.5f, dy = float(h) * 0.5f - b.height * 0.5f;
   for (size_t i = 0; i < triangles.size(); ++i) paint_stone(c, triangles[i], dx, dy, k.colour, 1510u + uint32_t(i), 0.6f);
   return c;
+}
+
+void paint_inlay_chute(s_canvas& c, const float chute[4]) {
+  // A felt channel between two brass rails, a stop at its foot.
+  const float top = chute[1], bottom = chute[3];
+  const float cl = chute[0] - 8, cr = chute[2] + 8;
+  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, cl, top - 20, cr, bottom + 12, 8); },
+               linear_gradient(cl, 0, {30, 50, 40, 255}, cr, 0, {50, 80, 62, 255}));
+  for (float rx : {cl, cr}) {
+    c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, rx - 6, top - 26, rx + 6, bottom + 16, 5); },
+                 linear_gradient(rx - 6, 0, {250, 220, 140, 255}, rx + 6, 0, {140, 100, 40, 255}));
+  }
+  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, cl - 6, bottom + 4, cr + 6, bottom + 18, 5); },
+               linear_gradient(0, bottom + 4, {240, 210, 130, 255}, 0, bottom + 18, {130, 90, 36, 255}));
+}
+
+void paint_inlay_brazier(s_canvas& c, const float eraser[4]) {
+  // A copper bowl of embers on three feet.
+  const float bottom = eraser[3];
+  const float bx = (eraser[0] + eraser[2]) * 0.5f, by = bottom - 24;
+  for (float fx : {-44.0f, 0.0f, 44.0f}) {
+    c.fill_shape([=](float x, float y) { return segment_distance(x, y, bx + fx * 0.8f, by, bx + fx, bottom + 6, 3); },
+                 s_rgba{70, 40, 24, 255});
+  }
+  c.fill_shape([=](float x, float y) {
+    const float dxn = (x - bx) / 66.0f, dyn = (y - by) / 34.0f;
+    return std::max(std::sqrt(dxn * dxn + dyn * dyn) - 1.0f, (by - 6) - y) * 34.0f;
+  },
+               linear_gradient(bx - 66, 0, {230, 140, 80, 255}, bx + 66, 0, {110, 50, 24, 255}));
+  c.fill_shape([=](float x, float y) {
+    const float dxn = (x - bx) / 62.0f, dyn = (y - (by - 6)) / 10.0f;
+    return (std::sqrt(dxn * dxn + dyn * dyn) - 1.0f) * 10.0f;
+  },
+               [](float x, float y) {
+                 const float ember = value_noise(1530u, x, y, 5, 3);
+                 return mix({90, 20, 10, 255}, {255, 170, 60, 255}, ember);
+               });
 }
 
 s_canvas inlay_table_picture() {
@@ -218,35 +264,8 @@ s_canvas inlay_table_picture() {
                linear_gradient(cx - 60, cy - 80, {255, 230, 140, 255}, cx + 60, cy + 80, {170, 120, 40, 255}));
   c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, star) + 5.0f) - 0.8f; },
                s_rgba{255, 245, 200, 160});
-  // The chute: a felt channel between two brass rails, a stop at its foot.
-  const float cl = k_chute_l - 8, cr = k_chute_r + 8;
-  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, cl, 20, cr, k_chute_b + 12, 8); },
-               linear_gradient(cl, 0, {30, 50, 40, 255}, cr, 0, {50, 80, 62, 255}));
-  for (float rx : {cl, cr}) {
-    c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, rx - 6, 14, rx + 6, k_chute_b + 16, 5); },
-                 linear_gradient(rx - 6, 0, {250, 220, 140, 255}, rx + 6, 0, {140, 100, 40, 255}));
-  }
-  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, cl - 6, k_chute_b + 4, cr + 6, k_chute_b + 18, 5); },
-               linear_gradient(0, k_chute_b + 4, {240, 210, 130, 255}, 0, k_chute_b + 18, {130, 90, 36, 255}));
-  // The brazier: a copper bowl of embers on three feet.
-  const float bx = (k_eraser_l + k_eraser_r) * 0.5f, by = k_eraser_b - 24;
-  for (float fx : {-44.0f, 0.0f, 44.0f}) {
-    c.fill_shape([=](float x, float y) { return segment_distance(x, y, bx + fx * 0.8f, by, bx + fx, k_eraser_b + 6, 3); },
-                 s_rgba{70, 40, 24, 255});
-  }
-  c.fill_shape([=](float x, float y) {
-    const float dxn = (x - bx) / 66.0f, dyn = (y - by) / 34.0f;
-    return std::max(std::sqrt(dxn * dxn + dyn * dyn) - 1.0f, (by - 6) - y) * 34.0f;
-  },
-               linear_gradient(bx - 66, 0, {230, 140, 80, 255}, bx + 66, 0, {110, 50, 24, 255}));
-  c.fill_shape([=](float x, float y) {
-    const float dxn = (x - bx) / 62.0f, dyn = (y - (by - 6)) / 10.0f;
-    return (std::sqrt(dxn * dxn + dyn * dyn) - 1.0f) * 10.0f;
-  },
-               [](float x, float y) {
-                 const float ember = value_noise(1530u, x, y, 5, 3);
-                 return mix({90, 20, 10, 255}, {255, 170, 60, 255}, ember);
-               });
+  paint_inlay_chute(c, k_place.chute);
+  paint_inlay_brazier(c, k_place.eraser);
   c.add_grain(1541u, 3.0f, 0.04f);
   return c;
 }
@@ -304,19 +323,20 @@ void paint_inlay_opener(s_canvas& c, float cx, float cy, float half) {
                s_rgba{230, 190, 110, 255});
 }
 
-std::string inlay_scene_file() {
+std::string inlay_scene_text(const s_inlay_place& place, const std::string& comment, const std::string& extra) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  xml += "<!-- The inlay puzzle of level 15: a child game where stone pieces from the chute are turned and laid on "
-         "the tray's cells until every cell has jumped out. Made by make_levels (tools/lib/demo_game_inlay.cpp): do "
-         "not edit. -->\n";
+  xml += "<!-- " + comment + " Made by make_levels (" + place.maker + "): do not edit. -->\n";
+  const float* e = place.eraser;
+  const float* ch = place.chute;
   xml += "<inlay_game skip_time=\"40\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
          "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" name_lev=\"" +
-         data_path(k_level_path) + "\" rc_eraser=\"" + number_text(k_eraser_l) + "," + number_text(k_eraser_t) + "," +
-         number_text(k_eraser_r) + "," + number_text(k_eraser_b) + "\" offsetX=\"" + number_text(k_board_x) +
-         "\" offsetY=\"" + number_text(k_board_y) + "\" >" + k_inlay_game + "\n";
-  xml += "\t<sprite img=\"" + data_path(k_table_path) + "\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >table</sprite>\n";
+         inlay_data_path(place.level_path) + "\" rc_eraser=\"" + inlay_number(e[0]) + "," + inlay_number(e[1]) + "," +
+         inlay_number(e[2]) + "," + inlay_number(e[3]) + "\" offsetX=\"" + inlay_number(place.board_x) +
+         "\" offsetY=\"" + inlay_number(place.board_y) + "\" >" + place.game + "\n";
+  xml += "\t<sprite img=\"" + inlay_data_path(place.table_path) + "\" rect=\"" + inlay_quad(0, 0, 800, 600) +
+         "\" >table</sprite>\n";
   // The cell image centred on (0, 0): its top-left lands on each record's corner.
-  xml += "\t<field_inlay img=\"" + data_path(k_cell_path) + "\" rect=\"" + quad_text(-20, -17, 20, 18) +
+  xml += "\t<field_inlay img=\"" + inlay_data_path(k_cell_path) + "\" rect=\"" + inlay_quad(-20, -17, 20, 18) +
          "\" >board</field_inlay>\n";
   const auto& kinds = piece_kinds();
   for (size_t k = 0; k < kinds.size(); ++k) {
@@ -324,24 +344,32 @@ std::string inlay_scene_file() {
     const s_shape_box b = shape_box(triangles, kinds[k].rows.size());
     // Pieces stack on the chute a few pixels apart.
     const float bound = b.height * 0.5f + 3.0f;
-    xml += "\t<figure_inlay img=\"" + data_path(piece_path(int(k))) + "\" center=\"" +
-           number_text((b.left + b.right) * 0.5f) + "," + number_text(b.height * 0.5f) + "\" bound=\"" +
-           number_text(bound) + "\" probS=\"" + kinds[k].prob_s + "\" probE=\"" + kinds[k].prob_e + "\"";
+    xml += "\t<figure_inlay img=\"" + inlay_data_path(piece_path(int(k))) + "\" center=\"" +
+           inlay_number((b.left + b.right) * 0.5f) + "," + inlay_number(b.height * 0.5f) + "\" bound=\"" +
+           inlay_number(bound) + "\" probS=\"" + kinds[k].prob_s + "\" probE=\"" + kinds[k].prob_e + "\"";
     for (size_t r = 0; r < kinds[k].rows.size(); ++r)
       xml += " line_" + std::to_string(r + 1) + "=\"" + kinds[k].rows[r] + "\"";
     xml += " >piece_" + std::string(kinds[k].name) + "</figure_inlay>\n";
   }
-  xml += "\t<conveer_inlay rect=\"" + number_text(k_chute_l) + "," + number_text(k_chute_t) + "," +
-         number_text(k_chute_r) + "," + number_text(k_chute_b) + "\" >chute</conveer_inlay>\n";
+  xml += "\t<conveer_inlay rect=\"" + inlay_number(ch[0]) + "," + inlay_number(ch[1]) + "," + inlay_number(ch[2]) +
+         "," + inlay_number(ch[3]) + "\" >chute</conveer_inlay>\n";
   // The cap hides the pieces as they come in above the chute.
-  const float hood_w = k_chute_r - k_chute_l + 44;
-  const float hood_l = (k_chute_l + k_chute_r) * 0.5f - hood_w * 0.5f;
-  xml += "\t<sprite img=\"" + data_path(k_hood_path) + "\" rect=\"" + quad_text(hood_l, 0, hood_l + hood_w, 64) +
+  const float hood_w = ch[2] - ch[0] + 44;
+  const float hood_l = (ch[0] + ch[2]) * 0.5f - hood_w * 0.5f;
+  xml += "\t<sprite img=\"" + inlay_data_path(k_hood_path) + "\" rect=\"" + inlay_quad(hood_l, 0, hood_l + hood_w, 64) +
          "\" >hood</sprite>\n";
-  xml += "\t<fire_inlay img=\"" + data_path(k_glow_path) + "\" mode=\"1\" rect=\"" +
-         quad_text(k_eraser_l, k_eraser_t, k_eraser_r, k_eraser_b) + "\" >glow</fire_inlay>\n";
+  xml += "\t<fire_inlay img=\"" + inlay_data_path(k_glow_path) + "\" mode=\"1\" rect=\"" +
+         inlay_quad(e[0], e[1], e[2], e[3]) + "\" >glow</fire_inlay>\n";
+  xml += extra;
   xml += "</inlay_game>\n";
   return xml;
+}
+
+std::string inlay_scene_file() {
+  return inlay_scene_text(k_place,
+                          "The inlay puzzle of level 15: a child game where stone pieces from the chute are turned and "
+                          "laid on the tray's cells until every cell has jumped out.",
+                          "");
 }
 
 bool add_inlay_game_files(generated_files* out) {

@@ -32,6 +32,30 @@ void paint_inlay_opener(s_canvas& c, float cx, float cy, float half);
 
 std::string inlay_scene_file();
 
+// [shared with level 7's board (demo_game_inlay_tutorial.h)]
+// Where a board's parts lie on the screen, logical pixels. The chute is 100
+// wide and the brazier 140 x 90: the cap and glow pictures fit those sizes.
+struct s_inlay_place {
+  const char* game;        // the scene object's name
+  const char* maker;       // the source file named in the scene file's comment
+  const char* level_path;  // below data/
+  const char* table_path;  // below data/, 800 x 600
+  float board_x, board_y;  // where the level file's origin goes
+  float chute[4];          // left, top, right, bottom
+  float eraser[4];         // left, top, right, bottom
+};
+// The scene file: table, board, the six kinds of piece (their pictures and
+// the cell's are level 15's), chute and cap, glow, then extra (more children).
+std::string inlay_scene_text(const s_inlay_place& place, const std::string& comment, const std::string& extra);
+// The chute with its rails and stop, and the brazier, on a table picture.
+void paint_inlay_chute(s_canvas& c, const float chute[4]);
+void paint_inlay_brazier(s_canvas& c, const float eraser[4]);
+// A path below data/ as the scene files name it ("data\\img\\...").
+std::string inlay_data_path(const std::string& path);
+std::string inlay_number(float v);
+// "rect" order: bottom-left, top-left, bottom-right, top-right.
+std::string inlay_quad(float l, float t, float r, float b);
+
 // Pictures, level file and scene file, in the order of inlay_game_paths.
 bool add_inlay_game_files(generated_files* out);
 std::vector<std::string> inlay_game_paths();

@@ -83,9 +83,9 @@ LEVELS = {
         "clickables": [],
         "plates": [],
         "simple": [("ladybird", "ladybird_glow", None)],
-        "puzzles": ["picture_frame"],
-        "hidden": [],
-        "games": [("picture_frame", "data\\menu\\levels\\jigsaw_7", "jigsaw_7", None)],
+        "puzzles": ["picture_frame", "inlay_stone"],
+        "hidden": ["lantern_gem"],
+        "games": [("picture_frame", "data\\menu\\levels\\jigsaw_7", "jigsaw_7", None), ("inlay_stone", "data\\menu\\levels\\loc_7_2", "loc_7_2", "lantern_gem")],
         "optional_games": [],
     },
     8: {

@@ -1,8 +1,10 @@
 """Level 7: a hidden-object forest clearing on an autumn afternoon. Objects to find: basket, book, lantern
 (7 parts in all).
-The gilt picture_frame opens the jigsaw jigsaw_7 (attached on the first click);
-the level is won only after the objects and the jigsaw.
-Here the picture_frame pops up once the scene has faded in."""
+The gilt picture_frame opens the jigsaw jigsaw_7 and the mossy inlay_stone the inlay
+puzzle loc_7_2, whose tutorial shows with its first stone (each attached on its
+opener's first click); the inlay's win shows the reward part lantern_gem. The level is
+won only after the objects, the jigsaw and the inlay.
+Here both openers pop up once the scene has faded in."""
 import api_game
 import hidden_game
 
@@ -22,6 +24,7 @@ def on_fade_event(kind, name):
     hidden_game.on_fade_event(kind, name)
     if kind == 0 and name == "intro":
         api_game.play_anim(0, "picture_frame", "quest_anim", 0.6, 0)
+        api_game.play_anim(0, "inlay_stone", "quest_anim", 0.6, 0)
 
 
 def on_event(name, handle, code):
