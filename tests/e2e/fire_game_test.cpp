@@ -158,12 +158,7 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
   EXPECT_EQ(catapult()->visible, 0);
 
   // The rest of the level, the reward among its parts: the level is won.
-  EXPECT_EQ(level->level_complete, 0);
-  ASSERT_TRUE(win_hidden_level());
-  EXPECT_EQ(level->level_complete, 1);
-  EXPECT_EQ(user()->level, 16);
-  env->step(100);
-  shoot("fire_level_won");
+  expect_rest_of_level_won(16, "fire_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

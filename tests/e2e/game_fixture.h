@@ -353,6 +353,19 @@ class game_fixture : public ::testing::Test {
     return states;
   }
 
+  // The next start plays in Russian: a language.ini naming it, and the demo's
+  // loc/ folder (its text table and fonts) beside data/.
+  void play_russian() {
+    extra_content = [](test_env& game) {
+      game.write("language.ini", "[main]\nlanguage=russian\n");
+      const std::filesystem::path loc = k_demo_data.parent_path() / "loc";
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(loc)) {
+        if (!entry.is_regular_file()) continue;
+        game.write("loc/" + std::filesystem::relative(entry.path(), loc).generic_string(), file_bytes(entry.path()));
+      }
+    };
+  }
+
   std::unique_ptr<test_env> env;
   // Writes more files into the test game before it starts (a language.ini, say).
   std::function<void(test_env&)> extra_content;

@@ -25,6 +25,19 @@ class hidden_level_fixture : public game_fixture {
  protected:
   using object_to_find = mini_game_1::s_obj_main_find;
 
+  // After a level's child game: the rest of the level played by clicks, and
+  // its win counted (the user one level on, `next_level` as stored); the won
+  // level's frame is shot as `shot`.
+  void expect_rest_of_level_won(int next_level, const char* shot) {
+    ASSERT_NE(g_level_screen, nullptr);
+    EXPECT_EQ(g_level_screen->level_complete, 0) << "the child game alone does not win the level";
+    ASSERT_TRUE(win_hidden_level());
+    EXPECT_EQ(g_level_screen->level_complete, 1);
+    EXPECT_EQ(user()->level, next_level);
+    env->step(100);
+    shoot(shot);
+  }
+
   // Plays the current level to its win; true once the level screen counts it
   // complete. What cannot be brought into reach by a click (a part only a
   // child game still to win gives, say) fails the test with its name.

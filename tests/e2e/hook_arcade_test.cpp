@@ -126,12 +126,7 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
   EXPECT_EQ(hook_game()->visible, 0);
 
   // The rest of the level, the reward among its parts: the level is won.
-  EXPECT_EQ(g_level_screen->level_complete, 0);
-  ASSERT_TRUE(win_hidden_level());
-  EXPECT_EQ(g_level_screen->level_complete, 1);
-  EXPECT_EQ(user()->level, 17);
-  env->step(100);
-  shoot("hook_level_won");
+  expect_rest_of_level_won(17, "hook_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

@@ -110,12 +110,7 @@ TEST_F(hook_game_flow, FiveTreasuresHauledUpWinTheGameAndShowItsReward) {
   EXPECT_EQ(hook_game()->visible, 0);
 
   // The rest of the level, the reward among its parts: the level is won.
-  EXPECT_EQ(g_level_screen->level_complete, 0);
-  ASSERT_TRUE(win_hidden_level());
-  EXPECT_EQ(g_level_screen->level_complete, 1);
-  EXPECT_EQ(user()->level, 13);
-  env->step(100);
-  shoot("swing_level_won");
+  expect_rest_of_level_won(13, "swing_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

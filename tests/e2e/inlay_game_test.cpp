@@ -36,14 +36,8 @@ TEST_F(inlay_game_flow, EveryCellLaidFallsAwayWinsTheGameAndShowsItsReward) {
   EXPECT_EQ(reward->visible, 0) << "the reward waits for the game";
   ASSERT_EQ(inlay(), nullptr) << "attached only when its opener is clicked";
 
-  click_at(where("inlay_box"));
-  inlay_game* g = inlay();
+  inlay_game* g = open_inlay("inlay_box", "loc_15_2");
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->visible, 1);
-  EXPECT_EQ(level->level_scene->open_child, g);
-  ASSERT_NE(g->board, nullptr);
-  ASSERT_NE(g->conveyor, nullptr);
-  ASSERT_NE(g->glow, nullptr);
   EXPECT_EQ(g->figures.size(), 6u);
   EXPECT_EQ(g->total, 54);
   env->step(150);
@@ -74,12 +68,7 @@ TEST_F(inlay_game_flow, EveryCellLaidFallsAwayWinsTheGameAndShowsItsReward) {
   EXPECT_EQ(inlay()->visible, 0);
 
   // The rest of the level, the reward among its parts: the level is won.
-  EXPECT_EQ(g_level_screen->level_complete, 0);
-  ASSERT_TRUE(win_hidden_level());
-  EXPECT_EQ(g_level_screen->level_complete, 1);
-  EXPECT_EQ(user()->level, 15);
-  env->step(100);
-  shoot("inlay_level_won");
+  expect_rest_of_level_won(15, "inlay_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

@@ -32,6 +32,21 @@ class inlay_fixture : public hidden_level_fixture {
     return dynamic_cast<inlay_game*>(scene ? e_gui::t_s_obj::find_child(scene, game) : nullptr);
   }
 
+  // Clicks the opener: its game attached and open over the level, with its
+  // board, conveyor and glow; null (the test failed) otherwise.
+  inlay_game* open_inlay(const char* opener, const char* game) {
+    click_at(where(opener));
+    inlay_game* g = inlay(game);
+    EXPECT_NE(g, nullptr) << opener << " attaches " << game;
+    if (!g) return nullptr;
+    EXPECT_EQ(g->visible, 1);
+    EXPECT_EQ(g_level_screen->level_scene->open_child, g);
+    EXPECT_NE(g->board, nullptr);
+    EXPECT_NE(g->conveyor, nullptr);
+    EXPECT_NE(g->glow, nullptr);
+    return g->board && g->conveyor && g->glow ? g : nullptr;
+  }
+
   // A waiting piece in plain view below the chute's cap, and the point where it is picked.
   static piece* visible_piece(inlay_game* g, point* at) {
     for (piece* p : g->conveyor->pieces) {

@@ -84,14 +84,8 @@ TEST_F(inlay_tutorial_flow, TheFirstPieceShowsTheTutorialUntilItIsLaidThenTheBoa
   EXPECT_NE(node("picture_frame"), nullptr) << "the level's jigsaw keeps its opener";
   ASSERT_EQ(inlay(), nullptr) << "attached only when its opener is clicked";
 
-  click_at(where("inlay_stone"));
-  inlay_game* g = inlay();
+  inlay_game* g = open_inlay("inlay_stone", "loc_7_2");
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->visible, 1);
-  EXPECT_EQ(level->level_scene->open_child, g);
-  ASSERT_NE(g->board, nullptr);
-  ASSERT_NE(g->conveyor, nullptr);
-  ASSERT_NE(g->glow, nullptr);
   EXPECT_EQ(g->total, 36);
   ASSERT_NE(g->tut_plate, nullptr);
   ASSERT_NE(g->tut_arrow, nullptr);
@@ -164,14 +158,7 @@ TEST_F(inlay_tutorial_flow, TheFirstPieceShowsTheTutorialUntilItIsLaidThenTheBoa
 }
 
 TEST_F(inlay_tutorial_flow, TheRussianTutorialReadsOnItsPlateToo) {
-  extra_content = [](test_env& game) {
-    game.write("language.ini", "[main]\nlanguage=russian\n");
-    const std::filesystem::path loc = k_demo_data.parent_path() / "loc";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(loc)) {
-      if (!entry.is_regular_file()) continue;
-      game.write("loc/" + std::filesystem::relative(entry.path(), loc).generic_string(), file_bytes(entry.path()));
-    }
-  };
+  play_russian();
   log_capture log;
   start_game(true);
   ASSERT_NE(enter_level(7), nullptr);

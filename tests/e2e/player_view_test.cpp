@@ -33,16 +33,6 @@ class player_view : public game_fixture {
         "importlib.invalidate_caches()\n");
     ASSERT_TRUE(wait_for_quiet_main_menu(400)) << current_name();
   }
-  void play_russian() {
-    extra_content = [](test_env& game) {
-      game.write("language.ini", "[main]\nlanguage=russian\n");
-      const std::filesystem::path loc = k_demo_data.parent_path() / "loc";
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(loc)) {
-        if (!entry.is_regular_file()) continue;
-        game.write("loc/" + std::filesystem::relative(entry.path(), loc).generic_string(), file_bytes(entry.path()));
-      }
-    };
-  }
   s_menu_slideshow* slideshow() { return dynamic_cast<s_menu_slideshow*>(screen("slideshow_menu")); }
   // The texts the slide shows, as the text table gave them.
   std::vector<std::wstring> slide_texts() {

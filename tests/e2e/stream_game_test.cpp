@@ -113,12 +113,7 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
   EXPECT_EQ(stream()->visible, 0);
 
   // The rest of the level, the reward among its parts: the level is won.
-  EXPECT_EQ(g_level_screen->level_complete, 0);
-  ASSERT_TRUE(win_hidden_level());
-  EXPECT_EQ(g_level_screen->level_complete, 1);
-  EXPECT_EQ(user()->level, 18);
-  env->step(100);
-  shoot("stream_level_won");
+  expect_rest_of_level_won(18, "stream_level_won");
   EXPECT_TRUE(no_error_lines(log));
 }
 

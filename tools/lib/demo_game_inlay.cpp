@@ -224,6 +224,35 @@ void paint_inlay_brazier(s_canvas& c, const float eraser[4]) {
                });
 }
 
+void paint_inlay_tray(s_canvas& c, const s_inlay_tray& t, const s_inlay_place& place) {
+  s_canvas shadow(800, 600);
+  shadow.fill_shape([&](float x, float y) { return polygon_distance(x, y, t.frame); }, s_rgba{0, 0, 0, 200});
+  c.draw_shadow(shadow, 0, 0, 6, 8, 6, {0, 0, 0, 150});
+  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, t.frame); },
+               [&](float x, float y) {
+                 const float shine = 0.5f + 0.5f * art_sin(x * 0.05f + y * 0.03f);
+                 return mix(t.metal_dark, t.metal_light, shine);
+               });
+  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, t.frame) + 9.0f) - 1.0f; }, t.rim);
+  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, t.ground); },
+               radial_gradient(t.cx, t.cy, t.ground_radius, t.ground_inner, t.ground_outer));
+  std::vector<float> star;
+  for (int i = 0; i < 12; ++i) {
+    const float a = art_pi * float(i) / 6.0f - art_pi / 2.0f;
+    const float r = i % 2 == 0 ? t.star_outer : t.star_inner;
+    star.push_back(t.cx + r * art_cos(a));
+    star.push_back(t.cy + r * art_sin(a));
+  }
+  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, star); },
+               linear_gradient(t.cx - t.shine_dx, t.cy - t.shine_dy, {255, 230, 140, 255}, t.cx + t.shine_dx,
+                               t.cy + t.shine_dy, {170, 120, 40, 255}));
+  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, star) + t.star_rim) - 0.8f; },
+               s_rgba{255, 245, 200, 160});
+  paint_inlay_chute(c, place.chute);
+  paint_inlay_brazier(c, place.eraser);
+  c.add_grain(t.grain_seed, 3.0f, 0.04f);
+}
+
 s_canvas inlay_table_picture() {
   s_canvas c(800, 600, {0, 0, 0, 255});
   // Walnut planks.
@@ -238,35 +267,12 @@ s_canvas inlay_table_picture() {
   glow(c, 320, 240, 420, {255, 210, 150, 60});
   // The tray: a brass frame round a deep blue ground with a gilded star,
   // which shows as the cells fall away.
-  const std::vector<float> frame = moved(hexagon(18), k_board_x, k_board_y);
-  const std::vector<float> ground = moved(hexagon(3), k_board_x, k_board_y);
-  s_canvas shadow(800, 600);
-  shadow.fill_shape([&](float x, float y) { return polygon_distance(x, y, frame); }, s_rgba{0, 0, 0, 200});
-  c.draw_shadow(shadow, 0, 0, 6, 8, 6, {0, 0, 0, 150});
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, frame); },
-               [](float x, float y) {
-                 const float shine = 0.5f + 0.5f * art_sin(x * 0.05f + y * 0.03f);
-                 return mix({150, 110, 40, 255}, {235, 200, 110, 255}, shine);
-               });
-  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, frame) + 9.0f) - 1.0f; },
-               s_rgba{110, 76, 24, 255});
-  const float cx = k_board_x + 120, cy = k_board_y + 3 * k_inlay_row_height;
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, ground); },
-               radial_gradient(cx, cy, 150, {40, 60, 130, 255}, {12, 18, 50, 255}));
-  std::vector<float> star;
-  for (int i = 0; i < 12; ++i) {
-    const float a = art_pi * float(i) / 6.0f - art_pi / 2.0f;
-    const float r = i % 2 == 0 ? 92.0f : 40.0f;
-    star.push_back(cx + r * art_cos(a));
-    star.push_back(cy + r * art_sin(a));
-  }
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, star); },
-               linear_gradient(cx - 60, cy - 80, {255, 230, 140, 255}, cx + 60, cy + 80, {170, 120, 40, 255}));
-  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, star) + 5.0f) - 0.8f; },
-               s_rgba{255, 245, 200, 160});
-  paint_inlay_chute(c, k_place.chute);
-  paint_inlay_brazier(c, k_place.eraser);
-  c.add_grain(1541u, 3.0f, 0.04f);
+  paint_inlay_tray(c,
+                   {moved(hexagon(18), k_board_x, k_board_y), moved(hexagon(3), k_board_x, k_board_y),
+                    {150, 110, 40, 255}, {235, 200, 110, 255}, {110, 76, 24, 255}, k_board_x + 120,
+                    k_board_y + 3 * k_inlay_row_height, 150, {40, 60, 130, 255}, {12, 18, 50, 255}, 92, 40, 60, 80,
+                    5, 1541u},
+                   k_place);
   return c;
 }
 

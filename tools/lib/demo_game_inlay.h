@@ -47,6 +47,20 @@ struct s_inlay_place {
 // The scene file: table, board, the six kinds of piece (their pictures and
 // the cell's are level 15's), chute and cap, glow, then extra (more children).
 std::string inlay_scene_text(const s_inlay_place& place, const std::string& comment, const std::string& extra);
+// A tray on a table picture: the frame's shadow, its metal (shining between
+// two colours, a dark line inside its edge), the ground's radial gradient and
+// a twelve-pointed gilded star round (cx, cy), then chute, brazier and grain.
+struct s_inlay_tray {
+  std::vector<float> frame, ground;  // outlines in picture coordinates
+  s_rgba metal_dark, metal_light, rim;
+  float cx, cy, ground_radius;
+  s_rgba ground_inner, ground_outer;
+  float star_outer, star_inner;  // radii of its points and notches
+  float shine_dx, shine_dy;      // its gradient runs (cx, cy) -/+ (dx, dy)
+  float star_rim;                // inset of its light edge line
+  uint32_t grain_seed;
+};
+void paint_inlay_tray(s_canvas& c, const s_inlay_tray& tray, const s_inlay_place& place);
 // The chute with its rails and stop, and the brazier, on a table picture.
 void paint_inlay_chute(s_canvas& c, const float chute[4]);
 void paint_inlay_brazier(s_canvas& c, const float eraser[4]);

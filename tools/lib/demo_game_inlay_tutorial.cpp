@@ -126,36 +126,13 @@ s_canvas inlay_tutorial_table_picture() {
   paint_leaves(c);
   // The tray: a bronze frame round a deep green ground with a gilded star,
   // which shows as the cells fall away.
-  const std::vector<float> frame = moved(tray(18), k_place.board_x, k_place.board_y);
-  const std::vector<float> ground = moved(tray(3), k_place.board_x, k_place.board_y);
-  s_canvas shadow(800, 600);
-  shadow.fill_shape([&](float x, float y) { return polygon_distance(x, y, frame); }, s_rgba{0, 0, 0, 200});
-  c.draw_shadow(shadow, 0, 0, 6, 8, 6, {0, 0, 0, 150});
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, frame); },
-               [](float x, float y) {
-                 const float shine = 0.5f + 0.5f * art_sin(x * 0.05f + y * 0.03f);
-                 return mix({140, 84, 40, 255}, {226, 170, 100, 255}, shine);
-               });
-  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, frame) + 9.0f) - 1.0f; },
-               s_rgba{96, 56, 24, 255});
-  // The centroid of the triangle, two thirds of the way down from the apex.
-  const float cx = k_place.board_x + 120, cy = k_place.board_y + 4 * k_inlay_row_height;
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, ground); },
-               radial_gradient(cx, cy, 140, {40, 104, 62, 255}, {12, 40, 24, 255}));
-  std::vector<float> star;
-  for (int i = 0; i < 12; ++i) {
-    const float a = art_pi * float(i) / 6.0f - art_pi / 2.0f;
-    const float r = i % 2 == 0 ? 62.0f : 27.0f;
-    star.push_back(cx + r * art_cos(a));
-    star.push_back(cy + r * art_sin(a));
-  }
-  c.fill_shape([&](float x, float y) { return polygon_distance(x, y, star); },
-               linear_gradient(cx - 40, cy - 55, {255, 230, 140, 255}, cx + 40, cy + 55, {170, 120, 40, 255}));
-  c.fill_shape([&](float x, float y) { return std::fabs(polygon_distance(x, y, star) + 4.0f) - 0.8f; },
-               s_rgba{255, 245, 200, 160});
-  paint_inlay_chute(c, k_place.chute);
-  paint_inlay_brazier(c, k_place.eraser);
-  c.add_grain(1741u, 3.0f, 0.04f);
+  // The star sits on the centroid of the triangle, two thirds of the way down from the apex.
+  paint_inlay_tray(c,
+                   {moved(tray(18), k_place.board_x, k_place.board_y), moved(tray(3), k_place.board_x, k_place.board_y),
+                    {140, 84, 40, 255}, {226, 170, 100, 255}, {96, 56, 24, 255}, k_place.board_x + 120,
+                    k_place.board_y + 4 * k_inlay_row_height, 140, {40, 104, 62, 255}, {12, 40, 24, 255}, 62, 27, 40,
+                    55, 4, 1741u},
+                   k_place);
   return c;
 }
 
