@@ -621,23 +621,32 @@ void s_mini_game::sort_draw_order() {
   // Grouped by type, the types in the order they registered (any other type a
   // cell holds after them), the cells of a type in index order. The order
   // shows where pieces overlap, so it must not hang on where the types lie in
-  // memory.
+  // memory. Counted out in two passes: each cell's group, then its place.
   draw_types.assign(types.begin(), types.end());
-  for (const s_cell& c : cells) {
-    if (c.type != nullptr && (draw_types.empty() || c.type != draw_types.back()) &&
-        std::find(draw_types.begin(), draw_types.end(), c.type) == draw_types.end()) {
-      draw_types.push_back(c.type);
+  draw_groups.resize(cells.size());
+  draw_runs.assign(draw_types.size() + 1, 0);
+  size_t group = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    s_ceil_type* type = cells[i].type;
+    draw_groups[i] = -1;
+    if (type == nullptr) continue;
+    if (group >= draw_types.size() || draw_types[group] != type) {
+      group = static_cast<size_t>(std::find(draw_types.begin(), draw_types.end(), type) - draw_types.begin());
+      if (group == draw_types.size()) {
+        draw_types.push_back(type);
+        draw_runs.push_back(0);
+      }
     }
+    draw_groups[i] = static_cast<int>(group);
+    ++draw_runs[group + 1];
   }
-  draw_order.clear();
-  draw_runs.clear();
-  for (s_ceil_type* type : draw_types) {
-    draw_runs.push_back(draw_order.size());
-    for (s_cell& c : cells) {
-      if (c.type == type) draw_order.push_back(&c);
-    }
+  // Counts to starts: the run of group k is [draw_runs[k], draw_runs[k + 1]).
+  for (size_t k = 1; k < draw_runs.size(); ++k) draw_runs[k] += draw_runs[k - 1];
+  draw_order.resize(draw_runs.back());
+  draw_filled.assign(draw_runs.begin(), draw_runs.end() - 1);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (draw_groups[i] >= 0) draw_order[draw_filled[static_cast<size_t>(draw_groups[i])]++] = &cells[i];
   }
-  draw_runs.push_back(draw_order.size());
 }
 
 void s_mini_game::draw_after_children() {

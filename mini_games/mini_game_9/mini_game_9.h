@@ -114,6 +114,8 @@ class s_mini_game : public s_game_basis {
   std::vector<s_corner_quad> draw_quads;       // one type's pieces of a pass (kept likewise)
   std::vector<e_engine::s_glyph_quad> draw_wet;  // one type's wet parts of a pass (kept likewise)
   std::vector<size_t> draw_runs;  // where each type's cells start in draw_order, and its end (kept likewise)
+  std::vector<int> draw_groups;     // each cell's place in draw_types, -1 without a type (kept likewise)
+  std::vector<size_t> draw_filled;  // cells placed so far per type while sorting (kept likewise)
   int selection_a = -1;       // indices, or -1
   int selection_b = -1;
   s_countdown water_timer{90.0f, 0.0f, 0.01f};  // seconds before the water starts
