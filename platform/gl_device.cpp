@@ -240,6 +240,14 @@ void pin_gl_driver() {
 // batches cost more in per-draw setup than they win.
 constexpr size_t k_batch_flush_vertices = 3072;
 
+// A batch's bytes go to the driver in pieces of at most this many bytes.
+// Mesa's threaded front end queues an upload that small as a command and lets
+// its own thread copy it into the buffer; a larger one makes the calling
+// thread wait for that thread and then run every command not yet handed over
+// itself, draws included. Measured on the software rasterizer: a 32 x 32
+// board of overlapping sprites 3.3 -> 1.6 ms of main-thread CPU a frame.
+constexpr size_t k_upload_chunk = 4096;
+
 // A vector used as a growing arena: grown by doubling when a draw needs more
 // room, never shrunk, so a steady frame allocates nothing per draw.
 template <typename T>
@@ -356,8 +364,14 @@ struct gl_device::impl {
   }
 
   void stream(const void* bytes, size_t size) {
-    // Orphaning each time: the driver never waits for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), bytes, GL_STREAM_DRAW);
+    // Orphaning each time: the driver never waits for the previous draw. The
+    // bytes follow in pieces (k_upload_chunk).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    const auto* at = static_cast<const uint8_t*>(bytes);
+    for (size_t done = 0; done < size; done += k_upload_chunk) {
+      const size_t part = std::min(k_upload_chunk, size - done);
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(done), static_cast<GLsizeiptr>(part), at + done);
+    }
   }
 
   void drop_batch() {

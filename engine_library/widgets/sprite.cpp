@@ -63,9 +63,11 @@ void t_s_sprite::load(const s_xml_node& attributes) {
   load_common_attributes(attributes);
 }
 
-void t_s_sprite::draw_cell(float column, float row) {
+void t_s_sprite::draw_cell(float column, float row) { draw_cell_over(column, row, &current_frame.quad, 1); }
+
+void t_s_sprite::draw_cell_over(float column, float row, const s_corner_quad* quads, int count) {
   e_engine::s_graph* graph = g_graph;
-  if (texture == nullptr || graph == nullptr) return;
+  if (texture == nullptr || graph == nullptr || quads == nullptr) return;
   graph->colour = colour_word();
   // The renderer reads the sheet cells off the texture; other nodes may have
   // stored other counts on the same texture.
@@ -75,10 +77,13 @@ void t_s_sprite::draw_cell(float column, float row) {
   texture->sheet_rows = rows;
   const float cell_column = std::floor(column);
   const float cell_row = std::floor(row);
-  if (state == e_engine::anim_state_stopped && smooth == 0) {
-    graph->draw_quad(texture, current_frame.quad, cell_column, cell_row);
-  } else {
-    graph->draw_quad_smooth(texture, current_frame.quad, cell_column, cell_row);
+  const bool snapped = state == e_engine::anim_state_stopped && smooth == 0;
+  for (int i = 0; i < count; ++i) {
+    if (snapped) {
+      graph->draw_quad(texture, quads[i], cell_column, cell_row);
+    } else {
+      graph->draw_quad_smooth(texture, quads[i], cell_column, cell_row);
+    }
   }
   texture->sheet_columns = saved_columns;
   texture->sheet_rows = saved_rows;
@@ -88,6 +93,12 @@ void t_s_sprite::draw() {
   if (texture == nullptr) return;
   set_sprite_blend(g_graph, blend_mode);
   draw_cell(current_frame.column, current_frame.row);
+}
+
+void t_s_sprite::draw_over(const s_corner_quad* quads, int count) {
+  if (texture == nullptr) return;
+  set_sprite_blend(g_graph, blend_mode);
+  draw_cell_over(current_frame.column, current_frame.row, quads, count);
 }
 
 void t_s_sprite::release() {

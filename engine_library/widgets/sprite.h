@@ -56,6 +56,12 @@ class t_s_sprite : public t_s_obj {
   // mode is not touched. The texture's sheet cells are set to the node's for
   // the draw and put back after, as the texture is shared.
   void draw_cell(float column, float row);
+  // As draw_cell, over each of the quads in turn instead of the frame quad
+  // (logical pixels, in order), with one colour and sheet set-up for all.
+  void draw_cell_over(float column, float row, const s_corner_quad* quads, int count);
+  // As draw(), over each of the quads in turn: many places of one sprite (the
+  // cells of a board) without placing the node for each. The frame quad stays.
+  void draw_over(const s_corner_quad* quads, int count);
   // Loads name through the application's texture cache (no keep); null when
   // it does not load (the cache logs why) or there is no cache.
   e_engine::s_texture* load_texture_by_name(const char* name) const;

@@ -25,9 +25,25 @@ class s_ceil_type : public e_gui::t_s_sprite {
   // The water image by name, then the sprite's release.
   void release() override;
 
+  // [placing] The sprite centred on (x, y) of the game's space at the scale:
+  // transform, colour and frame quad brought up to date.
+  void place(float x, float y, float scale);
+  // Placed at the origin for this frame (the colour is then the frame's);
+  // look_version rises when anything a placed quad depends on besides the
+  // place and the scale has changed since the last call (the game's
+  // transform, the frame's turn, pivot, corner offsets, the local quad). A
+  // playing animation may change the frame at any placement: it always rises.
+  void refresh_look();
+
   // [fields, in order]
   uint8_t doors[4] = {0, 0, 0, 0};
   e_engine::s_texture* water = nullptr;  // null: the piece shows no water
+  uint32_t look_version = 0;
+
+ private:
+  static constexpr int k_look_size = 30;
+  float look[k_look_size] = {};
+  bool look_taken = false;
 };
 
 // The type, or null when node is not one.

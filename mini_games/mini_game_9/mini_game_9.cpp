@@ -461,11 +461,7 @@ void s_mini_game::step(int dt_ms) {
 // [SECTION] input
 
 void s_mini_game::place_type(const s_cell& c) {
-  s_ceil_type* type = c.type;
-  type->current_frame.translation = {c.x, c.y};
-  type->current_frame.scale = {c.scale, c.scale};
-  type->update(0);
-  type->update_render_state();
+  c.type->place(c.x, c.y, c.scale);
 }
 
 int s_mini_game::cell_at(float point[2]) {
@@ -531,11 +527,23 @@ int s_mini_game::on_mouse_down(float point[2], int button) {
 
 // [SECTION] drawing
 
-void s_mini_game::draw_water(s_cell& c) {
+const s_corner_quad& s_mini_game::quad_of(s_cell& c) {
   s_ceil_type* type = c.type;
-  e_engine::s_graph* graph = g_graph;
-  if (type == nullptr || graph == nullptr || c.direction < 0 || c.direction > 3 || type->water == nullptr) return;
-  place_type(c);
+  if (c.quad_type != type || c.quad_look != type->look_version || c.quad_x != c.x || c.quad_y != c.y ||
+      c.quad_scale != c.scale) {
+    place_type(c);
+    c.quad = type->current_frame.quad;
+    c.quad_type = type;
+    c.quad_look = type->look_version;
+    c.quad_x = c.x;
+    c.quad_y = c.y;
+    c.quad_scale = c.scale;
+  }
+  return c.quad;
+}
+
+bool s_mini_game::wet_part(s_cell& c, e_engine::s_glyph_quad& out) {
+  if (c.direction < 0 || c.direction > 3) return false;
   // The wet part grows with p from the side the water came in; the image
   // is cut the same way, so the water looks poured, not stretched.
   const float p = c.water.duration != 0.0f ? std::clamp(1.0f - c.water.remaining / c.water.duration, 0.0f, 1.0f)
@@ -547,7 +555,7 @@ void s_mini_game::draw_water(s_cell& c) {
     case dir_down: t1 = p; break;
     default: t0 = 1.0f - p; break;
   }
-  const s_corner_quad& q = type->current_frame.quad;
+  const s_corner_quad& q = quad_of(c);
   // Bilinear over the corners (bottom-left, top-left, bottom-right, top-right).
   const auto at = [&q](float s, float t, float& x, float& y) {
     const float top_x = q.x1 + (q.x3 - q.x1) * s, top_y = q.y1 + (q.y3 - q.y1) * s;
@@ -555,47 +563,90 @@ void s_mini_game::draw_water(s_cell& c) {
     x = top_x + (bottom_x - top_x) * t;
     y = top_y + (bottom_y - top_y) * t;
   };
-  e_engine::s_glyph_quad quad{};
   const float ss[4] = {s0, s0, s1, s1};
   const float ts[4] = {t1, t0, t1, t0};
   for (int k = 0; k < 4; ++k) {
-    at(ss[k], ts[k], quad.x[k], quad.y[k]);
-    quad.u[k] = ss[k];
-    quad.v[k] = ts[k];
+    at(ss[k], ts[k], out.x[k], out.y[k]);
+    out.u[k] = ss[k];
+    out.v[k] = ts[k];
   }
-  graph->set_blend_alpha();
-  graph->colour = type->colour_word();
-  graph->draw_quads(type->water, &quad, 1);
+  return true;
 }
 
-void s_mini_game::draw_piece(s_cell& c) {
-  s_ceil_type* type = c.type;
-  if (type == nullptr) return;
-  place_type(c);
-  type->visible = 1;
-  type->draw();
-  type->visible = 0;
+void s_mini_game::draw_water(size_t begin, size_t end) {
+  e_engine::s_graph* graph = g_graph;
+  if (begin == end || graph == nullptr) return;
+  s_ceil_type* type = draw_order[begin]->type;
+  if (type->water == nullptr) return;
+  draw_wet.clear();
+  for (size_t i = begin; i < end; ++i) {
+    e_engine::s_glyph_quad quad{};
+    if (wet_part(*draw_order[i], quad)) draw_wet.push_back(quad);
+  }
+  if (draw_wet.empty()) return;
+  graph->set_blend_alpha();
+  graph->colour = type->colour_word();
+  graph->draw_quads(type->water, draw_wet.data(), static_cast<int>(draw_wet.size()));
+}
+
+void s_mini_game::draw_pieces(size_t begin, size_t end) {
+  if (begin == end) return;
+  draw_quads.clear();
+  for (size_t i = begin; i < end; ++i) draw_quads.push_back(quad_of(*draw_order[i]));
+  draw_order[begin]->type->draw_over(draw_quads.data(), static_cast<int>(draw_quads.size()));
 }
 
 void s_mini_game::draw_glow(s_cell& c) {
   s_ceil_type* type = c.type;
   if (type == nullptr || c.highlight == 0.0f) return;
-  place_type(c);
+  const s_corner_quad& quad = quad_of(c);
   const int mode = type->blend_mode;
   const uint8_t alpha = type->colour[3];
-  type->visible = 1;
   type->blend_mode = e_gui::sprite_blend_add;
   type->colour[3] = static_cast<uint8_t>(std::clamp(c.highlight, 0.0f, 255.0f));
-  type->draw();
+  type->draw_over(&quad, 1);
   type->blend_mode = mode;
   type->colour[3] = alpha;
-  type->visible = 0;
 }
 
 void s_mini_game::draw_cell(s_cell& c) {
-  draw_water(c);
-  draw_piece(c);
+  if (c.type == nullptr) return;
+  draw_order.assign(1, &c);
+  draw_water(0, 1);
+  draw_pieces(0, 1);
   draw_glow(c);
+}
+
+void s_mini_game::sort_draw_order() {
+  // Grouped by type, the types in the order they registered (any other type a
+  // cell holds after them), the cells of a type in index order. The order
+  // shows where pieces overlap, so it must not hang on where the types lie in
+  // memory. Counted out in two passes: each cell's group, then its place.
+  draw_types.assign(types.begin(), types.end());
+  draw_groups.resize(cells.size());
+  draw_runs.assign(draw_types.size() + 1, 0);
+  size_t group = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    s_ceil_type* type = cells[i].type;
+    draw_groups[i] = -1;
+    if (type == nullptr) continue;
+    if (group >= draw_types.size() || draw_types[group] != type) {
+      group = static_cast<size_t>(std::find(draw_types.begin(), draw_types.end(), type) - draw_types.begin());
+      if (group == draw_types.size()) {
+        draw_types.push_back(type);
+        draw_runs.push_back(0);
+      }
+    }
+    draw_groups[i] = static_cast<int>(group);
+    ++draw_runs[group + 1];
+  }
+  // Counts to starts: the run of group k is [draw_runs[k], draw_runs[k + 1]).
+  for (size_t k = 1; k < draw_runs.size(); ++k) draw_runs[k] += draw_runs[k - 1];
+  draw_order.resize(draw_runs.back());
+  draw_filled.assign(draw_runs.begin(), draw_runs.end() - 1);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (draw_groups[i] >= 0) draw_order[draw_filled[static_cast<size_t>(draw_groups[i])]++] = &cells[i];
+  }
 }
 
 void s_mini_game::draw_after_children() {
@@ -603,15 +654,12 @@ void s_mini_game::draw_after_children() {
   // pieces, then glows), each with the cells grouped by their type: one draw
   // call per image and pass instead of two or three per cell. The picture is
   // the one cell by cell would give; the swapped pair, which does cross other
-  // cells, is drawn whole again on top.
-  draw_order.clear();
-  for (s_cell& c : cells) {
-    if (c.type != nullptr) draw_order.push_back(&c);
-  }
-  std::stable_sort(draw_order.begin(), draw_order.end(),
-                   [](const s_cell* a, const s_cell* b) { return std::less<>()(a->type, b->type); });
-  for (s_cell* c : draw_order) draw_water(*c);
-  for (s_cell* c : draw_order) draw_piece(*c);
+  // cells, is drawn whole again on top. A type is placed once a frame, a
+  // cell's quad again only when the cell or its type's look has moved.
+  sort_draw_order();
+  for (s_ceil_type* type : draw_types) type->refresh_look();
+  for (size_t k = 0; k + 1 < draw_runs.size(); ++k) draw_water(draw_runs[k], draw_runs[k + 1]);
+  for (size_t k = 0; k + 1 < draw_runs.size(); ++k) draw_pieces(draw_runs[k], draw_runs[k + 1]);
   for (s_cell* c : draw_order) draw_glow(*c);
   if (selection_a >= 0 && selection_b >= 0) {
     draw_cell(cells[static_cast<size_t>(selection_a)]);

@@ -15,6 +15,9 @@
 namespace e_gui {
 class t_s_progress;
 }  // namespace e_gui
+namespace e_engine {
+struct s_glyph_quad;
+}  // namespace e_engine
 
 namespace mini_game_9 {
 
@@ -50,6 +53,14 @@ struct s_cell {
   float target_y = 0.0f;
   float scale = 1.0f;
   uint8_t doors[4] = {0, 0, 0, 0};  // left, top, right, bottom; travel with the type
+  // The piece's screen quad as last placed and what it was placed from: drawn
+  // again as it is while type, place, scale and the type's look are unchanged.
+  s_corner_quad quad{};
+  s_ceil_type* quad_type = nullptr;
+  uint32_t quad_look = 0;
+  float quad_x = 0.0f;
+  float quad_y = 0.0f;
+  float quad_scale = 0.0f;
 };
 
 class s_mini_game : public s_game_basis {
@@ -99,6 +110,12 @@ class s_mini_game : public s_game_basis {
   int exit = -1;
   std::vector<s_cell> cells;  // col x row, index col + row x col
   std::vector<s_cell*> draw_order;  // the cells by type, rebuilt each draw (kept for its capacity)
+  std::vector<s_ceil_type*> draw_types;        // the cells' types in drawing order (kept likewise)
+  std::vector<s_corner_quad> draw_quads;       // one type's pieces of a pass (kept likewise)
+  std::vector<e_engine::s_glyph_quad> draw_wet;  // one type's wet parts of a pass (kept likewise)
+  std::vector<size_t> draw_runs;  // where each type's cells start in draw_order, and its end (kept likewise)
+  std::vector<int> draw_groups;     // each cell's place in draw_types, -1 without a type (kept likewise)
+  std::vector<size_t> draw_filled;  // cells placed so far per type while sorting (kept likewise)
   int selection_a = -1;       // indices, or -1
   int selection_b = -1;
   s_countdown water_timer{90.0f, 0.0f, 0.01f};  // seconds before the water starts
@@ -131,11 +148,18 @@ class s_mini_game : public s_game_basis {
   void exchange_records(int a, int b);
   // A and B both resting after their move: records exchanged, pair emptied.
   void exchange_landed_pair();
-  // A cell's wet part, its piece and its glow, each placed on the cell.
-  void draw_water(s_cell& c);
-  void draw_piece(s_cell& c);
+  // The cell's screen quad: the one kept in the record while it still holds,
+  // else the type placed on the cell anew.
+  const s_corner_quad& quad_of(s_cell& c);
+  // The cell's wet part over its quad; false when it shows none.
+  bool wet_part(s_cell& c, e_engine::s_glyph_quad& out);
+  // The cells of draw_order[begin, end) (one type): wet parts, pieces, glows.
+  void draw_water(size_t begin, size_t end);
+  void draw_pieces(size_t begin, size_t end);
   void draw_glow(s_cell& c);
   void draw_cell(s_cell& c);
+  // draw_order by type (types in registration order, cells in index order).
+  void sort_draw_order();
   // The resting cell under the point, as the player sees it; -1 when none.
   int cell_at(float point[2]);
   // The type's frame placed on the cell, its render state brought up to date.

@@ -502,6 +502,42 @@ TEST_F(graph_dx7_gl, batched_frames_match_the_draws_made_one_by_one) {
   expect_rgb(window.pixel(batched, 12, 44), 255, 255, 0);
 }
 
+// Every pixel of the screen its own quad and colour under one state: four
+// batches of 768 quads, each far larger than anything the driver takes in one
+// piece, so a vertex or index sent to the wrong place shows as a wrong pixel.
+TEST_F(graph_dx7_gl, a_batch_of_thousands_of_quads_keeps_every_quad_in_place) {
+  e_engine::texture_handle white = window.make_texture(1, 1, {0xFFFFFFFFu});
+  hand_texture texture(white, 1, 1);
+  const auto colour_of = [](int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 5) << 8 |
+           static_cast<uint32_t>((x + y) * 2);
+  };
+  const auto draw = [&] {
+    window.begin();
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        graph().colour = colour_of(x, y);
+        graph().draw_quad(texture.get(), square(static_cast<float>(x), static_cast<float>(y),
+                                                static_cast<float>(x + 1), static_cast<float>(y + 1)), 1, 1);
+      }
+    }
+    return window.end_and_capture();
+  };
+  const uint64_t before = graph().device_draw_calls();
+  const std::vector<uint8_t> batched = draw();
+  EXPECT_EQ(graph().device_draw_calls() - before, 4u);
+  graph().set_batching(false);
+  const std::vector<uint8_t> alone = draw();
+  graph().set_batching(true);
+  EXPECT_TRUE(batched == alone) << "the batched frame differs from the unbatched one";
+  for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {17, 11}, {40, 30}, {0, 47}, {63, 47}}) {
+    SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+    const uint32_t c = colour_of(x, y);
+    expect_rgb(window.pixel(batched, x, y), (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+  }
+  graph().release_texture(white);
+}
+
 TEST_F(graph_dx7_gl, one_state_is_one_draw_call_and_each_change_starts_another) {
   e_engine::texture_handle a = window.make_texture(1, 1, {0xFFFFFFFFu});
   e_engine::texture_handle b = window.make_texture(1, 1, {0xFF808080u});

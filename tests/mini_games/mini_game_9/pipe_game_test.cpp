@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine_library/app.h"
@@ -18,6 +20,8 @@
 #include "mini_games/mini_game_9/ceil_type.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
 #include "mini_games/mini_game_9/my_button.h"
+#include "testkit/fake_textures.h"
+#include "testkit/recording_graph.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -369,6 +373,108 @@ TEST_F(PipeGame, TheStartButtonTakesEitherMouseButtonAndAFailureRestoresTheNorma
   EXPECT_GE(restarted, 498);
   EXPECT_LE(restarted, 504);
   for (const s_cell& cell : game->cells) EXPECT_EQ(cell.scale, 1.0f);
+}
+
+// [drawing] What one drawn frame shows of the board: a piece or a wet part as
+// its centre and size in logical pixels, in no particular order, each once.
+struct drawn_quad {
+  float x, y, width, height;
+  bool operator<(const drawn_quad& o) const {
+    return std::tie(x, y, width, height) < std::tie(o.x, o.y, o.width, o.height);
+  }
+  bool operator==(const drawn_quad& o) const { return !(*this < o) && !(o < *this); }
+};
+
+std::vector<drawn_quad> drawn_with(const velmora_test::recording_graph& graph, e_engine::texture_handle texture) {
+  std::vector<drawn_quad> out;
+  for (const auto& draw : graph.draws) {
+    if (draw.texture != texture || draw.xyz.size() != 4) continue;
+    // Back from the snapped centre-origin vertices of an 800 x 600 screen.
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& v : draw.xyz) {
+      x0 = std::min(x0, v.x + 400.5f);
+      x1 = std::max(x1, v.x + 400.5f);
+      y0 = std::min(y0, 300.5f - v.y);
+      y1 = std::max(y1, 300.5f - v.y);
+    }
+    out.push_back({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0});
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// Equal sets, each value within a pixel: a sliding piece's steps of 6 pixels
+// come from an approximate inverse square root and land a hair short.
+testing::AssertionResult within_a_pixel(const std::vector<drawn_quad>& got, const std::vector<drawn_quad>& want) {
+  bool same = got.size() == want.size();
+  for (size_t i = 0; same && i < got.size(); ++i) {
+    same = std::fabs(got[i].x - want[i].x) <= 1 && std::fabs(got[i].y - want[i].y) <= 1 &&
+           got[i].width == want[i].width && got[i].height == want[i].height;
+  }
+  if (same) return testing::AssertionSuccess();
+  auto failure = testing::AssertionFailure() << "drawn:";
+  for (const drawn_quad& q : got) failure << " (" << q.x << ", " << q.y << ", " << q.width << " x " << q.height << ")";
+  return failure;
+}
+
+TEST_F(PipeGame, PiecesAndWaterAreDrawnOnTheirCellsWhenTheBoardOrAPieceMoves) {
+  velmora_test::recording_graph graph{800, 600};
+  velmora_test::fake_textures textures(graph);
+  ASSERT_NE(build(board_xml(grid_keys(2, 2, "0,0", "0,1"))), nullptr);
+  lay({k_vertical, k_vertical, k_vertical, k_vertical});
+  e_engine::s_texture* piece = textures.make_texture(40, 40);
+  e_engine::s_texture* water = textures.make_texture(40, 40);
+  for (mini_game_9::s_ceil_type* type : game->types) {
+    type->texture = piece;
+    type->owns_texture = 0;
+    type->water = water;
+  }
+  const e_engine::texture_handle piece_page = piece->parts[0].page->device_texture;
+  const e_engine::texture_handle water_page = water->parts[0].page->device_texture;
+  const auto frame = [&] {
+    graph.clear_records();
+    game->draw_after_children();
+  };
+  // Cell (0, 0) half full of water coming down: its top half is wet.
+  s_cell& wet = *game->cell(0, 0);
+  wet.entered = 1;
+  wet.direction = mini_game_9::dir_down;
+  wet.water.remaining = wet.water.duration / 2;
+
+  frame();
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, piece_page),
+                             {{100, 100, 40, 40}, {100, 150, 40, 40}, {150, 100, 40, 40}, {150, 150, 40, 40}}));
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, water_page), {{100, 90, 40, 20}}));
+
+  // The whole board moved (as its opening animation moves it).
+  game->current_frame.translation = {30.0f, 10.0f};
+  game->update(0);
+  frame();
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, piece_page),
+                             {{130, 110, 40, 40}, {130, 160, 40, 40}, {180, 110, 40, 40}, {180, 160, 40, 40}}));
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, water_page), {{130, 100, 40, 20}}));
+  game->current_frame.translation = {0.0f, 0.0f};
+  game->update(0);
+
+  // Two pieces of the lower row on their way to each other: 2 steps of 6 pixels.
+  click_cell(0, 1);
+  click_cell(1, 1);
+  steps(2);
+  frame();
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, piece_page),
+                             {{100, 100, 40, 40}, {112, 150, 40, 40}, {138, 150, 40, 40}, {150, 100, 40, 40}}));
+
+  // Shrinking after a failure: every piece at half its size on its cell.
+  steps(40);
+  for (s_cell& c : game->cells) c.scale = 0.5f;
+  frame();
+  EXPECT_TRUE(within_a_pixel(drawn_with(graph, piece_page),
+                             {{100, 100, 20, 20}, {100, 150, 20, 20}, {150, 100, 20, 20}, {150, 150, 20, 20}}));
+  for (mini_game_9::s_ceil_type* type : game->types) {
+    type->texture = nullptr;
+    type->water = nullptr;
+  }
 }
 
 TEST_F(PipeGame, ABoardWithoutItsPartsIsRefusedWithOneError) {
