@@ -65,6 +65,7 @@ void cWorld::world_reset() {
   camera_x = 400.0f;
   camera_y = 300.0f;
   spawn_list.reset(32);
+  m_last_placed = {};
   cInstance::next_serial = 0;
   zoom = 1.0f;
   particles = std::make_unique<cParticleSystem>();
@@ -117,13 +118,23 @@ bool same_images(const cInstance* a, const cInstance* b) {
 // first run of its images whose serial is not above its own; at the start of
 // that run when every entry there has a higher serial (so the run stays whole);
 // at the end when no entry has its images.
-uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* instance) {
+// Since every entry comes in through this rule, a list holds one run of each
+// pair of images. `known`, when it is an entry of that run whose serial is
+// not above the instance's, spares the search up to it: a map's many
+// instances of one kind, or a stream's thousands of fields, come one after
+// another and land each right after the one before.
+uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* instance, uint32_t known) {
   const uint32_t n = list.count();
   uint32_t i = 0;
-  while (i < n && !(list[i] && same_images(list[i], instance))) ++i;
-  if (i == n) return n;
-  const uint32_t run_start = i;
-  uint32_t place = run_start;
+  uint32_t place = 0;
+  if (known < n && list[known] && same_images(list[known], instance) && list[known]->serial <= instance->serial) {
+    i = known + 1;
+    place = i;
+  } else {
+    while (i < n && !(list[i] && same_images(list[i], instance))) ++i;
+    if (i == n) return n;
+    place = i;  // the run's start
+  }
   for (; i < n; ++i) {
     if (!list[i]) continue;
     if (!same_images(list[i], instance)) break;
@@ -143,7 +154,12 @@ void cWorld::register_instance(cInstance* instance, bool set_flag) {
   if (set_flag) instance->flags |= inst_flag::k_registered;
   if (instance->layer) {
     cPtrList<cInstance>& list = instance->layer->draw_list;
-    list.insert(draw_list_place(list, instance), instance);
+    // The last placement, if its entry still stands where it was put.
+    const bool known = m_last_placed.list == &list && m_last_placed.index < list.count() &&
+                       list[m_last_placed.index] == m_last_placed.instance;
+    const uint32_t place = draw_list_place(list, instance, known ? m_last_placed.index : UINT32_MAX);
+    list.insert(place, instance);
+    m_last_placed = {&list, instance, place};
   }
   if (instance->proto_has(proto_flag::k_active)) {
     (instance->proto_has(proto_flag::k_tick_only) ? tick_list : active_list).append(instance);
@@ -194,7 +210,8 @@ bool cWorld::build_grids() {
     grid->world = this;
     grid->parallax_x = layer->parallax_x;
     grid->parallax_y = layer->parallax_y;
-    const double grid_w = std::ceil(double(width) * layer->parallax_x), grid_h = std::ceil(double(height) * layer->parallax_y);
+    const double grid_w = std::ceil(double(width) * layer->parallax_x),
+                 grid_h = std::ceil(double(height) * layer->parallax_y);
     grid->cell_w = grid_cell_size(layer->parallax_x);
     grid->cell_h = grid_cell_size(layer->parallax_y);
     grid->columns = std::min<int32_t>(int32_t(grid_w / grid->cell_w) + 1, cLayerGrid::k_max_cells);
@@ -219,7 +236,8 @@ bool cWorld::build_grids() {
       cell_range_of(grid, instance);
       if (!dynamic) grid.item_total += cells_of(instance);
       if (grid.item_total > k_grid_entry_budget) {
-        platform::log_line("ARCADE", "%s: the layer grids would hold more than %lld cell entries; the map is not loaded",
+        platform::log_line("ARCADE",
+                           "%s: the layer grids would hold more than %lld cell entries; the map is not loaded",
                            map_path.c_str(), static_cast<long long>(k_grid_entry_budget));
         return false;
       }

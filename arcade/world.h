@@ -105,6 +105,14 @@ class cWorld {
   std::string map_path;
 
  private:
+  // Where register_instance last put an instance in a draw list.
+  struct s_placement {
+    const cPtrList<cInstance>* list = nullptr;
+    const cInstance* instance = nullptr;
+    uint32_t index = 0;
+  };
+  s_placement m_last_placed;
+
   void discard_content();
   void remove_from_lists(cInstance* instance);
   void cull();

@@ -1,7 +1,7 @@
 // Fuzz target for the arcade games on a damaged map: the bytes are written to
 // each game's fixed map path in a temporary data folder, and every arcade
 // scene registered is built by its tag (its game loads the map at once),
-// reset, and run for 300 steps with presses and releases of both buttons, a
+// reset, and run for 300 steps (10 on a world of over 1000 active units) with presses and releases of both buttons, a
 // sweeping pointer and a draw every tenth step on the recording renderer.
 // Nothing may crash or hang, whatever units the map holds or lacks.
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "arcade/generic_game.h"
 #include "arcade/register_arcade.h"
+#include "arcade/world.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_manager.h"
 #include "fuzz/fuzz_support.h"
@@ -60,7 +61,10 @@ void run(e_gui::t_s_obj* node, const uint8_t* data, size_t size) {
   // The input pattern comes from the bytes too, so the fuzzer can steer it.
   const uint8_t seed = size ? data[size / 2] : 0;
   const int period = 17 + seed % 40;
-  for (int step = 0; step < 300; ++step) {
+  // Thousands of active units (a long stream's fields) are each stepped every
+  // step: fewer steps then, so that one input stays quick.
+  const int steps = game->world->active_list.count() > 1000 ? 10 : 300;
+  for (int step = 0; step < steps; ++step) {
     float point[2] = {float((step * 7 + seed) % 800), float((step * 3) % 600)};
     node->on_mouse_move(point);
     const int phase = step % period;

@@ -1,7 +1,7 @@
 // Fuzz target for the stream game on any map: the bytes are written to the
 // game's own map path in a temporary data folder (the current folder for the
 // run), the game is made (map, walls, reset, the stream laid along its path)
-// and played for 300 steps with the pointer on the ball and clicks now and
+// and played for 300 steps (10 on a world of over 1000 active units) with the pointer on the ball and clicks now and
 // then. Its state stays one of its five, it completes at most once, and a
 // map without ball or button completes on the first step.
 #include <stdlib.h>
@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!enter_scratch_folder() || !write_map(data, size)) return 0;
   counting_game game;
   const bool playable = game.ball != nullptr && game.button != nullptr;
-  for (int step = 0; step < 300; ++step) {
+  // A long stream lays thousands of fields, each stepped every step: fewer
+  // steps then, so that one input stays quick.
+  const int steps = game.world->active_list.count() > 1000 ? 10 : 300;
+  for (int step = 0; step < steps; ++step) {
     if (game.ball != nullptr) {
       float r[4];
       game.ball->screen_rect(r);

@@ -148,7 +148,8 @@ TEST_F(ArcadeWorldMap, LayersOfTheSameParallaxShareAGrid) {
 map_spec wide_map() {
   map_spec spec;
   spec.width = 20000;
-  spec.protos = {{k_probe_type, proto_flag::k_active}, {k_probe_type, proto_flag::k_dynamic},
+  spec.protos = {{k_probe_type, proto_flag::k_active},
+                 {k_probe_type, proto_flag::k_dynamic},
                  {k_probe_type, proto_flag::k_dynamic | proto_flag::k_active}};
   layer_spec layer{"player", 1, 1, {}};
   for (int i = 0; i < 190; ++i) {
@@ -234,7 +235,7 @@ TEST_F(ArcadeWorldMap, AnAwakeActiveInstanceSurvivesTheCullUntilItSleeps) {
   ASSERT_TRUE(centre->has_flag(inst_flag::k_awake));
   world.move_view({3000, 0});
   EXPECT_TRUE(centre->has_flag(inst_flag::k_registered));  // still awake
-  world.world_step();                                       // falls asleep
+  world.world_step();                                      // falls asleep
   EXPECT_FALSE(centre->has_flag(inst_flag::k_awake));
   world.move_view({3000, 0});
   EXPECT_FALSE(centre->has_flag(inst_flag::k_registered));
@@ -340,7 +341,8 @@ TEST(ArcadeWorld, DrawListsStayGroupedByImageThenSerial) {
     cInstance* instance;
     cProto* proto;
     uint32_t serial;
-  } const entries[] = {{&a5, &one, 5}, {&a7, &one, 7}, {&b1, &two, 1}, {&x2, &one, 2}, {&y6, &one, 6}, {&z0, &three, 0}};
+  } const entries[] = {{&a5, &one, 5}, {&a7, &one, 7}, {&b1, &two, 1},
+                       {&x2, &one, 2}, {&y6, &one, 6}, {&z0, &three, 0}};
   for (const auto& e : entries) {
     e.instance->bind(&world, e.proto);
     e.instance->serial = e.serial;
@@ -352,6 +354,24 @@ TEST(ArcadeWorld, DrawListsStayGroupedByImageThenSerial) {
   for (cInstance* i : {&x2, &y6, &z0}) world.register_instance(i);
   const std::vector<cInstance*> want = {&x2, &a5, &y6, &a7, &b1, &z0};
   EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()), want);
+
+  // Placements in a row start from the last one when it still stands where
+  // it was put and is not above the newcomer; otherwise the whole run is searched.
+  cInstance p8, q3, r8, s9;
+  for (auto [instance, serial] : {std::pair{&p8, 8u}, {&q3, 3u}, {&r8, 8u}, {&s9, 9u}}) {
+    instance->bind(&world, &one);
+    instance->serial = serial;
+    instance->layer = &layer;
+  }
+  world.register_instance(&p8);  // after z0 (another image): the run searched
+  world.register_instance(&q3);  // below p8: the run searched
+  world.register_instance(&r8);  // from q3 on, past p8 of the same serial
+  EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()),
+            (std::vector<cInstance*>{&x2, &q3, &a5, &y6, &a7, &p8, &r8, &b1, &z0}));
+  layer.draw_list.erase_at(0);   // r8 no longer stands where it was put
+  world.register_instance(&s9);  // the run searched: still right after r8
+  EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()),
+            (std::vector<cInstance*>{&q3, &a5, &y6, &a7, &p8, &r8, &s9, &b1, &z0}));
 }
 
 }  // namespace
