@@ -121,7 +121,7 @@ inline std::string map_bytes(const map_spec& spec) {
 // The offset of the first prototype record in a map of the version.
 constexpr size_t first_proto_offset(uint8_t version) { return 8 + 1 + (version > 3 ? 64 : 0) + 128 + 8 + 2; }
 
-// Every instance of the spec in one play layer, "player" at parallax 1.
+// Every instance of the map description in one play layer, "player" at parallax 1.
 inline void put_all_in_player_layer(map_spec& spec) {
   layer_spec player{"player", 1.0f, 1.0f, {}};
   for (size_t i = 0; i < spec.instances.size(); ++i) player.members.push_back(static_cast<uint16_t>(i + 1));
