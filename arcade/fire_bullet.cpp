@@ -33,10 +33,6 @@ const cFireBulletPreset& cFireBullet::settings() const {
   return preset != nullptr ? *preset : none;
 }
 
-uint32_t cFireBullet::world_clock() const {
-  return world != nullptr && world->owner != nullptr ? world->owner->clock_ms : 0;
-}
-
 void cFireBullet::bind(cWorld* bound_world, cProto* bound_proto) {
   cDynamic::bind(bound_world, bound_proto);
   preset = nullptr;

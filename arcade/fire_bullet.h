@@ -77,7 +77,4 @@ class cFireBullet : public cKinematic {
   float spin = 0.0f;  // degrees per step
   cFireBulletPreset* preset = nullptr;  // the registry's
   uint32_t started_ms = 0;  // the world's clock when it started
-
- private:
-  uint32_t world_clock() const;
 };

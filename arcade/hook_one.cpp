@@ -34,10 +34,6 @@ const cHookPreset& cHookOne::settings() const {
   return preset != nullptr ? *preset : none;
 }
 
-uint32_t cHookOne::world_clock() const {
-  return world != nullptr && world->owner != nullptr ? world->owner->clock_ms : 0;
-}
-
 void cHookOne::bind(cWorld* bound_world, cProto* bound_proto) {
   cDynamic::bind(bound_world, bound_proto);
   preset = nullptr;

@@ -78,7 +78,4 @@ class cHookOne : public cKinematic {
   cHookPreset* preset = nullptr;  // the registry's
   float spin = 0.0f;              // degrees per step
   uint32_t started_ms = 0;        // the world's clock when it started
-
- private:
-  uint32_t world_clock() const;
 };

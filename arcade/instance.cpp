@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arcade/context.h"
 #include "arcade/decor_folder.h"
 #include "arcade/image_cache.h"
 #include "arcade/property_ids.h"
@@ -235,6 +236,10 @@ cInstance* cInstance::top_folder() {
   cInstance* top = this;
   for (int guard = 0; guard < 65536 && top->parent; ++guard) top = top->parent;
   return top;
+}
+
+uint32_t cInstance::world_clock() const {
+  return world != nullptr && world->owner != nullptr ? world->owner->clock_ms : 0;
 }
 
 // [SECTION] debug drawing (draws nothing in this engine, but sets the state)

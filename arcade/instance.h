@@ -96,6 +96,8 @@ class cInstance : public cTransfer {
   // Its layer's parallax (1 without a layer).
   float layer_parallax_x() const;
   float layer_parallax_y() const;
+  // The clock of its world's game in ms (0 outside a game's world).
+  uint32_t world_clock() const;
 
   // [fields, in order]
   cFolder* parent = nullptr;
