@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -29,18 +30,6 @@ constexpr float k_bowl_left[4] = {180, 320, 460, 600};
 const char* const k_bowl_colours[4] = {"255,235,80,70", "255,80,140,240", "255,90,200,100", "255,250,205,70"};
 constexpr int k_marbles_per_bowl = 3;
 constexpr int k_frame = 48, k_frames = 8;
-
-std::string number_text(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", int(std::lround(v)));
-  return buffer;
-}
-
-// "rect" order: bottom-left, top-left, bottom-right, top-right.
-std::string quad_text(float l, float t, float r, float b) {
-  return number_text(l) + "," + number_text(b) + "," + number_text(l) + "," + number_text(t) + "," + number_text(r) +
-         "," + number_text(b) + "," + number_text(r) + "," + number_text(t);
-}
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
@@ -224,15 +213,15 @@ std::string collect_scene_file() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   xml += "<!-- The collect game of level 11: a child game where marbles are sorted into the bowls of their "
          "colour. Made by make_levels (tools/lib/demo_game_collect.cpp): do not edit. -->\n";
-  xml += "<collect_game rc_field=\"" + number_text(k_field_l) + "," + number_text(k_field_t) + "," +
-         number_text(k_field_r) + "," + number_text(k_field_b) + "\" >" + k_collect_game + "\n";
-  xml += "\t<sprite img=\"data\\img\\levels\\l11\\collect_board.jpg\" rect=\"" + quad_text(0, 0, 800, 600) +
+  xml += "<collect_game rc_field=\"" + scene_int(k_field_l) + "," + scene_int(k_field_t) + "," +
+         scene_int(k_field_r) + "," + scene_int(k_field_b) + "\" >" + k_collect_game + "\n";
+  xml += "\t<sprite img=\"data\\img\\levels\\l11\\collect_board.jpg\" rect=\"" + scene_rect(0, 0, 800, 600) +
          "\" >board</sprite>\n";
   for (int i = 0; i < 4; ++i) {
     xml += "\t<collect_ceil img=\"data\\img\\levels\\l11\\collect_bowl.tga\" img_ball=\"data\\img\\levels\\l11\\"
            "collect_marble.tga\" cnt=\"" +
            std::to_string(k_marbles_per_bowl) + "\" color=\"" + k_bowl_colours[i] + "\" rect=\"" +
-           quad_text(k_bowl_left[i], k_bowl_top, k_bowl_left[i] + k_bowl_w, k_bowl_top + k_bowl_h) + "\" >bowl_" +
+           scene_rect(k_bowl_left[i], k_bowl_top, k_bowl_left[i] + k_bowl_w, k_bowl_top + k_bowl_h) + "\" >bowl_" +
            std::to_string(i) + "</collect_ceil>\n";
   }
   // No image: the level's script plays a long animation on it as the

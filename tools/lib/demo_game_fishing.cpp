@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/demo_hidden_art.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -40,31 +42,6 @@ const s_fish_look k_looks[k_fishing_kinds] = {
 };
 
 std::string fish_path(int kind) { return "img/levels/l12/fishing_fish_" + std::to_string(kind) + ".tga"; }
-std::string data_path(const std::string& path) {
-  std::string p = "data\\" + path;
-  for (char& ch : p) {
-    if (ch == '/') ch = '\\';
-  }
-  return p;
-}
-
-std::string number_text(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", int(std::lround(v)));
-  return buffer;
-}
-
-// "rect" order: bottom-left, top-left, bottom-right, top-right.
-std::string quad_text(float l, float t, float r, float b) {
-  return number_text(l) + "," + number_text(b) + "," + number_text(l) + "," + number_text(t) + "," + number_text(r) +
-         "," + number_text(b) + "," + number_text(r) + "," + number_text(t);
-}
-
-float ellipse_distance(float x, float y, float cx, float cy, float rx, float ry) {
-  const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-  return (std::sqrt(dx * dx + dy * dy) - 1.0f) * (rx < ry ? rx : ry);
-}
-
 }  // namespace
 
 s_canvas fishing_fish_picture(int kind) {
@@ -208,26 +185,26 @@ std::string fishing_scene_file() {
   xml += "<catch_game skip_time=\"28\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
          "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" cnt_catch=\"5\" cnt_simul=\"3\" time_next_fish=\"0.7\" "
          "rect_where_fly=\"" +
-         number_text(k_fly_l) + "," + number_text(k_fly_t) + "," + number_text(k_fly_r) + "," + number_text(k_fly_b) +
+         scene_int(k_fly_l) + "," + scene_int(k_fly_t) + "," + scene_int(k_fly_r) + "," + scene_int(k_fly_b) +
          "\" >" + k_fishing_game + "\n";
-  xml += "\t<sprite img=\"" + data_path(k_pond_path) + "\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >pond</sprite>\n";
-  xml += "\t<sprite img=\"" + data_path(k_basket_path) + "\" rect=\"" +
-         quad_text(k_basket_l, k_basket_t, k_basket_l + k_basket_w, k_basket_t + k_basket_h) + "\" >basket</sprite>\n";
+  xml += "\t<sprite img=\"" + scene_path(k_pond_path) + "\" rect=\"" + scene_rect(0, 0, 800, 600) + "\" >pond</sprite>\n";
+  xml += "\t<sprite img=\"" + scene_path(k_basket_path) + "\" rect=\"" +
+         scene_rect(k_basket_l, k_basket_t, k_basket_l + k_basket_w, k_basket_t + k_basket_h) + "\" >basket</sprite>\n";
   // The display covers the basket's opening: the wanted fish shows there.
   xml += "\t<show_catch_object rect=\"" +
-         quad_text(k_basket_l + 24, k_basket_t + 26, k_basket_l + k_basket_w - 24, k_basket_t + k_basket_h - 20) +
+         scene_rect(k_basket_l + 24, k_basket_t + 26, k_basket_l + k_basket_w - 24, k_basket_t + k_basket_h - 20) +
          "\" >show</show_catch_object>\n";
   for (int i = 0; i < k_fishing_kinds; ++i) {
-    xml += "\t<catch_object img=\"" + data_path(fish_path(i)) + "\" rect=\"" + quad_text(0, 0, k_fish_w, k_fish_h) +
+    xml += "\t<catch_object img=\"" + scene_path(fish_path(i)) + "\" rect=\"" + scene_rect(0, 0, k_fish_w, k_fish_h) +
            "\" >fish_" + std::to_string(i) + "</catch_object>\n";
   }
   // The given top-left corner becomes the cross's centre: the basket's middle.
-  xml += "\t<cross_object img=\"" + data_path(k_cross_path) + "\" rect=\"" +
-         quad_text(k_basket_l + k_basket_w * 0.5f, k_basket_t + k_basket_h * 0.5f, k_basket_l + k_basket_w * 0.5f + 96,
+  xml += "\t<cross_object img=\"" + scene_path(k_cross_path) + "\" rect=\"" +
+         scene_rect(k_basket_l + k_basket_w * 0.5f, k_basket_t + k_basket_h * 0.5f, k_basket_l + k_basket_w * 0.5f + 96,
                    k_basket_t + k_basket_h * 0.5f + 96) +
          "\" >cross</cross_object>\n";
   xml += "\t<text font=\"timesnewromancyr14\" align=\"0\" valign=\"0\" color=\"255,255,240,200\" rect=\"" +
-         quad_text(k_basket_l + k_basket_w + 10, k_basket_t + 40, k_basket_l + k_basket_w + 110, k_basket_t + 80) +
+         scene_rect(k_basket_l + k_basket_w + 10, k_basket_t + 40, k_basket_l + k_basket_w + 110, k_basket_t + 80) +
          "\" >count</text>\n";
   xml += "</catch_game>\n";
   return xml;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tools/lib/art_kit.h"
+#include "tools/lib/demo_hidden_art.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -42,31 +44,6 @@ const s_treasure k_treasures[k_hook_treasures] = {
 };
 
 std::string treasure_path(int which) { return std::string("img/levels/l13/hook_") + k_treasures[which].name + ".tga"; }
-std::string data_path(const std::string& path) {
-  std::string p = "data\\" + path;
-  for (char& ch : p) {
-    if (ch == '/') ch = '\\';
-  }
-  return p;
-}
-
-std::string number_text(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", int(std::lround(v)));
-  return buffer;
-}
-
-// "rect" order: bottom-left, top-left, bottom-right, top-right.
-std::string quad_text(float l, float t, float r, float b) {
-  return number_text(l) + "," + number_text(b) + "," + number_text(l) + "," + number_text(t) + "," + number_text(r) +
-         "," + number_text(b) + "," + number_text(r) + "," + number_text(t);
-}
-
-float ellipse_distance(float x, float y, float cx, float cy, float rx, float ry) {
-  const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-  return (std::sqrt(dx * dx + dy * dy) - 1.0f) * (rx < ry ? rx : ry);
-}
-
 // A quadratic curve drawn as a chain of capsules.
 void curve(s_canvas& c, float x0, float y0, float x1, float y1, float x2, float y2, float half_width, s_rgba colour) {
   const int parts = 10;
@@ -367,21 +344,21 @@ std::string hook_scene_file() {
   xml += std::string("<goldminer_game skip_time=\"30\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
                      "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" v_a=\"0.012\" v_l=\"3\" v_l_c=\"1.5\" >") +
          k_hook_game + "\n";
-  xml += "\t<sprite img=\"" + data_path(k_seabed_path) + "\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >seabed</sprite>\n";
+  xml += "\t<sprite img=\"" + scene_path(k_seabed_path) + "\" rect=\"" + scene_rect(0, 0, 800, 600) + "\" >seabed</sprite>\n";
   for (int i = 0; i < k_hook_treasures; ++i) {
     const s_treasure& t = k_treasures[i];
-    xml += "\t<track_obj img=\"" + data_path(treasure_path(i)) + "\" rect=\"" +
-           quad_text(t.cx - t.w * 0.5f, t.cy - t.h * 0.5f, t.cx + t.w * 0.5f, t.cy + t.h * 0.5f) + "\" >" + t.name +
+    xml += "\t<track_obj img=\"" + scene_path(treasure_path(i)) + "\" rect=\"" +
+           scene_rect(t.cx - t.w * 0.5f, t.cy - t.h * 0.5f, t.cx + t.w * 0.5f, t.cy + t.h * 0.5f) + "\" >" + t.name +
            "</track_obj>\n";
   }
   // The rope's end image is only measured: 6 wide, 2 high, so the rope ends
   // a little inside the claw's shank at every angle of the swing.
   const float hl = k_pivot_x - k_claw_w * 0.5f, ht = k_pivot_y + k_hook_lift;
-  xml += "\t<mech_obj img=\"" + data_path(k_claw_path) + "\" cols=\"4\" rect=\"" +
-         quad_text(hl, ht, hl + k_claw_w, ht + k_claw_h) + "\" ang_min=\"-1.2\" ang_max=\"1.2\" img_nit=\"" +
-         data_path(k_rope_size_path) + "\" img_nit_large=\"" + data_path(k_rope_path) + "\" >hook</mech_obj>\n";
+  xml += "\t<mech_obj img=\"" + scene_path(k_claw_path) + "\" cols=\"4\" rect=\"" +
+         scene_rect(hl, ht, hl + k_claw_w, ht + k_claw_h) + "\" ang_min=\"-1.2\" ang_max=\"1.2\" img_nit=\"" +
+         scene_path(k_rope_size_path) + "\" img_nit_large=\"" + scene_path(k_rope_path) + "\" >hook</mech_obj>\n";
   xml += "\t<text font=\"timesnewromancyr14\" align=\"0\" valign=\"0\" color=\"255,244,214,255\" rect=\"" +
-         quad_text(k_plaque_l + 36, k_plaque_t + 4, k_plaque_r - 8, k_plaque_b - 4) + "\" >count</text>\n";
+         scene_rect(k_plaque_l + 36, k_plaque_t + 4, k_plaque_r - 8, k_plaque_b - 4) + "\" >count</text>\n";
   xml += "</goldminer_game>\n";
   return xml;
 }

@@ -10,6 +10,7 @@
 
 #include "tools/lib/art_kit.h"
 #include "tools/lib/inlay_level_writer.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -132,14 +133,6 @@ std::vector<float> moved(std::vector<float> p, float dx, float dy) {
 }
 
 }  // namespace
-
-std::string inlay_data_path(const std::string& path) {
-  std::string p = "data\\" + path;
-  for (char& ch : p) {
-    if (ch == '/') ch = '\\';
-  }
-  return p;
-}
 
 std::string inlay_number(float v) {
   char buffer[32];
@@ -336,13 +329,13 @@ std::string inlay_scene_text(const s_inlay_place& place, const std::string& comm
   const float* ch = place.chute;
   xml += "<inlay_game skip_time=\"40\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
          "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" name_lev=\"" +
-         inlay_data_path(place.level_path) + "\" rc_eraser=\"" + inlay_number(e[0]) + "," + inlay_number(e[1]) + "," +
+         scene_path(place.level_path) + "\" rc_eraser=\"" + inlay_number(e[0]) + "," + inlay_number(e[1]) + "," +
          inlay_number(e[2]) + "," + inlay_number(e[3]) + "\" offsetX=\"" + inlay_number(place.board_x) +
          "\" offsetY=\"" + inlay_number(place.board_y) + "\" >" + place.game + "\n";
-  xml += "\t<sprite img=\"" + inlay_data_path(place.table_path) + "\" rect=\"" + inlay_quad(0, 0, 800, 600) +
+  xml += "\t<sprite img=\"" + scene_path(place.table_path) + "\" rect=\"" + inlay_quad(0, 0, 800, 600) +
          "\" >table</sprite>\n";
   // The cell image centred on (0, 0): its top-left lands on each record's corner.
-  xml += "\t<field_inlay img=\"" + inlay_data_path(k_cell_path) + "\" rect=\"" + inlay_quad(-20, -17, 20, 18) +
+  xml += "\t<field_inlay img=\"" + scene_path(k_cell_path) + "\" rect=\"" + inlay_quad(-20, -17, 20, 18) +
          "\" >board</field_inlay>\n";
   const auto& kinds = piece_kinds();
   for (size_t k = 0; k < kinds.size(); ++k) {
@@ -350,7 +343,7 @@ std::string inlay_scene_text(const s_inlay_place& place, const std::string& comm
     const s_shape_box b = shape_box(triangles, kinds[k].rows.size());
     // Pieces stack on the chute a few pixels apart.
     const float bound = b.height * 0.5f + 3.0f;
-    xml += "\t<figure_inlay img=\"" + inlay_data_path(piece_path(int(k))) + "\" center=\"" +
+    xml += "\t<figure_inlay img=\"" + scene_path(piece_path(int(k))) + "\" center=\"" +
            inlay_number((b.left + b.right) * 0.5f) + "," + inlay_number(b.height * 0.5f) + "\" bound=\"" +
            inlay_number(bound) + "\" probS=\"" + kinds[k].prob_s + "\" probE=\"" + kinds[k].prob_e + "\"";
     for (size_t r = 0; r < kinds[k].rows.size(); ++r)
@@ -362,9 +355,9 @@ std::string inlay_scene_text(const s_inlay_place& place, const std::string& comm
   // The cap hides the pieces as they come in above the chute.
   const float hood_w = ch[2] - ch[0] + 44;
   const float hood_l = (ch[0] + ch[2]) * 0.5f - hood_w * 0.5f;
-  xml += "\t<sprite img=\"" + inlay_data_path(k_hood_path) + "\" rect=\"" + inlay_quad(hood_l, 0, hood_l + hood_w, 64) +
+  xml += "\t<sprite img=\"" + scene_path(k_hood_path) + "\" rect=\"" + inlay_quad(hood_l, 0, hood_l + hood_w, 64) +
          "\" >hood</sprite>\n";
-  xml += "\t<fire_inlay img=\"" + inlay_data_path(k_glow_path) + "\" mode=\"1\" rect=\"" +
+  xml += "\t<fire_inlay img=\"" + scene_path(k_glow_path) + "\" mode=\"1\" rect=\"" +
          inlay_quad(e[0], e[1], e[2], e[3]) + "\" >glow</fire_inlay>\n";
   xml += extra;
   xml += "</inlay_game>\n";

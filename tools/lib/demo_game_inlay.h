@@ -64,8 +64,6 @@ void paint_inlay_tray(s_canvas& c, const s_inlay_tray& tray, const s_inlay_place
 // The chute with its rails and stop, and the brazier, on a table picture.
 void paint_inlay_chute(s_canvas& c, const float chute[4]);
 void paint_inlay_brazier(s_canvas& c, const float eraser[4]);
-// A path below data/ as the scene files name it ("data\\img\\...").
-std::string inlay_data_path(const std::string& path);
 std::string inlay_number(float v);
 // "rect" order: bottom-left, top-left, bottom-right, top-right.
 std::string inlay_quad(float l, float t, float r, float b);

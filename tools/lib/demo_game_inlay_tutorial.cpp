@@ -11,6 +11,7 @@
 #include "tools/lib/art_kit.h"
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/inlay_level_writer.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -206,10 +207,10 @@ void paint_inlay_tutorial_opener(s_canvas& c, float cx, float cy, float half) {
 
 std::string inlay_tutorial_scene_file() {
   std::string tutorial;
-  tutorial += "\t<sprite img=\"" + inlay_data_path(k_plate_path) + "\" rect=\"" +
+  tutorial += "\t<sprite img=\"" + scene_path(k_plate_path) + "\" rect=\"" +
               inlay_quad(k_plate_l, k_plate_t, k_plate_l + float(k_plate_w), k_plate_t + float(k_plate_h)) +
               "\" >sprTutPlate</sprite>\n";
-  tutorial += "\t<sprite img=\"" + inlay_data_path(k_arrow_path) + "\" rect=\"" +
+  tutorial += "\t<sprite img=\"" + scene_path(k_arrow_path) + "\" rect=\"" +
               inlay_quad(k_arrow_l, k_arrow_t, k_arrow_l + float(k_arrow_w), k_arrow_t + float(k_arrow_h)) +
               "\" >sprTutArrow</sprite>\n";
   tutorial +=

@@ -16,6 +16,7 @@
 #include "tools/lib/art_kit.h"
 #include "tools/lib/demo_child_games.h"
 #include "tools/lib/demo_hidden.h"
+#include "tools/lib/scene_text.h"
 
 namespace tools {
 
@@ -437,18 +438,6 @@ struct s_grid {
 const s_grid grids[k_demo_levels] = {{2, 2}, {3, 2}, {2, 3}, {3, 2}, {4, 2}, {3, 3}, {2, 2}, {4, 2}, {3, 3}, {4, 3},
                                      {3, 2}, {4, 2}, {3, 3}, {4, 3}, {3, 2}, {4, 2}, {3, 3}, {4, 3}, {3, 3}, {4, 3}};
 
-std::string number_text(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", int(std::lround(v)));
-  return buffer;
-}
-
-// "rect" order: bottom-left, top-left, bottom-right, top-right.
-std::string quad_text(float l, float t, float r, float b) {
-  return number_text(l) + "," + number_text(b) + "," + number_text(l) + "," + number_text(t) + "," + number_text(r) +
-         "," + number_text(b) + "," + number_text(r) + "," + number_text(t);
-}
-
 std::string two_digits(int n) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%02d", n);
@@ -468,29 +457,29 @@ std::string level_file(const s_level_plan& plan, bool child) {
          (child ? "act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" "
                 : "") +
          ">" + (child ? "jigsaw_" : "level_") + std::to_string(plan.number) + "\n";
-  xml += "\t<sprite img=\"data\\img\\levels\\table.jpg\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >table</sprite>\n";
+  xml += "\t<sprite img=\"data\\img\\levels\\table.jpg\" rect=\"" + scene_rect(0, 0, 800, 600) + "\" >table</sprite>\n";
   if (!child)
     xml += "\t<sprite img=\"" + folder + "bar.tga\" rect=\"" +
-           quad_text(bar_window_l, bar_window_t, bar_window_r, bar_window_b) + "\" >bar_plate</sprite>\n";
+           scene_rect(bar_window_l, bar_window_t, bar_window_r, bar_window_b) + "\" >bar_plate</sprite>\n";
   xml += "\t<sprite img=\"" + folder + "board.tga\" rect=\"" +
-         quad_text(float(k_board_left - board_frame), float(k_board_top - board_frame),
+         scene_rect(float(k_board_left - board_frame), float(k_board_top - board_frame),
                    float(k_board_left + pw + board_frame), float(k_board_top + ph + board_frame)) +
          "\" >board</sprite>\n";
   // Decorations the level module shows, hides and animates.
   xml += "\t<sprite img=\"data\\img\\game\\glow.tga\" mode=\"1\" rect=\"" +
-         quad_text(float(k_board_left + pw - 60), float(k_board_top - 40), float(k_board_left + pw + 40),
+         scene_rect(float(k_board_left + pw - 60), float(k_board_top - 40), float(k_board_left + pw + 40),
                    float(k_board_top + 60)) +
          "\" >corner_glow</sprite>\n";
   xml += "\t<sprite img=\"data\\img\\game\\glow_star.tga\" mode=\"1\" rect=\"" +
-         quad_text(float(k_board_left - 44), float(k_board_top + ph - 44), float(k_board_left + 44),
+         scene_rect(float(k_board_left - 44), float(k_board_top + ph - 44), float(k_board_left + 44),
                    float(k_board_top + ph + 44)) +
          "\" >corner_star</sprite>\n";
   for (size_t i = 0; i < plan.pieces.size(); ++i) {
     const s_piece_plan& p = plan.pieces[i];
     const float w = p.right - p.left, h = p.bottom - p.top;
     xml += "\t<puzzle_piece img=\"" + folder + "p" + std::to_string(i) + ".tga\" rect=\"" +
-           quad_text(p.left, p.top, p.right, p.bottom) + "\" rect_must=\"" +
-           quad_text(p.must_left, p.must_top, p.must_left + w, p.must_top + h) + "\" >piece_" + std::to_string(i) +
+           scene_rect(p.left, p.top, p.right, p.bottom) + "\" rect_must=\"" +
+           scene_rect(p.must_left, p.must_top, p.must_left + w, p.must_top + h) + "\" >piece_" + std::to_string(i) +
            "</puzzle_piece>\n";
   }
   xml += "</puzzle_game>\n";
