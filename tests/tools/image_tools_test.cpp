@@ -88,16 +88,25 @@ TEST(TgaWriter, EveryLayoutDecodesToTheExactPixels) {
             << x << "," << y;
       }
     if (!l.run_length) {
-      EXPECT_EQ(bytes.size(), 18u + 37u * 9u * unsigned(l.bits / 8));
+      EXPECT_EQ(bytes.size(), 18u + 37u * 9u * unsigned(l.bits / 8) + 26u);
     }
   }
+}
+
+TEST(TgaWriter, ImagesSmallerThanTheFooterStillDecode) {
+  // 18 header bytes and one 3-byte pixel: without its 26-byte footer the reader refuses it.
+  const std::string bytes = tools::encode_tga(s_canvas(1, 1, {9, 8, 7, 255}), {24, false, false});
+  EXPECT_EQ(bytes.compare(bytes.size() - 18, 18, std::string("TRUEVISION-XFILE.\0", 18)), 0);
+  s_image image;
+  ASSERT_TRUE(decode(decode_tga_image, bytes, &image));
+  EXPECT_EQ(pixel(image, 0, 0), (rgba{9, 8, 7, 255}));
 }
 
 TEST(TgaWriter, RunLengthShrinksFlatAreasAndOddDepthsAreRefused) {
   const s_canvas flat(300, 20, {5, 6, 7, 255});
   const std::string rle = tools::encode_tga(flat, {32, true, false});
   // 6000 pixels in packets of at most 128: 47 packets of 5 bytes.
-  EXPECT_EQ(rle.size(), 18u + 47u * 5u);
+  EXPECT_EQ(rle.size(), 18u + 47u * 5u + 26u);
   EXPECT_TRUE(tools::encode_tga(flat, {16, false, false}).empty());
   EXPECT_TRUE(tools::encode_tga(s_canvas(), {}).empty());
 }
@@ -105,9 +114,9 @@ TEST(TgaWriter, RunLengthShrinksFlatAreasAndOddDepthsAreRefused) {
 TEST(TgaWriter, PacketsPerRowStopAtRowEnds) {
   const s_canvas flat(130, 2, {5, 6, 7, 255});
   // 260 pixels across rows: packets of 128, 128 and 4; per row: 128 and 2, twice.
-  EXPECT_EQ(tools::encode_tga(flat, {32, true, false, false}).size(), 18u + 3u * 5u);
+  EXPECT_EQ(tools::encode_tga(flat, {32, true, false, false}).size(), 18u + 3u * 5u + 26u);
   const std::string per_row = tools::encode_tga(flat, {32, true, false, true});
-  EXPECT_EQ(per_row.size(), 18u + 4u * 5u);
+  EXPECT_EQ(per_row.size(), 18u + 4u * 5u + 26u);
   s_image image;
   ASSERT_TRUE(decode(decode_tga_image, per_row, &image));
   EXPECT_EQ(pixel(image, 129, 1), (rgba{5, 6, 7, 255}));

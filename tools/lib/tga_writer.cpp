@@ -117,6 +117,8 @@ std::string encode_tga(const s_canvas& image, const s_tga_settings& settings) {
   layout.depth = uint8_t(settings.bits);
   layout.descriptor = uint8_t((alpha ? 8 : 0) | (settings.top_down ? 0x20 : 0));
   layout.packets_per_row = settings.packets_per_row;
+  // The footer makes even a 1 x 1 image as long as the reader's first check wants.
+  layout.footer = true;
   return encode_tga_stored(w, h, stored, layout);
 }
 

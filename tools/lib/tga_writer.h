@@ -1,7 +1,7 @@
 // TGA files. The canvas form writes what the demo needs: true colour, 24 bits
 // (alpha dropped) or 32 bits (with its alpha and 8 alpha bits in the descriptor),
 // raw or run-length, rows stored bottom-up as the format's origin wants, or
-// top-down with descriptor bit 5. The stored form writes any header over pixel
+// top-down with descriptor bit 5, and a TGA 2.0 footer. The stored form writes any header over pixel
 // values given in file order (grey, colour maps, 15/16 bits, ids, a TGA 2.0
 // footer), for readers' fixtures. Bytes in memory only; the caller writes them.
 #pragma once
