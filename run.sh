@@ -7,4 +7,4 @@ cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 cmake --build "$top/build/release" --target velmora
 cd "$top/demo"
-exec "$top/build/release/game_shell/velmora" "$@"
+exec "$top/build/release/program/velmora" "$@"

@@ -29,7 +29,6 @@
 #include <sstream>
 #include <string>
 
-#include "arcade/register_arcade.h"
 #include "effects/particle_widgets.h"
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/formats/xml_reader.h"
@@ -46,19 +45,13 @@
 #include "game_shell/screens/menu_common.h"
 #include "game_shell/screens/menu_slideshow.h"
 #include "game_shell/script/python_host.h"
-#include "mini_games/mini_game_0/mini_game_0.h"
-#include "mini_games/mini_game_1/mini_game_1.h"
-#include "mini_games/mini_game_10/mini_game_10.h"
 #include "mini_games/mini_game_11/ceil.h"
 #include "mini_games/mini_game_11/mini_game_11.h"
-#include "mini_games/mini_game_12/mini_game_12.h"
-#include "mini_games/mini_game_2/mini_game_2.h"
 #include "mini_games/mini_game_3/mini_game_3.h"
 #include "mini_games/mini_game_4/elevator.h"
 #include "mini_games/mini_game_4/figure.h"
 #include "mini_games/mini_game_4/mini_game_4.h"
 #include "mini_games/mini_game_4/piece_field.h"
-#include "mini_games/mini_game_5/mini_game_5.h"
 #include "mini_games/mini_game_6/hook.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
 #include "mini_games/mini_game_7/mini_game_7.h"
@@ -69,6 +62,7 @@
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "program/all_games.h"
 #include "testkit/profile_bytes.h"
 
 namespace {
@@ -274,20 +268,7 @@ class game_host {
     register_particle_widgets();
     register_balloon_tags();
     register_game_shell_tags();
-    mini_game_0::register_game_tags();
-    mini_game_1::register_game_tags();
-    mini_game_2::register_game_tags();
-    mini_game_5::register_game_tags();
-    mini_game_9::register_game_tags();
-    mini_game_11::register_game_tags();
-    mini_game_10::register_game_tags();
-    mini_game_12::register_game_tags();
-    mini_game_7::register_game_tags();
-    mini_game_8::register_game_tags();
-    mini_game_6::register_game_tags();
-    mini_game_3::register_game_tags();
-    mini_game_4::register_game_tags();
-    arcade::register_game_tags();
+    register_all_game_tags();
   }
   ~game_host() {
     stop();

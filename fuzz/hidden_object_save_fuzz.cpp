@@ -9,8 +9,8 @@
 
 #include "engine_library/formats/mem_stream.h"
 #include "fuzz/fuzz_support.h"
-#include "testkit/hidden_object_level.h"
 #include "game_shell/saved_game.h"
+#include "game_testkit/hidden_object_level.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "arcade/register_arcade.h"
 #include "engine_library/app.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_player.h"
@@ -16,17 +15,8 @@
 #include "fuzz/fuzz_support.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/type_factory.h"
-#include "mini_games/mini_game_10/mini_game_10.h"
-#include "mini_games/mini_game_11/mini_game_11.h"
-#include "mini_games/mini_game_12/mini_game_12.h"
-#include "mini_games/mini_game_2/mini_game_2.h"
-#include "mini_games/mini_game_3/mini_game_3.h"
-#include "mini_games/mini_game_4/mini_game_4.h"
-#include "mini_games/mini_game_6/mini_game_6.h"
-#include "mini_games/mini_game_7/mini_game_7.h"
-#include "mini_games/mini_game_8/mini_game_8.h"
-#include "mini_games/mini_game_9/mini_game_9.h"
 #include "platform/system.h"
+#include "program/all_games.h"
 
 namespace {
 
@@ -66,20 +56,10 @@ struct world {
     check(app.anim_player->load_from_memory(k_animations, sizeof k_animations - 1, "animations"));
     register_game_shell_tags();
     register_game_tag("game", []() -> e_gui::t_s_obj* { return new fuzz_game(); });
-    mini_game_11::register_game_tags();
-    mini_game_10::register_game_tags();
-    mini_game_12::register_game_tags();
-    mini_game_7::register_game_tags();
-    mini_game_8::register_game_tags();
-    mini_game_9::register_game_tags();
-    mini_game_6::register_game_tags();
-    // The mini-games' scenes, built without an interpreter; a missing counter
+    // Every game's scenes, built without an interpreter; a missing counter
     // text asks for a message box, which must not open here.
-    mini_game_2::register_game_tags();
     platform::set_message_box_hook([](const std::wstring&, const std::wstring&) {});
-    mini_game_3::register_game_tags();
-    mini_game_4::register_game_tags();
-    arcade::register_game_tags();
+    register_all_game_tags();
   }
   app_type app;
 };

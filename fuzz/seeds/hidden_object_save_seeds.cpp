@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine_library/formats/mem_stream.h"
-#include "testkit/hidden_object_level.h"
 #include "fuzz/seeds/seed_writer.h"
 #include "game_shell/saved_game.h"
+#include "game_testkit/hidden_object_level.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine_library/render/graph.h"
 #include "engine_library/render/texture_cache.h"
 #include "game_shell/scenes/help_particles.h"
-#include "game_shell/screens/level_screen.h"
+#include "game_shell/scenes/level_host.h"
 #include "platform/log.h"
 
 namespace {
@@ -182,7 +182,8 @@ void s_game_basis::activate(int open) {
       // (a game without one would otherwise keep the buttons for good). Only
       // from its open child: a game closed twice, or never opened, must not
       // take the buttons from a sibling that is open.
-      if (was_open_child && g_level_screen) g_level_screen->set_active_scene(parent_game);
+      s_level_host* host = level_host();
+      if (was_open_child && host) host->set_active_scene(parent_game);
       return;
     }
     if (is_current_anim(dact_anim.c_str())) return;
@@ -221,7 +222,7 @@ void s_game_basis::on_child_event(int code, e_gui::t_s_obj* sender) {
       on_child_event(game_event_closed, child);
       child->visible = 0;
       child->updating = 0;
-      if (g_level_screen) g_level_screen->set_active_scene(this);
+      if (s_level_host* host = level_host()) host->set_active_scene(this);
     }
   } else if (code == game_event_won) {
     on_child_won(child);

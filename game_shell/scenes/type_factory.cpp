@@ -16,7 +16,7 @@
 #include "engine_library/gui_resource.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/help_particles.h"
-#include "game_shell/screens/level_screen.h"
+#include "game_shell/scenes/level_host.h"
 #include "platform/log.h"
 
 namespace {
@@ -128,7 +128,7 @@ e_gui::t_s_obj* accept_scene(e_gui::t_s_obj* node, const char* file) {
   }
   game->visible = 0;
   game->updating = 0;
-  if (g_level_screen) g_level_screen->set_active_scene(game);
+  if (s_level_host* host = level_host()) host->set_active_scene(game);
   return game;
 }
 

@@ -119,6 +119,7 @@ s_menu_game_interface::s_menu_game_interface() {
 
 s_menu_game_interface::~s_menu_game_interface() {
   if (g_level_screen == this) g_level_screen = nullptr;
+  clear_level_host(this);
   s_script_basis::release();
   // The GUI manager deletes a screen after its whole tree: the level's scene,
   // pictures and sounds are freed by now, and the heap they held goes back to
@@ -132,6 +133,7 @@ void s_menu_game_interface::on_opened() {}
 
 void s_menu_game_interface::on_built() {
   g_level_screen = this;
+  set_level_host(this);
   find_controls();
 
   // An unseeded generator would give every level the same first draws; the

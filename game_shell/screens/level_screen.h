@@ -3,13 +3,15 @@
 // module, restores a saved game, and stands between the player and the scene:
 // its own controls (options, help and skip with their recharge, goals with the
 // hero's balloon) get input first, the rest goes to the scene. Published in
-// g_level_screen while it lives. Controls and the scene belong to the GUI tree.
+// g_level_screen while it lives, and the scenes' level host (level_host.h) from
+// its on_built on. Controls and the scene belong to the GUI tree.
 #pragma once
 
 #include <string>
 
 #include "engine_library/gui/menu.h"
 #include "engine_library/maths/countdown.h"
+#include "game_shell/scenes/level_host.h"
 #include "game_shell/screens/banner_text.h"
 #include "game_shell/script/script_basis.h"
 
@@ -21,7 +23,7 @@ class t_s_progress;
 class s_game_basis;
 class cHero;
 
-class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis {
+class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis, public s_level_host {
  public:
   // Registers api_game with the interpreter; the banners start stopped.
   s_menu_game_interface();
@@ -41,7 +43,7 @@ class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis {
   void on_opened() override;
 
   // [scenes and goals]
-  void set_active_scene(s_game_basis* scene);
+  void set_active_scene(s_game_basis* scene) override;
   void set_goal_text(const std::wstring& text);
   void show_goals_balloon();
   void hide_goals_balloon();

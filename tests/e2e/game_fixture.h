@@ -49,6 +49,7 @@
 #include "mini_games/mini_game_8/mini_game_8.h"
 #include "mini_games/mini_game_9/mini_game_9.h"
 #include "platform/window.h"
+#include "program/all_games.h"
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/log_capture.h"
@@ -120,20 +121,7 @@ class game_fixture : public ::testing::Test {
     register_particle_widgets();
     register_balloon_tags();
     register_game_shell_tags();
-    mini_game_0::register_game_tags();
-    mini_game_1::register_game_tags();
-    mini_game_2::register_game_tags();
-    mini_game_5::register_game_tags();
-    mini_game_11::register_game_tags();
-    mini_game_10::register_game_tags();
-    mini_game_12::register_game_tags();
-    mini_game_7::register_game_tags();
-    mini_game_8::register_game_tags();
-    mini_game_9::register_game_tags();
-    mini_game_6::register_game_tags();
-    mini_game_3::register_game_tags();
-    mini_game_4::register_game_tags();
-    arcade::register_game_tags();
+    register_all_game_tags();
     ini_clear_cache();
     g_fast_help = false;
     std::error_code ignored;

@@ -14,9 +14,9 @@
 namespace {
 
 // Every folder that holds code; build output, demo content and docs are not read.
-constexpr const char* k_code_folders[] = {"platform",   "engine_library", "effects", "slide_show", "game_shell",
-                                          "mini_games", "arcade",         "tests",   "bench",      "fuzz",
-                                          "tools",      "testkit"};
+constexpr const char* k_code_folders[] = {"platform", "engine_library", "effects", "slide_show", "game_shell",
+                                          "mini_games", "arcade", "program", "tests", "bench",
+                                          "fuzz", "tools", "testkit", "game_testkit"};
 
 }  // namespace
 

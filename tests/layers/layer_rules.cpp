@@ -1,7 +1,9 @@
 // The layer order and the system-header table. Layers, lowest first:
 // platform <- engine_library <- effects <- slide_show <- game_shell <- (mini_games,
-// arcade) <- the game program (game_shell/main). Inside engine_library the areas
+// arcade) <- the game program (program/). Inside engine_library the areas
 // follow formats <- maths <- image <- render <- gui <- widgets <- the root files.
+// Besides the order, a table of barriers keeps folders that are no layers of their
+// own (testkit/) or areas inside a layer (game_shell/scenes/) off given folders.
 #include "tests/layers/layer_rules.h"
 
 #include <array>
@@ -15,7 +17,7 @@ constexpr int k_not_a_layer = -1;
 constexpr int k_program_rank = 6;
 
 struct layer_info {
-  std::string_view folder;  // first path component, or "game_shell/main" for the program
+  std::string_view folder;  // first path component
   int rank = k_not_a_layer;
 };
 
@@ -27,7 +29,7 @@ constexpr std::array<layer_info, 8> k_layers = {{
     {"game_shell", 4},
     {"mini_games", 5},
     {"arcade", 5},
-    {"game_shell/main", k_program_rank},
+    {"program", k_program_rank},
 }};
 
 // Areas of engine_library/ in their order; the root files come last.
@@ -62,11 +64,28 @@ constexpr std::array<wrapped_library, 7> k_wrapped = {{
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Folders that a folder never includes, whatever the layer order allows.
+struct barrier {
+  std::string_view from;  // a folder, ending in '/'
+  std::string_view to;    // a folder, ending in '/'
+  std::string_view why;
+};
+
+constexpr std::array<barrier, 5> k_barriers = {{
+    // The helpers every test, benchmark and fuzz target links stay below the game
+    // shell; helpers over the games live in game_testkit/.
+    {"testkit/", "game_shell/", "testkit/ stays below the game shell (helpers over it go in game_testkit/)"},
+    {"testkit/", "mini_games/", "testkit/ stays below the games (helpers over them go in game_testkit/)"},
+    {"testkit/", "arcade/", "testkit/ stays below the games (helpers over them go in game_testkit/)"},
+    {"testkit/", "program/", "testkit/ stays below the program"},
+    // The scene base reaches the level screen only through its level host.
+    {"game_shell/scenes/", "game_shell/screens/", "the scenes reach the screens only through scenes/level_host.h"},
+}};
+
 std::string_view first_component(std::string_view path) { return path.substr(0, path.find('/')); }
 
 // The layer a repository path belongs to, or k_not_a_layer (tests, bench, fuzz, tools...).
 const layer_info* layer_of(std::string_view path) {
-  if (starts_with(path, "game_shell/main/")) return &k_layers.back();
   const std::string_view top = first_component(path);
   if (top.size() == path.size()) return nullptr;  // a file at the top of the tree
   for (const layer_info& l : k_layers) {
@@ -137,6 +156,12 @@ void check_project_header(std::string_view path, std::string_view header, int li
   if (target_top == "tests" && first_component(path) != "tests") {
     out.push_back({line, "\"" + std::string(header) + "\": only tests include tests/"});
     return;
+  }
+  for (const barrier& b : k_barriers) {
+    if (starts_with(path, b.from) && starts_with(header, b.to)) {
+      out.push_back({line, "\"" + std::string(header) + "\": " + std::string(b.why)});
+      return;
+    }
   }
   const layer_info* from = layer_of(path);
   if (!from) return;  // tests, benchmarks, fuzz targets and tools may use every layer

@@ -14,23 +14,33 @@ struct include_case {
 
 // Each row is one file holding one include line; the verdicts follow the layer order
 // platform <- engine_library <- effects <- slide_show <- game_shell <- (mini_games, arcade)
-// <- game_shell/main, and the engine areas formats <- maths <- image <- render <- gui <- widgets.
+// <- program, and the engine areas formats <- maths <- image <- render <- gui <- widgets.
 const include_case k_cases[] = {
     // down the layers: allowed
     {"effects/particle_system.cpp", "#include \"engine_library/render/graph.h\"", false},
     {"game_shell/profile_store.cpp", "#include \"platform/files.h\"", false},
-    {"game_shell/main/velmora_main.cpp", "#include \"mini_games/mini_game_3.h\"", false},
-    {"game_shell/main/velmora_main.cpp", "#include \"arcade/world.h\"", false},
+    {"program/all_games.cpp", "#include \"mini_games/mini_game_3/mini_game_3.h\"", false},
+    {"program/all_games.cpp", "#include \"arcade/register_arcade.h\"", false},
+    {"program/velmora_main.cpp", "#include \"game_shell/app/game_app.h\"", false},
     {"slide_show/anim_widget.cpp", "#include \"effects/draw_services.h\"", false},
     // up the layers or sideways: refused
     {"engine_library/widgets/sprite.cpp", "#include \"game_shell/profile_store.h\"", true},
     {"platform/window.cpp", "#include \"engine_library/app.h\"", true},
     {"effects/draw_services.cpp", "  #  include \"slide_show/anim_widget.h\"", true},
-    {"game_shell/level.cpp", "#include \"game_shell/main/registry.h\"", true},
+    {"game_shell/app/game_app.cpp", "#include \"program/all_games.h\"", true},
+    {"game_shell/app/game_app.cpp", "#include \"mini_games/mini_game_1/mini_game_1.h\"", true},
+    {"game_shell/screens/level_screen.cpp", "#include \"arcade/register_arcade.h\"", true},
+    {"mini_games/mini_game_1/mini_game_1.cpp", "#include \"program/all_games.h\"", true},
     {"mini_games/mini_game_1.cpp", "#include \"arcade/world.h\"", true},
     {"arcade/world.cpp", "#include \"mini_games/mini_game_1.h\"", true},
     {"engine_library/app.cpp", "#include \"tests/support/log_capture.h\"", true},
     {"effects/particle_lib.cpp", "#include \"bench/helpers.h\"", true},
+    // areas kept apart inside the game shell: the scenes reach the level screen
+    // only through the host it sets
+    {"game_shell/scenes/game_basis.cpp", "#include \"game_shell/screens/level_screen.h\"", true},
+    {"game_shell/scenes/type_factory.cpp", "#include \"game_shell/screens/menu_main.h\"", true},
+    {"game_shell/screens/level_screen.cpp", "#include \"game_shell/scenes/level_host.h\"", false},
+    {"game_shell/saved_game.cpp", "#include \"game_shell/scenes/level_host.h\"", false},
     // engine areas
     {"engine_library/widgets/sprite.cpp", "#include \"engine_library/render/texture.h\"", false},
     {"engine_library/widgets/sprite.cpp", "#include \"engine_library/app.h\"", false},
@@ -44,6 +54,18 @@ const include_case k_cases[] = {
     {"tests/e2e/screen_switch_test.cpp", "#include \"game_shell/profile_store.h\"", false},
     {"tools/lib/canvas.cpp", "#include \"tests/support/image_pixels.h\"", true},
     {"bench/particles.cpp", "#include \"tests/support/recording_graph.h\"", true},
+    {"bench/game_shell.cpp", "#include \"program/all_games.h\"", false},
+    // the helpers every test links stay below the game shell; those over the games
+    // have a folder of their own
+    {"testkit/recording_graph.h", "#include \"engine_library/render/graph.h\"", false},
+    {"testkit/ogg_tone.cpp", "#include \"tools/lib/ogg_writer.h\"", false},
+    {"testkit/level.h", "#include \"mini_games/mini_game_1/mini_game_1.h\"", true},
+    {"testkit/world.h", "#include \"arcade/world.h\"", true},
+    {"testkit/scene.h", "#include \"game_shell/scenes/game_basis.h\"", true},
+    {"testkit/games.h", "#include \"program/all_games.h\"", true},
+    {"game_testkit/hidden_object_level.h", "#include \"mini_games/mini_game_1/mini_game_1.h\"", false},
+    {"game_testkit/hidden_object_level.h", "#include \"testkit/recording_graph.h\"", false},
+    {"mini_games/mini_game_1/mini_game_1.cpp", "#include \"game_testkit/hidden_object_level.h\"", true},
     // wrapped libraries
     {"platform/window.cpp", "#include <SDL.h>", false},
     {"tests/platform/window_test.cpp", "#include <SDL.h>", false},

@@ -16,10 +16,10 @@
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/sprite.h"
 #include "game_shell/saved_game.h"
+#include "game_testkit/hidden_object_level.h"
 #include "mini_games/mini_game_1/menu_object.h"
 #include "mini_games/mini_game_1/mini_game_1.h"
 #include "mini_games/mini_game_1/obj_main_find.h"
-#include "testkit/hidden_object_level.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // velmora: the game program. Run from the folder that holds data/ (demo/ for the
-// demo game): it registers the tags of the layers above the game shell (the
-// mini-games), then runs the game: splash, loading, main menu, the story slides
-// and the levels, until the player quits. Exit status 0 after a normal quit and
+// demo game): it registers the tags of every game above the game shell (the
+// mini-games and the arcade), then runs the game: splash, loading, main menu,
+// the story slides and the levels, until the player quits. Exit status 0 after a normal quit and
 // for a second instance, 1 when the start fails (the reason is in the log on stderr).
 // VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
 #include <chrono>
@@ -11,25 +11,12 @@
 #include <mutex>
 #include <thread>
 
-#include "arcade/register_arcade.h"
 #include "engine_library/formats/number_text.h"
 #include "game_shell/app/game_app.h"
-#include "mini_games/mini_game_0/mini_game_0.h"
-#include "mini_games/mini_game_1/mini_game_1.h"
-#include "mini_games/mini_game_10/mini_game_10.h"
-#include "mini_games/mini_game_11/mini_game_11.h"
-#include "mini_games/mini_game_12/mini_game_12.h"
-#include "mini_games/mini_game_2/mini_game_2.h"
-#include "mini_games/mini_game_3/mini_game_3.h"
-#include "mini_games/mini_game_4/mini_game_4.h"
-#include "mini_games/mini_game_5/mini_game_5.h"
-#include "mini_games/mini_game_6/mini_game_6.h"
-#include "mini_games/mini_game_7/mini_game_7.h"
-#include "mini_games/mini_game_8/mini_game_8.h"
-#include "mini_games/mini_game_9/mini_game_9.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "program/all_games.h"
 
 namespace {
 
@@ -84,23 +71,8 @@ int main() {
   }
 
   s_game_run run;
-  // The game objects of the mini-games join the type factory before any scene is built.
-  run.register_layers = [] {
-    mini_game_0::register_game_tags();
-    mini_game_1::register_game_tags();
-    mini_game_2::register_game_tags();
-    mini_game_5::register_game_tags();
-    mini_game_11::register_game_tags();
-    mini_game_10::register_game_tags();
-    mini_game_12::register_game_tags();
-    mini_game_7::register_game_tags();
-    mini_game_8::register_game_tags();
-    mini_game_9::register_game_tags();
-    mini_game_6::register_game_tags();
-    mini_game_3::register_game_tags();
-    mini_game_4::register_game_tags();
-    arcade::register_game_tags();
-  };
+  // The game objects of every game join the type factory before any scene is built.
+  run.register_layers = [] { register_all_game_tags(); };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;
     if (const int ms = quit_after_ms()) timer = std::make_unique<quit_timer>(ms);
