@@ -2,8 +2,8 @@
 // (s_game_basis) and its game at once, in that order. It turns the scene's
 // step, draw and input calls into calls of the game and the game's
 // on_complete into the scene's win. Also the pieces a scene with a status
-// text shares (binding "count" and "plashka", writing the text, the
-// program-wide "scene built last" pointer). Owns nothing beyond its bases.
+// text shares (binding "count" and "plashka", writing the text). Owns nothing
+// beyond its bases.
 #pragma once
 
 #include <new>
@@ -86,18 +86,3 @@ e_gui::t_s_text* bind_status_text(s_game_basis* scene);
 // Sets the text and raises the GUI manager's recompute flag; nothing for a
 // null text.
 void write_status_text(e_gui::t_s_text* text, const std::wstring& status);
-
-// [the scene built last] A program-wide pointer per scene class: published in
-// on_built, withdrawn by the destructor only while it still names that scene
-// (a replayed level builds the new scene before the old one dies). A status
-// text is written only by the scene it names, so an older scene's text never
-// takes a newer game's count.
-template <class Scene>
-struct t_current_scene {
-  static inline Scene* current = nullptr;
-  static void publish(Scene* scene) { current = scene; }
-  static void withdraw(const Scene* scene) {
-    if (current == scene) current = nullptr;
-  }
-  static bool names(const Scene* scene) { return scene && current == scene; }
-};

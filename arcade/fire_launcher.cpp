@@ -10,11 +10,9 @@
 
 #include "arcade/context.h"
 #include "arcade/fire_bullet.h"
-#include "arcade/image_cache.h"
 #include "arcade/property_ids.h"
 #include "arcade/sprite_draw.h"
 #include "arcade/world.h"
-#include "effects/ini_services.h"
 #include "engine_library/app.h"
 #include "engine_library/sound.h"
 
@@ -22,43 +20,11 @@ namespace {
 
 constexpr float k_pi = 3.14159265f;
 
-e_engine::s_texture* preset_image(cImageCache* images, const char* file, const char* section, const char* key) {
-  if (images == nullptr) return nullptr;
-  const char* name = ini_get_string(file, section, key);
-  if (name[0] == '\0') return nullptr;
-  return images->cache_get(name, 0)->image;
-}
-
 s_sound_mgr* sounds() { return e_engine::g_app != nullptr ? e_engine::g_app->sound_mgr : nullptr; }
 
 // (u, v) from the centre c turned by theta the arm's way: (u cos - v sin, u sin + v cos).
 s_point_f turn(const s_point_f& c, float u, float v, float cos_t, float sin_t) {
   return {c.x + u * cos_t - v * sin_t, c.y + u * sin_t + v * cos_t};
-}
-
-// The quad of an image's frame whose unturned corners are at (x0, y0)..(x1, y1)
-// relative to c, turned by theta about c (not turned for tiled prototypes),
-// on the screen through the instance's layer.
-s_port_quad turned_quad(const cInstance& owner, const s_point_f& c, float x0, float y0, float x1, float y1,
-                        float theta) {
-  const bool turned = !owner.proto_has(proto_flag::k_tiled);
-  const float cos_t = turned ? std::cos(theta) : 1.0f;
-  const float sin_t = turned ? std::sin(theta) : 0.0f;
-  const s_point_f corner[4] = {turn(c, x0, y0, cos_t, sin_t), turn(c, x1, y0, cos_t, sin_t),
-                               turn(c, x1, y1, cos_t, sin_t), turn(c, x0, y1, cos_t, sin_t)};
-  s_port_quad quad{};
-  float* out = &quad.x0;
-  for (int k = 0; k < 4; ++k) {
-    view_transform_point(corner[k].x, corner[k].y, owner.layer_parallax_x(), owner.layer_parallax_y(), out[2 * k],
-                         out[2 * k + 1]);
-  }
-  return quad;
-}
-
-void draw_quad(const cInstance& owner, e_engine::s_texture* image, const s_port_quad& quad, const uint32_t diffuse[4],
-               const uint32_t specular[4]) {
-  draw_image_frame(image, quad, diffuse, specular, owner.proto_has(proto_flag::k_mirror_x),
-                   owner.proto_has(proto_flag::k_mirror_y), owner.proto_has(proto_flag::k_additive), 0);
 }
 
 }  // namespace
@@ -70,17 +36,17 @@ void cFireLauncherPreset::load(const char* preset_name, const char* file, cImage
   spade_image = preset_image(images, file, "spade", "image");
   bullet_image = preset_image(images, file, "bullet", "image");
   arrow_image = preset_image(images, file, "main", "arrow");
-  spade_x = ini_get_float(file, "main", "spade_x");
-  spade_y = ini_get_float(file, "main", "spade_y");
-  center_x = ini_get_float(file, "spade", "center_x");
-  center_y = ini_get_float(file, "spade", "center_y");
-  bullet_x = ini_get_float(file, "spade", "bullet_x");
-  bullet_y = ini_get_float(file, "spade", "bullet_y");
+  spade_x = preset_distance(file, "main", "spade_x");
+  spade_y = preset_distance(file, "main", "spade_y");
+  center_x = preset_distance(file, "spade", "center_x");
+  center_y = preset_distance(file, "spade", "center_y");
+  bullet_x = preset_distance(file, "spade", "bullet_x");
+  bullet_y = preset_distance(file, "spade", "bullet_y");
   // A negative time would never be reached by the unsigned intro timer and
-  // would make q wrap: it counts as 0.
-  launch_time = std::max(0, ini_get_int(file, "main", "launch_time"));
-  charge_time = std::max(0, ini_get_int(file, "main", "charge_time"));
-  intro_time = std::max(0, ini_get_int(file, "main", "intro_time"));
+  // would make q wrap.
+  launch_time = preset_time_ms(file, "main", "launch_time");
+  charge_time = preset_time_ms(file, "main", "charge_time");
+  intro_time = preset_time_ms(file, "main", "intro_time");
 }
 
 // [SECTION] sounds

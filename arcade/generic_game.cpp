@@ -153,5 +153,3 @@ void cGenericGame::log_missing_unit(const char* unit_kind) const {
   platform::log_line("ARCADE", "%s: the map has no %s; the game ends at once", world->map_path.c_str(),
                      unit_kind ? unit_kind : "unit");
 }
-
-uint32_t ms_key(int value) { return value > 0 ? uint32_t(value) : 0u; }

@@ -94,7 +94,3 @@ class cGenericGame : public cContext {
   float pan_start_x = 0.0f, pan_start_y = 0.0f;
   int32_t state = 0;  // each game defines its values
 };
-
-// A key in milliseconds read as signed: below 0 counts as 0 (an unsigned
-// clock never passes a negative key).
-uint32_t ms_key(int value);

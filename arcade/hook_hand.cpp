@@ -4,89 +4,75 @@
 #include "arcade/hook_hand.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include "arcade/context.h"
 #include "arcade/hook_one.h"
-#include "arcade/image_cache.h"
 #include "arcade/property_ids.h"
 #include "arcade/sprite_draw.h"
 #include "arcade/world.h"
-#include "effects/ini_services.h"
 
 namespace {
 
 constexpr float k_pi = 3.14159265f;
 constexpr float k_two_pi = 6.2831853f;
 
-e_engine::s_texture* preset_image(cImageCache* images, const char* file, const char* section, const char* key) {
-  if (images == nullptr) return nullptr;
-  const char* name = ini_get_string(file, section, key);
-  if (name[0] == '\0') return nullptr;
-  return images->cache_get(name, 0)->image;
-}
+// A rope in view never needs more dots than this (a 1-unit spacing across
+// the screen's diagonal several times over); the cap holds when a far zoom
+// shows a long rope.
+constexpr int64_t k_max_drawn_dots = 4096;
 
-// A float key truncated toward zero into an int; NaN gives 0 and values
-// beyond the range saturate.
-int32_t truncated(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483647;
-  if (v <= -2147483648.0f) return -2147483647 - 1;
-  return static_cast<int32_t>(v);
-}
+// The rope's dots: dot i stands at from + i * step along the line to `to`,
+// for i below ceil(L / step); one dot for a length above 0 up to 0.01, none
+// for 0 or a step below 1. The count is worked out, not walked: a rope of
+// any length costs nothing to count.
+struct rope_line {
+  s_point_f from{};
+  double ux = 0.0, uy = 0.0, step = 0.0;
+  int64_t dots = 0;
 
-// The quad of an image frame whose unturned corners are (x0, y0)..(x1, y1)
-// from c, turned by theta about c (not for tiled prototypes), on the screen.
-s_port_quad turned_quad(const cInstance& owner, const s_point_f& c, float x0, float y0, float x1, float y1,
-                        float theta) {
-  const bool turned = !owner.proto_has(proto_flag::k_tiled);
-  const float cos_t = turned ? std::cos(theta) : 1.0f;
-  const float sin_t = turned ? std::sin(theta) : 0.0f;
-  const float u[4] = {x0, x1, x1, x0};
-  const float v[4] = {y0, y0, y1, y1};
-  s_port_quad quad{};
-  float* out = &quad.x0;
-  for (int k = 0; k < 4; ++k) {
-    view_transform_point(c.x + u[k] * cos_t - v[k] * sin_t, c.y + u[k] * sin_t + v[k] * cos_t,
-                         owner.layer_parallax_x(), owner.layer_parallax_y(), out[2 * k], out[2 * k + 1]);
+  rope_line(const s_point_f& start, const s_point_f& to, int32_t spacing) : from(start) {
+    if (spacing < 1) return;
+    const double dx = static_cast<double>(to.x) - start.x;
+    const double dy = static_cast<double>(to.y) - start.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0) || !std::isfinite(length)) return;
+    step = spacing;
+    if (length <= 0.01) {
+      dots = 1;
+      return;
+    }
+    ux = dx / length;
+    uy = dy / length;
+    dots = static_cast<int64_t>(std::min(std::ceil(length / step), 9.0e18));
   }
-  return quad;
-}
 
-void draw_quad(const cInstance& owner, e_engine::s_texture* image, const s_port_quad& quad, const uint32_t diffuse[4],
-               const uint32_t specular[4]) {
-  draw_image_frame(image, quad, diffuse, specular, owner.proto_has(proto_flag::k_mirror_x),
-                   owner.proto_has(proto_flag::k_mirror_y), owner.proto_has(proto_flag::k_additive), 0);
-}
+  s_point_f dot(int64_t i) const {
+    const double covered = static_cast<double>(i) * step;
+    return {static_cast<float>(from.x + ux * covered), static_cast<float>(from.y + uy * covered)};
+  }
 
-// Walks the rope's dots (the rules of rope_dot_count), calling f at each.
-template <class F>
-int walk_rope(const s_point_f& from, const s_point_f& to, int32_t step, F&& f) {
-  // A spacing of 0 or less would never cover the line: no rope.
-  if (step <= 0) return 0;
-  const float dx = to.x - from.x;
-  const float dy = to.y - from.y;
-  const float length = std::sqrt(dx * dx + dy * dy);
-  if (!(length > 0.0f)) return 0;
-  if (length <= 0.01f) {
-    f(from);
-    return 1;
+  // The dots whose centres lie in lo..hi along one axis: narrows [first, last]
+  // (Liang-Barsky on the line's parameter, in units of step).
+  void clip_axis(double start, double u, double lo, double hi, double& first, double& last) const {
+    if (u == 0.0) {
+      if (start < lo || start > hi) last = -1.0;
+      return;
+    }
+    double a = (lo - start) / (u * step);
+    double b = (hi - start) / (u * step);
+    if (a > b) std::swap(a, b);
+    first = std::max(first, a);
+    last = std::min(last, b);
   }
-  const float ux = dx / length;
-  const float uy = dy / length;
-  const float spacing = static_cast<float>(step);
-  int n = 0;
-  for (float covered = 0.0f; covered < length; covered += spacing) {
-    f(s_point_f{from.x + ux * covered, from.y + uy * covered});
-    ++n;
-  }
-  return n;
-}
+};
 
 }  // namespace
 
 int rope_dot_count(const s_point_f& from, const s_point_f& to, int32_t step) {
-  return walk_rope(from, to, step, [](const s_point_f&) {});
+  return static_cast<int>(std::min<int64_t>(rope_line(from, to, step).dots, INT32_MAX));
 }
 
 // [SECTION] preset
@@ -95,18 +81,19 @@ void cHookHandPreset::load(const char* preset_name, const char* file, cImageCach
   cPreset::load(preset_name, file, images);
   hook_image = preset_image(images, file, "hook", "image");
   dot_image = preset_image(images, file, "dot", "image");
-  rope_x = ini_get_float(file, "hook", "rope_x");
-  rope_y = ini_get_float(file, "hook", "rope_y");
-  start_rope_x = ini_get_float(file, "hook", "start_rope_x");
-  start_rope_y = ini_get_float(file, "hook", "start_rope_y");
-  radius = ini_get_float(file, "hook", "radius");
-  hand_radius = ini_get_float(file, "main", "hand_radius");
-  // Times below 0 would never be reached by the unsigned timers: they count as 0.
-  phase = std::max(0, ini_get_int(file, "hook", "phase"));
-  charge_time = std::max(0, ini_get_int(file, "main", "charge_time"));
-  acc_time = std::max(0, ini_get_int(file, "main", "acc_time"));
-  intro_time = std::max(0, ini_get_int(file, "main", "intro_time"));
-  dot_step = truncated(ini_get_float(file, "dot", "step"));
+  rope_x = preset_distance(file, "hook", "rope_x");
+  rope_y = preset_distance(file, "hook", "rope_y");
+  start_rope_x = preset_distance(file, "hook", "start_rope_x");
+  start_rope_y = preset_distance(file, "hook", "start_rope_y");
+  radius = preset_distance(file, "hook", "radius", 0.0f);
+  hand_radius = preset_distance(file, "main", "hand_radius", 0.0f);
+  // Times below 0 would never be reached by the unsigned timers.
+  phase = preset_time_ms(file, "hook", "phase");
+  charge_time = preset_time_ms(file, "main", "charge_time");
+  acc_time = preset_time_ms(file, "main", "acc_time");
+  intro_time = preset_time_ms(file, "main", "intro_time");
+  // Read as a float and kept truncated; below 1 there is no spacing to walk.
+  dot_step = static_cast<int32_t>(preset_distance(file, "dot", "step", 1.0f));
 }
 
 // [SECTION] hand
@@ -122,7 +109,9 @@ float cHookHand::spin_speed(uint32_t t_ms) const {
   // charge_time under 10 ms spins a half turn per step instead of dividing by 0.
   const uint32_t q = std::max(1u, (static_cast<uint32_t>(p.charge_time) * 100u) / 1000u);
   const float full = k_pi / static_cast<float>(q);
-  // No spin-up time: full speed at once.
+  // No spin-up time: full speed at once. For 0 the division alone would give
+  // it (t / 0 is infinite, clamped to 1); what this keeps out is a negative
+  // acc_time of a preset not read by load, which would spin backwards.
   if (p.acc_time <= 0) return full;
   const float part = static_cast<float>(t_ms) / static_cast<float>(p.acc_time);
   return full * std::min(1.0f, part);
@@ -235,12 +224,26 @@ void cHookHand::draw_rope(const s_point_f& target) const {
   int fw = 0, fh = 0;
   if (!frame_size(p.dot_image, fw, fh)) return;
   const s_point_f h = hand_point();
-  const s_point_f rope_start{h.x + p.start_rope_x, h.y + p.start_rope_y};
+  const rope_line rope(target, {h.x + p.start_rope_x, h.y + p.start_rope_y}, p.dot_step);
+  if (rope.dots == 0) return;
   const float hw = static_cast<float>(fw) * 0.5f;
   const float hh = static_cast<float>(fh) * 0.5f;
-  walk_rope(target, rope_start, p.dot_step, [&](const s_point_f& dot) {
-    draw_quad(*this, p.dot_image, turned_quad(*this, dot, -hw, -hh, hw, hh, 0.0f), colour, colour2);
-  });
+  // Only the dots the view can show: a hook flown far out leaves a rope of
+  // millions of dots, nearly all off the screen.
+  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  if (!view_visible_span(true, layer_parallax_x(), x0, x1) || !view_visible_span(false, layer_parallax_y(), y0, y1)) {
+    return;
+  }
+  double first = 0.0;
+  double last = static_cast<double>(rope.dots - 1);
+  rope.clip_axis(rope.from.x, rope.ux, x0 - hw, x1 + hw, first, last);
+  rope.clip_axis(rope.from.y, rope.uy, y0 - hh, y1 + hh, first, last);
+  if (!(first <= last)) return;
+  const int64_t i0 = static_cast<int64_t>(std::ceil(first));
+  const int64_t i1 = std::min(static_cast<int64_t>(std::floor(last)), i0 + k_max_drawn_dots - 1);
+  for (int64_t i = i0; i <= i1; ++i) {
+    draw_quad(*this, p.dot_image, turned_quad(*this, rope.dot(i), -hw, -hh, hw, hh, 0.0f), colour, colour2);
+  }
 }
 
 void cHookHand::draw() {

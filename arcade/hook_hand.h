@@ -23,7 +23,9 @@ class cHookHandPreset : public cPreset {
  public:
   // Sections hook (image, rope_x, rope_y, start_rope_x, start_rope_y, phase,
   // radius), main (hand_radius, charge_time, acc_time, intro_time) and dot
-  // (step, image). Missing keys read 0 or no image; times below 0 count as 0.
+  // (step, image). Missing keys read 0 or no image; a value outside its
+  // bounds (negative times, a step below 1, ...) is refused with a log line
+  // and reads 0 as well.
   void load(const char* name, const char* file, cImageCache* images) override;
 
   e_engine::s_texture* hook_image = nullptr;  // the hook hanging on the rope
@@ -87,5 +89,6 @@ class cHookHand : public cUnit {
 // The rope's dots from `from` toward `to`, every `step` units, the first on
 // `from`, while the distance covered is below the length: ceil(L / step)
 // dots; one dot for a length above 0 up to 0.01, none for 0; none for a step
-// of 0 or less (there is no spacing to walk). Tests count them.
+// below 1 (there is no spacing to walk). Counted, never walked; a frame draws
+// only those the view can show. Tests count them.
 int rope_dot_count(const s_point_f& from, const s_point_f& to, int32_t step);

@@ -13,17 +13,25 @@
 #include "arcade/sprite_draw.h"
 #include "arcade/wall_grid.h"
 #include "arcade/world.h"
-#include "effects/ini_services.h"
 #include "engine_library/maths/random.h"
 
 // [SECTION] preset
 
+namespace {
+
+// Per 10 ms step: a throw of 1000 crosses the highest map in a few dozen
+// steps; a gravity of 100 drops a hook from any throw at once.
+constexpr float k_max_speed = 1000.0f;
+constexpr float k_max_gravity = 100.0f;
+
+}  // namespace
+
 void cHookPreset::load(const char* preset_name, const char* file, cImageCache* images) {
   cPreset::load(preset_name, file, images);
   gravity_x = 0.0f;
-  gravity = ini_get_float(file, "main", "gravity");
-  vel_min = ini_get_float(file, "main", "vel_min");
-  vel_max = ini_get_float(file, "main", "vel_max");
+  gravity = preset_float(file, "main", "gravity", -k_max_gravity, k_max_gravity);
+  vel_min = preset_float(file, "main", "vel_min", 0.0f, k_max_speed);
+  vel_max = preset_float(file, "main", "vel_max", 0.0f, k_max_speed);
   read_anim(anim, images, file, "main");
 }
 

@@ -14,6 +14,7 @@
 #include "arcade/decor_folder.h"
 #include "arcade/layer.h"
 #include "arcade/property_ids.h"
+#include "arcade/transfer.h"
 #include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "effects/ini_services.h"
@@ -88,12 +89,15 @@ class cMapReader {
     return true;
   }
 
-  // Properties up to the record's end; a value that runs past it ends the record.
-  static void read_properties(s_mem_stream& record, cTransfer& target) {
+  // Properties up to the record's end; a value that runs past it ends the
+  // record. start: the record's offset in the file, for the forms' log lines.
+  void read_properties(s_mem_stream& record, size_t start, cTransfer& target) const {
+    transfer_origin origin(path(), start);
     while (!record.failed() && record.position() < record.capacity()) {
       uint16_t id = 0;
       uint8_t kind = 0;
       if (!record.read_u16(id) || !record.read_u8(kind)) break;
+      origin.id = id;
       target.transfer(id, true, false, record, kind);
     }
   }
@@ -112,7 +116,7 @@ class cMapReader {
       if (!take_record(k_proto_fixed, "a prototype record", record, start)) return false;
       cProto& proto = m_world.protos[i];
       proto.read_type(record);
-      read_properties(record, proto);
+      read_properties(record, start, proto);
       proto.after_load(0);
     }
     return true;
@@ -152,7 +156,7 @@ class cMapReader {
       instance->bind(&m_world, &proto);
       m_world.instances.append(instance);
       instance->read_fixed(record);
-      read_properties(record, *instance);
+      read_properties(record, start, *instance);
       instance->after_load();
     }
     return true;
@@ -167,7 +171,7 @@ class cMapReader {
       if (!take_record(k_proto_fixed, "a layer's prototype part", part, start)) return false;
       cProto proto(type_id::k_plain);
       proto.read_type(part);
-      read_properties(part, proto);
+      read_properties(part, start, proto);
       proto.after_load(0);
 
       if (!take_record(k_layer_part_fixed, "a layer's instance part", part, start)) return false;
@@ -179,7 +183,7 @@ class cMapReader {
         return refuse(start, "a layer's name or members are cut short or name an instance outside 1..%u",
                       m_world.instances.count());
       }
-      read_properties(part, *layer);
+      read_properties(part, start, *layer);
       if (!usable_parallax(layer->parallax_x) || !usable_parallax(layer->parallax_y)) {
         return refuse(start, "layer \"%s\" has a parallax of %g, %g (allowed: 0..1000)", layer->name,
                       double(layer->parallax_x), double(layer->parallax_y));

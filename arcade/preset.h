@@ -4,11 +4,15 @@
 // its load (its own game's); the registry owns the presets, never their images.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class cImageCache;
+namespace e_engine {
+class s_texture;
+}
 
 // [preset]
 class cPreset {
@@ -22,6 +26,25 @@ class cPreset {
 
   std::string name;
 };
+
+// [reading keys] What the preset classes read their keys through. A missing
+// key reads as 0 (no image) without a word; a value outside lo..hi is
+// refused with one "ARCADE:" line naming the file, section and key, and reads
+// as 0 too, the default.
+// The image named by the key, through images (null without a cache or a name).
+e_engine::s_texture* preset_image(cImageCache* images, const char* file, const char* section, const char* key);
+float preset_float(const char* file, const char* section, const char* key, float lo, float hi);
+int32_t preset_int(const char* file, const char* section, const char* key, int32_t lo, int32_t hi);
+// The bounds the units' presets share: offsets and radii in world units (a
+// map is at most 65535 across, a unit's parts a few hundred), times in ms
+// (a game gives at most 180 s of play, no step of it lasts a minute).
+inline constexpr float k_preset_max_distance = 10000.0f;
+inline constexpr int32_t k_preset_max_time_ms = 60000;
+// A distance in lo..k_preset_max_distance (lo: 0 for a radius, the negative
+// bound for an offset).
+float preset_distance(const char* file, const char* section, const char* key, float lo = -k_preset_max_distance);
+// A time in 0..k_preset_max_time_ms: below 0 an unsigned timer never gets there.
+int32_t preset_time_ms(const char* file, const char* section, const char* key);
 
 // [registry] Owned presets of any class, in the order they were made; names
 // are exact and case-sensitive.

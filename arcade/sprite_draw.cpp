@@ -92,22 +92,6 @@ class axis_cuts {
   int m_index = 0;
 };
 
-// The span of the layer's coordinate (x when horizontal) that the screen shows,
-// from the drawing view: screen 0 .. 2 * centre. False when the zoom cannot be
-// inverted.
-bool visible_span(bool horizontal, float parallax, double& lo, double& hi) {
-  const double zoom = g_view_zoom;
-  if (!std::isfinite(zoom) || zoom == 0.0) return false;
-  const double centre = horizontal ? g_view_centre_x : g_view_centre_y;
-  const double origin = horizontal ? g_view_origin_x : g_view_origin_y;
-  const double camera = (horizontal ? g_view_x : g_view_y) * static_cast<double>(parallax);
-  const double a = (0.0 - origin - centre) / zoom + camera;
-  const double b = (2.0 * centre - origin - centre) / zoom + camera;
-  lo = std::min(a, b);
-  hi = std::max(a, b);
-  return std::isfinite(lo) && std::isfinite(hi);
-}
-
 // The texture origin: round(v) modulo the tile, made non-negative.
 double tile_origin(double v, int tile) {
   double t = std::fmod(std::round(v), static_cast<double>(tile));
@@ -188,6 +172,45 @@ void draw_plain_sprite(const cInstance& instance, e_engine::s_texture* image, in
                    instance.proto_has(proto_flag::k_mirror_y), instance.proto_has(proto_flag::k_additive), frame);
 }
 
+// [SECTION] turned frames and the visible span
+
+s_port_quad turned_quad(const cInstance& owner, const s_point_f& c, float x0, float y0, float x1, float y1,
+                        float theta) {
+  const bool turned = !owner.proto_has(proto_flag::k_tiled);
+  const float cos_t = turned ? std::cos(theta) : 1.0f;
+  const float sin_t = turned ? std::sin(theta) : 0.0f;
+  const float u[4] = {x0, x1, x1, x0};
+  const float v[4] = {y0, y0, y1, y1};
+  s_port_quad quad{};
+  float* out = &quad.x0;
+  for (int k = 0; k < 4; ++k) {
+    view_transform_point(c.x + u[k] * cos_t - v[k] * sin_t, c.y + u[k] * sin_t + v[k] * cos_t,
+                         owner.layer_parallax_x(), owner.layer_parallax_y(), out[2 * k], out[2 * k + 1]);
+  }
+  return quad;
+}
+
+void draw_quad(const cInstance& owner, e_engine::s_texture* image, const s_port_quad& quad, const uint32_t diffuse[4],
+               const uint32_t specular[4]) {
+  draw_image_frame(image, quad, diffuse, specular, owner.proto_has(proto_flag::k_mirror_x),
+                   owner.proto_has(proto_flag::k_mirror_y), owner.proto_has(proto_flag::k_additive), 0);
+}
+
+// Screen x (or y) 0 .. 2 * centre taken back through the view, which puts a
+// layer's w at (w - parallax * camera) * zoom + origin + centre.
+bool view_visible_span(bool horizontal, float parallax, double& lo, double& hi) {
+  const double zoom = g_view_zoom;
+  if (!std::isfinite(zoom) || zoom == 0.0) return false;
+  const double centre = horizontal ? g_view_centre_x : g_view_centre_y;
+  const double origin = horizontal ? g_view_origin_x : g_view_origin_y;
+  const double camera = (horizontal ? g_view_x : g_view_y) * static_cast<double>(parallax);
+  const double a = (0.0 - origin - centre) / zoom + camera;
+  const double b = (2.0 * centre - origin - centre) / zoom + camera;
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  return std::isfinite(lo) && std::isfinite(hi);
+}
+
 // [SECTION] tiled sprite
 
 void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, int frame, s_point_f shift) {
@@ -210,10 +233,10 @@ void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, in
     // Only what the view shows of the layer is cut into pieces; whole units
     // from the rectangle's start keep every source top an integer.
     double lo = 0.0, hi = 0.0;
-    if (!visible_span(true, instance.layer_parallax_x(), lo, hi)) return;
+    if (!view_visible_span(true, instance.layer_parallax_x(), lo, hi)) return;
     kx0 = std::max(0.0, std::floor(lo - left));
     kx1 = std::min(w, std::ceil(hi - left));
-    if (!visible_span(false, instance.layer_parallax_y(), lo, hi)) return;
+    if (!view_visible_span(false, instance.layer_parallax_y(), lo, hi)) return;
     ky0 = std::max(0.0, std::floor(lo - top));
     ky1 = std::min(h, std::ceil(hi - top));
     if (!(kx0 < kx1) || !(ky0 < ky1)) return;

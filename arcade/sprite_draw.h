@@ -44,6 +44,20 @@ void draw_plain_sprite(const cInstance& instance, e_engine::s_texture* image, in
 void draw_tiled_sprite(const cInstance& instance, e_engine::s_texture* image, int frame,
                        s_point_f shift = {0.0f, 0.0f});
 
+// [turned frames] The quad of an image frame whose unturned corners are
+// (x0, y0)..(x1, y1) from c (world units), turned by theta radians about c,
+// positive clockwise on the screen: (u cos - v sin, u sin + v cos); never
+// turned for a tiled prototype. On the screen through the owner's layer.
+s_port_quad turned_quad(const cInstance& owner, const s_point_f& c, float x0, float y0, float x1, float y1,
+                        float theta);
+// One frame of image into quad, mirrored and blended as the owner's prototype says.
+void draw_quad(const cInstance& owner, e_engine::s_texture* image, const s_port_quad& quad, const uint32_t diffuse[4],
+               const uint32_t specular[4]);
+// The span of a layer's x (horizontal) or y that the screen shows through
+// the drawing view, for a layer of that parallax. False when the zoom cannot
+// be inverted or the span is not finite.
+bool view_visible_span(bool horizontal, float parallax, double& lo, double& hi);
+
 // [either] Tiled when the prototype has its tiled flag, else plain.
 void draw_instance_image(const cInstance& instance, e_engine::s_texture* image, int frame, const float* corner_offsets,
                          bool turn, s_point_f shift = {0.0f, 0.0f});

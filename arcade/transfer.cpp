@@ -21,11 +21,39 @@ int32_t round_saturated(float value) {
   return static_cast<int32_t>(rounded);
 }
 
+thread_local transfer_origin* t_origin = nullptr;
+
+// A float read from a map takes the field only when it is finite: a NaN or
+// infinite position or size would make the object vanish without a word.
+void take_finite(float value, size_t at, float& field) {
+  if (std::isfinite(value)) {
+    field = value;
+    return;
+  }
+  const transfer_origin* origin = t_origin;
+  const char* file = origin != nullptr && origin->file != nullptr ? origin->file : "(a map stream)";
+  const size_t offset = (origin != nullptr ? origin->base : 0) + at;
+  const unsigned id = origin != nullptr ? origin->id : 0;
+  platform::log_line("ARCADE", "%s: offset %zu: property %u: the float %g is not finite; the field keeps %g", file,
+                     offset, id, static_cast<double>(value), static_cast<double>(field));
+}
+
 bool read_float_bytes(s_mem_stream& stream, float& field) {
+  const size_t at = stream.position();
   uint32_t bits = 0;
-  const bool ok = stream.read_u32(bits);
-  if (ok) std::memcpy(&field, &bits, sizeof(field));
-  return ok;
+  if (!stream.read_u32(bits)) return false;
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof(value));
+  take_finite(value, at, field);
+  return true;
+}
+
+bool read_text_float(s_mem_stream& stream, float& field) {
+  const size_t at = stream.position();
+  float value = field;
+  if (!stream.read_text_float(value)) return false;
+  take_finite(value, at, field);
+  return true;
 }
 
 bool write_float_bytes(s_mem_stream& stream, float field) {
@@ -35,6 +63,13 @@ bool write_float_bytes(s_mem_stream& stream, float field) {
 }
 
 }  // namespace
+
+transfer_origin::transfer_origin(const char* origin_file, size_t origin_base)
+    : file(origin_file), base(origin_base), m_outer(t_origin) {
+  t_origin = this;
+}
+
+transfer_origin::~transfer_origin() { t_origin = m_outer; }
 
 bool transfer_u8(bool read, bool text, s_mem_stream& stream, uint8_t& field) {
   if (read) return text ? stream.read_text_u8(field) : stream.read_u8(field);
@@ -70,7 +105,7 @@ bool transfer_u32(bool read, bool text, s_mem_stream& stream, uint32_t& field) {
 }
 
 bool transfer_float(bool read, bool text, s_mem_stream& stream, float& field) {
-  if (text) return read ? stream.read_text_float(field) : stream.write_text_float(field);
+  if (text) return read ? read_text_float(stream, field) : stream.write_text_float(field);
   return read ? read_float_bytes(stream, field) : write_float_bytes(stream, field);
 }
 

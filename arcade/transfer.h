@@ -24,7 +24,29 @@ class cTransfer {
   ~cTransfer() = default;
 };
 
+// [origin] Where the values being read come from, named by the line that
+// refuses one: the file, the file offset of the stream's first byte and the
+// property being read (0 when unknown). One origin per thread, set for the
+// scope of a record by the map reader; without one the line names no file.
+class transfer_origin {
+ public:
+  transfer_origin(const char* file, size_t base);
+  ~transfer_origin();
+  transfer_origin(const transfer_origin&) = delete;
+  transfer_origin& operator=(const transfer_origin&) = delete;
+
+  const char* file;
+  size_t base;
+  uint16_t id = 0;
+
+ private:
+  transfer_origin* m_outer;
+};
+
 // [forms] Each returns false when the stream refused the read or the write.
+// The float forms refuse a read value that is NaN or infinite with one
+// "ARCADE:" line (file, offset, property) and keep the field as it was; the
+// value is still consumed and the read counts as done.
 bool transfer_u8(bool read, bool text, s_mem_stream& stream, uint8_t& field);
 bool transfer_s16(bool read, bool text, s_mem_stream& stream, int16_t& field);
 bool transfer_u16(bool read, bool text, s_mem_stream& stream, uint16_t& field);

@@ -186,11 +186,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The hook's two presets from the same text; the hand spins and draws its
   // rope whatever the times and spacing (q at least 1, no rope without a
-  // positive spacing), its angles inside 0 .. 2 pi once spun.
+  // spacing of 1 or more), its angles inside 0 .. 2 pi once spun.
   cHookHandPreset* hand_preset = presets.get_or_create<cHookHandPreset>(k_hook_hand_preset_name, file, &images);
   cHookPreset* hook_preset = presets.get_or_create<cHookPreset>(k_hook_preset_name, file, &images);
   check(hand_preset != nullptr && hook_preset != nullptr);
   check(hand_preset->phase >= 0 && hand_preset->acc_time >= 0 && hand_preset->intro_time >= 0);
+  // Values outside their bounds read as 0: a rope spacing is 0 (none) or 1 and up.
+  check(hand_preset->dot_step >= 0 && hand_preset->dot_step <= 10000);
+  check(hook_preset->vel_min >= 0.0f && hook_preset->vel_max >= 0.0f && hook_preset->vel_max <= 1000.0f);
   play(hook_preset->anim, stand_in, true, false, 1.0f);
   cHookHand hand;
   cProto hand_proto(1021);

@@ -1,6 +1,6 @@
 // The arcade scene frame: a game scene and its game at once. Buttons mapped
 // per scene, keys handled and ignored, the won latch on a repeated
-// completion, the status text's binding, and the "scene built last" pointer.
+// completion and the status text's binding.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,21 +140,6 @@ TEST(ArcadeScene, StatusTextIsBoundWithItsPlateAndAMissingOneIsReported) {
   write_status_text(count, L"1/2");
   EXPECT_EQ(gui.app.gui_manager->recompute, 1);
   platform::set_message_box_hook(previous);
-}
-
-TEST(ArcadeScene, TheSceneBuiltLastIsWithdrawnOnlyByItself) {
-  // A replayed level builds its new scene while the old one still lives; the
-  // old one's end must not clear the new one's pointer.
-  using current = t_current_scene<status_scene>;
-  status_scene older, newer;
-  current::publish(&older);
-  current::publish(&newer);
-  current::withdraw(&older);
-  EXPECT_TRUE(current::names(&newer));
-  EXPECT_FALSE(current::names(&older));
-  current::withdraw(&newer);
-  EXPECT_EQ(current::current, nullptr);
-  EXPECT_FALSE(current::names(nullptr));
 }
 
 TEST(ArcadeScene, RegistrationBuildsTheSceneByItsTagAndRunsTwiceHarmlessly) {

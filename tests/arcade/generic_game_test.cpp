@@ -246,12 +246,6 @@ TEST(ArcadeGenericGame, ResetClearsPointerClockAndPanButNotTheLimit) {
   EXPECT_EQ(game.duration_ms, 180000u);
 }
 
-TEST(ArcadeGenericGame, MillisecondKeysBelowZeroCountAsZero) {
-  EXPECT_EQ(ms_key(-500), 0u);
-  EXPECT_EQ(ms_key(0), 0u);
-  EXPECT_EQ(ms_key(500), 500u);
-}
-
 // A game as the arcade games start: following on, and its reset takes the
 // map's unit of its type under control.
 constexpr int16_t k_followed_type = 1099;

@@ -22,6 +22,7 @@
 #include "game_shell/scenes/type_factory.h"
 #include "tests/arcade/map_fixture.h"
 #include "tests/arcade/preset_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -383,6 +384,10 @@ TEST(HookHand, SpinSpeedKeepsQAtLeastOneAndTakesFullSpeedWithoutAccTime) {
       {500, 800, 400, k_pi / 50.0f * 0.5f}, {500, 800, 800, k_pi / 50.0f}, {500, 800, 5000, k_pi / 50.0f},
       {5, 800, 800, k_pi},   // q = 0 counts as 1: a half turn per step
       {500, 0, 10, k_pi / 50.0f},  // no spin-up: full speed at once
+      // What the early return stands for: t / 0 is +inf and min(1, inf) is full
+      // speed anyway, but a preset made in code may hold a negative acc_time,
+      // which without it would spin the hand backwards.
+      {500, -800, 400, k_pi / 50.0f},
   };
   for (const spin_case& c : cases) {
     cHookHandPreset preset;
@@ -413,7 +418,7 @@ TEST_F(HookGame, NegativeTimesCountAsZeroAndNoAccTimeThrowsAtVelMaxOnACircleOfRa
         "[hook]\nphase=-50\nradius=40\nrope_y=-50\n[dot]\nstep=-2.5\n");
   run_until(*game, [this] { return game->state == cHookGame::k_aiming; });
   cHookHand& h = *game->hand;
-  EXPECT_EQ(h.settings().dot_step, -2);
+  EXPECT_EQ(h.settings().dot_step, 0);  // below 1: refused
   game->tick();  // an intro of 0 is over on its first step
   EXPECT_EQ(h.swing_state, cHookHand::k_ready);
   hold(1);
@@ -425,6 +430,80 @@ TEST_F(HookGame, NegativeTimesCountAsZeroAndNoAccTimeThrowsAtVelMaxOnACircleOfRa
   game->button_up(0, 0, -1);
   ASSERT_NE(h.hook, nullptr);
   EXPECT_NEAR(std::hypot(h.hook->vel_x, h.hook->vel_y), 32.0f, 1e-4f);
+}
+
+TEST_F(HookGame, PresetValuesOutOfBoundsAreRefusedWithALineAndReadAsZero) {
+  velmora_test::log_capture log;
+  start({},
+        "[main]\ncharge_time=500\nacc_time=-5\nintro_time=60001\nhand_radius=10\n"
+        "[hook]\nphase=200\nradius=-1\nrope_x=1e9\nrope_y=-50\n[dot]\nstep=0.5\n",
+        "gravity=0.2\nvel_min=8\nvel_max=1e9\n");
+  run_until(*game, [this] { return game->state == cHookGame::k_aiming; });
+  const cHookHandPreset& hand = game->hand->settings();
+  // Kept: the values inside their bounds.
+  EXPECT_EQ(hand.charge_time, 500);
+  EXPECT_EQ(hand.phase, 200);
+  EXPECT_FLOAT_EQ(hand.hand_radius, 10.0f);
+  EXPECT_FLOAT_EQ(hand.rope_y, -50.0f);
+  struct refused {
+    const char* file;
+    const char* key;
+    float value;
+  };
+  const refused cases[] = {{"launcher.ini", "acc_time", float(hand.acc_time)},
+                           {"launcher.ini", "intro_time", float(hand.intro_time)},
+                           {"launcher.ini", "radius", hand.radius},
+                           {"launcher.ini", "rope_x", hand.rope_x},
+                           {"launcher.ini", "step", float(hand.dot_step)}};
+  for (const refused& c : cases) {
+    EXPECT_EQ(c.value, 0.0f) << c.key;
+    int lines = 0;
+    for (const std::string& line : log.lines()) {
+      lines += line.find(c.file) != std::string::npos && line.find("] " + std::string(c.key) + " =") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << c.key;
+  }
+  // The hook's: a throw of 1e9 units per step is refused, vel_min kept.
+  hold(100);
+  game->button_up(0, 0, -1);
+  ASSERT_NE(game->hand->hook, nullptr);
+  EXPECT_FLOAT_EQ(game->hand->hook->settings().vel_max, 0.0f);
+  EXPECT_FLOAT_EQ(game->hand->hook->settings().vel_min, 8.0f);
+  EXPECT_TRUE(log.contains("bullet.ini: [main] vel_max ="));
+  int refusals = 0;
+  for (const std::string& line : log.lines()) refusals += line.find("is outside") != std::string::npos;
+  EXPECT_EQ(refusals, 6);
+}
+
+TEST_F(HookGame, ARopeToAHookFarOutDrawsOnlyTheDotsOnTheScreen) {
+  // The dot 6 x 6, the hook 16 x 16: the rope's quads are told by their size.
+  const std::string dot = image("dot", 6, 6);
+  start({}, std::string(k_hand_ini) + "image=" + dot + "\n");
+  cHookHand& h = until_ready();
+  hold(100);
+  game->button_up(0, 0, -1);
+  ASSERT_NE(h.hook, nullptr);
+  // The camera stays on the hand; the hook stands a million units up (and,
+  // for the second case, a billion, where a walk along the rope would never
+  // end), straight above the rope's start.
+  for (const float far : {1.0e6f, 1.0e9f}) {
+    h.hook->x = h.hand_point().x;
+    h.hook->y = h.hand_point().y - far;
+    graph.draws.clear();
+    game->draw(&graph);
+    int dots = 0;
+    for (const auto& call : graph.draws) {
+      if (call.rhw.size() != 6 || std::fabs(call.rhw[2].x - call.rhw[0].x - 6.0f) > 0.01f) continue;
+      ++dots;
+      // Every dot drawn meets the 800 x 600 screen.
+      EXPECT_GT(call.rhw[2].y, 0.0f);
+      EXPECT_LT(call.rhw[0].y, 600.0f);
+    }
+    // The rope crosses the screen from its top to the hand: some dozens of
+    // dots 8 apart, never the whole rope.
+    EXPECT_GT(dots, 20) << far;
+    ASSERT_LE(dots, 600 / 8 + 2) << far;
+  }
 }
 
 // [scene]

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <ostream>
 
 #include "arcade/context.h"
@@ -79,9 +78,6 @@ TEST_P(ArcadeMapDamage, RefusesTheWholeMapWithOneLineNamingFileAndOffset) {
   context.world->world_draw(0, 0);
 }
 
-const float k_nan = std::numeric_limits<float>::quiet_NaN();
-const float k_inf = std::numeric_limits<float>::infinity();
-
 INSTANTIATE_TEST_SUITE_P(
     Records, ArcadeMapDamage,
     testing::Values(
@@ -98,8 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         damage_case{"WidthPast65535", [](map_spec& s) { s.width = 65536; }, nullptr},
         damage_case{"HeightNegative", [](map_spec& s) { s.height = -1; }, nullptr},
         damage_case{"ParallaxNegative", [](map_spec& s) { s.layers[0].px = -0.5f; }, nullptr},
-        damage_case{"ParallaxNotANumber", [](map_spec& s) { s.layers[0].py = k_nan; }, nullptr},
-        damage_case{"ParallaxInfinite", [](map_spec& s) { s.layers[0].px = k_inf; }, nullptr},
         damage_case{"ParallaxAboveAThousand", [](map_spec& s) { s.layers[0].px = 1000.5f; }, nullptr}),
     [](const testing::TestParamInfo<damage_case>& info) { return info.param.name; });
 

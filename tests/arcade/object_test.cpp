@@ -1,12 +1,13 @@
-// The arcade object tree: property transfer forms, the fixed fields and
-// corner alphas, bounds and shapes, units' swept view test, prototype copies
-// and the unit factory.
+// The arcade object tree: property transfer forms (a map's non-finite floats
+// refused), the fixed fields and corner alphas, bounds and shapes, units'
+// swept view test, prototype copies and the unit factory.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "arcade/context.h"
 #include "arcade/decor_folder.h"
 #include "arcade/instance.h"
 #include "arcade/property_ids.h"
@@ -14,6 +15,7 @@
 #include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "engine_library/formats/mem_stream.h"
+#include "tests/arcade/map_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -55,6 +57,50 @@ TEST(ArcadeTransfer, PlacementIsAFloatInBinaryAndAnIntegerInText) {
     EXPECT_TRUE(object.transfer(prop::k_angle, false, true, out, k_kind_float));
     EXPECT_EQ(written_text(out), w.text) << w.value;
   }
+}
+
+TEST(ArcadeTransfer, NonFiniteMapFloatsKeepTheirDefaultsWithOneLineEach) {
+  // Each bad value has bits of its own, so its offset is found in the file.
+  auto from_bits = [](uint32_t bits) {
+    float f = 0.0f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  };
+  struct bad_float {
+    uint32_t bits;
+    uint16_t id;
+  };
+  const bad_float bad[] = {{0x7FC00011u, prop::k_x}, {0x7F800000u, prop::k_box_w}, {0xFF800000u, prop::k_box_h},
+                           {0x7FC00022u, prop::k_parallax_y}};
+  arcade_test::map_spec spec;
+  spec.protos = {{200}};
+  spec.instances = {{0, from_bits(bad[0].bits), 6, 0, 0, from_bits(bad[1].bits), from_bits(bad[2].bits)}};
+  spec.layers = {{"player", 0.5f, from_bits(bad[3].bits), {1}}};
+  const std::string bytes = arcade_test::map_bytes(spec);
+  velmora_test::temp_dir dir;
+  const std::string path = dir.write("odd.map", bytes);
+  cContext context;
+  velmora_test::log_capture log;
+  ASSERT_TRUE(context.load_world(path.c_str()));
+
+  const cInstance& object = *context.world->instances[0];
+  EXPECT_EQ(object.x, 0.0f);  // as bound
+  EXPECT_EQ(object.y, 6.0f);
+  EXPECT_EQ(object.box_w, 0.0f);
+  EXPECT_EQ(object.box_h, 0.0f);
+  EXPECT_EQ(context.world->layers[0]->parallax_x, 0.5f);
+  EXPECT_EQ(context.world->layers[0]->parallax_y, 1.0f);  // a layer's default
+  for (const bad_float& b : bad) {
+    const std::string pattern(reinterpret_cast<const char*>(&b.bits), 4);
+    const size_t at = bytes.find(pattern);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.rfind(pattern), at);
+    const std::string line = "odd.map: offset " + std::to_string(at) + ": property " + std::to_string(b.id) + ":";
+    EXPECT_TRUE(log.contains(line)) << line;
+  }
+  int about_the_map = 0;
+  for (const std::string& line : log.lines()) about_the_map += line.find("odd.map") != std::string::npos;
+  EXPECT_EQ(about_the_map, 4);
 }
 
 TEST(ArcadeTransfer, UnknownIdsAreSkippedByKind) {

@@ -4,8 +4,9 @@
 // of winding steps the discrete ballistic form gives (the live game read only
 // to time the press and release); the last fire wins the game, the script
 // closes it, the reward shows, the bags never open it again, and the rest of
-// the level played by clicks wins it. Also the skip button ending the game on
-// its first opening. With VELMORA_E2E_SHOTS naming a folder, frames at the
+// the level played by clicks wins it. Also a game saved open coming back as a
+// new game (its counter at 0), and the skip button ending the game on its
+// first opening. With VELMORA_E2E_SHOTS naming a folder, frames at the
 // start, in the middle and at the end, and of the won level (PPM).
 #include <gtest/gtest.h>
 
@@ -159,6 +160,50 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
 
   // The rest of the level, the reward among its parts: the level is won.
   expect_rest_of_level_won(16, "fire_level_won");
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+TEST_F(fire_game_flow, AGameSavedOpenComesBackAsANewGameWithItsCounterAtZero) {
+  log_capture log;
+  start_game(true);
+  ASSERT_NE(enter_level(16), nullptr);
+  click_at(where("sand_bags"));
+  s_mini_game_fire_vodrin* g = catapult();
+  ASSERT_NE(g, nullptr);
+  // One fire out (1/4), then a second throw on its way to the next fire when
+  // the player saves and leaves.
+  ASSERT_TRUE(until_ready(g));
+  ASSERT_NE(throw_after(g, k_throws[0].k), nullptr);
+  ASSERT_TRUE(step_until([g] { return g->remaining == 3; }, 600));
+  ASSERT_TRUE(until_ready(g));
+  ASSERT_NE(throw_after(g, k_throws[1].k), nullptr);
+  env->step(10);
+  EXPECT_EQ(g->count_text->text, L"1/4");
+  key(k_key_escape);
+  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
+  env->step(40);
+  click("btn_save_exit");
+  ASSERT_TRUE(user()->has_saved_game());
+  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+
+  // The new start continues the level with the catapult open again: a new
+  // game, every fire burning, its counter as a game starts.
+  start_game(true);
+  ASSERT_NE(enter_level(16), nullptr);
+  g = catapult();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->visible, 1);
+  ASSERT_NE(g->count_text, nullptr);
+  EXPECT_EQ(g->total, 4);
+  EXPECT_EQ(g->remaining, 4);
+  EXPECT_EQ(g->count_text->text, L"0/4");
+  ASSERT_TRUE(until_ready(g));
+  EXPECT_EQ(g->count_text->text, L"0/4");
+  // And it counts from there: the first fire makes it 1/4.
+  ASSERT_NE(throw_after(g, k_throws[0].k), nullptr);
+  ASSERT_TRUE(step_until([g] { return g->launcher->shot == nullptr; }, 600));
+  env->step(2);
+  EXPECT_EQ(g->count_text->text, L"1/4");
   EXPECT_TRUE(no_error_lines(log));
 }
 
