@@ -247,11 +247,16 @@ TEST_F(Gallery, ALaunchWithoutItsAnimationFailsSoTheLauncherGoesOn) {
   gallery->cnt_simult(1);
   gallery->init_object("bird0", "not_loaded", 2, 0.5f, 0);
   gallery->init_object("stand", "fly", 0, 0.5f, 3);  // tracks 0: flies track 0
+  s_obj_find* unloaded = record(bird0);
+  ASSERT_NE(unloaded, nullptr);
   bool stand_flew = false;
   for (int i = 0; i < 6000; ++i) {
+    // Asked directly and through the launcher: the launch fails, and only a
+    // flight that really plays is counted in flight.
+    ASSERT_FALSE(gallery->launch(unloaded)) << "step " << i;
     steps(1);
     ASSERT_FALSE(playing(bird0));
-    ASSERT_LE(gallery->shown, 1);
+    ASSERT_EQ(gallery->shown, playing(stand) ? 1 : 0) << "step " << i;
     if (playing(stand)) {
       stand_flew = true;
       EXPECT_EQ(stand->current_track, 0);
