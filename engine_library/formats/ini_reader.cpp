@@ -110,8 +110,8 @@ bool ini_read_float(const char* file, const char* section, const char* key, floa
   // games as values that never compare or count: refused like a missing key.
   const double number = text_to_double(value);
   if (!std::isfinite(number)) {
-    platform::log_line("INI", "%s: [%s] %s=%s is not a finite number; the default is kept", file, section ? section : "",
-                       key ? key : "", value.c_str());
+    platform::log_line("INI", "%s: [%s] %s=%s is not a finite number; the default is kept", file,
+                       section ? section : "", key ? key : "", value.c_str());
     return true;
   }
   *out = double_to_float_saturated(number);
