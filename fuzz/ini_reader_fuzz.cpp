@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,8 @@ const int k_sizes[] = {0, 1, 10, 64};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Refused floats are logged (that code runs) but not printed.
+  velmora_fuzz::silence_logs();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool on_disk = size > 0 && write_scratch(data, size);
   ini_clear_cache();
@@ -80,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int number = 7;
       check(ini_read_int(scratch_path().c_str(), section, key, &number) == (ten_code != 0));
       if (ten_code != 0) check(number == 7);
+      // A float is a finite number or refused, and a refused one is untouched.
+      float real = 7.0f;
+      const bool real_failed = ini_read_float(scratch_path().c_str(), section, key, &real);
+      check(real_failed ? real == 7.0f : std::isfinite(real));
+      if (ten_code != 0) check(real_failed);
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 // (mostly "let the file decide", sometimes a code page that goes through iconv),
 // the rest is the file. Every node is walked and every attribute read, so each
 // view is touched, and the links must form one tree without cycles.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sink = sink + touch(a.name) + touch(a.value);
       check(node->attribute(a.name).data() == a.value.data());
       int i_value = 0;
-      float f_value = 0;
+      float f_value = 7.0f;
       check(node->attribute_int(a.name, &i_value));
-      check(node->attribute_float(a.name, &f_value));
+      // A float is a finite number, or refused (NaN, infinite) and untouched.
+      check(node->attribute_float(a.name, &f_value) ? std::isfinite(f_value) : f_value == 7.0f);
     }
     if (const s_xml_node* parent = doc.parent(node)) check(parent < node);
     if (const s_xml_node* child = doc.first_child(node)) check(doc.parent(child) == node && child > node);

@@ -19,6 +19,7 @@
 #include "engine_library/render/texture.h"
 #include "engine_library/sound.h"
 #include "game_shell/scenes/game_events.h"
+#include "mini_games/board_sides.h"
 #include "platform/log.h"
 
 namespace tile_board {
@@ -32,8 +33,6 @@ constexpr float k_turn_speed = 0.1f;
 constexpr float k_gravity = 0.1f;
 // Fade-in per step: 0, 15, ..., 255 in 17 steps.
 constexpr int k_alpha_step = 15;
-
-int clamp_side(int value) { return std::clamp(value, 1, k_max_side); }
 
 }  // namespace
 
@@ -105,16 +104,7 @@ void s_board::on_activated(int) {}
 
 void s_board::load(const s_xml_node& attributes) {
   s_game_basis::load(attributes);
-  int c = cols;
-  int r = rows;
-  attributes.attribute_int("col", &c);
-  attributes.attribute_int("row", &r);
-  cols = clamp_side(c);
-  rows = clamp_side(r);
-  if (cols != c || rows != r) {
-    platform::log_line("GAME", "%s.xml: %s board %dx%d is outside 1..%d a side; %dx%d is used", name.c_str(),
-                       game_title(), c, r, k_max_side, cols, rows);
-  }
+  read_board_sides(attributes, name, &cols, &rows);
   attributes.attribute_float("v_g", &v_g);
   attributes.attribute_float("h_g", &h_g);
   attributes.attribute_float("x_off", &x_off);

@@ -16,8 +16,6 @@
 
 namespace tile_board {
 
-// "col" and "row" are kept to 1..k_max_side.
-inline constexpr int k_max_side = 32;
 // Door sides, also the order of the four door bytes.
 enum : int { side_left = 0, side_up = 1, side_right = 2, side_down = 3 };
 // Cell states.

@@ -3,8 +3,11 @@
 // (a 0 byte is an ordinary character, not an end).
 #include "engine_library/formats/ini_reader.h"
 
+#include <cmath>
+
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/number_text.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -103,7 +106,15 @@ bool ini_read_float(const char* file, const char* section, const char* key, floa
   if (!out) return true;
   std::string value;
   if (ini_read_string(file, section, key, &value, 10) != ini_found) return true;
-  *out = text_to_float(value);
+  // NaN and infinities (also "1e999", which overflows) would reach presets and
+  // games as values that never compare or count: refused like a missing key.
+  const double number = text_to_double(value);
+  if (!std::isfinite(number)) {
+    platform::log_line("INI", "%s: [%s] %s=%s is not a finite number; the default is kept", file,
+                       section ? section : "", key ? key : "", value.c_str());
+    return true;
+  }
+  *out = double_to_float_saturated(number);
   return false;
 }
 

@@ -40,7 +40,8 @@ int ini_read_string(const char* file, const char* section, const char* key, char
 // Inverted on purpose, and callers depend on it: these return TRUE ON FAILURE
 // (out untouched) and false on success. The value is read with size 10, so a
 // value of more than 10 characters fails; the conversion is atoi / atof's,
-// locale-free and saturating.
+// locale-free and saturating. A float that reads as NaN or infinite fails
+// too, with one log line naming the file and key.
 bool ini_read_int(const char* file, const char* section, const char* key, int* out);
 bool ini_read_float(const char* file, const char* section, const char* key, float* out);
 

@@ -5,6 +5,7 @@
 #include "engine_library/formats/xml_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,16 @@ std::string_view declared_encoding(std::string_view raw) {
   return raw.substr(start, quote - start);
 }
 
+// A name or value for a log line: at most 64 bytes, each line break or tab
+// shown as a blank.
+std::string shown(std::string_view text) {
+  std::string out(text.substr(0, 64));
+  for (char& c : out) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return out;
+}
+
 }  // namespace
 
 // [SECTION] s_xml_node
@@ -60,7 +71,14 @@ bool s_xml_node::has_attribute(std::string_view name) const { return find(name) 
 bool s_xml_node::attribute_float(std::string_view name, float* out) const {
   const s_xml_attribute* a = find(name);
   if (!a) return false;
-  if (out) *out = text_to_float(a->value);
+  const double value = text_to_double(a->value);
+  if (!std::isfinite(value)) {
+    platform::log_line("XML", "%s: <%s> %s=\"%s\" is not a finite number; the default is kept",
+                       m_file ? m_file : "(no file)", shown(m_name).c_str(), shown(name).c_str(),
+                       shown(a->value).c_str());
+    return false;
+  }
+  if (out) *out = double_to_float_saturated(value);
   return true;
 }
 
@@ -332,16 +350,6 @@ class s_xml_document::parser {
 
   // A malformed construct the scan reads on past: one line each, with a cap
   // so that a broken file cannot flood the log.
-  // A name or value for a log line: at most 64 bytes, each line break or
-  // tab shown as a blank.
-  static std::string shown(std::string_view text) {
-    std::string out(text.substr(0, 64));
-    for (char& c : out) {
-      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    }
-    return out;
-  }
-
   __attribute__((format(printf, 3, 4))) void warn(const char* at, const char* format, ...) {
     if (m_warnings > k_max_warnings) return;
     if (++m_warnings > k_max_warnings) {
@@ -377,6 +385,7 @@ class s_xml_document::parser {
 // [SECTION] s_xml_document
 void s_xml_document::clear() {
   m_text.reset();
+  m_file.reset();
   m_nodes.clear();
   m_attributes.clear();
   m_code_page = platform::cp_utf8;
@@ -434,6 +443,8 @@ bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char
     m_text->resize(static_cast<size_t>(static_cast<const char*>(zero) - m_text->data()));
   }
   parser(*this, name).run();
+  m_file = std::make_unique<std::string>(name);
+  for (s_xml_node& node : m_nodes) node.m_file = m_file->c_str();
   return true;
 }
 

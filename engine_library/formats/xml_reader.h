@@ -29,7 +29,9 @@ class s_xml_node {
   std::string_view attribute(std::string_view name) const;
   bool has_attribute(std::string_view name) const;
   // atof / atoi rules (leading number, 0 when none, saturated); false and out
-  // untouched when the attribute is absent.
+  // untouched when the attribute is absent. A float that reads as NaN or
+  // infinite (also by overflow, "1e999") is no value a game can use: it is
+  // refused like an absent one, with one log line naming the file.
   bool attribute_float(std::string_view name, float* out) const;
   bool attribute_int(std::string_view name, int* out) const;
   // Each name once, kept as a flat list searched in order (elements hold a few
@@ -52,6 +54,9 @@ class s_xml_node {
   uint32_t m_first_child = k_none;
   uint32_t m_next_sibling = k_none;
   uint32_t m_previous_sibling = k_none;
+  // The name the document was loaded under, for content errors; owned by the
+  // document (heap-held, so moving it keeps this valid).
+  const char* m_file = nullptr;
 };
 
 class s_xml_document {
@@ -98,6 +103,7 @@ class s_xml_document {
 
   // Heap-held so that moving the document never moves the text the views see.
   std::unique_ptr<std::string> m_text;
+  std::unique_ptr<std::string> m_file;
   std::vector<s_xml_node> m_nodes;
   std::vector<s_xml_attribute> m_attributes;
   unsigned m_code_page = 65001;

@@ -20,6 +20,8 @@ PyObject* init_object(PyObject* args) {
   float speed = 0.0f;
   int kind = 0;
   if (!PyArg_ParseTuple(args, "ssifi:init_object", &sprite_name, &anim_name, &tracks, &speed, &kind)) return nullptr;
+  // The speed is the flight's duration: NaN or an infinity would never end it.
+  if (!script_host::require_finite(speed, "init_object", "speed")) return nullptr;
   if (g_current_game != nullptr) g_current_game->init_object(sprite_name, anim_name, tracks, speed, kind);
   Py_RETURN_NONE;
 }

@@ -88,21 +88,6 @@ s_figure::~s_figure() {
   if (game != nullptr) game->forget(this);
 }
 
-namespace {
-
-// A number the game can move and turn a piece by; anything else keeps 0.
-void read_sane(const s_xml_node& attributes, const char* key, float* out, const std::string& owner) {
-  float v = 0.0f;
-  if (!attributes.attribute_float(key, &v)) return;
-  if (is_sane_coordinate(v)) {
-    *out = v;
-  } else {
-    platform::log_line("GAME", "inlay piece %s: %s is out of range; 0 is used", owner.c_str(), key);
-  }
-}
-
-}  // namespace
-
 void s_figure::load(const s_xml_node& attributes) {
   t_s_sprite::load(attributes);
   if (attributes.has_attribute("center")) {
@@ -116,9 +101,10 @@ void s_figure::load(const s_xml_node& attributes) {
                          name.c_str(), static_cast<int>(text.size()), text.data());
     }
   }
-  read_sane(attributes, "bound", &bound, name);
-  read_sane(attributes, "probS", &prob_s, name);
-  read_sane(attributes, "probE", &prob_e, name);
+  // Numbers the game can move and turn a piece by.
+  read_sane_coordinate(attributes, "bound", &bound, "inlay piece " + name);
+  read_sane_coordinate(attributes, "probS", &prob_s, "inlay piece " + name);
+  read_sane_coordinate(attributes, "probE", &prob_e, "inlay piece " + name);
   weight = prob_s;
   char key[32];
   for (int n = 1;; ++n) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
 namespace mini_game_4 {
@@ -81,6 +82,25 @@ bool is_sane_record(const s_cell_record& record) {
     if (!is_sane_coordinate(corner[0]) || !is_sane_coordinate(corner[1])) return false;
   }
   return true;
+}
+
+bool has_coverable_triangle(const s_cell_record& record) {
+  // Twice the signed area, by the inside rule's own cross product (edge p0p1,
+  // point p2; y down): positive for a triangle wound as the rule expects.
+  const auto& p = record.triangle.p;
+  const float area2 = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+  return area2 > 0.0f;
+}
+
+void read_sane_coordinate(const s_xml_node& attributes, const char* key, float* field, const std::string& owner) {
+  float v = 0.0f;
+  if (!attributes.attribute_float(key, &v)) return;
+  if (is_sane_coordinate(v)) {
+    *field = v;
+    return;
+  }
+  platform::log_line("GAME", "%s: %s %g is beyond %g; %g is kept", owner.c_str(), key, static_cast<double>(v),
+                     static_cast<double>(k_level_coordinate_limit), static_cast<double>(*field));
 }
 
 }  // namespace mini_game_4

@@ -3,13 +3,18 @@
 // records of 64 bytes (image top-left x, y as float32 at 0 and 4, flipped
 // int32 at 8, grid key int32 at 28, the triangle's three float32 points at
 // 40). Reading checks every byte before use (the writer is tools/lib/inlay_level_writer.h).
+// Also the one range rule for the inlay's coordinates, read from here or from
+// the scene file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mini_games/mini_game_4/triangle.h"
+
+class s_xml_node;
 
 namespace mini_game_4 {
 
@@ -45,5 +50,12 @@ bool read_level_file(const uint8_t* bytes, size_t size, const char* name, s_leve
 bool is_sane_coordinate(float v);
 // The record's position and triangle are all sane coordinates.
 bool is_sane_record(const s_cell_record& record);
+// The triangle is wound as the inside rule expects and has an area: a cell
+// wound the other way, or flat, contains no point a piece could cover it at.
+bool has_coverable_triangle(const s_cell_record& record);
+
+// key := its number when it is a sane coordinate; otherwise the field keeps
+// its value and one line names the owner (as "inlay loc_7_2") and the key.
+void read_sane_coordinate(const s_xml_node& attributes, const char* key, float* field, const std::string& owner);
 
 }  // namespace mini_game_4

@@ -66,16 +66,6 @@ constexpr s_effect_row k_effects[] = {
     {occasion_tutorial, "inlay_fire2", 2000, 20.0f, false, 0.0f, 0.0f, 1.0f, -0.5f, 0.5f, 0.0f, true, 200, 100},
 };
 
-void read_sane(const s_xml_node& attributes, const char* key, float* out, const std::string& owner) {
-  float v = 0.0f;
-  if (!attributes.attribute_float(key, &v)) return;
-  if (is_sane_coordinate(v)) {
-    *out = v;
-  } else {
-    platform::log_line("GAME", "inlay %s: %s is out of range; 0 is used", owner.c_str(), key);
-  }
-}
-
 // The cell lookup at the record's centroid would try its key.
 bool is_reachable(const s_cell_record& r) {
   float c[2];
@@ -147,22 +137,25 @@ void s_mini_game_4::load(const s_xml_node& attributes) {
                          name.c_str(), static_cast<int>(text.size()), text.data());
     }
   }
-  read_sane(attributes, "offsetX", &offset_x, name);
-  read_sane(attributes, "offsetY", &offset_y, name);
+  read_sane_coordinate(attributes, "offsetX", &offset_x, "inlay " + name);
+  read_sane_coordinate(attributes, "offsetY", &offset_y, "inlay " + name);
   // Positions move by the offsets; a record that is not a sane place then
   // is dropped before anything converts it to an integer. So is one whose key
-  // the lookup never tries at its own centroid: no piece could ever cover it,
-  // and the board could never be cleared.
+  // the lookup never tries at its own centroid, or whose triangle is wound
+  // the other way or flat: no piece could ever cover it, and the board could
+  // never be cleared.
   std::vector<s_cell_record>& records = level.records;
   for (s_cell_record& r : records) {
     r.x += offset_x;
     r.y += offset_y;
   }
   const size_t before = records.size();
-  std::erase_if(records, [](const s_cell_record& r) { return !is_sane_record(r) || !is_reachable(r); });
+  std::erase_if(records, [](const s_cell_record& r) {
+    return !is_sane_record(r) || !is_reachable(r) || !has_coverable_triangle(r);
+  });
   if (records.size() != before) {
-    platform::log_line("GAME", "inlay %s: %zu cell records out of range or off their key are left out", name.c_str(),
-                       before - records.size());
+    platform::log_line("GAME", "inlay %s: %zu cell records out of range, off their key or not coverable are left out",
+                       name.c_str(), before - records.size());
   }
   remaining = total = static_cast<int>(records.size());
 }

@@ -14,6 +14,7 @@
 #include "engine_library/render/texture_cache.h"
 #include "engine_library/sound.h"
 #include "game_shell/scenes/type_factory.h"
+#include "mini_games/board_sides.h"
 #include "mini_games/mini_game_7/card_type.h"
 #include "platform/log.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr const char* k_sound_change = "data\\sound\\k_change.ogg";
 constexpr const char* k_sound_right = "data\\sound\\k_right.ogg";
-
-// A board larger than this is a content error (it would deal a million cards).
-constexpr int k_max_cells = 32;
 
 // Turning runs at 0.1 per step (ten steps a half turn); a shown pair waits
 // 0.01 per step (one second).
@@ -64,18 +62,9 @@ void s_mini_game::load(const s_xml_node& attributes) {
   }
   attributes.attribute_float("v_g", &v_g);
   attributes.attribute_float("h_g", &h_g);
-  attributes.attribute_int("col", &col);
-  attributes.attribute_int("row", &row);
+  read_board_sides(attributes, name, &col, &row);
   attributes.attribute_float("x_off", &x_off);
   attributes.attribute_float("y_off", &y_off);
-  const int wanted_col = col;
-  const int wanted_row = row;
-  col = std::clamp(col, 1, k_max_cells);
-  row = std::clamp(row, 1, k_max_cells);
-  if (col != wanted_col || row != wanted_row) {
-    platform::log_line("GAME", "%s.xml: cards_game: col %d and row %d must lie in 1..%d; the board is %d x %d",
-                       name.c_str(), wanted_col, wanted_row, k_max_cells, col, row);
-  }
 }
 
 void s_mini_game::on_built() {

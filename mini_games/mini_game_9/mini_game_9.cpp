@@ -27,6 +27,7 @@
 #include "engine_library/widgets/progress.h"
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/level_screen.h"
+#include "mini_games/board_sides.h"
 #include "mini_games/mini_game_9/ceil_type.h"
 #include "mini_games/mini_game_9/my_button.h"
 #include "platform/log.h"
@@ -41,8 +42,6 @@ constexpr const char* k_sound_click = "data\\sound\\t_chelk.ogg";
 constexpr const char* k_sound_swap = "data\\sound\\t_swap.ogg";
 constexpr const char* k_sound_water = "data\\sound\\t_water.ogg";
 
-// A grid of more than 32 x 32 pieces is not a board but a content fault.
-constexpr int k_max_side = 32;
 // Pieces slide 6 logical pixels per 10 ms step; below 12 (squared) they land.
 constexpr float k_move_speed = 6.0f;
 constexpr float k_land_distance_squared = 12.0f;
@@ -51,16 +50,6 @@ constexpr float k_water_step_fast = 1.5f;
 constexpr float k_water_step_normal = 0.01f;
 constexpr float k_pause_after_failure = 4.0f;  // seconds
 constexpr float k_shrink_grow = 0.5f;          // seconds each
-
-int clamped_side(int value, const char* key, const std::string& game, bool& reported) {
-  if (value >= 1 && value <= k_max_side) return value;
-  if (!reported) {
-    platform::log_line("GAME", "pipe game %s: \"%s\" %d is outside 1..%d; clamped", game.c_str(), key, value,
-                       k_max_side);
-    reported = true;
-  }
-  return std::clamp(value, 1, k_max_side);
-}
 
 // "%i,%i" into a pair; false when the key is missing or has fewer than two
 // fields (the pair then stays as it was).
@@ -111,13 +100,9 @@ void s_mini_game::load(const s_xml_node& attributes) {
   s_game_basis::load(attributes);
   attributes.attribute_float("v_g", &v_g);
   attributes.attribute_float("h_g", &h_g);
-  attributes.attribute_int("col", &col);
-  attributes.attribute_int("row", &row);
+  read_board_sides(attributes, name, &col, &row);
   attributes.attribute_float("x_off", &x_off);
   attributes.attribute_float("y_off", &y_off);
-  bool reported = false;
-  col = clamped_side(col, "col", name, reported);
-  row = clamped_side(row, "row", name, reported);
   has_b = read_pair(attributes, "b", start_cell);
   has_e = read_pair(attributes, "e", exit_cell);
 }
@@ -301,7 +286,9 @@ void s_mini_game::branch(s_cell& c, int side, s_cell* n, int n_side, int directi
     fill(*n, direction);
     return;
   }
-  on_child_event(game_event_item_2, nullptr);
+  // After the win the water still runs out into the side branches; their dead
+  // ends are no failed attempt, and the level hears of none.
+  if (won == 0) on_child_event(game_event_item_2, nullptr);
 }
 
 void s_mini_game::step_cell(s_cell& c) {
@@ -367,6 +354,8 @@ void s_mini_game::step_cell(s_cell& c) {
 // [SECTION] attempts
 
 void s_mini_game::fail_attempt() {
+  // A won board stays as it is: no pause, reset or reshuffle starts over it.
+  if (won != 0) return;
   // A second report in the same run (another branch of the same water)
   // changes nothing more: the pause has begun.
   if (reset.duration != 0.0f && reset.remaining != 0.0f && reset_phase == reset_waiting) return;
@@ -485,6 +474,8 @@ int s_mini_game::on_mouse_down(float point[2], int button) {
   start_button->on_mouse_down(point, button);
   if (start_button->local_quad.contains(point[0], point[1])) water_timer.step_size = k_water_step_fast;
   if (button != e_gui::mouse_left) return 1;
+  // Nothing changes a won board, the player's swaps included.
+  if (won != 0) return 1;
   // The third click of a swap waits until the two pieces have landed.
   if (selection_a >= 0 && selection_b >= 0) return 1;
   const int i = cell_at(point);

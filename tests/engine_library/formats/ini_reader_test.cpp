@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine_library/formats/ini_reader.h"
+#include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -169,6 +170,24 @@ TEST_F(IniReader, IntAndFloatReturnTrueOnFailureAndKeepTheirOutput) {
   int i = 555;
   EXPECT_TRUE(ini_read_int((m_dir.path() / "none.ini").c_str(), "s", "n", &i));
   EXPECT_EQ(i, 555);
+}
+
+// A float value that is not a number, or is infinite, fails like a missing
+// key, with one line naming the file, section and key.
+TEST_F(IniReader, FloatsThatAreNotFiniteFailWithOneLine) {
+  for (const char* text : velmora_test::k_hostile_numbers) {
+    SCOPED_TRACE(text);
+    ini_clear_cache();
+    const std::string path = write("hook.ini", std::string("[hand]\r\nspeed=") + text + "\r\nmass=2\r\n");
+    velmora_test::log_capture log;
+    float value = 5.5f;
+    EXPECT_TRUE(ini_read_float(path.c_str(), "hand", "speed", &value));
+    EXPECT_EQ(value, 5.5f);
+    EXPECT_FALSE(ini_read_float(path.c_str(), "hand", "mass", &value));
+    EXPECT_EQ(value, 2.0f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path + ": [hand] speed="), std::string::npos) << log.lines()[0];
+  }
 }
 
 }  // namespace

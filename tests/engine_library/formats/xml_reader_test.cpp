@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -391,6 +392,29 @@ TEST(XmlReader, NumericAttributesFollowAtoiAndAtofAndSaturate) {
   EXPECT_EQ(a->attribute("absent"), "");
   EXPECT_FALSE(a->has_attribute("absent"));
   EXPECT_TRUE(a->has_attribute("junk"));
+}
+
+// A float that is not a number, or is infinite, is refused like an absent
+// attribute, with one line naming the file, element and attribute; the
+// document may have moved since it was loaded.
+TEST(XmlReader, FloatsThatAreNotFiniteKeepTheDefaultWithOneLine) {
+  for (const char* text : velmora_test::k_hostile_numbers) {
+    SCOPED_TRACE(text);
+    const std::string xml = std::string("<hook ang_min=\"") + text + "\" ang_max=\"0.5\"/>";
+    s_xml_document loaded;
+    ASSERT_TRUE(loaded.load_from_memory(xml.data(), xml.size(), "", "data\\menu\\hook.xml"));
+    s_xml_document doc(std::move(loaded));
+    velmora_test::log_capture log;
+    float value = 77.0f;
+    EXPECT_FALSE(doc.root()->attribute_float("ang_min", &value));
+    EXPECT_EQ(value, 77.0f);
+    EXPECT_TRUE(doc.root()->attribute_float("ang_max", &value));
+    EXPECT_EQ(value, 0.5f);
+    int whole = 77;
+    EXPECT_TRUE(doc.root()->attribute_int("ang_min", &whole)) << "the int reader is not concerned";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("data\\menu\\hook.xml: <hook> ang_min=\""), std::string::npos) << log.lines()[0];
+  }
 }
 
 }  // namespace

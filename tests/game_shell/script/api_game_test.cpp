@@ -11,6 +11,7 @@
 #include "game_shell/script/handle_registry.h"
 #include "testkit/ogg_tone.h"
 #include "tests/game_shell/level_fixture.h"
+#include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -348,7 +349,7 @@ TEST(api_game, sounds_load_play_fade_and_set_their_volume) {
       "import api_game\n"
       "api_game.load_stream('data\\\\sound\\\\theme.ogg', 1)\n"
       "api_game.load_stream('data\\\\sound\\\\knock.ogg', 0)\n"
-      "api_game.set_local_vol('data\\\\sound\\\\knock.ogg', 3.0)\n"
+      "api_game.set_local_vol('data\\\\sound\\\\knock.ogg', 0.5)\n"
       "api_game.set_local_vol('data\\\\sound\\\\theme.ogg', 0.25)\n"
       "api_game.fade_music('data\\\\sound\\\\knock.ogg', 0, 2.0)\n"
       "api_game.play_sound('data\\\\sound\\\\unknown.ogg', 0)\n"));
@@ -357,11 +358,27 @@ TEST(api_game, sounds_load_play_fade_and_set_their_volume) {
   ASSERT_TRUE(theme && knock);
   EXPECT_EQ(theme->music, 1);
   EXPECT_EQ(knock->music, 0);
-  EXPECT_FLOAT_EQ(knock->volume, 1.0f);
+  EXPECT_FLOAT_EQ(knock->volume, 0.5f);
   EXPECT_FLOAT_EQ(theme->volume, 0.25f);
   EXPECT_EQ(knock->fade.load(), 0) << "effects never fade";
   ASSERT_TRUE(run("import api_game\napi_game.fade_music('data\\\\sound\\\\theme.ogg', 0, 2.0)\n"));
   EXPECT_EQ(theme->fade.load(), 1);
+  // A volume that is not a number, is infinite or lies outside 0..1 raises
+  // ValueError and leaves the sound as it was; both ends of the range are taken.
+  ASSERT_TRUE(run(
+      "import api_game\n"
+      "for volume in " + velmora_test::hostile_numbers_python() + " + [1e9, -5.0, 1.001, -0.001]:\n"
+      "    try:\n"
+      "        api_game.set_local_vol('data\\\\sound\\\\knock.ogg', volume)\n"
+      "    except ValueError as error:\n"
+      "        assert str(error).startswith('set_local_vol: volume'), str(error)\n"
+      "    else:\n"
+      "        raise AssertionError(repr(volume))\n"));
+  EXPECT_FLOAT_EQ(knock->volume, 0.5f);
+  ASSERT_TRUE(run("import api_game\napi_game.set_local_vol('data\\\\sound\\\\knock.ogg', 0.0)\n"));
+  EXPECT_FLOAT_EQ(knock->volume, 0.0f);
+  ASSERT_TRUE(run("import api_game\napi_game.set_local_vol('data\\\\sound\\\\knock.ogg', 1.0)\n"));
+  EXPECT_FLOAT_EQ(knock->volume, 1.0f);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "mini_games/mini_game_2/obj_find.h"
 #include "platform/system.h"
 #include "testkit/recording_graph.h"
+#include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/python_env.h"
 #include "tests/support/temp_dir.h"
@@ -246,11 +247,16 @@ TEST_F(Gallery, ALaunchWithoutItsAnimationFailsSoTheLauncherGoesOn) {
   gallery->cnt_simult(1);
   gallery->init_object("bird0", "not_loaded", 2, 0.5f, 0);
   gallery->init_object("stand", "fly", 0, 0.5f, 3);  // tracks 0: flies track 0
+  s_obj_find* unloaded = record(bird0);
+  ASSERT_NE(unloaded, nullptr);
   bool stand_flew = false;
   for (int i = 0; i < 6000; ++i) {
+    // Asked directly and through the launcher: the launch fails, and only a
+    // flight that really plays is counted in flight.
+    ASSERT_FALSE(gallery->launch(unloaded)) << "step " << i;
     steps(1);
     ASSERT_FALSE(playing(bird0));
-    ASSERT_LE(gallery->shown, 1);
+    ASSERT_EQ(gallery->shown, playing(stand) ? 1 : 0) << "step " << i;
     if (playing(stand)) {
       stand_flew = true;
       EXPECT_EQ(stand->current_track, 0);
@@ -486,11 +492,11 @@ TEST_F(Game2, FunctionsKeepTheirDocumentationAndRejectWrongTuples) {
       "  ('init_object', (None, 'fly', 1, 0.5, 0)), ('init_object', ('bird0', 'fly', 1, 'x', 0)),\n"
       "  ('cnt_collect', ()), ('cnt_collect', ('3',)), ('cnt_collect', (1, 2)), ('cnt_collect', (2**40,)),\n"
       "  ('cnt_simult', (1.5,)), ('cnt_simult', ()),\n"
-      "]\n"
+      "] + [('init_object', ('bird0', 'fly', 1, v, 0)) for v in " + velmora_test::hostile_numbers_python() + "]\n"
       "for name, args in bad:\n"
       "    try:\n"
       "        getattr(game_2, name)(*args)\n"
-      "    except (TypeError, OverflowError):\n"
+      "    except (TypeError, OverflowError, ValueError):\n"
       "        pass\n"
       "    else:\n"
       "        raise AssertionError(name + repr(args))\n"

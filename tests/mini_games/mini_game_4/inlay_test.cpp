@@ -276,14 +276,29 @@ TEST_F(Inlay, RecordsOutOfRangeAreDroppedAndOffsetsMoveTheRest) {
   const int32_t far_key = 400;  // the lookup never tries it at this triangle
   std::memcpy(&off_key[28], &far_key, 4);
   bytes += off_key;
-  const int32_t five = 5;
-  std::memcpy(&bytes[12], &five, 4);
+  // Two copies of the second record that no piece can cover, with its key
+  // and centroid: wound the other way (its first two corners swapped) and
+  // flat (every corner on the centroid).
+  const std::string second = bytes.substr(120 + 64, 64);
+  std::string reversed = second;
+  std::memcpy(&reversed[40], &second[48], 8);
+  std::memcpy(&reversed[48], &second[40], 8);
+  s_triangle t;
+  std::memcpy(&t.p, &second[40], sizeof t.p);
+  float middle[2];
+  centroid(t, middle);
+  std::string flat = second;
+  for (int c = 0; c < 3; ++c) std::memcpy(&flat[40 + 8 * c], middle, 8);
+  bytes += reversed + flat;
+  const int32_t seven = 7;
+  std::memcpy(&bytes[12], &seven, 4);
   const std::string path = dir.write("bad.lev", bytes);
   velmora_test::log_capture log;
   s_mini_game_4* g = build_xml("<inlay_game name_lev=\"" + path + "\" offsetX=\"100\" offsetY=\"nan\">inlay" + board() +
                                "</inlay_game>");
   ASSERT_NE(g, nullptr);
   EXPECT_FLOAT_EQ(g->offset_y, 0.0f) << "an offset that is no number is refused";
+  EXPECT_TRUE(log.contains("5 cell records out of range, off their key or not coverable are left out"));
   EXPECT_EQ(g->total, 2);
   EXPECT_EQ(g->remaining, 2);
   ASSERT_EQ(g->board->cells.size(), 2u);

@@ -360,6 +360,24 @@ TEST_F(Hook, BringingEveryObjectInWins) {
   EXPECT_EQ(g->brought, 3);
 }
 
+// A lower limit that is not a number is refused when read: the hook keeps its
+// default, shoots straight down, brings the object in and the game is won
+// (a NaN angle sent it flying for ever).
+TEST_F(Hook, ANotANumberLimitKeepsItsDefaultAndTheGameStillEnds) {
+  const std::string hook = "<mech_obj img=\"" + hook_image + "\" cols=\"4\" rect=\"" + rect_text(390, 70, 410, 110) +
+                           "\" ang_min=\"nan\" ang_max=\"0\" img_nit=\"" + rope + "\">hook</mech_obj>";
+  s_mini_game* g = build("v_l=\"5\" v_l_c=\"5\"", hook + object_xml("a", 300, opaque) + count_xml());
+  ASSERT_NE(g, nullptr);
+  s_catch_mech_object* h = g->hook;
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->ang_min, 0.0f);
+  click(g);
+  ASSERT_TRUE(step_until(h, [&] { return h->carried != nullptr; }, 200));
+  ASSERT_TRUE(step_until(h, [&] { return h->state == mini_game_6::hook_swinging; }, 400));
+  EXPECT_EQ(g->won, 1);
+  EXPECT_EQ(sink->count(game_event_won), 1);
+}
+
 // A scene without a hook ignores clicks; a hook without "img_nit" has no rope
 // but still works.
 TEST_F(Hook, MissingHookOrRope) {

@@ -209,6 +209,38 @@ TEST_F(PipeGame, OneClickOnTheStartButtonWinsAStraightColumnInAboutTwoSeconds) {
   EXPECT_EQ(game->reset_phase, mini_game_9::reset_waiting);
 }
 
+// A branch still running when the exit wins reaches its dead end afterwards:
+// that fails nothing, no pause, reset or reshuffle starts over the won board,
+// and the player's clicks swap nothing either.
+TEST_F(PipeGame, AWonBoardStaysAsItIsWhenABranchRunsIntoAClosedNeighbourAfterwards) {
+  ASSERT_NE(build(board_xml(grid_keys(4, 2, "0,0", "0,1"))), nullptr);
+  // The source turns right half-way across; three cells on, the last piece's
+  // bottom door faces a closed piece, about 50 steps after the win.
+  constexpr doors k_source{0, 1, 1, 1};
+  constexpr doors k_right_and_down{1, 0, 1, 1};
+  lay({k_source, k_horizontal, k_horizontal, k_right_and_down, k_vertical, k_closed, k_closed, k_closed});
+  const auto board = [this] {
+    std::vector<int> out;
+    for (const s_cell& c : game->cells) {
+      out.insert(out.end(), {c.col, c.row, c.state, c.doors[0], c.doors[1], c.doors[2], c.doors[3]});
+    }
+    return out;
+  };
+  start_water();
+  ASSERT_GT(steps_until([&] { return game->won != 0; }, 400), 0);
+  EXPECT_EQ(game->cells[3].entered, 0) << "the branch has not reached its dead end yet";
+  const std::vector<int> won_board = board();
+  steps(1000);
+  EXPECT_NE(game->cells[3].entered, 0) << "the water ran on into the dead end";
+  click_cell(1, 1);
+  click_cell(2, 1);
+  steps(100);
+  EXPECT_EQ(failures(), 0);
+  EXPECT_FALSE(game->reset.is_running());
+  EXPECT_EQ(board(), won_board);
+  EXPECT_EQ(scene->count(game_event_won), 1);
+}
+
 TEST_F(PipeGame, WhereTheWaterLeavesDecidesTheAttempt) {
   struct exit_case {
     const char* what;
@@ -524,7 +556,10 @@ TEST_F(PipeGame, ColumnsAndRowsAreClampedWithOneError) {
     EXPECT_EQ(game->col, c.col);
     EXPECT_EQ(game->row, c.row);
     EXPECT_EQ(game->cells.size(), static_cast<size_t>(c.col * c.row));
-    EXPECT_EQ(log.lines().size(), c.errors);
+    ASSERT_EQ(log.lines().size(), c.errors);
+    if (c.errors != 0) {
+      EXPECT_NE(log.lines()[0].find("pipes.xml: the board's col"), std::string::npos) << log.lines()[0];
+    }
     EXPECT_EQ(game->cell(c.col, 0), nullptr);
     EXPECT_EQ(game->cell(0, c.row), nullptr);
     EXPECT_EQ(game->cell(-1, 0), nullptr);
