@@ -228,9 +228,11 @@ void s_mini_game_1::on_mouse_move(float point[2]) {
     return;
   }
   // 5. Simple objects. Every eligible one that misses puts the arrow back,
-  // also over a panel object: the game has always done so. Entries are read
-  // by index and copied: the hover animations send events that reach the
-  // script, which may change the lists.
+  // also over a panel object: the game has always done so. Not over a puzzle
+  // target: the props that open the level's games would never show their
+  // cursor while a creature sits elsewhere in the scene. Entries are read by
+  // index and copied: the hover animations send events that reach the script,
+  // which may change the lists.
   for (size_t i = 0; i < check_objects.size(); ++i) {
     const s_object_check check = check_objects[i];
     if (!is_eligible(check.object)) continue;
@@ -242,7 +244,7 @@ void s_mini_game_1::on_mouse_move(float point[2]) {
       }
       return;
     }
-    if (!cursor_is("arrow")) set_cursor("arrow");
+    if (!puzzle_hit && !cursor_is("arrow")) set_cursor("arrow");
     if (check.highlight != nullptr && check.highlight_shown != 0) {
       check_objects[i].highlight_shown = 0;
       hide_marker(check.highlight);

@@ -63,7 +63,10 @@ void move_ball_to(s_ball& ball, const float point[2]) {
 
 }  // namespace
 
-s_mini_game::s_mini_game() = default;
+// The sorting has no hint to give (show_hint is the base's 0) and reads no
+// help time: the level screen's help button stays hidden while it is open,
+// as in every other game without hints.
+s_mini_game::s_mini_game() { help_time = 0.0f; }
 
 s_mini_game::~s_mini_game() {
   held = nullptr;

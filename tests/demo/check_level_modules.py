@@ -254,6 +254,9 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
             if not opened:
                 raise Failure(f"{sprite} attaches a game it does not open")
             opened_games.append(opened[0][1])
+            told = [c[1] for c in calls[before:] if c[0] == "set_goal"]
+            if f"play_{opened[0][1]}" not in told:
+                raise Failure(f"opening {opened[0][1]} does not tell play_{opened[0][1]}")
             # A game without an end of its own (a timed interlude) plays a
             # timer on a node of its own file; the timer's end is its win.
             timer = [c for c in calls[before:] if c[0] == "play_anim" and c[1] != 0]
@@ -269,6 +272,13 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
             namespace["on_mouse_down_oc"](sprite, 12)
             if any(c[0] == "attach_game" for c in calls[before:]):
                 raise Failure(f"{sprite} attaches its game twice")
+            # Closed unwon (a plate opened over it): the level's goal comes back.
+            before = len(calls)
+            namespace["on_event"](opened[0][1], 30, 11004)
+            told = [c[1] for c in calls[before:] if c[0] == "set_goal"]
+            if told != [f"goal_{level}"]:
+                raise Failure(f"{opened[0][1]} closed unwon tells {told}, not goal_{level}")
+            namespace["on_mouse_down_oc"](sprite, 12)
     # Games the level's win does not wait for are won first: they change no win.
     needed_games = [game for game in opened_games if game not in optional]
     for index, main in enumerate(mains):
@@ -291,6 +301,10 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
         win(game)
         if count(calls, "activate_game", game, 0) != 1:
             raise Failure(f"the won {game} is not closed")
+        before = len(calls)
+        namespace["on_event"](game, 30, 11004)
+        if any(c[0] == "set_goal" for c in calls[before:]):
+            raise Failure(f"the close of the won {game} tells a goal again")
         expected = wins_before if game in optional else (1 if last else 0)
         if count(calls, "game_win") != expected:
             raise Failure(f"game_win called {count(calls, 'game_win')} times after {game} was won")

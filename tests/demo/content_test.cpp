@@ -236,6 +236,68 @@ int splash_setting(const char* section, const char* key) {
   return std::atoi(value.c_str());
 }
 
+// Latin and Cyrillic capitals to small letters: enough to find a word
+// inside a caption or at the start of a goal.
+std::wstring lower_case(std::wstring_view text) {
+  std::wstring out(text);
+  for (wchar_t& c : out) {
+    if ((c >= L'A' && c <= L'Z') || (c >= 0x0410 && c <= 0x042F)) c = static_cast<wchar_t>(c + 0x20);
+    if (c == 0x0401) c = 0x0451;
+  }
+  return out;
+}
+
+// Whether a word of the (small-letter) text starts with the stem: "лес" is
+// in "лесная", not in "блестит".
+bool has_word_starting(const std::wstring& text, const std::wstring& stem) {
+  auto is_letter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= 0x0430 && c <= 0x044F) || c == 0x0451; };
+  for (size_t at = text.find(stem); at != std::wstring::npos; at = text.find(stem, at + 1))
+    if (at == 0 || !is_letter(text[at - 1])) return true;
+  return false;
+}
+
+TEST(DemoContent, EachStorySlideNamesThePlaceOfItsLevel) {
+  // The place of each level as its scene shows it, by the stem of its name
+  // in each language (the caption and the goal inflect it differently).
+  struct place {
+    const wchar_t* english;
+    const wchar_t* russian;
+  };
+  const place places[20] = {
+      {L"valley", L"долин"},   {L"pine", L"сосн"},      {L"parlour", L"гостин"}, {L"garden", L"сад"},
+      {L"shore", L"берег"},    {L"workshop", L"мастерск"}, {L"forest", L"лес"},   {L"library", L"библиотек"},
+      {L"garden", L"сад"},     {L"shore", L"берег"},    {L"workshop", L"мастерск"}, {L"forest", L"лес"},
+      {L"kitchen", L"кухн"},   {L"pine", L"сосн"},      {L"garden", L"сад"},     {L"shore", L"берег"},
+      {L"workshop", L"мастерск"}, {L"forest", L"лес"},  {L"study", L"кабинет"},  {L"garden", L"сад"},
+  };
+  struct table {
+    const char* language;
+    fs::path file;
+    bool russian;
+  };
+  const table tables[] = {{"english", k_demo_data / "texts.txt", false},
+                          {"russian", k_demo_data.parent_path() / "loc" / "russian" / "texts.txt", true}};
+  for (const table& t : tables) {
+    s_text_table texts;
+    ASSERT_TRUE(texts.load(t.file.string().c_str())) << t.file;
+    for (int level = 1; level <= 20; ++level) {
+      SCOPED_TRACE(std::string(t.language) + " level " + std::to_string(level));
+      const std::wstring own = t.russian ? places[level - 1].russian : places[level - 1].english;
+      const std::string n = std::to_string(level);
+      const std::wstring chapter = lower_case(texts.text(("slide_chapter_" + n).c_str()));
+      const std::wstring story = lower_case(texts.text(("slide_story_" + n).c_str()));
+      const std::wstring goal = lower_case(texts.text(("goal_" + n).c_str()));
+      EXPECT_TRUE(has_word_starting(chapter, own)) << "the chapter's caption names another place";
+      EXPECT_TRUE(has_word_starting(goal, own)) << "the goal names another place";
+      for (const place& other : places) {
+        const std::wstring word = t.russian ? other.russian : other.english;
+        if (word == own) continue;
+        EXPECT_FALSE(has_word_starting(story, word)) << "the story line tells of another place";
+      }
+    }
+  }
+}
+
 TEST(DemoContent, SplashSettingsGiveTimesAndTheBackdropEachPictureFadesInto) {
   EXPECT_GT(splash_setting("main", "show_time"), 0);
   EXPECT_GT(splash_setting("main", "fade_time"), 0);

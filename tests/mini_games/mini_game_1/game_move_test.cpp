@@ -1,6 +1,6 @@
 // Mouse moves of the hidden-object game: the cursor chosen over the panel,
 // puzzle targets, simple and clickable objects (with the odd reset by any
-// eligible simple object elsewhere), hover icons and highlights, the held
+// eligible simple object elsewhere, which spares a puzzle target), hover icons and highlights, the held
 // part following the pointer, and the second glint on the hovered object.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(hidden_object_moves, the_cursor_follows_the_order_of_the_tests) {
       {"the simple object's see-through half counts by its rectangle", true, "arrow", 670, 140, "hand", ""},
       {"away from the simple object", true, "hand", 50, 550, "arrow", ""},
       {"a puzzle target", false, "arrow", 710, 410, "puzzle", ""},
-      {"a puzzle target, a simple object elsewhere resets it", true, "arrow", 710, 410, "arrow", ""},
+      {"a puzzle target keeps its cursor with a simple object elsewhere", true, "arrow", 710, 410, "puzzle", ""},
       {"a clickable object with something to find", false, "arrow", 460, 150, "eye", ""},
       {"away from it", false, "eye", 50, 550, "arrow", ""},
       {"a clickable object whose game holds nothing", false, "arrow", 610, 290, "arrow", ""},

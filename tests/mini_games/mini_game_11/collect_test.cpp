@@ -157,7 +157,7 @@ TEST_F(Collect, CellsReadTheirSheetAndCountAndTheGameReadsOnlyItsField) {
   const std::string tall = dir.write("tall.tga", sheet_tga(8, 27));   // 3 frames (27 / 8), the rest unused
   const std::string wide = dir.write("wide.tga", sheet_tga(24, 8));   // wider than high: 1 frame
   velmora_test::log_capture log;
-  s_mini_game* g = build("rc_field=\"10,20,30,40\" act_anim=\"in\" skip_time=\"5\" help_time=\"0\"",
+  s_mini_game* g = build("rc_field=\"10,20,30,40\" act_anim=\"in\" skip_time=\"5\" help_time=\"30\"",
                          cell("tall", "img_ball=\"" + tall + "\" cnt=\"3\"") +
                              cell("wide", "img_ball=\"" + wide + "\" cnt=\"-2\"") +
                              cell("many", "img_ball=\"" + sheet + "\" cnt=\"1000\"") +
@@ -168,10 +168,11 @@ TEST_F(Collect, CellsReadTheirSheetAndCountAndTheGameReadsOnlyItsField) {
   EXPECT_EQ(g->type_code, e_gui::type_game);
   EXPECT_EQ(mini_game_11::g_current_game, g);
   EXPECT_EQ((std::vector<float>(g->field_rect, g->field_rect + 4)), (std::vector<float>{10, 20, 30, 40}));
-  // No scene-base key: no opening animation, no skip, help stays at 70 s.
+  // No scene-base key: no opening animation, no skip, and no help (the
+  // level screen hides its hint button for a help time of 0).
   EXPECT_TRUE(g->act_anim.empty());
   EXPECT_EQ(g->skip_time, 0.0f);
-  EXPECT_EQ(g->help_time, 70.0f);
+  EXPECT_EQ(g->help_time, 0.0f);
 
   struct expected {
     const char* name;

@@ -20,7 +20,12 @@ be won.
 
 The level's own goal is told once the level has faded in (on_fade_event):
 the level screen opens under the closing story slide, and a balloon opened in
-on_create would show through the slide as it fades out."""
+on_create would show through the slide as it fades out.
+
+Each time a child game opens, the balloon tells how that game is played (the
+text "play_<game>"); while it is open, a newer goal of the level is only kept.
+When the game closes without a win (another game or a plate opened over it),
+the level's goal comes back; after a win the level tells what follows."""
 import api_game
 import game_1
 import hidden_levels
@@ -29,18 +34,28 @@ GAME_BIT = 1 << 16
 CLICK = r"data\sound\q_click_object.ogg"
 RIGHT = r"data\sound\p_right.ogg"
 
-# Games without an end of their own: game -> (timer node inside it, seconds,
-# goal shown while it plays).
-TIMED = {"loc_11_2": ("collect_timer", 30.0, "collect_11")}
+# Games without an end of their own: game -> (timer node inside it, seconds).
+TIMED = {"loc_11_2": ("collect_timer", 30.0)}
 TIMER_ANIM = "quest_anim"
+# The instruction of child game <game> is the text PLAY + <game>.
+PLAY = "play_"
 
-_state = {"level": 0, "table": None, "done": 0, "won": False, "told": False}
+# goal: the level's goal text key now; open: the child game whose
+# instruction the balloon tells, or None.
+_state = {"level": 0, "table": None, "done": 0, "won": False, "told": False, "goal": None, "open": None}
 
 
 def _tell(key):
-    """A goal for the balloon; the level's own goal is not told after it."""
+    """The level's goal; the intro's goal is not told after it. While a child
+    game is open the balloon keeps the game's instruction: the goal waits."""
     _state["told"] = True
-    api_game.set_goal(key)
+    _state["goal"] = key
+    if not _state["open"]:
+        api_game.set_goal(key)
+
+
+def _level_goal():
+    return _state["goal"] or "goal_%d" % _state["level"]
 
 
 def _table():
@@ -99,7 +114,7 @@ def _mark(bit):
 def start(level, music, intro=1.0):
     """The whole set-up of a level's on_create; the goal follows the fade-in."""
     table = hidden_levels.LEVELS[level]
-    _state.update(level=level, table=table, done=0, won=False, told=False)
+    _state.update(level=level, table=table, done=0, won=False, told=False, goal=None, open=None)
     api_game.load_stream(music, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(music, 0, 3.0)
@@ -161,10 +176,11 @@ def on_mouse_down_oc(name, handle):
         if not api_game.get_child(0, game):
             api_game.attach_game(path)
         api_game.activate_game(game, 1)
+        _state["open"] = game
+        api_game.set_goal(PLAY + game)
         if game in TIMED:
-            timer, seconds, goal = TIMED[game]
+            timer, seconds = TIMED[game]
             api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
-            _tell(goal)
     elif name in _table().get("puzzles", []):
         api_game.play_anim(0, name, "quest_anim", 0.4, 0)
         api_game.play_sound(RIGHT, 0)
@@ -176,7 +192,13 @@ def game_won(index):
     _sync()
     if _state["done"] & (GAME_BIT << index):
         return
+    # Closed by its win: what follows is the level's to tell, not a return
+    # to the goal that stood before the game opened.
+    if _state["open"] == game:
+        _state["open"] = None
     api_game.activate_game(game, 0)
+    # A won opener no longer shows the puzzle cursor.
+    game_1.remove_object_puzzle(0, opener)
     if reward:
         game_1.show_object(reward, "quest_anim", 0.4, 0, 0)
         api_game.play_sound(RIGHT, 0)
@@ -201,10 +223,15 @@ def on_mouse_down_simple(name, handle):
 
 
 def on_event(name, handle, code):
-    """Object done (10101, "<main>_OF") and a child game won (11000)."""
+    """Object done (10101, "<main>_OF"), a child game won (11000) or closed
+    (11004)."""
     if code == 10101 and name.endswith("_OF"):
         _mark(_bit_of(name[:-3]))
     if code == 11000:
         index = _game_of(name, 2)
         if index >= 0:
             game_won(index)
+    if code == 11004 and name == _state["open"]:
+        # Closed without a win: the level's goal comes back.
+        _state["open"] = None
+        api_game.set_goal(_level_goal())
