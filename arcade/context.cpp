@@ -31,6 +31,10 @@ void cContext::new_world() {
 }
 
 bool cContext::load_world(const char* path) {
+  // The old map's units go with it: the unit that took the input is one of
+  // them, and reset() must not move it after the load (the game's own reset
+  // picks the new map's unit).
+  controlled_unit = nullptr;
   const bool loaded = world->load_map(path);
   world->set_all_alive();
   reset();

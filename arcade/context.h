@@ -33,8 +33,9 @@ class cContext {
   // The preset registry emptied, then the old world destroyed and a new one
   // made; no controlled unit; clock 0.
   void new_world();
-  // The world's load_map and set_all_alive, then reset(). False when the map
-  // was refused (the world is then empty).
+  // No controlled unit (the old map's units are deleted), the world's
+  // load_map and set_all_alive, then reset(). False when the map was refused
+  // (the world is then empty).
   bool load_world(const char* path);
   // clock += 10 ms, then one world step.
   void step_world();

@@ -2,6 +2,9 @@
 // about as one object. Children stay owned by the world unless owns_children.
 #include "arcade/decor_folder.h"
 
+#include <utility>
+#include <vector>
+
 #include "arcade/layer.h"
 #include "arcade/property_ids.h"
 #include "arcade/world.h"
@@ -30,50 +33,111 @@ void cFolder::start() {
   own_proto.flags |= proto_flag::k_dynamic;  // a folder is never filed in a grid
 }
 
-cLayer* cFolder::get_layer() {
-  for (cInstance* child : children) {
-    if (child && child->get_layer()) return child->get_layer();
+// [SECTION] walks
+// Folders nest as deep as a map makes them (tens of thousands): every walk
+// over a folder's tree keeps its own stack instead of recursing, and visits
+// in the order the recursion would (each child, and a folder child's tree
+// before the next sibling).
+
+namespace {
+
+// Calls visit(child) for each child of the tree in that order; visit returns
+// whether to go into the child's own children (only folders have any) and
+// sets stop to end the walk.
+template <class Visit>
+void walk_tree(cFolder* root, Visit&& visit) {
+  struct s_level {
+    cFolder* folder;
+    uint32_t next;
+  };
+  std::vector<s_level> stack{{root, 0}};
+  bool stop = false;
+  while (!stack.empty() && !stop) {
+    s_level& level = stack.back();
+    if (level.next >= level.folder->children.count()) {
+      stack.pop_back();
+      continue;
+    }
+    cInstance* child = level.folder->children[level.next++];
+    if (!child) continue;
+    if (!visit(child, stop)) continue;
+    if (cFolder* folder = child->as_folder(); folder && !stop) stack.push_back({folder, 0});
   }
-  return nullptr;
+}
+
+}  // namespace
+
+cLayer* cFolder::get_layer() {
+  cLayer* found = nullptr;
+  walk_tree(this, [&found](cInstance* child, bool& stop) {
+    if (child->as_folder()) return true;
+    found = child->get_layer();
+    stop = found != nullptr;
+    return false;
+  });
+  return found;
 }
 
 void cFolder::debug_draw_bounds(const uint8_t colour_bytes[4]) {
-  for (cInstance* child : children) {
-    if (child) child->debug_draw_bounds(colour_bytes);
-  }
+  walk_tree(this, [colour_bytes](cInstance* child, bool&) {
+    if (child->as_folder()) return true;
+    child->debug_draw_bounds(colour_bytes);
+    return false;
+  });
 }
 
 void cFolder::debug_draw_shape() {
-  for (cInstance* child : children) {
-    if (child) child->debug_draw_shape();
-  }
+  walk_tree(this, [](cInstance* child, bool&) {
+    if (child->as_folder()) return true;
+    child->debug_draw_shape();
+    return false;
+  });
 }
 
 void cFolder::set_position(const s_point_f& point) {
-  for (cInstance* child : children) {
-    if (!child) continue;
-    s_point_f p;
-    child->get_position(p);
-    child->set_position({p.x + point.x - x, p.y + point.y - y});
+  // Each folder of the tree moves its children by the step from its own old
+  // place to its new one, computed as the folder itself would (the same float
+  // sums), and then takes its new place.
+  std::vector<std::pair<cFolder*, s_point_f>> moves{{this, point}};
+  while (!moves.empty()) {
+    const auto [folder, to] = moves.back();
+    moves.pop_back();
+    for (cInstance* child : folder->children) {
+      if (!child) continue;
+      s_point_f p;
+      child->get_position(p);
+      const s_point_f target{p.x + to.x - folder->x, p.y + to.y - folder->y};
+      if (cFolder* inner = child->as_folder()) {
+        moves.push_back({inner, target});
+      } else {
+        child->set_position(target);
+      }
+    }
+    folder->x = to.x;
+    folder->y = to.y;
   }
-  x = point.x;
-  y = point.y;
 }
 
 bool cFolder::is_in_view() {
-  for (cInstance* child : children) {
-    if (child && child->is_in_view()) return true;
-  }
-  return false;
+  bool seen = false;
+  walk_tree(this, [&seen](cInstance* child, bool& stop) {
+    if (child->as_folder()) return true;
+    seen = stop = child->is_in_view();
+    return false;
+  });
+  return seen;
 }
 
 void cFolder::on_enter_view() {
-  for (cInstance* child : children) {
-    if (!child || !child->has_flag(inst_flag::k_alive)) continue;
+  // The children registered here reach their draw lists together, once the
+  // whole tree has woken.
+  if (world) world->hold_placement();
+  walk_tree(this, [this](cInstance* child, bool&) {
+    if (!child->has_flag(inst_flag::k_alive)) return false;
     if (child->type() < type_id::k_plain) {
       child->flags |= inst_flag::k_awake;
-      child->on_enter_view();
-      continue;
+      if (!child->as_folder()) child->on_enter_view();
+      return true;
     }
     // A dynamic child was registered once and for all when the grids were
     // built (without the flag): registering it here would list it twice.
@@ -83,14 +147,18 @@ void cFolder::on_enter_view() {
       child->flags |= inst_flag::k_awake;
       child->on_enter_view();
     }
-  }
+    return false;
+  });
+  if (world) world->place_held();
 }
 
 bool cFolder::message(float value, int a, int b, int c) {
   (void)c;
-  for (cInstance* child : children) {
-    if (child) child->message(value, a, b, 0);
-  }
+  walk_tree(this, [=](cInstance* child, bool&) {
+    if (child->as_folder()) return true;
+    child->message(value, a, b, 0);
+    return false;
+  });
   return true;
 }
 

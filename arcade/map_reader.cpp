@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "arcade/decor_folder.h"
 #include "arcade/layer.h"
@@ -24,8 +25,8 @@
 namespace {
 
 constexpr char k_magic[8] = {'M', 'A', 'P', '_', 'V', '3', '.', '0'};
-constexpr size_t k_proto_fixed = 4 + 2;            // length, type id
-constexpr size_t k_instance_fixed = 4 + 2 + 30;    // length, prototype index, fixed fields
+constexpr size_t k_proto_fixed = 4 + 2;                    // length, type id
+constexpr size_t k_instance_fixed = 4 + 2 + 30;            // length, prototype index, fixed fields
 constexpr size_t k_layer_part_fixed = 4 + 2 + 30 + 1 + 2;  // ... + empty name + member count
 constexpr float k_max_parallax = 1000.0f;
 
@@ -124,7 +125,8 @@ class cMapReader {
 
   bool read_instances() {
     uint16_t a = 0, b = 0;
-    if (!m_file.read_u16(a) || !m_file.read_u16(b)) return refuse(m_file.position(), "the file ends before its instance counts");
+    if (!m_file.read_u16(a) || !m_file.read_u16(b))
+      return refuse(m_file.position(), "the file ends before its instance counts");
     const uint32_t total = uint32_t(a) + b;
     if (size_t(total) * k_instance_fixed > m_size - m_file.position()) {
       return refuse(m_file.position() - 4, "%u instances cannot fit in the rest of the file", total);
@@ -201,30 +203,37 @@ class cMapReader {
   // Each instance whose parent index names a folder joins it, in list order.
   // A link to itself or one that would close a loop of folders is ignored
   // (the walk to the top folder, a folder's move and its wake would not end).
+  // Each instance is linked once, while it is still the top of its own tree,
+  // so a link closes a loop exactly when the folder's top is the instance.
+  // The tops are kept in a union-find forest over list positions (halving
+  // the paths it walks), so a chain of any depth links in near-linear time.
   bool link_folders() {
     const uint32_t count = m_world.instances.count();
+    std::vector<uint32_t> up(count);
+    for (uint32_t i = 0; i < count; ++i) up[i] = i;
+    const auto top_of = [&up](uint32_t i) {
+      while (up[i] != i) {
+        up[i] = up[up[i]];
+        i = up[i];
+      }
+      return i;
+    };
     for (uint32_t i = 0; i < count; ++i) {
       cInstance* instance = m_world.instances[i];
       const uint32_t n = instance->parent_index;
       if (n == 0 || n > count) continue;
       cFolder* folder = m_world.instances[n - 1]->as_folder();
       if (!folder) continue;
-      if (closes_loop(instance, folder)) {
+      if (top_of(n - 1) == i) {
         platform::log_line("ARCADE", "%s: instance %u names folder %u, which holds it already; link ignored", path(),
                            i + 1, n);
         continue;
       }
       folder->add_child(instance);
+      up[i] = n - 1;
     }
     for (cInstance* instance : m_world.instances) instance->start();
     return true;
-  }
-
-  static bool closes_loop(const cInstance* child, cFolder* folder) {
-    for (const cInstance* up = folder; up; up = up->parent) {
-      if (up == child) return true;
-    }
-    return false;
   }
 
   cWorld& m_world;

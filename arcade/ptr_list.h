@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 template <class T>
@@ -61,6 +62,12 @@ class cPtrList {
       if (entry) m_items[out++] = entry;
     }
     m_items.resize(out);
+  }
+  // Replaces the entries, the capacity growing as appends would grow it.
+  void assign(std::vector<T*>&& items) {
+    while (items.size() > m_capacity) m_capacity = m_capacity * 3 / 2 + 1;
+    m_items = std::move(items);
+    m_items.reserve(m_capacity);
   }
   // Empties the list and forgets its capacity.
   void clear() {

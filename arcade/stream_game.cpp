@@ -35,8 +35,6 @@ cFolder* path_folder(cWorld& world) {
 }  // namespace
 
 cStreamGame::cStreamGame(const char* map_path) : cGenericGame(k_default_seconds) {
-  // The map's units must be ours, whoever registered the program's types.
-  register_stream_types();
   if (s_sound_mgr* sounds = stream_sounds()) sounds->load_sound(k_stream_press_sound, 0);
   load_map(map_path);
 }

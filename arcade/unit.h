@@ -17,10 +17,13 @@ class cUnit : public cBoundInstance {
   void start() override;
   void get_shape(s_point_f out[5]) const override;
   void set_position(const s_point_f& point) override;
-  // The box spanning start and current position, widened by the bounds.
+  // The box spanning start and current position, widened by the bounds; for
+  // a unit spawned by the world, its bounding box at its current position.
   void get_bounds(s_point_f& min, s_point_f& max) const override;
   bool is_in_view() override;
-  void on_enter_view() override { reset_to_start(); }
+  // Back to the start; a unit spawned by the world (a thrown bag or hook)
+  // goes on from where it is.
+  void on_enter_view() override;
   void get_velocity(s_point_f& out) const override { out = {vel_x, vel_y}; }
 
   // [virtual operations added, in slot order]

@@ -132,11 +132,11 @@ bool write_wall_file(const cWallGrid& grid, const char* path) {
   return write_whole_file(path, stream.buffer(), stream.position()) == stream.position();
 }
 
-void file_walls(cWallGrid& grid) {
+bool file_walls(cWallGrid& grid, const char* name) {
   grid.entries.clear();
   grid.entry_total = 0;
   for (cWallCell& cell : grid.cells) cell = cWallCell{};
-  if (grid.cells.empty()) return;
+  if (grid.cells.empty()) return true;
   // Each wall's rectangle of cells, from its rounded end points.
   struct s_span {
     int c0, r0, c1, r1;
@@ -153,19 +153,24 @@ void file_walls(cWallGrid& grid) {
   const auto cell_at = [&grid](int c, int r) -> cWallCell& {
     return grid.cells[static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c)];
   };
-  // Counting pass, in 64 bits against the budget; walls past it stay unfiled.
-  size_t filed = 0;
+  // Counting, in 64 bits against the budget, before any cell is touched. Past
+  // it the whole file is refused: keeping only the first walls would drop
+  // floors without a word, and units would fall through them.
   for (const cWall& wall : grid.walls) {
     const s_span s = span_of(wall);
-    const int64_t n = int64_t{s.c1 - s.c0 + 1} * int64_t{s.r1 - s.r0 + 1};
-    if (static_cast<uint64_t>(grid.entry_total + n) > cWallGrid::k_entry_budget) {
-      platform::log_line("WALLS", "%zu walls need more than %llu cell entries; the last %zu are left out",
-                         grid.walls.size(), static_cast<unsigned long long>(cWallGrid::k_entry_budget),
-                         grid.walls.size() - filed);
-      break;
+    grid.entry_total += int64_t{s.c1 - s.c0 + 1} * int64_t{s.r1 - s.r0 + 1};
+    if (static_cast<uint64_t>(grid.entry_total) > cWallGrid::k_entry_budget) {
+      platform::log_line("WALLS",
+                         "%s: its %zu walls need more than %llu cell entries; the file is refused and the "
+                         "map has no walls",
+                         name, grid.walls.size(), static_cast<unsigned long long>(cWallGrid::k_entry_budget));
+      grid.walls.clear();
+      grid.entry_total = 0;
+      return false;
     }
-    grid.entry_total += n;
-    ++filed;
+  }
+  for (const cWall& wall : grid.walls) {
+    const s_span s = span_of(wall);
     for (int r = s.r0; r <= s.r1; ++r) {
       for (int c = s.c0; c <= s.c1; ++c) ++cell_at(c, r).count;
     }
@@ -179,8 +184,7 @@ void file_walls(cWallGrid& grid) {
     cell.count = 0;  // refilled below as the fill count
   }
   // Filling pass.
-  for (size_t i = 0; i < filed; ++i) {
-    cWall& wall = grid.walls[i];
+  for (cWall& wall : grid.walls) {
     const s_span s = span_of(wall);
     for (int r = s.r0; r <= s.r1; ++r) {
       for (int c = s.c0; c <= s.c1; ++c) {
@@ -189,6 +193,7 @@ void file_walls(cWallGrid& grid) {
       }
     }
   }
+  return true;
 }
 
 void cWallGrid::clear() {
@@ -231,5 +236,5 @@ void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map
     // One that cannot be written just has no walls.
     write_wall_file(grid, path.c_str());
   }
-  file_walls(grid);
+  file_walls(grid, path.c_str());
 }

@@ -40,7 +40,7 @@ class cWorld;
 struct cWallGrid {
   // A wall file or a crafted map may ask for more cell entries than any real
   // map: 2,000 walls spanning a few cells each need thousands. Past this many
-  // (32 MB of pointers) the remaining walls are left unfiled, with a log line.
+  // (32 MB of pointers) the wall file is refused, with a log line.
   static constexpr uint64_t k_entry_budget = uint64_t{1} << 22;
 
   // file_walls must follow any change to the walls: the cells point into them.
@@ -55,8 +55,8 @@ struct cWallGrid {
   int32_t rows = 0;
   int64_t entry_total = 0;
   std::vector<cWallCell> cells;  // columns * rows, row by row
-  std::vector<cWall*> entries;    // shared by the cells, in cell order
-  uint32_t query_stamp = 0;        // raised by one per query (next_stamp)
+  std::vector<cWall*> entries;   // shared by the cells, in cell order
+  uint32_t query_stamp = 0;      // raised by one per query (next_stamp)
 
   // Frees walls, cells and entries.
   void clear();
@@ -100,7 +100,9 @@ void build_walls(cWorld& world, const char* map_path);
 // walls gone. A size outside 0..65535 (no map is larger) gets one cell, logged.
 void lay_wall_grid(cWallGrid& grid, int32_t width, int32_t height, const char* name);
 // Files grid.walls in the grid's cells (the counting and filling passes).
-void file_walls(cWallGrid& grid);
+// False, after one line naming the file (name), when the walls need more
+// cell entries than the budget: the grid then keeps no walls at all.
+bool file_walls(cWallGrid& grid, const char* name);
 
 // [template bodies]
 template <class F>

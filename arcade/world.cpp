@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <unordered_map>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "arcade/contact.h"
 #include "arcade/context.h"
@@ -65,7 +70,8 @@ void cWorld::world_reset() {
   camera_x = 400.0f;
   camera_y = 300.0f;
   spawn_list.reset(32);
-  m_last_placed = {};
+  m_held.clear();
+  m_hold_depth = 0;
   cInstance::next_serial = 0;
   zoom = 1.0f;
   particles = std::make_unique<cParticleSystem>();
@@ -105,42 +111,109 @@ void cWorld::discard_content() {
 
 namespace {
 
-bool same_images(const cInstance* a, const cInstance* b) {
-  const e_engine::s_texture* a1 = a->proto ? a->proto->image : nullptr;
-  const e_engine::s_texture* a2 = a->proto ? a->proto->image2 : nullptr;
-  const e_engine::s_texture* b1 = b->proto ? b->proto->image : nullptr;
-  const e_engine::s_texture* b2 = b->proto ? b->proto->image2 : nullptr;
-  return a1 == b1 && a2 == b2;
+struct s_images {
+  const e_engine::s_texture* first;
+  const e_engine::s_texture* second;
+  bool operator==(const s_images&) const = default;
+};
+
+struct s_images_hash {
+  size_t operator()(const s_images& k) const {
+    const std::hash<const void*> h;
+    return h(k.first) * 31u + h(k.second);
+  }
+};
+
+s_images images_of(const cInstance* i) {
+  return i->proto ? s_images{i->proto->image, i->proto->image2} : s_images{nullptr, nullptr};
 }
 
 // The place in a draw list that keeps instances of the same two images
 // together and, among them, in ascending serial: after the last entry of the
 // first run of its images whose serial is not above its own; at the start of
 // that run when every entry there has a higher serial (so the run stays whole);
-// at the end when no entry has its images.
-// Since every entry comes in through this rule, a list holds one run of each
-// pair of images. `known`, when it is an entry of that run whose serial is
-// not above the instance's, spares the search up to it: a map's many
-// instances of one kind, or a stream's thousands of fields, come one after
-// another and land each right after the one before.
-uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* instance, uint32_t known) {
+// at the end when no entry has its images. Null entries are passed over.
+uint32_t draw_list_place(const cPtrList<cInstance>& list, const cInstance* instance) {
+  const s_images key = images_of(instance);
   const uint32_t n = list.count();
   uint32_t i = 0;
-  uint32_t place = 0;
-  if (known < n && list[known] && same_images(list[known], instance) && list[known]->serial <= instance->serial) {
-    i = known + 1;
-    place = i;
-  } else {
-    while (i < n && !(list[i] && same_images(list[i], instance))) ++i;
-    if (i == n) return n;
-    place = i;  // the run's start
-  }
+  while (i < n && !(list[i] && images_of(list[i]) == key)) ++i;
+  if (i == n) return n;
+  uint32_t place = i;  // the run's start
   for (; i < n; ++i) {
     if (!list[i]) continue;
-    if (!same_images(list[i], instance)) break;
+    if (!(images_of(list[i]) == key)) break;
     if (list[i]->serial <= instance->serial) place = i + 1;
   }
   return place;
+}
+
+// The same rule for many instances at once, in one pass over the list. Every
+// entry comes in by the rule, so a list holds one run of each pair of images
+// and each run is in serial order: the instances of a run are then sorted
+// (stably, so equal serials keep their order) and merged into it after the
+// entries of equal serial, which is where one-by-one placement puts them.
+// A new pair's run goes to the end, the pairs in the order they first come.
+// A run out of order (a serial or image changed after placement) takes its
+// instances one by one, by the rule, so the result never differs.
+void place_all(cPtrList<cInstance>& list, const std::vector<cInstance*>& incoming) {
+  list.compact();  // nulls stand in no run and draw nothing
+  struct s_run {
+    uint32_t begin, end;
+    bool in_order;
+    std::vector<cInstance*> added;
+  };
+  std::vector<s_run> runs;
+  std::unordered_map<s_images, size_t, s_images_hash> first_run;
+  const uint32_t n = list.count();
+  for (uint32_t i = 0; i < n;) {
+    const s_images key = images_of(list[i]);
+    uint32_t j = i + 1;
+    bool in_order = true;
+    for (; j < n && images_of(list[j]) == key; ++j) in_order = in_order && list[j - 1]->serial <= list[j]->serial;
+    if (first_run.emplace(key, runs.size()).second) runs.push_back({i, j, in_order, {}});
+    i = j;
+  }
+  const size_t listed_runs = runs.size();
+  for (cInstance* instance : incoming) {
+    const auto [at, fresh] = first_run.emplace(images_of(instance), runs.size());
+    if (fresh) runs.push_back({n, n, true, {}});
+    runs[at->second].added.push_back(instance);
+  }
+
+  const auto by_serial = [](const cInstance* a, const cInstance* b) { return a->serial < b->serial; };
+  const auto merged = [&](const s_run& run, std::vector<cInstance*>& out) {
+    const auto first = list.begin() + run.begin, last = list.begin() + run.end;
+    if (!run.in_order) {
+      std::vector<cInstance*> one_by_one(first, last);
+      for (cInstance* instance : run.added) {
+        uint32_t place = 0;
+        for (uint32_t k = 0; k < one_by_one.size(); ++k) {
+          if (one_by_one[k]->serial <= instance->serial) place = k + 1;
+        }
+        one_by_one.insert(one_by_one.begin() + place, instance);
+      }
+      out.insert(out.end(), one_by_one.begin(), one_by_one.end());
+      return;
+    }
+    std::vector<cInstance*> added = run.added;
+    std::stable_sort(added.begin(), added.end(), by_serial);
+    std::merge(first, last, added.begin(), added.end(), std::back_inserter(out), by_serial);
+  };
+
+  std::vector<cInstance*> out;
+  out.reserve(size_t(n) + incoming.size());
+  uint32_t i = 0;
+  for (size_t r = 0; r < listed_runs; ++r) {
+    const s_run& run = runs[r];
+    if (run.added.empty()) continue;
+    out.insert(out.end(), list.begin() + i, list.begin() + run.begin);
+    merged(run, out);
+    i = run.end;
+  }
+  out.insert(out.end(), list.begin() + i, list.end());
+  for (size_t r = listed_runs; r < runs.size(); ++r) merged(runs[r], out);
+  list.assign(std::move(out));
 }
 
 }  // namespace
@@ -153,19 +226,34 @@ void cWorld::register_instance(cInstance* instance, bool set_flag) {
   if (set_flag && instance->proto_has(proto_flag::k_dynamic)) return;
   if (set_flag) instance->flags |= inst_flag::k_registered;
   if (instance->layer) {
-    cPtrList<cInstance>& list = instance->layer->draw_list;
-    // The last placement, if its entry still stands where it was put.
-    const bool known = m_last_placed.list == &list && m_last_placed.index < list.count() &&
-                       list[m_last_placed.index] == m_last_placed.instance;
-    const uint32_t place = draw_list_place(list, instance, known ? m_last_placed.index : UINT32_MAX);
-    list.insert(place, instance);
-    m_last_placed = {&list, instance, place};
+    if (m_hold_depth > 0) {
+      m_held.push_back(instance);
+    } else {
+      cPtrList<cInstance>& list = instance->layer->draw_list;
+      list.insert(draw_list_place(list, instance), instance);
+    }
   }
   if (instance->proto_has(proto_flag::k_active)) {
     (instance->proto_has(proto_flag::k_tick_only) ? tick_list : active_list).append(instance);
   } else if (instance->type() == type_id::k_omni && instance->proto_has(proto_flag::k_light)) {
     light_list.append(instance);
   }
+}
+
+void cWorld::hold_placement() { ++m_hold_depth; }
+
+void cWorld::place_held() {
+  if (m_hold_depth == 0 || --m_hold_depth > 0) return;
+  // Grouped by layer; the groups' order does not matter, each list is its own.
+  std::unordered_map<cLayer*, std::vector<cInstance*>> by_layer;
+  std::vector<cLayer*> touched;
+  for (cInstance* instance : m_held) {
+    std::vector<cInstance*>& group = by_layer[instance->layer];
+    if (group.empty()) touched.push_back(instance->layer);
+    group.push_back(instance);
+  }
+  m_held.clear();
+  for (cLayer* layer : touched) place_all(layer->draw_list, by_layer[layer]);
 }
 
 // [SECTION] grids
@@ -198,15 +286,21 @@ int64_t cells_of(const cInstance* i) {
 }  // namespace
 
 bool cWorld::build_grids() {
-  // 1. One grid per distinct pair of parallax factors. The loader keeps the
-  // factors within 0..1000 and the size within 1..65535, so a grid has at
-  // most 256 columns and rows, as its byte-sized cell indices need.
+  // 1. One grid per distinct pair of parallax factors, found by the pair (a
+  // map may have thousands of layers). The loader keeps the factors within
+  // 0..1000 and the size within 1..65535, so a grid has at most 256 columns
+  // and rows, as its byte-sized cell indices need. The grids are laid out and
+  // counted against the map's budgets before any cell is allocated.
+  std::map<std::pair<float, float>, cLayerGrid*> by_parallax;
+  int64_t cell_total = 0;
   for (cLayer* layer : layers) {
-    for (cLayerGrid* grid : grids) {
-      if (grid->parallax_x == layer->parallax_x && grid->parallax_y == layer->parallax_y) layer->grid = grid;
+    const auto found = by_parallax.find({layer->parallax_x, layer->parallax_y});
+    if (found != by_parallax.end()) {
+      layer->grid = found->second;
+      continue;
     }
-    if (layer->grid) continue;
     auto* grid = new cLayerGrid;
+    grids.append(grid);
     grid->world = this;
     grid->parallax_x = layer->parallax_x;
     grid->parallax_y = layer->parallax_y;
@@ -220,22 +314,35 @@ bool cWorld::build_grids() {
     grid->total_h = grid->rows * grid->cell_h;
     grid->half_w = grid->total_w / 2;
     grid->half_h = grid->total_h / 2;
-    grid->cells.assign(size_t(grid->columns) * size_t(grid->rows), cLayerCell{});
-    grids.append(grid);
+    by_parallax.emplace(std::make_pair(layer->parallax_x, layer->parallax_y), grid);
     layer->grid = grid;
+    cell_total += int64_t(grid->columns) * grid->rows;
+    if (grids.count() > k_grid_budget || cell_total > k_grid_cell_budget) {
+      platform::log_line("ARCADE",
+                         "%s: the layers need more than %u grids or %lld grid cells (one grid for each parallax); "
+                         "the map is not loaded",
+                         map_path.c_str(), k_grid_budget, static_cast<long long>(k_grid_cell_budget));
+      return false;
+    }
   }
+  for (cLayerGrid* grid : grids) grid->cells.assign(size_t(grid->columns) * size_t(grid->rows), cLayerCell{});
 
   // 2. Cell ranges and counts, 64-bit: a legal map may put more than 65535
-  // entries in one cell, a crafted one more than 2^31 in a grid.
+  // entries in one cell, a crafted one more than 2^31 in a grid. The budget
+  // holds for the entries of all grids together.
   uint32_t active_count = 0, light_count = 0, tick_count = 0;
+  int64_t entry_total = 0;
   for (cInstance* instance : instances) {
     if (is_folder(instance)) continue;
     const bool dynamic = instance->proto_has(proto_flag::k_dynamic);
     if (instance->layer && instance->layer->grid) {
       cLayerGrid& grid = *instance->layer->grid;
       cell_range_of(grid, instance);
-      if (!dynamic) grid.item_total += cells_of(instance);
-      if (grid.item_total > k_grid_entry_budget) {
+      if (!dynamic) {
+        grid.item_total += cells_of(instance);
+        entry_total += cells_of(instance);
+      }
+      if (entry_total > k_grid_entry_budget) {
         platform::log_line("ARCADE",
                            "%s: the layer grids would hold more than %lld cell entries; the map is not loaded",
                            map_path.c_str(), static_cast<long long>(k_grid_entry_budget));
@@ -273,6 +380,7 @@ bool cWorld::build_grids() {
   active_list.reserve(active_list.count() + active_count + 1500);
   light_list.reserve(light_list.count() + light_count + 20);
   tick_list.reserve(tick_list.count() + tick_count + 100);
+  hold_placement();
   for (cInstance* instance : instances) {
     if (is_folder(instance)) continue;
     if (instance->proto_has(proto_flag::k_dynamic)) {
@@ -288,6 +396,7 @@ bool cWorld::build_grids() {
       }
     }
   }
+  place_held();
   return true;
 }
 
@@ -381,6 +490,7 @@ void cWorld::cull() {
 }
 
 void cWorld::activate(cLayerGrid& grid, const cCellRange& range, const cCellRange* skip) {
+  hold_placement();
   for (int r = range.r0; r <= range.r1; ++r) {
     for (int c = range.c0; c <= range.c1; ++c) {
       if (skip && inside(*skip, c, r)) continue;
@@ -393,6 +503,7 @@ void cWorld::activate(cLayerGrid& grid, const cCellRange& range, const cCellRang
       }
     }
   }
+  place_held();
 }
 
 // [SECTION] step
@@ -481,6 +592,8 @@ void cWorld::world_step() {
   }
 
   // 7. The instances spawned during this step start; dead ones are dropped.
+  // (A stream lays out thousands of fields in one step: placed at once.)
+  hold_placement();
   for (uint32_t i = 0; i < spawn_list.count(); ++i) {
     cInstance* instance = spawn_list[i];
     instance->start();
@@ -496,6 +609,7 @@ void cWorld::world_step() {
     }
     delete instance;
   }
+  place_held();
 
   // 8.
   spawn_list.reset(32);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arcade/layer.h"
 #include "arcade/ptr_list.h"
@@ -50,6 +51,12 @@ class cWorld {
   // Into its layer's draw list (grouped by images, then serial) and the lists
   // its prototype asks for; set_flag also marks it registered.
   void register_instance(cInstance* instance, bool set_flag = false);
+  // Between the two, registrations reach their draw lists only at the end,
+  // all at once: the lists come out exactly as one-by-one placement makes
+  // them, in time linear in the list (a cell of thousands of instances that
+  // comes into view). Calls nest; the outermost place_held places.
+  void hold_placement();
+  void place_held();
 
   // [view]
   void place_view(const s_point_f& point, const s_point_f& screen);
@@ -63,9 +70,13 @@ class cWorld {
   void world_draw(int offset_x, int offset_y);
 
   // [grids] The layer grids built for the loaded instances and the dynamic
-  // instances registered; false (nothing built, one log line) when the cell
-  // entries of a grid would pass the budget.
+  // instances registered; false (one log line; the caller discards the map)
+  // when the map's grids, their cells or their cell entries, counted over all
+  // grids together, would pass the budgets: 256 grids, 2^20 cells (16 MB) and
+  // 2^23 entries (64 MB) in all.
   bool build_grids();
+  static constexpr uint32_t k_grid_budget = 256;
+  static constexpr int64_t k_grid_cell_budget = int64_t(1) << 20;
   static constexpr int64_t k_grid_entry_budget = int64_t(1) << 23;
 
   // True for the plain instances of the pool (never deleted one by one).
@@ -105,13 +116,9 @@ class cWorld {
   std::string map_path;
 
  private:
-  // Where register_instance last put an instance in a draw list.
-  struct s_placement {
-    const cPtrList<cInstance>* list = nullptr;
-    const cInstance* instance = nullptr;
-    uint32_t index = 0;
-  };
-  s_placement m_last_placed;
+  // Instances registered while placement is held, in registration order.
+  std::vector<cInstance*> m_held;
+  int m_hold_depth = 0;
 
   void discard_content();
   void remove_from_lists(cInstance* instance);

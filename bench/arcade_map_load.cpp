@@ -4,11 +4,24 @@
 // load_map_bytes from memory (no map file read), and the peer read_whole_file
 // of the same map alone (what the disk costs). No images: those are decoded
 // beforehand in the games, so the row is the reader, grids and walls only.
+// Then three hostile maps, written byte by byte from the file layout (not by
+// our writer), each loaded or refused and shown in under 100 ms with under
+// 64 MB of heap kept: 400 layers each with a parallax of its own, 16,000
+// instances followed by 16,000 plain ones of the same image in one cell
+// (shown, sent out of view and shown again), and a chain of 65,535 folders
+// each inside the one before, with an active unit at the bottom.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "arcade/context.h"
+#include "arcade/decor.h"
+#include "arcade/property_ids.h"
 #include "arcade/world.h"
 #include "bench/arcade_bench_maps.h"
 #include "effects/ini_services.h"
@@ -51,6 +64,165 @@ void peer_read_whole_file(benchmark::State& state) {
   }
 }
 BENCHMARK(peer_read_whole_file)->Unit(benchmark::kMillisecond);
+
+// [hostile maps] Little-endian bytes as the file layout gives them.
+
+struct map_bytes {
+  std::string out;
+  void u8(uint8_t v) { out.push_back(char(v)); }
+  void u16(uint16_t v) { u8(uint8_t(v)), u8(uint8_t(v >> 8)); }
+  void u32(uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); }
+  void f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    u32(bits);
+  }
+  void text(const char* t) { out.append(t, std::strlen(t) + 1); }
+  // A record's length field, filled in by end() with the bytes from it on.
+  size_t begin() {
+    const size_t at = out.size();
+    u32(0);
+    return at;
+  }
+  void end(size_t at) {
+    const uint32_t length = uint32_t(out.size() - at);
+    for (int k = 0; k < 4; ++k) out[at + k] = char(length >> (8 * k));
+  }
+  // Magic, version 3 (no options block), a zero header, the size.
+  void head(int32_t width, int32_t height) {
+    out.append("MAP_V3.0", 8);
+    u8(3);
+    out.append(128, '\0');
+    u32(uint32_t(width));
+    u32(uint32_t(height));
+  }
+  // The 30 fixed bytes: parent index, then four corners of 7 colour bytes.
+  void fixed(uint16_t parent) {
+    u16(parent);
+    for (int k = 0; k < 4; ++k) out.append("\xff\xff\xff\xff\0\0\0", 7);
+  }
+  void prop_u8(uint16_t id, uint8_t v) { u16(id), u8(6), u8(v); }
+  void prop_float(uint16_t id, float v) { u16(id), u8(7), f32(v); }
+  void prop_text(uint16_t id, const char* v) { u16(id), u8(9), text(v); }
+  void proto(int16_t type, bool dynamic_active, const char* image) {
+    const size_t at = begin();
+    u16(uint16_t(type));
+    if (dynamic_active) prop_u8(2, 1), prop_u8(3, 1);
+    if (image) prop_text(13, image);
+    end(at);
+  }
+  // An instance at (x, y) with a box of w x h centred on it.
+  void instance(uint16_t proto_index, uint16_t parent, float x, float y, float w, float h) {
+    const size_t at = begin();
+    u16(proto_index);
+    fixed(parent);
+    prop_float(39, x), prop_float(40, y), prop_float(41, -w / 2), prop_float(42, -h / 2);
+    prop_float(43, w), prop_float(44, h);
+    end(at);
+  }
+  // A layer record: its prototype part (type 1) and its instance part.
+  void layer(const char* name, float px, float py, uint16_t first, uint16_t count) {
+    size_t at = begin();
+    u16(1);
+    end(at);
+    at = begin();
+    u16(0);
+    fixed(0);
+    text(name);
+    u16(count);
+    for (uint16_t i = 0; i < count; ++i) u16(uint16_t(first + i));
+    prop_float(55, px), prop_float(56, py);
+    end(at);
+  }
+};
+
+// 400 layers, each with a parallax of its own, on the largest map.
+std::string many_parallaxes() {
+  map_bytes m;
+  m.head(65535, 65535);
+  m.u16(0);  // prototypes
+  m.u16(0), m.u16(0);
+  m.u16(400);
+  for (int i = 0; i < 400; ++i) m.layer("far", 0.5f + float(i) / 1000.0f, 1.0f, 1, 0);
+  return m.out;
+}
+
+// 16,000 instances of a type the factory makes, then 16,000 plain ones (made
+// from the pool first, so of lower serials), one image, all in one cell.
+std::string mixed_cell() {
+  constexpr uint16_t k_each = 16000;
+  map_bytes m;
+  m.head(4000, 4000);
+  m.u16(2);
+  m.proto(300, false, "tile");
+  m.proto(200, false, "tile");
+  m.u16(k_each), m.u16(k_each);
+  for (int i = 0; i < 2 * k_each; ++i) m.instance(i < k_each ? 0 : 1, 0, 10.0f + float(i % 100), 20.0f, 8, 8);
+  m.u16(1);
+  m.layer("player", 1.0f, 1.0f, 1, 2 * k_each);
+  return m.out;
+}
+
+// 65,534 folders, each inside the one before, and an active unit in the last.
+std::string folder_chain() {
+  constexpr uint16_t k_count = 65535;
+  map_bytes m;
+  m.head(2000, 2000);
+  m.u16(2);
+  m.proto(type_id::k_folder, false, nullptr);
+  m.proto(300, true, nullptr);
+  m.u16(k_count), m.u16(0);
+  for (uint32_t i = 1; i < k_count; ++i) m.instance(0, uint16_t(i - 1), 0, 0, 0, 0);
+  m.instance(1, k_count - 1, 0, 0, 16, 16);
+  m.u16(1);
+  m.layer("player", 1.0f, 1.0f, k_count, 1);
+  return m.out;
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+// Loads (or refuses) the bytes and shows the map: the view on the map, one
+// step, the view far away and back. Counters: the heap the loaded world
+// keeps, the file's size, whether it loaded.
+void load_hostile(benchmark::State& state, const std::string& bytes) {
+  register_decor_types();
+  // The refusal's line becomes the row's label.
+  static std::string last_line;
+  last_line.clear();
+  platform::set_log_sink([](const std::string& line) { last_line = line; });
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  cContext context;
+  bool loaded = false;
+  size_t kept = 0;
+  for (auto _ : state) {
+    const size_t before = heap_in_use();
+    loaded = context.world->load_map_bytes("hostile.map", data, bytes.size());
+    context.world->set_all_alive();
+    context.world->jump_view({0, 0});
+    context.step_world();
+    context.world->move_view({30000, 30000});
+    context.world->move_view({0, 0});
+    const size_t after = heap_in_use();
+    kept = after > before ? after - before : 0;
+    state.PauseTiming();
+    context.world->world_reset();  // the next round starts from an empty world
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = double(kept) / (1024.0 * 1024.0);
+  state.counters["file_KB"] = double(bytes.size()) / 1024.0;
+  state.counters["loaded"] = loaded ? 1 : 0;
+  if (!loaded) state.SetLabel(last_line.substr(0, 100));
+  platform::set_log_sink({});
+}
+
+void hostile_400_parallaxes(benchmark::State& state) { load_hostile(state, many_parallaxes()); }
+BENCHMARK(hostile_400_parallaxes)->Unit(benchmark::kMillisecond);
+
+void hostile_16000_and_16000_in_one_cell(benchmark::State& state) { load_hostile(state, mixed_cell()); }
+BENCHMARK(hostile_16000_and_16000_in_one_cell)->Unit(benchmark::kMillisecond);
+
+void hostile_chain_of_65535_folders(benchmark::State& state) { load_hostile(state, folder_chain()); }
+BENCHMARK(hostile_chain_of_65535_folders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

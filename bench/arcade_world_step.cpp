@@ -76,7 +76,7 @@ struct probe_world {
     world.height = k_height;
     lay_wall_grid(world.walls, k_width, k_height, "bench");
     if (with_walls) world.walls.walls = shelves();
-    file_walls(world.walls);
+    file_walls(world.walls, "bench.wrf");
     world.jump_view({0, 0}, {static_cast<float>(k_width), static_cast<float>(k_height)});
     proto.flags = proto_flag::k_active | proto_flag::k_dynamic;
     for (int i = 0; i < k_units; ++i) {
@@ -106,8 +106,7 @@ void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
   probe_world w(with_walls, pairs);
   probe::contacts = 0;
   for (auto _ : state) w.world.world_step();
-  state.counters["contacts_per_step"] =
-      static_cast<double>(probe::contacts) / static_cast<double>(state.iterations());
+  state.counters["contacts_per_step"] = static_cast<double>(probe::contacts) / static_cast<double>(state.iterations());
 }
 
 void BM_world_step_200_probes_2000_walls(benchmark::State& state) { step_world(state, true); }

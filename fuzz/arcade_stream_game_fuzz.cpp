@@ -60,6 +60,9 @@ struct counting_game : cStreamGame {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velmora_fuzz::silence_logs();
+  // The game's unit types, as the program registers them at start-up.
+  static const bool registered = register_stream_types();
+  (void)registered;
   if (!enter_scratch_folder() || !write_map(data, size)) return 0;
   counting_game game;
   const bool playable = game.ball != nullptr && game.button != nullptr;

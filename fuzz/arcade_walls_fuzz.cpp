@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lay_wall_grid(grid, width, height, "fuzz.wrf");
   parse_wall_file(grid, data + 4, size - 4, "fuzz.wrf");
   check(grid.walls.size() <= (size - 4) / 21);
-  file_walls(grid);
+  file_walls(grid, "fuzz.wrf");
   check(static_cast<size_t>(grid.entry_total) == grid.entries.size());
   for (const cWall* wall : grid.entries) {
     check(wall >= grid.walls.data() && wall < grid.walls.data() + grid.walls.size());

@@ -67,7 +67,7 @@ cWall wall(float x0, float y0, float x1, float y1, uint8_t flags) {
 void set_walls(cWorld& world, const std::vector<cWall>& walls) {
   lay_wall_grid(world.walls, 1000, 300, "test");
   world.walls.walls = walls;
-  file_walls(world.walls);
+  file_walls(world.walls, "test.wrf");
 }
 
 // [geometry]
@@ -163,16 +163,35 @@ TEST(ContactStep, WallContactsAndResponses) {
     s_point_f normal, pos_after, vel_after;
   };
   const row rows[] = {
-      {"falling 20 from 10 above a one-way floor", one_way, 0x40, 0, 0, {0, -10}, {0, 20}, 1, 0.5f, {0, -1},
-       {0, 0}, {0, 0}},
+      {"falling 20 from 10 above a one-way floor",
+       one_way,
+       0x40,
+       0,
+       0,
+       {0, -10},
+       {0, 20},
+       1,
+       0.5f,
+       {0, -1},
+       {0, 0},
+       {0, 0}},
       {"rising through a one-way floor", one_way, 0x40, 0, 0, {0, 3}, {0, -5}, 0, 0, {}, {0, 3}, {0, -5}},
       {"3 into a solid floor, at rest", solid, 0x20, 0, 0, {0, 3}, {0, 0}, 1, -3, {0, -1}, {0, 0}, {0, 0}},
-      {"restitution 1 and friction 1", one_way, 0x40, 1, 1, {0, -10}, {5, 20}, 1, 0.5f, {0, -1}, {2.5f, 0},
-       {0, -20}},
+      {"restitution 1 and friction 1", one_way, 0x40, 1, 1, {0, -10}, {5, 20}, 1, 0.5f, {0, -1}, {2.5f, 0}, {0, -20}},
       {"one-way floor without mask bit 0x40", one_way, 0x20, 0, 0, {0, -10}, {0, 20}, 0, 0, {}, {0, -10}, {0, 20}},
       {"solid floor without mask bit 0x20", solid, 0x40, 0, 0, {0, -10}, {0, 20}, 0, 0, {}, {0, -10}, {0, 20}},
-      {"disabled wall", wall(-200, 0, 200, 0, wall_flag::k_disabled | wall_flag::k_solid), 0x60, 0, 0, {0, -10},
-       {0, 20}, 0, 0, {}, {0, -10}, {0, 20}},
+      {"disabled wall",
+       wall(-200, 0, 200, 0, wall_flag::k_disabled | wall_flag::k_solid),
+       0x60,
+       0,
+       0,
+       {0, -10},
+       {0, 20},
+       0,
+       0,
+       {},
+       {0, -10},
+       {0, 20}},
       {"base masks 0", solid, 0, 0, 0, {0, 3}, {0, 0}, 0, 0, {}, {0, 3}, {0, 0}},
   };
   for (const row& r : rows) {

@@ -21,6 +21,7 @@
 #include "engine_library/maths/random.h"
 #include "engine_library/widgets/text.h"
 #include "tests/arcade/map_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/arcade/preset_fixture.h"
 #include "tests/game_shell/scene_world.h"
 
@@ -41,7 +42,8 @@ const char* const k_launcher_ini =
     "[spade]\nbullet_x=-60\nbullet_y=0\ncenter_x=-70\ncenter_y=-8\n";
 
 std::string bullet_ini(const std::string& image, const std::string& keys = "velocity=24\ngravity=0.4\n") {
-  return "[main]\n" + keys + "name=" + image + "\nframes=1\ntime=100\nbbx=-8\nbby=-8\nbbxs=16\nbbys=16\nsprx=-8\nspry=-8\n";
+  return "[main]\n" + keys + "name=" + image +
+         "\nframes=1\ntime=100\nbbx=-8\nbby=-8\nbbxs=16\nbbys=16\nsprx=-8\nspry=-8\n";
 }
 
 struct fire_layout {
@@ -177,7 +179,8 @@ TEST_F(FireGame, HoldingUntilTheArmIsWoundThrowsStraightUpAndTheReleaseDoesNothi
   game->button_down(0, 0, 1);
   // 3 pi / 4 in steps of pi / 100: the arm reaches 0 on the 75th step (76th
   // when rounding leaves it a hair above), which throws.
-  const int steps = run_until(*game, [&l] { return l.shot != nullptr; }, 200);
+  const int steps = run_until(
+      *game, [&l] { return l.shot != nullptr; }, 200);
   EXPECT_GE(steps, 75);
   EXPECT_LE(steps, 76);
   ASSERT_NE(l.shot, nullptr);
@@ -218,8 +221,9 @@ TEST_F(FireGame, InputWhileNotReadyIsIgnoredAndAPressInTheIntroIsForgotten) {
 }
 
 TEST_F(FireGame, TimesUnderTenMsMoveTheArmToItsEndOnTheFirstStepAndNegativeTimesCountAsZero) {
-  write_content({}, "[main]\ncharge_time=5\nlaunch_time=9\nintro_time=-100\nspade_x=40\nspade_y=40\n"
-                    "[spade]\nbullet_x=-60\n");
+  write_content({},
+                "[main]\ncharge_time=5\nlaunch_time=9\nintro_time=-100\nspade_x=40\nspade_y=40\n"
+                "[spade]\nbullet_x=-60\n");
   make();
   EXPECT_TRUE(std::isinf(cFireLauncher::arm_step(9)));
   EXPECT_FLOAT_EQ(cFireLauncher::arm_step(1000), k_pi / 100.0f);
@@ -272,19 +276,32 @@ TEST_F(FireGame, ABagSplashesOnTheGroundLineWithoutAWallAndOnAWall) {
   EXPECT_LE(steps[1], steps[0]);
 }
 
-TEST_F(FireGame, ABagWithoutGravityFliesThirtySecondsAndThenSplashes) {
+TEST_F(FireGame, ABagWithoutGravityLeavesTheViewSleepsAndTheGameSplashesItAfterThirtySeconds) {
+  // Straight up without gravity: past the top of the map, where the camera
+  // stops, the bag leaves the view and sleeps (it is no longer stepped), so
+  // only the game's own check can end its flight.
   fire_layout layout;
   layout.fires = {700.0f};
   write_content(layout, k_launcher_ini, "velocity=24\n");
   make();
   until_ready();
-  game->button_down(0, 0, -1);  // wound through: straight up
-  run_until(*game, [this] { return game->launcher->shot != nullptr; }, 200);
+  game->button_down(0, 0, -1);
+  run_until(
+      *game, [this] { return game->launcher->shot != nullptr; }, 200);
   const uint32_t thrown = game->clock_ms;
-  run_until(*game, [this] { return game->launcher->shot == nullptr; }, 4000);
+  cFireBullet* bag = game->launcher->shot;
+  run_until(
+      *game, [bag] { return bag->has_flag(inst_flag::k_awake); }, 3);
+  run_until(
+      *game, [this, bag] { return game->launcher->shot != bag || !bag->has_flag(inst_flag::k_awake); }, 400);
+  ASSERT_EQ(game->launcher->shot, bag);
+  EXPECT_LT(bag->y, -500.0f);  // above the map
+  run_until(
+      *game, [this, bag] { return game->launcher->shot != bag || bag->has_flag(inst_flag::k_awake); }, 4000);
+  EXPECT_EQ(game->launcher->shot, nullptr);
   EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
-  game->tick();
-  EXPECT_EQ(game->state, cFireGame::k_missed);
+  run_until(
+      *game, [this] { return game->state == cFireGame::k_missed; }, 3);
 }
 
 TEST_F(FireGame, ABagPlacedInTheMapHasNoOwnerAndSplashesSafely) {
@@ -293,7 +310,8 @@ TEST_F(FireGame, ABagPlacedInTheMapHasNoOwnerAndSplashesSafely) {
   layout.bags = {{-400.0f, -150.0f}};
   start(layout);
   // It falls under the preset's gravity onto the ground wall and splashes.
-  run_until(*game, [this] { return count_type(*game->world, type_id::k_fire_bullet) == 0; }, 2000);
+  run_until(
+      *game, [this] { return count_type(*game->world, type_id::k_fire_bullet) == 0; }, 2000);
   EXPECT_EQ(game->launcher->shot, nullptr);
   until_ready();
   throw_after(1);
@@ -371,7 +389,9 @@ TEST_F(FireGame, AMissCostsOnlyTheShotAndTheLastFireOutCompletesOnce) {
 TEST_F(FireGame, WithoutALauncherTheGameCompletesOnItsFirstStep) {
   fire_layout layout;
   layout.launcher = false;
+  velmora_test::log_capture log;
   start(layout);
+  EXPECT_TRUE(log.contains("fire.map: the map has no launcher (type 1010); the game ends at once"));
   EXPECT_EQ(game->launcher, nullptr);
   EXPECT_EQ(game->state, cFireGame::k_all_out);
   EXPECT_EQ(game->completes, 0);  // not inside the constructor: no scene would hear it

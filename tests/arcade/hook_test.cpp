@@ -21,6 +21,7 @@
 #include "arcade/world.h"
 #include "game_shell/scenes/type_factory.h"
 #include "tests/arcade/map_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/arcade/preset_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -107,7 +108,8 @@ class HookGame : public velmora_test::preset_fixture {
     return *game;
   }
   cHookHand& until_ready() {
-    run_until(*game, [this] { return game->state == cHookGame::k_aiming && game->hand->swing_state == cHookHand::k_ready; });
+    run_until(*game,
+              [this] { return game->state == cHookGame::k_aiming && game->hand->swing_state == cHookHand::k_ready; });
     return *game->hand;
   }
   // A left-button press held for n world steps (the hand spins n times).
@@ -214,7 +216,8 @@ TEST_F(HookGame, AFullThrowStraightUpIsCaughtAboveMinus1800AndCompletesOnce) {
   cHookOne* hook = game->hand->hook;
   ASSERT_NE(hook, nullptr);
   EXPECT_LT(hook->vel_y, -31.0f);
-  run_until(*game, [this] { return game->state == cHookGame::k_finished; }, 300);
+  run_until(
+      *game, [this] { return game->state == cHookGame::k_finished; }, 300);
   EXPECT_EQ(hook->caught, 1);
   EXPECT_LT(hook->y, -1800.0f);
   EXPECT_EQ(hook->vel_x, 0.0f);
@@ -235,15 +238,19 @@ TEST_F(HookGame, ASlowThrowFallsBelowTheHandAndTheNextTurnBegins) {
   cHookOne* hook = game->hand->hook;
   ASSERT_NE(hook, nullptr);
   float peak = 0.0f;
-  run_until(*game, [&] {
-    if (game->hand->hook == nullptr) return true;
-    peak = std::min(peak, hook->y);
-    return false;
-  }, 500);
+  run_until(
+      *game,
+      [&] {
+        if (game->hand->hook == nullptr) return true;
+        peak = std::min(peak, hook->y);
+        return false;
+      },
+      500);
   // 11 up at 0.2 a step: about 11^2 / 0.4 = 302 above the throw point (near -48).
   EXPECT_NEAR(peak, -48.0f - 302.0f, 15.0f);
   EXPECT_EQ(alive_hooks(*game->world), 0);
-  run_until(*game, [this] { return game->state == cHookGame::k_aiming; }, 3);
+  run_until(
+      *game, [this] { return game->state == cHookGame::k_aiming; }, 3);
   EXPECT_EQ(game->controlled_unit, game->hand);
   EXPECT_EQ(game->hand->swing_state, cHookHand::k_intro);
   EXPECT_EQ(game->completes, 0);
@@ -259,11 +266,14 @@ TEST_F(HookGame, AHookThrownDownwardIsLostAtOnce) {
   EXPECT_GT(hook->vel_y, 31.0f);
   // Lost in the step its move takes it below the hand's bottom edge (y 20).
   float last_y = hook->y;
-  run_until(*game, [&] {
-    if (game->hand->hook == nullptr) return true;
-    last_y = hook->y;
-    return false;
-  }, 5);
+  run_until(
+      *game,
+      [&] {
+        if (game->hand->hook == nullptr) return true;
+        last_y = hook->y;
+        return false;
+      },
+      5);
   EXPECT_LE(last_y, 20.0f);
   EXPECT_GT(last_y + 32.0f, 20.0f);
   EXPECT_EQ(alive_hooks(*game->world), 0);
@@ -274,7 +284,8 @@ TEST_F(HookGame, APassingWallBouncesTheHookAndAnyOtherWallLosesIt) {
     uint8_t flags;
     bool lost;
   };
-  for (const wall_case c : {wall_case{wall_flag::k_solid | wall_flag::k_no_hook, false}, wall_case{wall_flag::k_solid, true}}) {
+  for (const wall_case c :
+       {wall_case{wall_flag::k_solid | wall_flag::k_no_hook, false}, wall_case{wall_flag::k_solid, true}}) {
     hook_layout layout;
     layout.walls = {cWall{1000, -300, -1000, -300, 0, c.flags}};  // right to left: a ceiling
     start(layout);
@@ -283,7 +294,8 @@ TEST_F(HookGame, APassingWallBouncesTheHookAndAnyOtherWallLosesIt) {
     game->button_up(0, 0, -1);
     cHookOne* hook = game->hand->hook;
     ASSERT_NE(hook, nullptr);
-    run_until(*game, [&] { return game->hand->hook == nullptr || hook->vel_y > 0.0f; }, 100);
+    run_until(
+        *game, [&] { return game->hand->hook == nullptr || hook->vel_y > 0.0f; }, 100);
     EXPECT_EQ(game->hand->hook == nullptr, c.lost) << int(c.flags);
     if (!c.lost) {
       EXPECT_GT(hook->y, -300.0f);  // turned back below the wall
@@ -306,13 +318,42 @@ TEST_F(HookGame, AHookRestingOnAPassingLedgeIsLostAfterThirtySecondsAndTheTurnEn
   cHookOne* hook = game->hand->hook;
   ASSERT_NE(hook, nullptr);
   const uint32_t thrown = game->clock_ms;
-  run_until(*game, [&] { return game->clock_ms - thrown >= 20000; }, 3000);
+  run_until(
+      *game, [&] { return game->clock_ms - thrown >= 20000; }, 3000);
   ASSERT_EQ(game->hand->hook, hook);
   EXPECT_NEAR(hook->y, -28.0f, 1.0f);  // its box's bottom on the ledge
   EXPECT_EQ(game->state, cHookGame::k_flying);
-  run_until(*game, [this] { return game->hand->hook == nullptr; }, 2000);
+  run_until(
+      *game, [this] { return game->hand->hook == nullptr; }, 2000);
   EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
-  run_until(*game, [this] { return game->state == cHookGame::k_aiming; }, 3);
+  run_until(
+      *game, [this] { return game->state == cHookGame::k_aiming; }, 3);
+  EXPECT_EQ(alive_hooks(*game->world), 0);
+}
+
+TEST_F(HookGame, AHookThatLeavesTheViewSleepsAndTheGameLosesItAfterThirtySeconds) {
+  // Thrown sideways without gravity: it flies out of the view (the camera
+  // keeps to x 0) and sleeps, so only the game's own check can end it.
+  start({}, k_hand_ini, "gravity=0\nvel_min=8\nvel_max=32\n");
+  until_ready();
+  hold_until_angle(k_pi, 100);
+  game->button_up(0, 0, -1);
+  cHookOne* hook = game->hand->hook;
+  ASSERT_NE(hook, nullptr);
+  EXPECT_NEAR(hook->vel_y, 0.0f, 2.0f);
+  const uint32_t thrown = game->clock_ms;
+  run_until(
+      *game, [hook] { return hook->has_flag(inst_flag::k_awake); }, 3);
+  run_until(
+      *game, [this, hook] { return game->hand->hook != hook || !hook->has_flag(inst_flag::k_awake); }, 400);
+  ASSERT_EQ(game->hand->hook, hook);
+  EXPECT_GT(std::fabs(hook->x), 400.0f);  // beside the view
+  run_until(
+      *game, [this, hook] { return game->hand->hook != hook || hook->has_flag(inst_flag::k_awake); }, 4000);
+  EXPECT_EQ(game->hand->hook, nullptr);
+  EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
+  run_until(
+      *game, [this] { return game->state == cHookGame::k_aiming; }, 3);
   EXPECT_EQ(alive_hooks(*game->world), 0);
 }
 
@@ -324,8 +365,10 @@ TEST_F(HookGame, HooksPlacedInTheMapHaveNoHandAndLeaveSafely) {
   layout.walls = {cWall{-400, -100, -200, -100, 0, wall_flag::k_solid | wall_flag::k_no_hook},
                   cWall{200, -100, 400, -100, 0, wall_flag::k_solid}};
   start(layout);
-  run_until(*game, [this] { return alive_hooks(*game->world) == 1; }, 200);
-  const int steps = run_until(*game, [this] { return alive_hooks(*game->world) == 0; }, 4000);
+  run_until(
+      *game, [this] { return alive_hooks(*game->world) == 1; }, 200);
+  const int steps = run_until(
+      *game, [this] { return alive_hooks(*game->world) == 0; }, 4000);
   EXPECT_GT(steps, 2800);
   EXPECT_EQ(game->hand->hook, nullptr);
 }
@@ -347,7 +390,8 @@ TEST_F(HookGame, TheIntroEndsOnItsFirstStepWithTheViewOnTheWorldsTopEdge) {
 TEST_F(HookGame, AimingStopsTheClockAt180000MsAndCompletesOneStepLater) {
   start();
   run_until(*game, [this] { return game->state == cHookGame::k_aiming; });
-  const int steps = run_until(*game, [this] { return game->state == cHookGame::k_time_up; }, 20000);
+  const int steps = run_until(
+      *game, [this] { return game->state == cHookGame::k_time_up; }, 20000);
   EXPECT_EQ(steps, 18000);
   EXPECT_EQ(game->elapsed_ms, 180000u);
   EXPECT_EQ(game->controlled_unit, nullptr);
@@ -361,7 +405,9 @@ TEST_F(HookGame, AimingStopsTheClockAt180000MsAndCompletesOneStepLater) {
 TEST_F(HookGame, WithoutAHandTheGameCompletesOnItsFirstStep) {
   hook_layout layout;
   layout.hand = false;
+  velmora_test::log_capture log;
   start(layout);
+  EXPECT_TRUE(log.contains("hook.map: the map has no hand (type 1021); the game ends at once"));
   EXPECT_EQ(game->hand, nullptr);
   EXPECT_EQ(game->completes, 0);  // not inside the constructor: no scene would hear it
   game->button_down(0, 0, -1);
@@ -405,7 +451,7 @@ TEST(HookHand, RopeDotsCoverTheLineAndASpacingOfZeroOrLessDrawsNone) {
     int32_t step;
     int dots;
   };
-  const rope_case cases[] = {{40.0f, 8, 5}, {41.0f, 8, 6}, {7.0f, 8, 1}, {0.005f, 8, 1},
+  const rope_case cases[] = {{40.0f, 8, 5}, {41.0f, 8, 6}, {7.0f, 8, 1},  {0.005f, 8, 1},
                              {0.0f, 8, 0},  {40.0f, 0, 0}, {40.0f, -3, 0}};
   for (const rope_case& c : cases) {
     EXPECT_EQ(rope_dot_count({5.0f, 5.0f}, {5.0f, 5.0f + c.length}, c.step), c.dots) << c.length << " " << c.step;

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "arcade/context.h"
+#include "arcade/decor.h"
 #include "arcade/decor_folder.h"
+#include "arcade/unit.h"
 #include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "tests/arcade/map_fixture.h"
@@ -89,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         damage_case{"PrototypeIndexNotBelowTheCount", [](map_spec& s) { s.instances[0].proto = 1; }, nullptr},
         damage_case{"MorePlainInstancesThanCounted", [](map_spec& s) { s.plain_count = 0; }, nullptr},
         damage_case{"LayerMemberZero", [](map_spec& s) { s.layers[0].members = {0}; }, nullptr},
-        damage_case{"LayerMemberPastTheInstances", [](map_spec& s) { s.layers[0].members = {1, 2}; }, nullptr},
+        damage_case{"LayerMemberPastTheInstances",
+                    [](map_spec& s) {
+                      s.layers[0].members = {1, 2};
+                    },
+                    nullptr},
         damage_case{"WidthZero", [](map_spec& s) { s.width = 0; }, nullptr},
         damage_case{"WidthPast65535", [](map_spec& s) { s.width = 65536; }, nullptr},
         damage_case{"HeightNegative", [](map_spec& s) { s.height = -1; }, nullptr},
@@ -134,7 +141,8 @@ TEST_F(ArcadeMapLoad, FolderLinksToItselfOrInALoopAreIgnored) {
   spec.protos = {{100}, {200}};
   // Folder 1 names folder 2, folder 2 names folder 1 (a loop), folder 3 itself;
   // the plain instance 4 sits in folder 1.
-  spec.instances = {{0, 0, 0, 0, 0, 10, 10, 2}, {0, 0, 0, 0, 0, 10, 10, 1}, {0, 0, 0, 0, 0, 10, 10, 3}, {1, 0, 0, 0, 0, 10, 10, 1}};
+  spec.instances = {
+      {0, 0, 0, 0, 0, 10, 10, 2}, {0, 0, 0, 0, 0, 10, 10, 1}, {0, 0, 0, 0, 0, 10, 10, 3}, {1, 0, 0, 0, 0, 10, 10, 1}};
   spec.layers = {{"player", 1, 1, {4}}};
   velmora_test::log_capture log;
   ASSERT_TRUE(load(spec));
@@ -178,6 +186,116 @@ TEST_F(ArcadeMapLoad, ARectangleOfNegativeSizeIsFiledInTheCellsItSpans) {
   EXPECT_EQ(filed, grid.item_total);
   context.world->jump_view({-300, 0});
   EXPECT_TRUE(a.has_flag(inst_flag::k_registered));
+}
+
+// Layer grids are counted for the whole map: the grids (one per parallax),
+// their cells and their entries, over all grids together.
+struct grid_budget_case {
+  const char* name;
+  int32_t size;
+  int layers;              // each with a parallax of its own
+  int spanning_per_layer;  // instances each covering about 250 x 250 cells
+  bool loads;
+};
+
+void PrintTo(const grid_budget_case& c, std::ostream* os) { *os << c.name; }
+
+class ArcadeGridBudget : public testing::TestWithParam<grid_budget_case> {};
+
+TEST_P(ArcadeGridBudget, CountsTheWholeMap) {
+  const grid_budget_case& c = GetParam();
+  map_spec spec;
+  spec.width = spec.height = c.size;
+  spec.protos = {{200}};
+  for (int l = 0; l < c.layers; ++l) {
+    // Parallax 1 and above: every grid of the largest map has 256 x 256 cells.
+    layer_spec layer{"far", 1.0f + float(l) / 100.0f, 1.0f, {}};
+    for (int i = 0; i < c.spanning_per_layer; ++i) {
+      spec.instances.push_back({0, -32000, -32000, 0, 0, 64000, 64000});
+      layer.members.push_back(uint16_t(spec.instances.size()));
+    }
+    spec.layers.push_back(layer);
+  }
+  velmora_test::temp_dir dir;
+  const std::string path = dir.write("budget.map", arcade_test::map_bytes(spec));
+  cContext context;
+  velmora_test::log_capture log;
+  EXPECT_EQ(context.load_world(path.c_str()), c.loads);
+  if (c.loads) {
+    EXPECT_EQ(context.world->layers.count(), uint32_t(c.layers));
+    EXPECT_TRUE(log.lines().empty());
+  } else {
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("ARCADE: "), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("budget.map"), std::string::npos);
+    EXPECT_EQ(context.world->layers.count(), 0u);
+    EXPECT_EQ(context.world->grids.count(), 0u);
+  }
+  context.world->jump_view({0, 0});
+  context.step_world();
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ArcadeGridBudget,
+                         testing::Values(grid_budget_case{"As many grids as allowed", 100, 256, 0, true},
+                                         grid_budget_case{"One grid too many", 100, 257, 0, false},
+                                         grid_budget_case{"As many cells as allowed", 65535, 16, 0, true},
+                                         grid_budget_case{"Cells of one grid too many", 65535, 17, 0, false},
+                                         grid_budget_case{"Entries within each grid but not in all", 65535, 2, 70,
+                                                          false}),
+                         [](const testing::TestParamInfo<grid_budget_case>& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_F(ArcadeMapLoad, AChainOfFoldersAsDeepAsAMapAllowsLinksWakesAndMovesAsOne) {
+  // 65,534 folders, each inside the one before, and a probe unit in the last:
+  // linked without a loop found, the unit's top is the first folder, it wakes
+  // through the whole chain and moves with the top.
+  register_decor_types();
+  register_unit_type(600, make_unit<cKinematic>);
+  map_spec spec;
+  spec.protos = {{100}, {600, proto_flag::k_dynamic | proto_flag::k_active}};
+  constexpr uint16_t k_count = 65535;
+  for (uint32_t i = 1; i < k_count; ++i) spec.instances.push_back({0, 0, 0, 0, 0, 0, 0, uint16_t(i - 1)});
+  spec.instances.push_back({1, 0, 0, -8, -8, 16, 16, k_count - 1});
+  spec.layers = {{"player", 1, 1, {k_count}}};
+  velmora_test::log_capture log;
+  ASSERT_TRUE(load(spec));
+  unregister_unit_type(600);
+  EXPECT_TRUE(log.lines().empty());
+  cWorld& world = *context.world;
+  cInstance* unit = world.instances[k_count - 1];
+  cFolder* top = world.instances[0]->as_folder();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(unit->top_folder(), top);
+  EXPECT_EQ(top->get_layer(), world.layers[0]);
+  world.jump_view({0, 0});
+  context.step_world();
+  EXPECT_TRUE(unit->has_flag(inst_flag::k_awake));
+  EXPECT_TRUE(world.instances[k_count / 2]->has_flag(inst_flag::k_awake));
+  top->set_position({40, -30});
+  s_point_f at;
+  unit->get_position(at);
+  EXPECT_EQ(at.x, 40.0f);
+  EXPECT_EQ(at.y, -30.0f);
+  top->message(1.0f, 0, 0, 0);
+}
+
+TEST_F(ArcadeMapLoad, ASecondLoadForgetsTheControlledUnitOfTheFirst) {
+  register_unit_type(600, make_unit<cKinematic>);
+  map_spec spec;
+  spec.protos = {{600, proto_flag::k_dynamic | proto_flag::k_active}};
+  spec.instances = {{0, 5, 6, -8, -8, 16, 16}};
+  spec.layers = {{"player", 1, 1, {1}}};
+  ASSERT_TRUE(load(spec));
+  context.controlled_unit = dynamic_cast<cUnit*>(context.world->instances[0]);
+  ASSERT_NE(context.controlled_unit, nullptr);
+  // The first map's unit is deleted by the second load: nothing may touch it.
+  ASSERT_TRUE(load(spec));
+  unregister_unit_type(600);
+  EXPECT_EQ(context.controlled_unit, nullptr);
+  context.reset();
 }
 
 TEST_F(ArcadeMapLoad, GridsBeyondTheirEntryBudgetRefuseTheMap) {

@@ -14,9 +14,11 @@
 #include "arcade/stream_scene.h"
 #include "arcade/stream_spline.h"
 #include "arcade/stream_units.h"
+#include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "effects/draw_services.h"
 #include "tests/arcade/map_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/game_shell/scene_world.h"
 
 namespace {
@@ -304,6 +306,8 @@ struct counting_game : cStreamGame {
 
 class StreamGame : public testing::Test {
  protected:
+  // The game's unit types, as the program registers them at start-up.
+  StreamGame() { register_stream_types(); }
   enum : uint16_t { k_folder, k_way_point, k_ball, k_button };
   // A ball at (-300, 0), a path from it through (0, 0) to (330, 0) and a
   // button far below the path, all in one layer "player".
@@ -439,13 +443,27 @@ TEST_F(StreamGame, TheBallFallingOntoTheButtonPressesIt) {
 
 TEST_F(StreamGame, AMapWithoutBallOrButtonCompletesOnItsFirstStep) {
   for (bool ball : {false, true}) {
+    velmora_test::log_capture log;
     auto g = game(spec(ball, !ball));
+    const std::string line = std::string("stream.map: the map has no ") + (ball ? "stream button" : "stream ball");
+    EXPECT_TRUE(log.contains(line)) << line;
     EXPECT_EQ(g->completions, 0);  // not inside the constructor: no scene would hear it
     g->tick();
     EXPECT_EQ(g->completions, 1) << "with ball " << ball;
     g->tick();
     EXPECT_EQ(g->completions, 1);
   }
+}
+
+TEST_F(StreamGame, MakingAGameKeepsTheUnitTypesRegisteredByOthers) {
+  struct other_field : cStreamField {};
+  register_unit_type(type_id::k_stream_field, make_unit<other_field>);
+  auto g = game(spec());
+  const std::unique_ptr<cInstance> made(create_instance_by_type(type_id::k_stream_field));
+  EXPECT_NE(dynamic_cast<other_field*>(made.get()), nullptr);
+  ASSERT_FALSE(fields(*g).empty());
+  for (cStreamField* field : fields(*g)) EXPECT_NE(dynamic_cast<other_field*>(field), nullptr);
+  register_stream_types();
 }
 
 TEST(StreamScene, WithoutItsUnitsTheSceneIsWonOnItsFirstStepNotWhileBeingBuilt) {

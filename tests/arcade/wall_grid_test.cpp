@@ -45,8 +45,7 @@ cWall wall(float x0, float y0, float x1, float y1, uint8_t flags = wall_flag::k_
 }
 
 // A grid over a map of the given size holding exactly these walls.
-cWallGrid grid_with(const velmora_test::temp_dir& dir, int32_t width, int32_t height,
-                      const std::vector<cWall>& walls) {
+cWallGrid grid_with(const velmora_test::temp_dir& dir, int32_t width, int32_t height, const std::vector<cWall>& walls) {
   const std::string map = (dir.path() / "test.map").string();
   dir.write("test.wrf", wall_bytes(static_cast<uint32_t>(walls.size()), walls));
   cWallGrid grid;
@@ -169,9 +168,9 @@ TEST(WallGrid, WallsAreFiledInEveryCellOfTheirBox) {
   velmora_test::temp_dir dir;
   // 0: spans the map, columns clamped to 0 and 3; 1: a diagonal over four
   // cells it only partly crosses; 2: disabled, still filed.
-  cWallGrid grid = grid_with(dir, 1000, 300,
-                               {wall(-600, 10, 600, 10), wall(200, 100, -200, -100, 0),
-                                wall(-300, -200, -290, -190, wall_flag::k_disabled)});
+  cWallGrid grid = grid_with(
+      dir, 1000, 300,
+      {wall(-600, 10, 600, 10), wall(200, 100, -200, -100, 0), wall(-300, -200, -290, -190, wall_flag::k_disabled)});
   EXPECT_EQ(grid.entry_total, 4 + 4 + 1);
   EXPECT_EQ(cell_walls(grid, 0, 1), (std::vector<size_t>{0}));
   EXPECT_EQ(cell_walls(grid, 1, 1), (std::vector<size_t>{0, 1}));
@@ -235,14 +234,25 @@ TEST(WallGrid, SizesAndBudgetBoundTheEntries) {
     EXPECT_TRUE(log.contains("WALLS:"));
   }
   // The largest map has 256 x 256 cells; 64 walls spanning it fill the budget
-  // exactly, the 65th is left unfiled with a log line.
-  std::vector<cWall> walls(65, wall(-40000, -40000, 40000, 40000));
+  // exactly and are all kept; a 65th refuses the whole file, with one line
+  // naming it (keeping a part would drop floors without a word).
+  std::vector<cWall> walls(64, wall(-40000, -40000, 40000, 40000));
+  {
+    velmora_test::log_capture log;
+    cWallGrid grid = grid_with(dir, 65535, 65535, walls);
+    EXPECT_EQ(static_cast<uint64_t>(grid.entry_total), cWallGrid::k_entry_budget);
+    EXPECT_EQ(cell_walls(grid, 255, 255).size(), 64u);
+    EXPECT_TRUE(log.lines().empty());
+  }
+  walls.push_back(wall(0, 0, 1, 1));
   velmora_test::log_capture log;
   cWallGrid grid = grid_with(dir, 65535, 65535, walls);
-  EXPECT_EQ(grid.walls.size(), 65u);
-  EXPECT_EQ(static_cast<uint64_t>(grid.entry_total), cWallGrid::k_entry_budget);
-  EXPECT_EQ(cell_walls(grid, 255, 255).size(), 64u);
-  EXPECT_TRUE(log.contains("the last 1 are left out"));
+  EXPECT_TRUE(grid.walls.empty());
+  EXPECT_EQ(grid.entry_total, 0);
+  EXPECT_TRUE(grid.entries.empty());
+  EXPECT_TRUE(cell_walls(grid, 128, 128).empty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("test.wrf"), std::string::npos);
 }
 
 }  // namespace

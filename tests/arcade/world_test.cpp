@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "arcade/context.h"
 #include "arcade/decor_folder.h"
@@ -355,23 +358,71 @@ TEST(ArcadeWorld, DrawListsStayGroupedByImageThenSerial) {
   const std::vector<cInstance*> want = {&x2, &a5, &y6, &a7, &b1, &z0};
   EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()), want);
 
-  // Placements in a row start from the last one when it still stands where
-  // it was put and is not above the newcomer; otherwise the whole run is searched.
+  // Placements in a row: each goes after the last entry of its run whose
+  // serial is not above its own, wherever the one before it went.
   cInstance p8, q3, r8, s9;
   for (auto [instance, serial] : {std::pair{&p8, 8u}, {&q3, 3u}, {&r8, 8u}, {&s9, 9u}}) {
     instance->bind(&world, &one);
     instance->serial = serial;
     instance->layer = &layer;
   }
-  world.register_instance(&p8);  // after z0 (another image): the run searched
-  world.register_instance(&q3);  // below p8: the run searched
-  world.register_instance(&r8);  // from q3 on, past p8 of the same serial
+  world.register_instance(&p8);  // after z0 (another image)
+  world.register_instance(&q3);  // below p8
+  world.register_instance(&r8);  // past p8 of the same serial
   EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()),
             (std::vector<cInstance*>{&x2, &q3, &a5, &y6, &a7, &p8, &r8, &b1, &z0}));
   layer.draw_list.erase_at(0);   // r8 no longer stands where it was put
-  world.register_instance(&s9);  // the run searched: still right after r8
+  world.register_instance(&s9);  // still right after r8
   EXPECT_EQ(std::vector<cInstance*>(layer.draw_list.begin(), layer.draw_list.end()),
             (std::vector<cInstance*>{&q3, &a5, &y6, &a7, &p8, &r8, &s9, &b1, &z0}));
+}
+
+TEST(ArcadeWorld, HeldPlacementGivesTheDrawOrderOfOneByOnePlacement) {
+  // Instances of four pairs of images (null among them) and serials with
+  // repeats, some in the list before, the rest registered while placement is
+  // held (once one by one, once held, into two layers): the two lists must be
+  // the same, also with a run put out of order by a serial changed after its
+  // placement, and with the pattern of a map's plain instances (low serials)
+  // coming after the others of their image.
+  cWorld world(nullptr);
+  cProto protos[4];
+  for (int k = 1; k < 4; ++k) protos[k].image = reinterpret_cast<e_engine::s_texture*>(uintptr_t(0x1000 * k));
+  protos[3].image2 = protos[1].image;
+  uint32_t random = 7;
+  const auto next = [&random](uint32_t n) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 16) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const int count = 1 + int(next(120));
+    std::vector<std::unique_ptr<cInstance>> made;
+    for (int i = 0; i < count; ++i) {
+      auto instance = std::make_unique<cInstance>();
+      instance->bind(&world, &protos[next(4)]);
+      instance->serial = round % 3 == 0 ? uint32_t(i < count / 2 ? 1000 + i : i) : next(40);
+      made.push_back(std::move(instance));
+    }
+    const int before = int(next(uint32_t(count)));
+    const bool out_of_order = round % 4 == 1;
+    std::vector<cInstance*> results[2];
+    for (int way = 0; way < 2; ++way) {
+      cLayer layer;
+      for (int i = 0; i < before; ++i) {
+        made[i]->layer = &layer;
+        world.register_instance(made[i].get());
+      }
+      if (out_of_order && before > 1) std::swap(made[0]->serial, made[before - 1]->serial);
+      if (way == 1) world.hold_placement();
+      for (int i = before; i < count; ++i) {
+        made[i]->layer = &layer;
+        world.register_instance(made[i].get());
+      }
+      if (way == 1) world.place_held();
+      results[way].assign(layer.draw_list.begin(), layer.draw_list.end());
+      if (out_of_order && before > 1) std::swap(made[0]->serial, made[before - 1]->serial);
+    }
+    ASSERT_EQ(results[1], results[0]) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ TEST_F(DemoStreamGame, TheBallsPresetAndTheMapMakeAPlayableStream) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), made.bytes)
       << "run scripts/make_demo.sh";
 
+  register_stream_types();  // as the program does at start-up
   cStreamGame game;
   ASSERT_NE(game.ball, nullptr);
   ASSERT_NE(game.button, nullptr);
