@@ -157,7 +157,9 @@ class s_xml_document::parser {
           m_open.push_back({m_made, k_none, m_element_start});
           break;
       }
-      p = find(p, '<');
+      // The gap to the next tag is mostly a line break and an indent.
+      p = scan<'<'>(p);
+      if (p == m_end) p = nullptr;
     }
     if (!m_open.empty()) {
       const open_element& innermost = m_open.back();
@@ -264,7 +266,7 @@ class s_xml_document::parser {
       // Only for the comparison: "</ a>" and "</a\n>" name an a.
       const char* shown = name;
       while (*shown == ' ') ++shown;
-      const char* shown_end = shown;
+      const char* shown_end = shown == name ? p : shown;
       while (!is(shown_end, k_tag_stop)) ++shown_end;
       while (shown_end > shown && (shown_end[-1] == '\t' || shown_end[-1] == '\r' || shown_end[-1] == '\n')) {
         --shown_end;
@@ -531,8 +533,10 @@ bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char
   m_code_page = code_page ? code_page : platform::cp_utf8;
 
   m_text = std::make_unique<std::string>(platform::code_page_to_utf8(m_code_page, raw));
-  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-").
-  if (const void* zero = std::memchr(m_text->data(), 0, m_text->size())) {
+  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-"); UTF-8
+  // and windows-1251 make a 0 only from a 0, and the text has none.
+  const bool may_spell_zero = m_code_page != platform::cp_utf8 && m_code_page != platform::cp_windows_1251;
+  if (const void* zero = may_spell_zero ? std::memchr(m_text->data(), 0, m_text->size()) : nullptr) {
     m_text->resize(static_cast<size_t>(static_cast<const char*>(zero) - m_text->data()));
   }
   parser(*this, name).run();
