@@ -244,13 +244,14 @@ constexpr size_t k_batch_flush_vertices = 3072;
 // driver then takes fresh storage instead of writing into the buffer the draw
 // before is still using. Writing into it (an orphaning glBufferData without
 // bytes, then glBufferSubData) made Mesa's software rasterizer finish the
-// pending draws first: 2,500 sprites sent one by one 28 -> 50 ms a step, 34 ms
-// of main-thread CPU without the threaded front end. An upload larger than
-// this many bytes is more than Mesa's threaded front end queues as one
-// command: it waits for that front end's thread and then runs every command
+// pending draws first: 2,500 sprites sent one by one 28 -> 50 ms a step, and
+// 3 -> 34 ms of main-thread CPU without the threaded front end. An upload of
+// more than this many bytes is more than that front end queues as one
+// command: it waits for the front end's thread and then runs every command
 // not yet handed over on the calling thread, draws included, unless they were
 // handed over first (glFlush). The 32 x 32 pipe board with its many small
-// batches: 1.1 -> 0.5 ms of main-thread CPU a frame.
+// batches, without and with that glFlush: 1.1 -> 0.4 ms of main-thread CPU a
+// frame.
 constexpr size_t k_queued_upload = 4096;
 
 // A vector used as a growing arena: grown by doubling when a draw needs more
