@@ -248,15 +248,29 @@ size_t valid_utf8_prefix(std::string_view bytes) {
   const uint8_t* p = begin;
   const uint8_t* end = begin + bytes.size();
   while (p < end) {
-    while (end - p >= 8) {
+    while (end - p >= 16) {
+      uint64_t words[2];
+      std::memcpy(words, p, 16);
+      if ((words[0] | words[1]) & k_high_bits) break;
+      p += 16;
+    }
+    if (end - p >= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      if (word & k_high_bits) break;
-      p += 8;
+      if ((word & k_high_bits) == 0) {
+        p += 8;
+        continue;
+      }
     }
     if (p == end) break;
     if (*p < 0x80) {
       ++p;
+      continue;
+    }
+    // Two-byte forms (Cyrillic, accented Latin) are checked in place; the
+    // rest go through the decoder.
+    if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      p += 2;
       continue;
     }
     const uint8_t* start = p;

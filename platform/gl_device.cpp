@@ -240,13 +240,19 @@ void pin_gl_driver() {
 // batches cost more in per-draw setup than they win.
 constexpr size_t k_batch_flush_vertices = 3072;
 
-// A batch's bytes go to the driver in pieces of at most this many bytes.
-// Mesa's threaded front end queues an upload that small as a command and lets
-// its own thread copy it into the buffer; a larger one makes the calling
-// thread wait for that thread and then run every command not yet handed over
-// itself, draws included. Measured on the software rasterizer: a 32 x 32
-// board of overlapping sprites 3.3 -> 1.6 ms of main-thread CPU a frame.
-constexpr size_t k_upload_chunk = 4096;
+// A batch's bytes go to the driver in one glBufferData with the bytes: the
+// driver then takes fresh storage instead of writing into the buffer the draw
+// before is still using. Writing into it (an orphaning glBufferData without
+// bytes, then glBufferSubData) made Mesa's software rasterizer finish the
+// pending draws first: 2,500 sprites sent one by one 28 -> 50 ms a step, and
+// 3 -> 34 ms of main-thread CPU without the threaded front end. An upload of
+// more than this many bytes is more than that front end queues as one
+// command: it waits for the front end's thread and then runs every command
+// not yet handed over on the calling thread, draws included, unless they were
+// handed over first (glFlush). The 32 x 32 pipe board with its many small
+// batches, without and with that glFlush: 1.1 -> 0.4 ms of main-thread CPU a
+// frame.
+constexpr size_t k_queued_upload = 4096;
 
 // A vector used as a growing arena: grown by doubling when a draw needs more
 // room, never shrunk, so a steady frame allocates nothing per draw.
@@ -364,14 +370,8 @@ struct gl_device::impl {
   }
 
   void stream(const void* bytes, size_t size) {
-    // Orphaning each time: the driver never waits for the previous draw. The
-    // bytes follow in pieces (k_upload_chunk).
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
-    const auto* at = static_cast<const uint8_t*>(bytes);
-    for (size_t done = 0; done < size; done += k_upload_chunk) {
-      const size_t part = std::min(k_upload_chunk, size - done);
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(done), static_cast<GLsizeiptr>(part), at + done);
-    }
+    if (size > k_queued_upload) glFlush();  // see k_queued_upload
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), bytes, GL_STREAM_DRAW);
   }
 
   void drop_batch() {

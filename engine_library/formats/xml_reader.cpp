@@ -5,6 +5,7 @@
 #include "engine_library/formats/xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +15,10 @@
 #include "engine_library/formats/number_text.h"
 #include "platform/code_page.h"
 #include "platform/log.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -28,8 +33,37 @@ constexpr int k_max_warnings = 20;
 constexpr std::string_view k_encoding_marker = "encoding=\"";
 constexpr std::string_view k_default_encoding = "windows-1251";
 
-// Characters removed from element text.
-constexpr bool is_text_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Short scanning loops test one table entry a byte, longer ones use the
+// parser's scan(). The text always ends in the 0 that std::string keeps after
+// it and holds no other 0 (it is cut at the first), so a 0 is the end of the
+// text: no loop compares with the end too.
+enum : uint8_t {
+  k_text_space = 1,       // removed from element text
+  k_text_stop = 2,        // ends element text: "<" or the end
+  k_tag_stop = 4,         // ends a tag name: " ", ">" or the end
+  k_quote_stop = 8,       // a quote or the end
+  k_start_tag_stop = 16,  // ">" or the end, or "!" "/" "?" that make a node empty
+};
+
+constexpr std::array<uint8_t, 256> make_classes() {
+  std::array<uint8_t, 256> t{};
+  auto set = [&t](std::string_view chars, uint8_t bits) {
+    for (char c : chars) t[static_cast<uint8_t>(c)] |= bits;
+  };
+  using namespace std::string_view_literals;
+  const std::string_view end = "\0"sv;
+  set(" \t\r\n", k_text_space);
+  set("<", k_text_stop);
+  set(" >", k_tag_stop);
+  set("\"'", k_quote_stop);
+  set(">!/?", k_start_tag_stop);
+  set(end, k_text_stop | k_tag_stop | k_quote_stop | k_start_tag_stop);
+  return t;
+}
+
+constexpr std::array<uint8_t, 256> k_classes = make_classes();
+
+inline bool is(const char* p, uint8_t bits) { return (k_classes[static_cast<uint8_t>(*p)] & bits) != 0; }
 
 // The encoding name the file declares, or the default when it declares none.
 std::string_view declared_encoding(std::string_view raw) {
@@ -141,7 +175,9 @@ class s_xml_document::parser {
           m_open.push_back({m_made, k_none, m_element_start});
           break;
       }
-      p = find(p, '<');
+      // The gap to the next tag is mostly a line break and an indent.
+      p = scan<'<'>(p);
+      if (p == m_end) p = nullptr;
     }
     if (!m_open.empty()) {
       const open_element& innermost = m_open.back();
@@ -166,6 +202,45 @@ class s_xml_document::parser {
     return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(m_end - from)));
   }
 
+  // The first of the Stops characters (or the end) from p: 16 bytes at a time
+  // while 16 remain, then byte by byte. Values and texts are a few dozen
+  // bytes, too short for a library search to pay for its call.
+  template <char... Stops>
+  char* scan(char* p) const {
+#if defined(__SSE2__)
+    while (m_end - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_setzero_si128();
+      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+      if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      p += 16;
+    }
+#endif
+    while (*p != '\0' && ((*p != Stops) && ...)) ++p;
+    return p;
+  }
+
+  // How many c the text holds, 16 bytes at a time (std::count goes byte by byte).
+  size_t count(char c) const {
+    size_t total = 0;
+    const char* p = m_begin;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    while (m_end - p >= 16) {
+      // Up to 255 blocks add into byte lanes before the lanes are summed.
+      __m128i lanes = _mm_setzero_si128();
+      for (int block = 0; block < 255 && m_end - p >= 16; ++block, p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, wanted));
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; p < m_end; ++p) total += *p == c;
+    return total;
+  }
+
   result fail(const char* reason) {
     m_reason = reason;
     return result::failed;
@@ -175,13 +250,15 @@ class s_xml_document::parser {
     return false;
   }
 
-  // A guess from the size (about one node per 128 bytes and one attribute per
-  // 32 in the engine's menus) saves most regrowing; the lists may still grow,
-  // which is safe because nodes point at their attributes only in finish().
+  // Nodes: a guess from the size (about one per 128 bytes in the engine's
+  // menus). Attributes: one "=" each, so their count is an upper bound that
+  // costs one quick pass; regrowing the list would copy it all. The lists may
+  // still grow, which is safe because nodes point at their attributes only in
+  // finish().
   void reserve() {
     size_t bytes = static_cast<size_t>(m_end - m_begin);
     m_doc.m_nodes.reserve(bytes / 128 + 4);
-    m_doc.m_attributes.reserve(bytes / 32 + 4);
+    m_doc.m_attributes.reserve(count('='));
   }
 
   // Parses one element; p is just after its "<" and ends after what was read
@@ -190,25 +267,25 @@ class s_xml_document::parser {
     m_attribute_mark = static_cast<uint32_t>(m_doc.m_attributes.size());
     // Prolog, processing instruction, comment: skipped to the first ">", so a
     // comment holding ">" ends there.
-    if (p < m_end && (*p == '?' || (m_end - p >= 3 && p[0] == '!' && p[1] == '-' && p[2] == '-'))) {
+    if (*p == '?' || (p[0] == '!' && p[1] == '-' && p[2] == '-')) {
       char* close = find(p, '>');
       if (!close) return fail("a comment or processing instruction is not closed by '>'");
       p = close + 1;
       return result::skipped;
     }
-    while (p < m_end && *p == ' ') ++p;
-    bool closing = p < m_end && *p == '/';
+    while (*p == ' ') ++p;
+    bool closing = *p == '/';
     if (closing) ++p;
     // A name ends only at a blank or ">": "<b/>" is named "b/" and is not empty.
     char* name = p;
-    while (p < m_end && *p != ' ' && *p != '>') ++p;
+    p = scan<' ', '>'>(p);
     if (p == m_end) return fail("the text ends inside a tag");
     if (closing) {
       // Only for the comparison: "</ a>" and "</a\n>" name an a.
       const char* shown = name;
-      while (shown < m_end && *shown == ' ') ++shown;
-      const char* shown_end = shown;
-      while (shown_end < m_end && *shown_end != ' ' && *shown_end != '>') ++shown_end;
+      while (*shown == ' ') ++shown;
+      const char* shown_end = shown == name ? p : shown;
+      while (!is(shown_end, k_tag_stop)) ++shown_end;
       while (shown_end > shown && (shown_end[-1] == '\t' || shown_end[-1] == '\r' || shown_end[-1] == '\n')) {
         --shown_end;
       }
@@ -220,17 +297,19 @@ class s_xml_document::parser {
     if (*p == ' ' && !attributes(p)) return result::failed;
 
     bool empty = false;
-    while (p < m_end && *p != '>') {
-      if (*p == '!' || *p == '/' || *p == '?') empty = true;
-      ++p;
+    for (; *p != '>'; ++p) {
+      while (!is(p, k_start_tag_stop)) ++p;
+      if (*p == '>') break;
+      if (p == m_end) return fail("no '>' ends the start tag");
+      empty = true;
     }
-    if (p == m_end) return fail("no '>' ends the start tag");
     ++p;
     if (depth > k_max_depth) return fail("elements nest deeper than 1000 levels");
 
     m_made = static_cast<uint32_t>(m_doc.m_nodes.size());
     s_xml_node& node = m_doc.m_nodes.emplace_back();
     node.m_name = tag;
+    node.m_file = m_doc.m_file->c_str();
     node.m_attribute_first = m_attribute_mark;
     node.m_attribute_count = static_cast<uint32_t>(m_doc.m_attributes.size()) - m_attribute_mark;
     node.m_parent = parent;
@@ -240,49 +319,67 @@ class s_xml_document::parser {
     if (empty) return result::empty_node;
 
     // Only the text before the first child counts; white space is dropped.
-    char* text_end = find(p, '<');
-    char* text_stop = text_end ? text_end : m_end;
-    char* write = p;
+    // Most texts have none: the bytes up to the first blank stay where they are.
+    char* read = scan<'<', ' ', '\t', '\r', '\n'>(p);
+    char* write = read;
     size_t line_breaks = 0;
-    for (char* read = p; read < text_stop; ++read) {
-      char c = *read;
-      if (!is_text_space(c)) {
-        *write++ = c;
-      } else {
-        line_breaks += c == '\n';
-      }
+    for (;; ++read) {
+      const uint8_t c = static_cast<uint8_t>(*read);
+      const uint8_t kind = k_classes[c];
+      if (kind & k_text_stop) break;
+      *write = static_cast<char>(c);
+      write += (kind & k_text_space) == 0;
+      line_breaks += c == '\n';
     }
     m_doc.m_nodes[m_made].m_text = std::string_view(p, static_cast<size_t>(write - p));
     // The removed line breaks go back after the kept text (and blanks over the
     // rest), so every position outside element text still has the original
     // number of line breaks before it: that is what report() counts.
-    std::memset(write, '\n', line_breaks);
-    std::memset(write + line_breaks, ' ', static_cast<size_t>(text_stop - write) - line_breaks);
-    if (!text_end) return fail("the element's text runs to the end of the file");
-    p = text_end;
+    if (write != read) {
+      std::memset(write, '\n', line_breaks);
+      std::memset(write + line_breaks, ' ', static_cast<size_t>(read - write) - line_breaks);
+    }
+    if (read == m_end) return fail("the element's text runs to the end of the file");
+    p = read;
     return result::open_node;
   }
 
   // Reads attributes from the blank after the tag name up to "/", ">" or "?".
   // A name runs to the next "=" (line breaks and blanks included); the value runs
-  // from the first quote after it to the next same quote.
+  // from the first quote after it to the next same quote. What the warnings
+  // look for is noted on the way, so no span is read twice.
   bool attributes(char*& p) {
     m_attributes_warned = false;
+    m_attribute_bits = 0;
     for (;;) {
-      while (p < m_end && (*p == ' ' || *p == '\t')) ++p;
-      if (p < m_end && (*p == '/' || *p == '>' || *p == '?')) return true;
-      // Names are a few bytes: a plain loop is quicker than a library call.
+      while (*p == ' ' || *p == '\t') ++p;
+      if (*p == '/' || *p == '>' || *p == '?') return true;
       char* equals = p;
-      while (equals < m_end && *equals != '=') ++equals;
-      if (equals == m_end) return stop("an attribute has no '='");
+      bool name_has_markup = false;
+      for (;; ++equals) {
+        equals = scan<'=', '<', '>'>(equals);
+        if (*equals == '=') break;
+        if (equals == m_end) return stop("an attribute has no '='");
+        name_has_markup = true;
+      }
       char* open = equals + 1;
-      while (open < m_end && *open != '"' && *open != '\'') ++open;
+      while (!is(open, k_quote_stop)) ++open;
       if (open == m_end) return stop("an attribute value has no opening quote");
-      char* close = find(open + 1, *open);
-      if (!close) return stop("an attribute value has no closing quote");
+      const char quote = *open;
+      char* close = open + 1;
+      bool value_runs_over = false;
+      for (;; ++close) {
+        close = scan<'"', '\'', '\n', '<'>(close);
+        if (*close == quote) break;
+        if (close == m_end) return stop("an attribute value has no closing quote");
+        // The other quote passes; a line break or "</" is noted.
+        if (*close == '\n' || (*close == '<' && close[1] == '/')) value_runs_over = true;
+      }
       const std::string_view attribute_name(p, static_cast<size_t>(equals - p));
       const std::string_view value(open + 1, static_cast<size_t>(close - open - 1));
-      check_attribute(attribute_name, value);
+      if ((value_runs_over || name_has_markup) && !m_attributes_warned) {
+        warn_attribute(attribute_name, value_runs_over);
+      }
       add_attribute(attribute_name, value);
       p = close + 1;
     }
@@ -293,25 +390,32 @@ class s_xml_document::parser {
   // that runs over a line break or a closing tag has almost always lost its
   // closing quote, and a name running across "<" or ">" follows such a value
   // or lacks its "=".
-  void check_attribute(std::string_view attribute_name, std::string_view value) {
-    if (m_attributes_warned) return;
-    if (value.find('\n') != std::string_view::npos || value.find("</") != std::string_view::npos) {
-      m_attributes_warned = true;
+  void warn_attribute(std::string_view attribute_name, bool value_runs_over) {
+    m_attributes_warned = true;
+    if (value_runs_over) {
       warn(m_element_start, "the value of '%s' runs over a line break or a closing tag (a closing quote missing?)",
            shown(attribute_name).c_str());
-    } else if (attribute_name.find_first_of("<>") != std::string_view::npos) {
-      m_attributes_warned = true;
+    } else {
       warn(m_element_start, "an attribute name runs across markup: '%s' (a quote or '=' missing?)",
            shown(attribute_name).c_str());
     }
   }
 
   // A name written twice keeps its first value, as a map of names would.
+  // The element's names so far leave one bit each of 64 (from the length and
+  // the first and last bytes): a name whose bit is clear is new without a
+  // comparison.
   void add_attribute(std::string_view name, std::string_view value) {
     std::vector<s_xml_attribute>& list = m_doc.m_attributes;
-    for (size_t i = m_attribute_mark; i < list.size(); ++i) {
-      if (list[i].name == name) return;
+    size_t hash = name.size();
+    if (!name.empty()) hash += static_cast<uint8_t>(name.front()) * 31u + static_cast<uint8_t>(name.back()) * 7u;
+    const uint64_t bit = uint64_t{1} << (hash & 63);
+    if (m_attribute_bits & bit) {
+      for (size_t i = m_attribute_mark, count = list.size(); i < count; ++i) {
+        if (list[i].name == name) return;
+      }
     }
+    m_attribute_bits |= bit;
     list.push_back({name, value});
   }
 
@@ -380,6 +484,7 @@ class s_xml_document::parser {
   int m_counted_line = 1;
   int m_warnings = 0;
   bool m_attributes_warned = false;
+  uint64_t m_attribute_bits = 0;  // see add_attribute()
 };
 
 // [SECTION] s_xml_document
@@ -438,13 +543,16 @@ bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char
   m_code_page = code_page ? code_page : platform::cp_utf8;
 
   m_text = std::make_unique<std::string>(platform::code_page_to_utf8(m_code_page, raw));
-  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-").
-  if (const void* zero = std::memchr(m_text->data(), 0, m_text->size())) {
+  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-"); UTF-8
+  // and windows-1251 make a 0 only from a 0, and the text has none.
+  const bool may_spell_zero = m_code_page != platform::cp_utf8 && m_code_page != platform::cp_windows_1251;
+  if (const void* zero = may_spell_zero ? std::memchr(m_text->data(), 0, m_text->size()) : nullptr) {
     m_text->resize(static_cast<size_t>(static_cast<const char*>(zero) - m_text->data()));
   }
-  parser(*this, name).run();
+  // Nodes name their file in the lines their getters write; the string is made
+  // first so the scan hands each node its pointer as it makes it.
   m_file = std::make_unique<std::string>(name);
-  for (s_xml_node& node : m_nodes) node.m_file = m_file->c_str();
+  parser(*this, name).run();
   return true;
 }
 
