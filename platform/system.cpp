@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -474,6 +476,18 @@ bool bring_first_instance_forward(const std::string& class_name, const std::wstr
 
 namespace {
 
+// SDL's X11 box runs in a process forked from the main thread (so that its
+// locale cannot touch ours); left alone it would outlive the game, its window
+// still up and the single-instance lock it inherited still held.
+void end_box_processes() {
+  std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  pid_t child = 0;
+  while (children >> child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+}
+
 // A quit signal arrived while a box is open: the game's last words, then the
 // end of the process. Runs on the box's guard thread; the main thread is
 // inside the box (or waiting for this thread), so nothing else touches what
@@ -486,6 +500,7 @@ namespace {
   }
   log_line("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
   if (hook) hook();
+  end_box_processes();
   // The box's own event loop cannot be left from here; exit handlers would
   // tear down what the main thread still stands in.
   std::_Exit(0);

@@ -220,7 +220,13 @@ class real_program : public ::testing::Test {
           return pid == m_game_pid;
         },
         std::chrono::seconds(60));
-    if (!ended) return false;
+    if (!ended) {
+      // A game that did not end is no part of the next case.
+      kill(m_game_pid, SIGKILL);
+      waitpid(m_game_pid, nullptr, 0);
+      m_game_pid = -1;
+      return false;
+    }
     m_game_pid = -1;
     EXPECT_TRUE(WIFEXITED(status)) << status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

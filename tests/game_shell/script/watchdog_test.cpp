@@ -213,23 +213,36 @@ TEST_F(watchdog, a_quit_signal_cuts_a_running_call_short) {
   platform::install_quit_signals();
   script_host::set_call_limit_ms(60000);
   scene_world world;
-  write_level_module("watch_signal",
-                     "import os, signal\n"
-                     "def on_create():\n"
-                     "    os.kill(os.getpid(), signal.SIGTERM)\n"
-                     "    while True: pass\n");
-  s_script_basis bridge;
-  ASSERT_EQ(bridge.bind_module("watch_signal"), 1);
-  velmora_test::log_capture log;
-  const auto begin = std::chrono::steady_clock::now();
-  bridge.call_on_create();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
-  EXPECT_EQ(line_of(log, "SCRIPT: watch_signal.on_create: interrupted: the game is quitting"), 0);
-  EXPECT_TRUE(log.contains("line 4, in on_create"));
-  EXPECT_EQ(platform::quit_signal(), SIGTERM);
-  // The message queue yields the quit once.
-  EXPECT_TRUE(platform::take_quit_signal());
-  EXPECT_FALSE(platform::take_quit_signal());
+  const std::pair<const char*, const char*> runaways[] = {
+      {"    while True: pass\n", "line 4, in on_create"},
+      {"    while True:\n"
+       "        try:\n"
+       "            while True: pass\n"
+       "        except BaseException:\n"
+       "            pass\n",
+       "line 6, in on_create"},
+      {"    time.sleep(3600)\n", "line 4, in on_create"},
+  };
+  for (const auto& [body, where] : runaways) {
+    platform::clear_quit_signal();
+    write_level_module("watch_signal", std::string("import os, signal, time\n"
+                                                   "def on_create():\n"
+                                                   "    os.kill(os.getpid(), signal.SIGTERM)\n") +
+                                           body);
+    script_host::run_statement("import sys\nsys.modules.pop('watch_signal', None)\n");
+    s_script_basis bridge;
+    ASSERT_EQ(bridge.bind_module("watch_signal"), 1);
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.call_on_create();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << where;
+    EXPECT_EQ(line_of(log, "SCRIPT: watch_signal.on_create: interrupted: the game is quitting"), 0) << where;
+    EXPECT_TRUE(log.contains(where)) << body;
+    EXPECT_EQ(platform::quit_signal(), SIGTERM);
+    // The message queue yields the quit once.
+    EXPECT_TRUE(platform::take_quit_signal());
+    EXPECT_FALSE(platform::take_quit_signal());
+  }
 }
 
 TEST_F(watchdog, an_errors_first_line_gives_its_type_and_message) {
