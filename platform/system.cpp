@@ -1,24 +1,31 @@
 // System services over SDL2 and POSIX: video start-up count, screen metrics,
-// save folder, single-instance flock and its FIFO, message box.
-// Owns the video reference count and the message-box hook; no window state.
+// save folder, single-instance flock and its FIFO, quit and wake-up signals,
+// message box. Owns the video reference count and the message-box hooks; no
+// window state.
 #include "platform/system.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/code_page.h"
 #include "platform/files.h"
@@ -36,6 +43,11 @@ int g_screen_override_h = 0;
 
 std::mutex g_hook_mutex;
 message_box_hook g_message_box_hook;
+message_box_quit_hook g_message_box_quit_hook;
+
+// The thread that runs scripts: written once before the flag is set.
+pthread_t g_script_thread{};
+std::atomic<bool> g_script_thread_known{false};
 
 // Written by the signal handler: a lock-free atomic is all it may touch.
 std::atomic<int> g_quit_signal{0};
@@ -173,6 +185,37 @@ bool take_quit_signal() { return g_quit_signal.load() != 0 && !g_quit_signal_tak
 void clear_quit_signal() {
   g_quit_signal.store(0);
   g_quit_signal_taken.store(false);
+}
+
+// [SECTION] script wake-up
+
+int script_wake_signal() { return SIGUSR2; }
+
+void remember_script_thread() {
+  if (g_script_thread_known.load()) return;
+  g_script_thread = ::pthread_self();
+  g_script_thread_known.store(true);
+}
+
+bool wake_script_thread() {
+  if (!g_script_thread_known.load()) return false;
+  // Without a handler the signal's default action would end the process.
+  struct sigaction current {};
+  if (::sigaction(SIGUSR2, nullptr, &current) != 0 || current.sa_handler == SIG_DFL ||
+      current.sa_handler == SIG_IGN) {
+    return false;
+  }
+  return ::pthread_kill(g_script_thread, SIGUSR2) == 0;
+}
+
+void keep_system_calls_restarting(int signal_number) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) != 0) return;
+  if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN || (current.sa_flags & SA_RESTART) != 0) return;
+  current.sa_flags |= SA_RESTART;
+  if (::sigaction(signal_number, &current, nullptr) != 0) {
+    log_line("SYSTEM", "signal %d: system calls not set to restart: %s", signal_number, std::strerror(errno));
+  }
 }
 
 std::string video_driver_name() {
@@ -431,6 +474,68 @@ bool bring_first_instance_forward(const std::string& class_name, const std::wstr
 
 // [SECTION] Message box
 
+namespace {
+
+// SDL's X11 box runs in a process forked from the main thread (so that its
+// locale cannot touch ours); left alone it would outlive the game, its window
+// still up and the single-instance lock it inherited still held.
+void end_box_processes() {
+  std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  pid_t child = 0;
+  while (children >> child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+}
+
+// A quit signal arrived while a box is open: the game's last words, then the
+// end of the process. Runs on the box's guard thread; the main thread is
+// inside the box (or waiting for this thread), so nothing else touches what
+// the hook saves.
+[[noreturn]] void quit_from_box(int signal_number) {
+  message_box_quit_hook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_hook_mutex);
+    hook = g_message_box_quit_hook;
+  }
+  log_line("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
+  if (hook) hook();
+  end_box_processes();
+  // The box's own event loop cannot be left from here; exit handlers would
+  // tear down what the main thread still stands in.
+  std::_Exit(0);
+}
+
+// SDL's box runs its own event loop and returns only when it is closed. A
+// guard thread polls the quit signal meanwhile (every 20 ms: well inside the
+// two seconds a quit may take); the box's end tells it to go.
+void show_box_heeding_quit(const std::string& caption, const std::string& text) {
+  struct guard_state {
+    std::mutex mutex;
+    std::condition_variable closed_signal;
+    bool closed = false;
+  } state;
+  std::thread guard([&state] {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    while (!state.closed) {
+      if (const int signal_number = quit_signal(); signal_number != 0) quit_from_box(signal_number);
+      state.closed_signal.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  });
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) != 0) {
+    log_line("SYSTEM", "SDL_ShowSimpleMessageBox failed: %s", SDL_GetError());
+  }
+  {
+    // Held by the guard while it quits: then this thread waits here for the end.
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.closed = true;
+  }
+  state.closed_signal.notify_one();
+  guard.join();
+}
+
+}  // namespace
+
 void message_box(const std::wstring& text, const std::wstring& caption) {
   const std::string text_utf8 = utf16_to_utf8(text);
   const std::string caption_utf8 = utf16_to_utf8(caption);
@@ -445,9 +550,14 @@ void message_box(const std::wstring& text, const std::wstring& caption) {
     return;
   }
   if (is_headless()) return;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption_utf8.c_str(), text_utf8.c_str(), nullptr) != 0) {
-    log_line("SYSTEM", "SDL_ShowSimpleMessageBox failed: %s", SDL_GetError());
-  }
+  show_box_heeding_quit(caption_utf8, text_utf8);
+}
+
+message_box_quit_hook set_message_box_quit_hook(message_box_quit_hook hook) {
+  std::lock_guard<std::mutex> lock(g_hook_mutex);
+  message_box_quit_hook previous = std::move(g_message_box_quit_hook);
+  g_message_box_quit_hook = std::move(hook);
+  return previous;
 }
 
 message_box_hook set_message_box_hook(message_box_hook hook) {

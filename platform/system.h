@@ -1,6 +1,7 @@
 // System services the engine expects from the desktop: SDL video start-up
 // (shared by the window and the device), screen metrics, the common data folder
-// and folder creation, the single-instance lock and the message box.
+// and folder creation, the single-instance lock, quit and wake-up signals and
+// the message box.
 // Owns no window and no GL state; the window and message queue live in window.h.
 #pragma once
 
@@ -105,6 +106,18 @@ bool take_quit_signal();
 // Forgets a recorded signal (a test program that raised one and goes on).
 void clear_quit_signal();
 
+// Script wake-up. Scripts run on one thread; a call that blocks in a wait
+// (time.sleep, select) hears nothing but a signal. remember_script_thread()
+// records the calling thread; wake_script_thread() sends it
+// script_wake_signal() (SIGUSR2), from any thread. The handler is whoever set
+// one (the interpreter's); keep_system_calls_restarting() adds SA_RESTART to
+// it, so that the signal only ends waits (which never restart) and no read or
+// write of the game on that thread fails with EINTR.
+int script_wake_signal();
+void remember_script_thread();
+bool wake_script_thread();
+void keep_system_calls_restarting(int signal_number);
+
 // Memory. Gives the heap's free pages back to the system (glibc's malloc_trim),
 // for the moments when much has just been freed (a level closing): the
 // allocator keeps freed memory for reuse otherwise. Returns how many times it
@@ -118,5 +131,12 @@ using message_box_hook = std::function<void(const std::wstring& text, const std:
 void message_box(const std::wstring& text, const std::wstring& caption);
 // An empty function removes the hook. Returns the previous one.
 message_box_hook set_message_box_hook(message_box_hook hook);
+// While a real box is open the main thread waits inside it, deaf to the
+// message queue: a quit signal then runs the quit hook on a helper thread
+// (the game saves its profile there), and the process ends with status 0, as
+// after a normal quit. If the player closes the box meanwhile, the main thread
+// waits for that end. Returns the previous hook; an empty one removes it.
+using message_box_quit_hook = std::function<void()>;
+message_box_quit_hook set_message_box_quit_hook(message_box_quit_hook hook);
 
 }  // namespace platform

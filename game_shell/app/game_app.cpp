@@ -92,9 +92,15 @@ s_game_app::s_game_app() {
   // Without an interpreter the levels run without their scripts (the host logged why).
   if (script_host::start()) extend_python_path();
   g_profile_store = new s_profile_store(this);
+  // A quit signal while a message box holds the main thread: the box's guard
+  // saves the profile (nothing when none was loaded yet) and ends the process.
+  platform::set_message_box_quit_hook([] {
+    if (g_profile_store) g_profile_store->save();
+  });
 }
 
 s_game_app::~s_game_app() {
+  platform::set_message_box_quit_hook({});
   // The tree first: its nodes hold the scripts' references and reach the
   // managers while they are deleted.
   shutdown();

@@ -1,8 +1,9 @@
 // The interpreter host (see python_host.h). Errors never reach the console:
 // PyErr_Print would print to stderr without the subsystem prefix and, for
 // SystemExit, end the process, so tracebacks are formatted here and logged.
-// The watchdog thread touches only atomics, Py_AddPendingCall and, to have the
-// main thread run that call, the GIL for a moment; everything else runs on the
+// The watchdog thread touches only atomics and the wake-up signal (or, without
+// one, Py_AddPendingCall and the GIL for a moment); everything else, the trace
+// that stops a script which caught its interruption included, runs on the
 // main thread.
 //
 // Index: [SECTION] errors, [SECTION] watchdog, [SECTION] life, [SECTION] path
@@ -45,21 +46,44 @@ std::string to_text(PyObject* object) {
   return result;
 }
 
-// The traceback lines of an exception, as traceback.format_exception gives them.
-std::string format_exception(PyObject* type, PyObject* value, PyObject* traceback) {
+// A traceback longer than this is logged by its innermost entries (where the
+// script was); formatting a recursion's thousands of entries would freeze the
+// game for seconds.
+constexpr Py_ssize_t k_logged_traceback_entries = 40;
+
+// The traceback lines of an exception, as traceback.format_exception gives
+// them; chained exceptions (the one being handled when it was raised) only
+// when chain is set.
+std::string format_exception(PyObject* type, PyObject* value, PyObject* traceback, bool chain) {
+  Py_ssize_t entries = 0;
+  for (PyObject* entry = traceback; entry && PyTraceBack_Check(entry);
+       entry = reinterpret_cast<PyObject*>(reinterpret_cast<PyTracebackObject*>(entry)->tb_next)) {
+    ++entries;
+  }
   std::string text;
+  const Py_ssize_t left_out = entries > k_logged_traceback_entries ? entries - k_logged_traceback_entries : 0;
+  for (Py_ssize_t i = 0; i < left_out; ++i) {
+    traceback = reinterpret_cast<PyObject*>(reinterpret_cast<PyTracebackObject*>(traceback)->tb_next);
+  }
+  if (left_out > 0) text = "(" + std::to_string(left_out) + " outer traceback entries left out)\n";
   PyObject* module = PyImport_ImportModule("traceback");
   PyObject* lines = nullptr;
   if (module) {
-    lines = PyObject_CallMethod(module, "format_exception", "OOO", type, value ? value : Py_None,
-                                traceback ? traceback : Py_None);
+    PyObject* function = PyObject_GetAttrString(module, "format_exception");
+    PyObject* args = function ? Py_BuildValue("(OOO)", type, value ? value : Py_None, traceback ? traceback : Py_None)
+                              : nullptr;
+    PyObject* options = args ? Py_BuildValue("{s:O}", "chain", chain ? Py_True : Py_False) : nullptr;
+    if (options) lines = PyObject_Call(function, args, options);
+    Py_XDECREF(options);
+    Py_XDECREF(args);
+    Py_XDECREF(function);
     Py_DECREF(module);
   }
   if (lines && PyList_Check(lines)) {
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(lines); ++i) text += to_text(PyList_GET_ITEM(lines, i));
   } else {
     PyErr_Clear();
-    text = to_text(type) + ": " + to_text(value);
+    text += to_text(type) + ": " + to_text(value);
   }
   Py_XDECREF(lines);
   while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -81,7 +105,8 @@ std::string summary(PyObject* type, PyObject* value) {
 using watch_clock = std::chrono::steady_clock;
 
 constexpr auto k_watch_poll = std::chrono::milliseconds(50);
-// A script that caught the interruption and still runs is interrupted again.
+// A call still running a second after the ask (it sat in C code that went on
+// waiting) is asked again.
 constexpr auto k_interrupt_repeat = std::chrono::seconds(1);
 
 enum interrupt_reason : int { interrupt_none = 0, interrupt_time = 1, interrupt_quit = 2 };
@@ -124,17 +149,121 @@ std::string interrupt_text(int reason) {
   return reason == interrupt_quit ? "interrupted: the game is quitting" : "interrupted after " + limit_text();
 }
 
+// [interruption] The first interruption of a call is an exception raised where
+// the script runs; a script may catch it (except BaseException), so from then
+// on a trace function raises it again on every line and every call until the
+// call is back with us. The instance is the same each time: raised inside its
+// own handler it gets no __context__, and its traceback keeps the line where
+// the script first was. Main thread only.
+unsigned long long g_traced_call = 0;  // the call the trace stops (0: no trace)
+PyObject* g_interruption = nullptr;    // the instance raised, owned
+
+void raise_interruption() {
+  if (!g_interruption) {
+    const std::string message = g_last_reason == interrupt_quit ? "the game is quitting"
+                                                                : "the call ran longer than " + limit_text();
+    g_interruption = PyObject_CallFunction(g_interrupt_type, "s", message.c_str());
+    if (!g_interruption) return;  // that error (memory) is raised instead
+  }
+  PyErr_SetObject(g_interrupt_type, g_interruption);
+}
+
+int trace_interrupted_call(PyObject*, PyFrameObject*, int what, PyObject*) {
+  if (what != PyTrace_LINE && what != PyTrace_CALL) return 0;
+  if (g_traced_call == 0 || g_running_call.load(std::memory_order_relaxed) != g_traced_call) return 0;
+  if (PyErr_Occurred()) return 0;
+  raise_interruption();
+  return -1;
+}
+
+void end_trace() {
+  if (g_traced_call != 0) PyEval_SetTrace(nullptr, nullptr);
+  g_traced_call = 0;
+  Py_CLEAR(g_interruption);
+}
+
 // Runs on the main thread inside the eval loop of whatever Python code runs
-// there. Raises only when the call it was asked for is still the one running.
-int interrupt_script(void* token) {
-  const auto serial = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(token));
+// there (as a signal handler, or a pending call when no signal can be sent).
+// Raises only when the call the watchdog asked for is still the one running.
+int interrupt_script(unsigned long long serial) {
   if (serial == 0 || g_running_call.load(std::memory_order_relaxed) != serial) return 0;
+  // The trace already raises on every line: nothing to add.
+  if (g_traced_call == serial) return 0;
   g_last_reason = g_requested_reason.load();
   g_interrupted_call.store(serial);
-  const std::string message = g_last_reason == interrupt_quit ? "the game is quitting"
-                                                              : "the call ran longer than " + limit_text();
-  PyErr_SetString(g_interrupt_type, message.c_str());
+  g_traced_call = serial;
+  PyEval_SetTrace(trace_interrupted_call, nullptr);
+  raise_interruption();
   return -1;
+}
+
+int interrupt_by_pending_call(void* token) {
+  return interrupt_script(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(token)));
+}
+
+// The serial the latest ask was for, read by the signal handler.
+std::atomic<unsigned long long> g_asked_call{0};
+
+// The interpreter's handler of the wake-up signal: called with (signal, frame).
+PyObject* on_wake_signal(PyObject*, PyObject*) {
+  if (interrupt_script(g_asked_call.load()) != 0) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyMethodDef k_wake_handler = {"velmora_wake", on_wake_signal, METH_VARARGS, nullptr};
+
+// The signal reaches the script where it runs and also ends a wait it sits in
+// (time.sleep checks for signals when woken). The interpreter runs Python
+// signal handlers on the main thread only, which is where scripts run.
+bool install_wake_handler() {
+  platform::remember_script_thread();
+  const int signal_number = platform::script_wake_signal();
+  PyObject* handler = PyCFunction_New(&k_wake_handler, nullptr);
+  PyObject* module = PyImport_ImportModule("signal");
+  PyObject* previous = handler && module ? PyObject_CallMethod(module, "signal", "iO", signal_number, handler) : nullptr;
+  Py_XDECREF(module);
+  Py_XDECREF(handler);
+  if (!previous) {
+    log_error("watchdog: wake-up signal");
+    return false;
+  }
+  Py_DECREF(previous);
+  platform::keep_system_calls_restarting(signal_number);
+  return true;
+}
+
+// [recursion] A recursion a million frames deep holds hundreds of megabytes and
+// takes seconds to unwind once it is interrupted, so a script's
+// sys.setrecursionlimit is capped: at this depth an interruption comes back
+// at once.
+constexpr int k_max_recursion_limit = 10000;
+PyObject* g_set_recursion_limit = nullptr;  // sys.setrecursionlimit itself, owned
+
+PyObject* capped_recursion_limit(PyObject*, PyObject* args) {
+  int limit = 0;
+  if (!PyArg_ParseTuple(args, "i:setrecursionlimit", &limit)) return nullptr;
+  if (limit > k_max_recursion_limit) {
+    // Where the script asked, for whoever wonders why its limit is lower.
+    PyFrameObject* frame = PyEval_GetFrame();  // borrowed
+    PyCodeObject* code = frame ? PyFrame_GetCode(frame) : nullptr;
+    const std::string file = code ? to_text(code->co_filename) : "?";
+    platform::log_line("SCRIPT", "%s, line %d: sys.setrecursionlimit(%d) capped at %d", file.c_str(),
+                       frame ? PyFrame_GetLineNumber(frame) : 0, limit, k_max_recursion_limit);
+    Py_XDECREF(code);
+    limit = k_max_recursion_limit;
+  }
+  return PyObject_CallFunction(g_set_recursion_limit, "i", limit);
+}
+
+PyMethodDef k_capped_recursion_limit = {"setrecursionlimit", capped_recursion_limit, METH_VARARGS,
+                                        "Set the recursion limit (capped by the game)."};
+
+void cap_recursion_limit() {
+  g_set_recursion_limit = PySys_GetObject("setrecursionlimit");  // borrowed
+  Py_XINCREF(g_set_recursion_limit);
+  PyObject* capped = g_set_recursion_limit ? PyCFunction_New(&k_capped_recursion_limit, nullptr) : nullptr;
+  if (!capped || PySys_SetObject("setrecursionlimit", capped) != 0) log_error("sys.setrecursionlimit");
+  Py_XDECREF(capped);
 }
 
 // The watchdog times calls by sampling, so a call costs no clock read: each
@@ -171,9 +300,18 @@ void watch(watchdog_state* state) {
     if (reason == interrupt_none) continue;
     if (serial == asked_serial && now - asked_at < k_interrupt_repeat) continue;
     g_requested_reason.store(reason);
-    // A full queue (the main thread has not run Python since) is asked again
-    // on the next round.
-    if (Py_AddPendingCall(interrupt_script, reinterpret_cast<void*>(static_cast<uintptr_t>(serial))) != 0) continue;
+    g_asked_call.store(serial);
+    if (platform::wake_script_thread()) {
+      asked_serial = serial;
+      asked_at = now;
+      continue;
+    }
+    // No wake-up signal (its handler could not be set): a pending call
+    // reaches a running script, though not one that waits. A full queue (the
+    // main thread has not run Python since) is asked again next round.
+    if (Py_AddPendingCall(interrupt_by_pending_call, reinterpret_cast<void*>(static_cast<uintptr_t>(serial))) != 0) {
+      continue;
+    }
     asked_serial = serial;
     asked_at = now;
     // Queued from another thread, the call only runs once the main thread
@@ -197,6 +335,8 @@ void start_watchdog() {
     g_interrupt_type = PyExc_KeyboardInterrupt;
     Py_INCREF(g_interrupt_type);
   }
+  install_wake_handler();
+  cap_recursion_limit();
   g_watchdog = new watchdog_state;
   g_watchdog->thread = std::thread(watch, g_watchdog);
 }
@@ -214,6 +354,8 @@ void stop_watchdog() {
   Py_END_ALLOW_THREADS
   delete g_watchdog;
   g_watchdog = nullptr;
+  end_trace();
+  Py_CLEAR(g_set_recursion_limit);
   Py_CLEAR(g_interrupt_type);
 }
 
@@ -252,6 +394,7 @@ watched_call::~watched_call() {
   if (m_resumed) g_in_game_function.store(true, std::memory_order_release);
   if (m_serial == 0) return;
   g_running_call.store(0, std::memory_order_release);
+  if (g_traced_call == m_serial) end_trace();
   // An interruption the script caught: the call returned, but it was stopped.
   if (g_interrupted_call.load() == m_serial && !PyErr_Occurred()) {
     platform::log_line("SCRIPT", "%s.%s: %s; the script caught it and went on", m_module ? m_module : "?",
@@ -389,7 +532,8 @@ void log_error(const char* context) {
   } else {
     what = summary(type, value);
   }
-  const std::string text = format_exception(type, value, traceback);
+  // An interruption raised inside a handler would bring along what it handled.
+  const std::string text = format_exception(type, value, traceback, !interrupted);
   Py_XDECREF(type);
   Py_XDECREF(value);
   Py_XDECREF(traceback);

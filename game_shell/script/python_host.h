@@ -49,14 +49,18 @@ void log_error(const char* context);
 // [watchdog] One thread, started with the interpreter, watches the outermost
 // call into Python that is running on the main thread: once it has run
 // call_limit_ms of wall time, or a quit signal has arrived (platform's quit
-// signals), an exception is raised inside the script (through a pending call,
-// so the line where it looped is in the traceback; the time spent inside the
-// game's own script functions does not count), and again every second
-// while the script goes on. The exception derives from BaseException, so a
-// script's "except Exception" does not swallow it; the log's first line is
-// "interrupted after 5 s" (or "interrupted: the game is quitting"). A call
-// that has returned is never interrupted by a late watchdog. The cost per
-// call is two plain atomic stores: the watchdog times calls by sampling.
+// signals), an exception is raised inside the script (through the platform's
+// wake-up signal, which also ends a time.sleep or other wait, so the line
+// where the script was is in the traceback; the time spent inside the game's
+// own script functions does not count). A script may catch it, so from then
+// on it is raised again on every line and call until the call has returned:
+// the call comes back within a moment of the limit whatever the script does
+// (short of one C function that runs for ever). The exception derives from
+// BaseException; the log's first line is "interrupted after 5 s" (or
+// "interrupted: the game is quitting"). A call that has returned is never
+// interrupted by a late watchdog. The cost per call is two plain atomic
+// stores: the watchdog times calls by sampling. sys.setrecursionlimit is
+// capped (a deep recursion takes long to unwind).
 class watched_call {
  public:
   // module and callback name the call in the line that reports a script that

@@ -101,25 +101,70 @@ TEST_F(watchdog, endless_loops_are_interrupted_where_they_loop_and_the_level_goe
   EXPECT_EQ(module_value("watch_loops", "calls[:4]"), "['create', 1, 2, 3]");
 }
 
-TEST_F(watchdog, a_script_that_catches_the_interruption_is_stopped_again_and_reported) {
+// Scripts that would hold the game past any number of plain interruptions:
+// each call comes back soon after the limit, the log names module, callback,
+// file and line, and the module's next callback runs as usual.
+TEST_F(watchdog, runaway_scripts_come_back_soon_after_the_limit) {
   scene_world world;
-  // The first interruption is caught and the loop goes on; the second ends it.
-  write_level_module("watch_catches",
-                     "caught = 0\n"
-                     "def on_event(name, handle, code):\n"
-                     "    global caught\n"
-                     "    while caught < 2:\n"
-                     "        try:\n"
-                     "            n = 0\n"
-                     "            while True: n += 1\n"
-                     "        except BaseException:\n"
-                     "            caught += 1\n");
-  s_script_basis bridge;
-  ASSERT_EQ(bridge.bind_module("watch_catches"), 1);
-  velmora_test::log_capture log;
-  bridge.dispatch_event(0, world.root());
-  EXPECT_EQ(module_value("watch_catches", "caught"), "2");
-  EXPECT_TRUE(log.contains("SCRIPT: watch_catches.on_event: interrupted after 0.2 s; the script caught it and went on"));
+  struct runaway_case {
+    const char* module;
+    const char* body;  // of on_event
+    const char* where;  // a line the log must hold
+    int limit_ms;
+  };
+  const runaway_case cases[] = {
+      // Catches every interruption and loops on.
+      {"watch_catches",
+       "    while True:\n"
+       "        try:\n"
+       "            n = 0\n"
+       "            while True: n += 1\n"
+       "        except BaseException:\n"
+       "            pass\n",
+       "watch_catches.py\", line 11, in on_event", 200},
+      // Deep in a recursion when it is interrupted (given the time to get
+      // there): the 900,000 entries of its traceback alone take half a minute
+      // to format under the sanitizers.
+      {"watch_deep",
+       "    sys.setrecursionlimit(10 ** 6)\n"
+       "    while True:\n"
+       "        try:\n"
+       "            deeper(0)\n"
+       "        except RecursionError:\n"
+       "            pass\n",
+       "watch_deep.py, line 8: sys.setrecursionlimit(1000000) capped at 10000", 3000},
+      {"watch_sleeps", "    time.sleep(3600)\n", "watch_sleeps.py\", line 8, in on_event", 200},
+  };
+  for (const runaway_case& c : cases) {
+    write_level_module(c.module, std::string("import sys, time\n"
+                                             "after = 0\n"
+                                             "def deeper(n):\n"
+                                             "    if n == 900000:\n"
+                                             "        while True: pass\n"
+                                             "    return deeper(n + 1)\n"
+                                             "def on_event(name, handle, code):\n") +
+                                     c.body +
+                                     "def on_create():\n"
+                                     "    global after\n"
+                                     "    after = 1\n");
+    s_script_basis bridge;
+    ASSERT_EQ(bridge.bind_module(c.module), 1);
+    script_host::set_call_limit_ms(c.limit_ms);
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.dispatch_event(0, world.root());
+    const auto spent = std::chrono::steady_clock::now() - begin;
+    EXPECT_LT(spent, std::chrono::milliseconds(c.limit_ms) + std::chrono::milliseconds(1800)) << c.module;
+    const std::string interrupted = std::string("SCRIPT: ") + c.module + ".on_event: interrupted after ";
+    EXPECT_GE(line_of(log, interrupted + (c.limit_ms == 200 ? "0.2 s" : "3 s")), 0) << c.module;
+    EXPECT_GE(line_of(log, c.where), 0) << c.module;
+    EXPECT_FALSE(PyErr_Occurred());
+    // Nothing of the interruption is left for the next call.
+    velmora_test::log_capture next_log;
+    bridge.call_on_create();
+    EXPECT_EQ(module_value(c.module, "after"), "1") << c.module;
+    EXPECT_TRUE(next_log.lines().empty()) << next_log.lines().front();
+  }
 }
 
 // A game function that takes a while (as loading a level's music does).
@@ -168,23 +213,36 @@ TEST_F(watchdog, a_quit_signal_cuts_a_running_call_short) {
   platform::install_quit_signals();
   script_host::set_call_limit_ms(60000);
   scene_world world;
-  write_level_module("watch_signal",
-                     "import os, signal\n"
-                     "def on_create():\n"
-                     "    os.kill(os.getpid(), signal.SIGTERM)\n"
-                     "    while True: pass\n");
-  s_script_basis bridge;
-  ASSERT_EQ(bridge.bind_module("watch_signal"), 1);
-  velmora_test::log_capture log;
-  const auto begin = std::chrono::steady_clock::now();
-  bridge.call_on_create();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
-  EXPECT_EQ(line_of(log, "SCRIPT: watch_signal.on_create: interrupted: the game is quitting"), 0);
-  EXPECT_TRUE(log.contains("line 4, in on_create"));
-  EXPECT_EQ(platform::quit_signal(), SIGTERM);
-  // The message queue yields the quit once.
-  EXPECT_TRUE(platform::take_quit_signal());
-  EXPECT_FALSE(platform::take_quit_signal());
+  const std::pair<const char*, const char*> runaways[] = {
+      {"    while True: pass\n", "line 4, in on_create"},
+      {"    while True:\n"
+       "        try:\n"
+       "            while True: pass\n"
+       "        except BaseException:\n"
+       "            pass\n",
+       "line 6, in on_create"},
+      {"    time.sleep(3600)\n", "line 4, in on_create"},
+  };
+  for (const auto& [body, where] : runaways) {
+    platform::clear_quit_signal();
+    write_level_module("watch_signal", std::string("import os, signal, time\n"
+                                                   "def on_create():\n"
+                                                   "    os.kill(os.getpid(), signal.SIGTERM)\n") +
+                                           body);
+    script_host::run_statement("import sys\nsys.modules.pop('watch_signal', None)\n");
+    s_script_basis bridge;
+    ASSERT_EQ(bridge.bind_module("watch_signal"), 1);
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.call_on_create();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << where;
+    EXPECT_EQ(line_of(log, "SCRIPT: watch_signal.on_create: interrupted: the game is quitting"), 0) << where;
+    EXPECT_TRUE(log.contains(where)) << body;
+    EXPECT_EQ(platform::quit_signal(), SIGTERM);
+    // The message queue yields the quit once.
+    EXPECT_TRUE(platform::take_quit_signal());
+    EXPECT_FALSE(platform::take_quit_signal());
+  }
 }
 
 TEST_F(watchdog, an_errors_first_line_gives_its_type_and_message) {
