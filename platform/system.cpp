@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -122,7 +123,27 @@ void pin_egl_vendor_library() {
   });
 }
 
+// The EGL vendor library loads the driver module (".../dri/NAME_dri.so") when a
+// window's display is made and unloads it when the display ends; Mesa's driver
+// keeps a one-time set-up in its globals, which then looks leaked just as the
+// vendor library's did. Each driver module loaded so far is pinned the same way.
+int pin_driver_module(struct dl_phdr_info* info, size_t, void*) {
+  const char* path = info->dlpi_name;
+  if (!path || !std::strstr(path, "/dri/")) return 0;
+  // RTLD_NOLOAD takes only a module already loaded; deliberately never closed.
+  if (!::dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+    log_line("SYSTEM", "GL driver module %s not pinned: %s", path, ::dlerror());
+  }
+  return 0;
+}
+
 }  // namespace
+
+void pin_gl_driver_modules() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "wayland" && driver != "kmsdrm") return;
+  dl_iterate_phdr(pin_driver_module, nullptr);
+}
 
 // [SECTION] SDL video
 

@@ -16,6 +16,10 @@ namespace platform {
 // the matching last shutdown_video quits. False (logged) when SDL cannot start.
 bool init_video();
 void shutdown_video();
+// Keeps the GL driver modules loaded so far for the life of the process (on the
+// EGL drivers), so the sanitizer's leak check never sees their globals go; the
+// window layer calls it after making a window.
+void pin_gl_driver_modules();
 // Name of the SDL video driver in use ("x11", "wayland", "offscreen", ...); empty before init.
 std::string video_driver_name();
 // True when no one could see a window: the offscreen or dummy driver, or no

@@ -470,6 +470,7 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
     m_video = false;
     return false;
   }
+  pin_gl_driver_modules();
   m_window = window;
   m_class_name = class_name;
   m_title = title;
