@@ -51,6 +51,14 @@ class hook_arcade_flow : public hidden_level_fixture {
     return dynamic_cast<s_mini_game_hook_vodrin*>(scene ? e_gui::t_s_obj::find_child(scene, "loc_17_2") : nullptr);
   }
 
+  // The game started, level 17 entered and its coil of rope clicked: the game opened.
+  s_mini_game_hook_vodrin* open_hook_game() {
+    start_game(true);
+    if (enter_level(17) == nullptr) return nullptr;
+    click_at(where("rope_coil"));
+    return hook_game();
+  }
+
   bool until_ready(s_mini_game_hook_vodrin* g) {
     return step_until(
         [g] { return game_state(g) == cHookGame::k_aiming && g->hand->swing_state == cHookHand::k_ready; }, 800);
@@ -159,10 +167,7 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
 
 TEST_F(hook_arcade_flow, ReleasesAFewTensOfMillisecondsOffStillCatchWithinFiveThrows) {
   log_capture log;
-  start_game(true);
-  ASSERT_NE(enter_level(17), nullptr);
-  click_at(where("rope_coil"));
-  s_mini_game_hook_vodrin* g = hook_game();
+  s_mini_game_hook_vodrin* g = open_hook_game();
   ASSERT_NE(g, nullptr);
   env->step(60);
   // Early and late by turns, the widest first: each a throw of its own.
@@ -183,10 +188,7 @@ TEST_F(hook_arcade_flow, ReleasesAFewTensOfMillisecondsOffStillCatchWithinFiveTh
 
 TEST_F(hook_arcade_flow, TheEndOfTheAimingClockWinsTheGame) {
   log_capture log;
-  start_game(true);
-  ASSERT_NE(enter_level(17), nullptr);
-  click_at(where("rope_coil"));
-  s_mini_game_hook_vodrin* g = hook_game();
+  s_mini_game_hook_vodrin* g = open_hook_game();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_aiming; }, 100));
   // The clock's last second runs through the whole game; the full 180 s are
