@@ -2,7 +2,7 @@
 // stands at (0, 80) on hook.map; the hook circles 50 units above the hand
 // point, on a circle that widens to 40 units. The hand turns once in 2 s at
 // full speed (charge_time 1000), slow enough that a player's release lands in
-// the 240 ms in which a throw climbs the shaft (see demo/src/arcade/hook.txt).
+// the 220 ms in which a throw climbs the shaft (see demo/src/arcade/hook.txt).
 #include "tools/lib/demo_game_grapple.h"
 
 #include <cmath>
