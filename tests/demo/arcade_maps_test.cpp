@@ -72,7 +72,7 @@ TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallToTheButtonInWideBends) {
     EXPECT_EQ(point->order_key(), int32_t(i + 1));
     if (i > 0) length += std::hypot(point->x - path->children[i - 1]->x, point->y - path->children[i - 1]->y);
   }
-  EXPECT_EQ(path->children[0]->x, -1000.0f);
+  EXPECT_EQ(path->children[0]->x, -1140.0f);  // the ball's place
   EXPECT_EQ(path->children[path->children.count() - 1]->x, 1000.0f);
   EXPECT_GT(length, 10.0f);
   // The turn at each point over the distance between points gives the bend's

@@ -6,9 +6,14 @@
 // opaque at its centre, where a click takes it; no two parts of a level look
 // alike; each panel icon is the picture of its own object and stays wholly on
 // screen; and a screen opened
-// over another hides the panel under it whole.
+// over another hides the panel under it whole. The level screen's goal
+// balloon, measured by the game's own hero from the menu file and every text
+// it shows, covers nothing a player needs in a scene or a child game; and the
+// gallery's targets stand out from the picture behind them. (The objects to
+// find may stand under the balloon: the goal in it names them.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/text_table.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/image/image.h"
+#include "engine_library/widgets/font.h"
+#include "game_shell/screens/hero.h"
 #include "tests/support/demo_data.h"
 #include "tools/lib/demo_hidden.h"
 
@@ -214,6 +222,222 @@ s_ho_box panel_of(const std::string& menu) {
 
 TEST(DemoSceneLayout, OptionsOpenedFromThePauseHideItsPanel) {
   EXPECT_TRUE(inside(panel_of("game_options_menu"), panel_of("options_menu")));
+}
+
+// [goal balloon]
+
+// The texts the level screen's balloon shows (demo/src/texts.txt): the
+// levels' goals, the hidden-object game's and the child games' tips. Tips that
+// every level may show carry no level number; the others name their level
+// first (goal_5, ho_loc_11_2, collect_11, tut_5_32): 0 for the shared ones.
+std::vector<std::pair<std::string, int>> balloon_keys() {
+  std::vector<std::pair<std::string, int>> keys;
+  std::ifstream in(k_demo_data.parent_path() / "src" / "texts.txt");
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = line.substr(0, line.find('\t'));
+    bool shown = false;
+    for (const char* prefix : {"goal_", "ho_", "collect_", "tut_", "tutorial_", "hint_"}) shown |= key.rfind(prefix, 0) == 0;
+    if (!shown) continue;
+    const bool shared = key.rfind("ho_left_", 0) == 0 || key == "ho_game_reward" || key.rfind("tutorial_", 0) == 0 ||
+                        key.rfind("hint_", 0) == 0;
+    const size_t digit = key.find_first_of("0123456789");
+    keys.push_back({key, shared || digit == std::string::npos ? 0 : std::stoi(key.substr(digit))});
+  }
+  return keys;
+}
+
+s_ho_box joined(const s_ho_box& a, const s_ho_box& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+constexpr s_ho_box k_no_box = {1e9f, 1e9f, -1e9f, -1e9f};
+
+// Per level, the balloon at its tallest there: the owl "sprHero" of the level
+// screen's menu file, loaded by the game's hero and given each text of that
+// level and each shared one, in English and in Russian; the smallest box
+// around every balloon it laid out.
+std::map<int, s_ho_box> measure_goal_balloons() {
+  std::map<int, s_ho_box> of_level;
+  velmora_test::test_env env;
+  velmora_test::write_demo_data(env);
+  if (!env.start() || !env.app().font_cache->load_font("data\\fonts\\timesnewromancyr14.xml")) {
+    ADD_FAILURE() << "the demo game does not start";
+    return of_level;
+  }
+  s_xml_document menu;
+  EXPECT_TRUE(menu.load(demo_path("data\\menu\\game_menu.xml").string().c_str()));
+  const s_xml_node* owl = nullptr;
+  for (const s_xml_node* n = menu.root() ? menu.first_child(menu.root()) : nullptr; n; n = menu.next_sibling(n))
+    if (n->text() == "sprHero") owl = n;
+  if (owl == nullptr) {
+    ADD_FAILURE() << "game_menu has no sprHero";
+    return of_level;
+  }
+  auto* hero = new cHero();
+  hero->load(*owl);
+  int texts = 0;
+  for (const fs::path& table_path : {k_demo_data / "texts.txt", k_demo_data.parent_path() / "loc" / "russian" / "texts.txt"}) {
+    s_text_table table;
+    EXPECT_TRUE(table.load(table_path.string().c_str())) << table_path;
+    for (const auto& [key, level] : balloon_keys()) {
+      const wchar_t* text = table.find(key.c_str());
+      if (text == nullptr) continue;
+      hero->set_text(text);
+      const s_balloon_frame& b = hero->balloon;
+      const s_ho_box box = {b.left, b.top, b.left + b.width, b.top + b.height};
+      auto at = of_level.emplace(level, k_no_box).first;
+      at->second = joined(at->second, box);
+      ++texts;
+    }
+  }
+  hero->release();
+  delete hero;
+  EXPECT_GE(texts, 40) << "the balloon's texts were not found";
+  return of_level;
+}
+
+const s_ho_box& goal_balloon(int level) {
+  static const std::map<int, s_ho_box> balloons = measure_goal_balloons();
+  static std::map<int, s_ho_box> joined_with_shared;
+  auto at = joined_with_shared.find(level);
+  if (at == joined_with_shared.end()) {
+    s_ho_box box = k_no_box;
+    for (int from : {0, level})
+      if (balloons.count(from)) box = joined(box, balloons.at(from));
+    at = joined_with_shared.emplace(level, box).first;
+  }
+  return at->second;
+}
+
+std::string box_text(const s_ho_box& b) {
+  return std::to_string(int(b.left)) + ".." + std::to_string(int(b.right)) + " x " + std::to_string(int(b.top)) +
+         ".." + std::to_string(int(b.bottom));
+}
+
+TEST(DemoSceneLayout, NothingAPlayerNeedsInAHiddenObjectSceneLiesUnderTheGoalBalloon) {
+  for (const tools::s_ho_level& level : tools::hidden_level_plans()) {
+    const s_ho_box& balloon = goal_balloon(level.number);
+    SCOPED_TRACE("level " + std::to_string(level.number) + ", balloon " + box_text(balloon));
+    ASSERT_GT(balloon.bottom - balloon.top, 100.0f) << "the level's goal takes several lines";
+    // The objects to find may stand under it: the goal names them.
+    std::vector<std::pair<std::string, s_ho_box>> needed;
+    for (const tools::s_ho_object& o : level.objects)
+      for (const tools::s_ho_part& part : o.parts)
+        if (part.plate < 0) needed.push_back({part.name, part.box});
+    for (const tools::s_ho_clickable& c : level.clickables) needed.push_back({c.name, c.box});
+    // A new goal opens the balloon over an open plate too.
+    for (const tools::s_ho_plate& p : level.plates) needed.push_back({p.name, p.box});
+    for (const auto& [name, box] : needed) EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+  }
+}
+
+// A child game's scene file: its root's attributes and its nodes' boxes by name.
+struct game_screen {
+  std::map<std::string, std::string> keys;
+  std::map<std::string, s_ho_box> boxes;
+};
+
+game_screen read_game_screen(const std::string& game) {
+  game_screen screen;
+  s_xml_document document;
+  EXPECT_TRUE(document.load(demo_path("data\\menu\\levels\\" + game + ".xml").string().c_str())) << game;
+  const s_xml_node* root = document.root();
+  if (root == nullptr) return screen;
+  for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field"})
+    if (root->has_attribute(key)) screen.keys[key] = std::string(root->attribute(key));
+  for (const s_xml_node* n = document.first_child(root); n; n = document.next_sibling(n)) {
+    float v[8] = {};
+    const std::string rect(n->attribute("rect"));
+    if (std::sscanf(rect.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) == 8)
+      screen.boxes[std::string(n->text())] = {v[0], v[3], v[4], v[1]};
+  }
+  return screen;
+}
+
+TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderTheGoalBalloon) {
+  // Per game: its level, and the nodes a player clicks, drags to or reads.
+  const struct {
+    const char* game;
+    int level;
+    std::vector<std::string> needed;
+  } games[] = {
+      {"loc_3_2", 3, {"duck", "plaque", "count"}},
+      {"loc_5_2", 5, {"inlet", "drain", "water_bar", "btn_water"}},
+      {"loc_8_2", 8, {"beetle", "plaque", "count"}},
+      {"loc_11_2", 11, {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
+  };
+  for (const auto& g : games) {
+    // The level's goal may still be up when its game opens.
+    const s_ho_box& balloon = goal_balloon(g.level);
+    SCOPED_TRACE(std::string(g.game) + ", balloon " + box_text(balloon));
+    const game_screen screen = read_game_screen(g.game);
+    std::vector<std::pair<std::string, s_ho_box>> needed;
+    for (const std::string& name : g.needed) {
+      const auto at = screen.boxes.find(name);
+      ASSERT_NE(at, screen.boxes.end()) << name;
+      needed.push_back(*at);
+    }
+    // A board's cells, column 0's centre at (x_off, y_off).
+    if (screen.keys.count("col") && screen.keys.count("x_off")) {
+      const int cols = std::stoi(screen.keys.at("col")), rows = std::stoi(screen.keys.at("row"));
+      const float w = std::stof(screen.keys.at("h_g")), h = std::stof(screen.keys.at("v_g"));
+      const float x0 = std::stof(screen.keys.at("x_off")), y0 = std::stof(screen.keys.at("y_off"));
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+          needed.push_back({"cell " + std::to_string(c) + "," + std::to_string(r),
+                            around(x0 + w * float(c), y0 + h * float(r), w / 2)});
+    }
+    // The field where marbles roam.
+    if (screen.keys.count("rc_field")) {
+      s_ho_box f;
+      ASSERT_EQ(std::sscanf(screen.keys.at("rc_field").c_str(), "%f,%f,%f,%f", &f.left, &f.top, &f.right, &f.bottom), 4);
+      needed.push_back({"the field", f});
+    }
+    for (const auto& [name, box] : needed) EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+  }
+}
+
+// [gallery]
+
+// A target stands out where, at every place of the play area it may pass, at
+// least a quarter of its opaque pixels differ clearly from the picture behind.
+TEST(DemoSceneLayout, EachGalleryTargetStandsOutFromItsBackground) {
+  constexpr float k_distinct = 70;  // RGB distance of a clearly different pixel
+  for (const char* game : {"loc_3_2", "loc_8_2"}) {
+    SCOPED_TRACE(game);
+    const std::string folder = std::string("data\\img\\levels\\") + game + "\\";
+    std::unique_ptr<s_image_holder> back = load(folder + "back.jpg");
+    ASSERT_NE(back, nullptr);
+    const s_image& b = back->image;
+    s_xml_document document;
+    ASSERT_TRUE(document.load(demo_path("data\\menu\\levels\\" + std::string(game) + ".xml").string().c_str()));
+    int targets = 0;
+    for (const s_xml_node* n = document.first_child(document.root()); n; n = document.next_sibling(n)) {
+      const std::string name(n->text()), image_path(n->attribute("img"));
+      if (name == "back" || name == "plaque" || image_path.empty()) continue;
+      ++targets;
+      std::unique_ptr<s_image_holder> target = load(image_path);
+      ASSERT_NE(target, nullptr) << image_path;
+      const s_image& t = target->image;
+      float worst = 1;
+      for (int top = 0; top + t.height <= 500; top += 20)
+        for (int left = 0; left + t.width <= b.width; left += 20) {
+          int opaque = 0, distinct = 0;
+          for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+              const uint8_t* p = t.pixels + (size_t(y) * t.width + x) * 4;
+              if (p[3] < 128) continue;
+              const uint8_t* q = b.pixels + (size_t(top + y) * b.width + left + x) * 4;
+              const float d = std::sqrt(float((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                              (p[2] - q[2]) * (p[2] - q[2])));
+              ++opaque;
+              distinct += d >= k_distinct;
+            }
+          if (opaque > 0) worst = std::min(worst, float(distinct) / float(opaque));
+        }
+      EXPECT_GE(worst, 0.25f) << name << " (" << image_path << ") blends into the background";
+    }
+    EXPECT_GE(targets, 4);
+  }
 }
 
 }  // namespace

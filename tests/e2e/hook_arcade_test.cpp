@@ -6,9 +6,12 @@
 // opens it again, and the rest of the level played by clicks wins it. Also
 // the time-out: the aiming clock's end wins as well. With VELMORA_E2E_SHOTS
 // naming a folder, frames at the start, in the middle and at the end, and of
-// the won level (PPM).
+// the won level (PPM). A second case throws as a person does, a little early
+// or late: releases spread by up to 60 ms either side of the best moment still
+// catch within five throws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,27 +51,59 @@ class hook_arcade_flow : public hidden_level_fixture {
     return dynamic_cast<s_mini_game_hook_vodrin*>(scene ? e_gui::t_s_obj::find_child(scene, "loc_17_2") : nullptr);
   }
 
+  // The game started, level 17 entered and its coil of rope clicked: the game opened.
+  s_mini_game_hook_vodrin* open_hook_game() {
+    start_game(true);
+    if (enter_level(17) == nullptr) return nullptr;
+    click_at(where("rope_coil"));
+    return hook_game();
+  }
+
   bool until_ready(s_mini_game_hook_vodrin* g) {
     return step_until(
         [g] { return game_state(g) == cHookGame::k_aiming && g->hand->swing_state == cHookHand::k_ready; }, 800);
   }
 
+  // The hook's turn in the step after a hold of t ms, by the hand's own speed
+  // rule (the hook starts circling after the preset's phase).
+  static float hook_turn(const cHookHand& h, uint32_t t) {
+    const uint32_t phase = uint32_t(std::max(h.preset->phase, 0));
+    return t + 10 > phase ? h.spin_speed(t + 10 - phase) : 0.0f;
+  }
+
+  // Whether the step after this one brings the hook no nearer goal: then this
+  // step is the one where its place on the circle is nearest goal.
+  static bool nearest_now(const cHookHand& h, float angle, uint32_t t, float goal) {
+    const float gap = circle_gap(angle, goal);
+    const float turn = hook_turn(h, t);
+    return gap <= turn && circle_gap(angle + turn, goal) >= gap;
+  }
+
+  // The hold time, from the live hand, at which the hook will next be nearest
+  // goal at or after min_ms: its angle carried forward step by step.
+  static uint32_t best_release_ms(const cHookHand& h, uint32_t min_ms, float goal) {
+    float angle = h.hook_angle;
+    for (uint32_t t = h.timer_ms; t < h.timer_ms + 20000; t += 10) {
+      if (t >= min_ms && nearest_now(h, angle, t, goal)) return t;
+      angle = std::fmod(angle + hook_turn(h, t), 2.0f * k_pi);
+    }
+    ADD_FAILURE() << "the hook never points at " << goal;
+    return min_ms;
+  }
+
   // The left button pressed in the sky and held; released after at least
   // min_ms in the step where the hook's place on its circle is nearest goal
-  // (read from the live hand): the hook it threw.
-  cHookOne* throw_at(s_mini_game_hook_vodrin* g, uint32_t min_ms, float goal) {
+  // (read from the live hand), or with goal < 0 at min_ms, or offset_ms from
+  // that best moment: the hook it threw.
+  cHookOne* throw_at(s_mini_game_hook_vodrin* g, uint32_t min_ms, float goal, int offset_ms = 0) {
     const point at{400, 200};
     mouse(platform::wm_mousemove, at);
     mouse(platform::wm_lbuttondown, at);
     cHookHand& h = *g->hand;
-    EXPECT_TRUE(step_until([&] {
-      if (h.timer_ms < min_ms) return false;
-      if (goal < 0.0f) return true;
-      const float turn = h.spin_speed(h.timer_ms + 10 - 200);
-      const float gap = circle_gap(h.hook_angle, goal);
-      return gap <= turn && circle_gap(h.hook_angle + turn, goal) >= gap;
-    }, 600));
-    if (goal >= 0.0f) shoot("hook_spin");  // the rope out to the circling hook
+    env->step(1);
+    const uint32_t release = goal < 0.0f ? min_ms : uint32_t(int(best_release_ms(h, min_ms, goal)) + offset_ms);
+    EXPECT_TRUE(step_until([&] { return h.timer_ms >= release; }, 1200));
+    if (goal >= 0.0f && offset_ms == 0) shoot("hook_spin");  // the rope out to the circling hook
     env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
     env->step(1);
     return h.hook;
@@ -130,12 +165,30 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
   EXPECT_TRUE(no_error_lines(log));
 }
 
+TEST_F(hook_arcade_flow, ReleasesAFewTensOfMillisecondsOffStillCatchWithinFiveThrows) {
+  log_capture log;
+  s_mini_game_hook_vodrin* g = open_hook_game();
+  ASSERT_NE(g, nullptr);
+  env->step(60);
+  // Early and late by turns, the widest first: each a throw of its own.
+  const int offsets[] = {-60, 60, -40, 40, -20};
+  int throws = 0;
+  for (int offset : offsets) {
+    SCOPED_TRACE(offset);
+    ASSERT_TRUE(until_ready(g));
+    cHookOne* hook = throw_at(g, 1000, 1.5f * k_pi, offset);
+    ASSERT_NE(hook, nullptr);
+    ++throws;
+    ASSERT_TRUE(step_until([&] { return g->won != 0 || g->hand->hook == nullptr; }, 400));
+    if (g->won != 0) break;
+  }
+  EXPECT_EQ(g->won, 1) << "no catch in " << throws << " throws";
+  EXPECT_TRUE(no_error_lines(log));
+}
+
 TEST_F(hook_arcade_flow, TheEndOfTheAimingClockWinsTheGame) {
   log_capture log;
-  start_game(true);
-  ASSERT_NE(enter_level(17), nullptr);
-  click_at(where("rope_coil"));
-  s_mini_game_hook_vodrin* g = hook_game();
+  s_mini_game_hook_vodrin* g = open_hook_game();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_aiming; }, 100));
   // The clock's last second runs through the whole game; the full 180 s are

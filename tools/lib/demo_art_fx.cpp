@@ -31,13 +31,17 @@ void thin_ray(s_canvas& c, float cx, float cy, float angle, float length, float 
                radial_gradient(cx, cy, length, colour, with_alpha(colour, 0.0f)), 1.5f);
 }
 
-s_canvas bubble(int size) {
-  const float h = float(size) / 2, r = h - 1.5f;
+// A bubble of the stream: a faint disc, a thin rim and a glint, all at
+// strength of their full alpha. The stream shows thousands at once, so they
+// are small and faint enough to leave the ball and the bank readable.
+s_canvas bubble(int size, float strength) {
+  const float h = float(size) / 2, r = h - 1.0f;
+  auto a = [strength](float alpha) { return uint8_t(std::lround(alpha * strength)); };
   s_canvas c(size, size, {255, 255, 255, 0});
-  soft_disc(c, h, h, r, {255, 255, 255, 40}, 1);
-  c.fill_shape([=](float x, float y) { return std::fabs(circle_distance(x, y, h, h, r - 1)) - float(size) / 20; },
-               {255, 255, 255, 200}, 1.5f);
-  soft_disc(c, h - r * 0.4f, h - r * 0.4f, r * 0.22f, {255, 255, 255, 240}, float(size) / 10);
+  soft_disc(c, h, h, r, {255, 255, 255, a(40)}, 1);
+  c.fill_shape([=](float x, float y) { return std::fabs(circle_distance(x, y, h, h, r - 0.5f)) - 0.6f; },
+               {255, 255, 255, a(200)}, 1.0f);
+  soft_disc(c, h - r * 0.4f, h - r * 0.4f, r * 0.25f, {255, 255, 255, a(240)}, 1.0f);
   return c;
 }
 
@@ -171,8 +175,8 @@ s_canvas sparkle() {
 }  // namespace
 
 bool add_particle_art(generated_files* out) {
-  return add_tga(out, "arcade/fx/bubble_small.tga", bubble(16)) &&
-         add_tga(out, "arcade/fx/bubble_big.tga", bubble(32)) &&
+  return add_tga(out, "arcade/fx/bubble_small.tga", bubble(6, 0.45f)) &&
+         add_tga(out, "arcade/fx/bubble_big.tga", bubble(14, 0.55f)) &&
          add_tga(out, "arcade/fx/bomb_dust.tga", puff(32, 81, 0.8f)) &&
          add_tga(out, "arcade/fx/bomb_cloud.tga", cloud()) && add_tga(out, "arcade/fx/bomb_spark.tga", spark(16)) &&
          add_tga(out, "arcade/fx/flame_dust.tga", swirl()) &&

@@ -1,6 +1,6 @@
 // The collect game's demo content (see demo_game_collect.h): the painted board,
 // bowl and marble sheet, the opener, and the scene file that places four bowls
-// of three marbles each under the field. Pictures are painted on the seeded
+// of three marbles each above the field. Pictures are painted on the seeded
 // canvas with exactly rounded operations only, so they regenerate byte for byte.
 #include "tools/lib/demo_game_collect.h"
 
@@ -22,9 +22,11 @@ const char* const k_scene_path = "menu/levels/loc_11_2.xml";
 
 // Where the marbles come in (the game's birth point) and the field they roam.
 constexpr float k_chute_x = 100, k_chute_y = 100;
-constexpr float k_field_l = 180, k_field_t = 90, k_field_r = 640, k_field_b = 330;
-// Four bowls of 120 x 100 in a row below the field, above the level screen's bar.
-constexpr float k_bowl_top = 372, k_bowl_w = 120, k_bowl_h = 100;
+// The field lies right of the level screen's goal balloon, the bowls in a row
+// above it: nothing a player drags or aims at is under the balloon.
+constexpr float k_field_l = 480, k_field_t = 190, k_field_r = 770, k_field_b = 440;
+// Four bowls of 120 x 100 in a row above the field, beside the chute.
+constexpr float k_bowl_top = 40, k_bowl_w = 120, k_bowl_h = 100;
 constexpr float k_bowl_left[4] = {180, 320, 460, 600};
 // The cells' colours, "color" order alpha, red, green, blue.
 const char* const k_bowl_colours[4] = {"255,235,80,70", "255,80,140,240", "255,90,200,100", "255,250,205,70"};

@@ -130,17 +130,26 @@ s_canvas duck_target() {
   return c;
 }
 
-// The crow: a large dark bird gliding (96 x 56).
+// The crow: a large dark bird gliding (96 x 56), over a pale rim two pixels
+// wider so that it stands out over the dark pines as over the sky.
+void crow_shape(s_canvas& c, float grow, s_rgba body, s_rgba beak, s_rgba eye, s_rgba wing_up, s_rgba wing_down) {
+  auto poly = [&c, grow](std::vector<float> points, s_rgba colour) {
+    c.fill_shape([points, grow](float x, float y) { return polygon_distance(x, y, points) - grow; }, colour);
+  };
+  poly({6, 28, 24, 23, 24, 35}, body);
+  ellipse(c, 46, 30, 25 + grow, 11 + grow, body);
+  ellipse(c, 74, 24, 10 + grow, 9 + grow, body);
+  poly({83, 21, 93, 26, 83, 29}, beak);
+  if (grow == 0) ellipse(c, 77, 21, 2.5f, 2.5f, eye);
+  poly({31, 26, 61, 26, 41, 4}, wing_up);
+  poly({33, 32, 59, 32, 44, 52}, wing_down);
+}
+
 s_canvas crow_picture() {
   s_canvas c(96, 56);
-  const s_rgba black{36, 34, 44, 255};
-  polygon(c, {4, 28, 24, 22, 24, 36}, black);
-  ellipse(c, 46, 30, 26, 12, black);
-  ellipse(c, 74, 24, 11, 10, black);
-  polygon(c, {83, 21, 95, 26, 83, 29}, {90, 80, 70, 255});
-  ellipse(c, 77, 21, 2.5f, 2.5f, {230, 200, 60, 255});
-  polygon(c, {30, 26, 62, 26, 40, 2}, {56, 54, 68, 255});
-  polygon(c, {32, 32, 60, 32, 44, 54}, {50, 48, 60, 255});
+  const s_rgba rim{236, 228, 200, 255};
+  crow_shape(c, 2, rim, rim, rim, rim, rim);
+  crow_shape(c, 0, {36, 34, 44, 255}, {90, 80, 70, 255}, {230, 200, 60, 255}, {56, 54, 68, 255}, {50, 48, 60, 255});
   return c;
 }
 
@@ -169,19 +178,25 @@ s_canvas picnic_back() {
   return c;
 }
 
-// An ant from above, head to the right (56 x 40).
-s_canvas ant_picture(s_rgba colour) {
-  s_canvas c(56, 40);
+// An ant from above, head to the right (56 x 40): its body over a pale rim
+// two pixels wider, so that it stands out on the red squares as on the white.
+void ant_shape(s_canvas& c, s_rgba colour, float grow) {
   for (int leg = 0; leg < 3; ++leg) {
     const float x = 22.0f + 7.0f * float(leg);
-    segment(c, x, 20, x - 6, 4, 1.2f, colour);
-    segment(c, x, 20, x - 6, 36, 1.2f, colour);
+    segment(c, x, 20, x - 6, 5, 1.2f + grow, colour);
+    segment(c, x, 20, x - 6, 35, 1.2f + grow, colour);
   }
-  ellipse(c, 12, 20, 10, 8, colour);
-  ellipse(c, 28, 20, 7, 5, colour);
-  ellipse(c, 42, 20, 7, 6, colour);
-  segment(c, 47, 17, 55, 10, 1.0f, colour);
-  segment(c, 47, 23, 55, 30, 1.0f, colour);
+  ellipse(c, 12, 20, 9 + grow, 7 + grow, colour);
+  ellipse(c, 28, 20, 7 + grow, 5 + grow, colour);
+  ellipse(c, 42, 20, 6 + grow, 5 + grow, colour);
+  segment(c, 47, 17, 53, 11, 1.0f + grow, colour);
+  segment(c, 47, 23, 53, 29, 1.0f + grow, colour);
+}
+
+s_canvas ant_picture(s_rgba colour) {
+  s_canvas c(56, 40);
+  ant_shape(c, {255, 236, 140, 255}, 2.0f);
+  ant_shape(c, colour, 0.0f);
   ellipse(c, 10, 17, 4, 2, {255, 255, 255, 60});
   return c;
 }
@@ -278,9 +293,10 @@ const std::vector<s_gallery_sprite>& meadow_sprites() {
   return sprites;
 }
 
+// The standing target stays right of the level screen's goal balloon.
 const std::vector<s_gallery_sprite>& picnic_sprites() {
   static const std::vector<s_gallery_sprite> sprites = {
-      {"beetle", "beetle.tga", 330, 300, 402, 372}, {"ant_a", "ant.tga", -70, 0, -14, 40},
+      {"beetle", "beetle.tga", 530, 270, 602, 342}, {"ant_a", "ant.tga", -70, 0, -14, 40},
       {"ant_b", "ant_red.tga", -70, 0, -14, 40},    {"ant_c", "ant.tga", -70, 0, -14, 40},
       {"wasp", "wasp.tga", -90, 0, -26, 48},
   };

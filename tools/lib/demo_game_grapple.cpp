@@ -1,7 +1,8 @@
 // The grappling-hook game's demo content (see demo_game_grapple.h). The hand
 // stands at (0, 80) on hook.map; the hook circles 50 units above the hand
-// point, on a circle that widens to 40 units. The game's tests use these
-// numbers (charge_time 500, phase 200, acc_time 800, vel_min 8, vel_max 32).
+// point, on a circle that widens to 40 units. The hand turns once in 2 s at
+// full speed (charge_time 1000), slow enough that a player's release lands in
+// the 220 ms in which a throw climbs the shaft (see demo/src/arcade/hook.txt).
 #include "tools/lib/demo_game_grapple.h"
 
 #include <cmath>
@@ -100,7 +101,7 @@ std::string grapple_launcher_ini() {
          "; acc_time ms. Times in ms, distances in world units.\r\n"
          "[main]\r\n"
          "hand_radius=10\r\n"
-         "charge_time=500\r\n"
+         "charge_time=1000\r\n"
          "acc_time=800\r\n"
          "intro_time=500\r\n"
          "[hook]\r\n"

@@ -14,11 +14,17 @@ namespace tools {
 
 namespace {
 
-constexpr int k_tile = 72;  // piece side, pixels; also the grid's spacing
+// The board stands right of the level screen's goal balloon (a spill opens it
+// with a tip), its bar and button above it: nothing a player clicks is under
+// the balloon.
+constexpr int k_tile = 52;  // piece side, pixels; also the grid's spacing
 constexpr int k_cols = 6;
 constexpr int k_rows = 5;
-constexpr float k_x_off = 220;  // centre of column 0
-constexpr float k_y_off = 130;  // centre of row 0
+constexpr float k_x_off = 492;  // centre of column 0
+constexpr float k_y_off = 150;  // centre of row 0
+// The pipe's half widths in a tile: the copper, its water and its glass window
+// (halves of a pixel, exact in floats, so every build paints the same bytes).
+constexpr float k_pipe_half = 9.5f, k_water_half = 6.5f, k_glass_half = 6.0f;
 // Water enters above column 2 and must leave below it: the test and a player
 // both build that column from the dealt verticals.
 constexpr int k_start_col = 2;
@@ -68,16 +74,17 @@ s_canvas piece_picture(const s_piece& piece, uint32_t seed) {
   c.add_grain(seed, 6, 0.18f);
   // Shadow of the pipe, the copper pipe, and its glass window where water shows.
   s_canvas pipe(k_tile, k_tile);
-  pipe.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, 13); },
+  pipe.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, k_pipe_half); },
                   linear_gradient(0, 0, k_copper_light, k_tile, k_tile, k_copper));
-  pipe.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, 13) + 9; },
+  pipe.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, k_pipe_half) + k_water_half; },
                   flat(with_alpha(k_copper_light, 0.45f)), 4);
   c.draw_shadow(pipe, 0, 0, 2, 3, 2, {0, 0, 0, 120});
   c.draw(pipe, 0, 0);
   // Flanges where the pipe meets the next tile.
   const float m = k_tile / 2.0f;
-  const float flange[4][4] = {{0, m - 16, 6, m + 16}, {m - 16, 0, m + 16, 6}, {k_tile - 6.0f, m - 16, float(k_tile), m + 16},
-                              {m - 16, k_tile - 6.0f, m + 16, float(k_tile)}};
+  const float fw = 11.5f, fd = 4.5f;
+  const float flange[4][4] = {{0, m - fw, fd, m + fw}, {m - fw, 0, m + fw, fd}, {k_tile - fd, m - fw, float(k_tile), m + fw},
+                              {m - fw, k_tile - fd, m + fw, float(k_tile)}};
   for (int side = 0; side < 4; ++side) {
     if (!piece.doors[side]) continue;
     const float* f = flange[side];
@@ -86,7 +93,7 @@ s_canvas piece_picture(const s_piece& piece, uint32_t seed) {
   }
   // The window: dark glass, mostly clear, so the water under the piece shows.
   s_canvas glass(k_tile, k_tile);
-  glass.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, 8); }, s_rgba{255, 255, 255, 255});
+  glass.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, k_glass_half); }, s_rgba{255, 255, 255, 255});
   for (int y = 0; y < k_tile; ++y)
     for (int x = 0; x < k_tile; ++x) {
       const float inside = glass.at(x, y).a / 255.0f;
@@ -103,7 +110,7 @@ s_canvas piece_picture(const s_piece& piece, uint32_t seed) {
 
 s_canvas water_picture(const s_piece& piece, uint32_t seed) {
   s_canvas c(k_tile, k_tile);
-  c.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, 9); },
+  c.fill_shape([&piece](float x, float y) { return course_distance(piece, x, y, k_water_half); },
                [seed](float x, float y) {
                  const float n = value_noise(seed, x, y, 7, 2);
                  return mix(s_rgba{40, 120, 220, 255}, s_rgba{120, 210, 255, 255}, n);
@@ -183,10 +190,10 @@ std::string pipe_game_file() {
          rect(inlet_x - 32, inlet_bottom - 52, inlet_x + 32, inlet_bottom) + "\" >inlet</sprite>\n";
   xml += "\t<sprite img=\"" + game_path(k_folder + "pipe_drain.tga") + "\" rect=\"" +
          rect(drain_x - 32, drain_top + 20, drain_x + 32, drain_top + 50) + "\" >drain</sprite>\n";
-  // The countdown's bar and the tap's button, right of the board.
+  // The countdown's bar and the tap's button, above the board right of the tap.
   xml += "\t<progress img=\"data\\img\\game\\bar_back.tga\" img_progress=\"data\\img\\game\\bar_fill.tga\" "
          "speed=\"0.05\" rect=\"" +
-         rect(662, 246, 766, 262) + "\" >water_bar</progress>\n";
+         rect(644, 30, 748, 46) + "\" >water_bar</progress>\n";
   for (const s_piece& piece : k_pieces) {
     const std::string d = std::to_string(piece.doors[0]) + "," + std::to_string(piece.doors[1]) + "," +
                           std::to_string(piece.doors[2]) + "," + std::to_string(piece.doors[3]);
@@ -196,7 +203,7 @@ std::string pipe_game_file() {
   }
   xml += "\t<trubo_button img=\"data\\img\\game\\button_small.tga\" cols=\"4\" font=\"timesnewromancyr14\" "
          "key_text=\"pipe_start\" rect=\"" +
-         rect(658, 270, 770, 314) + "\" >btn_water</trubo_button>\n";
+         rect(640, 54, 752, 98) + "\" >btn_water</trubo_button>\n";
   xml += "</trubo_game>\n";
   return xml;
 }

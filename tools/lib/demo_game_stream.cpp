@@ -14,15 +14,21 @@ constexpr int k_ball = 32, k_ball_frames = 8;
 const char* const k_ball_sheet_path = "arcade/objects/stream_ball/ball.tga";
 const char* const k_ball_preset_path = "arcade/objects/stream_ball/ball.ini";
 const char* const k_button_path = "arcade/img/stream_button.tga";
+const char* const k_sign_path = "arcade/img/stream_sign.tga";
 const char* const k_scene_path = "menu/levels/loc_18_2.xml";
 
-// One frame of the ball: a glass float, sea green, its inner swirl turned
-// by a of a full turn; a highlight that stays put.
+// The ball's glass: a bright amber, so that it stands out from the brown bank,
+// the grass and the pale bubbles of the stream; a dark rim around it.
+const s_rgba k_glass_light{255, 246, 170, 255};
+const s_rgba k_glass_dark{214, 120, 20, 255};
+
+// One frame of the ball: a glass float, its inner swirl turned by a of a full
+// turn; a highlight that stays put.
 void paint_ball(s_canvas& c, float top, float turn) {
   const float cx = 16.0f, cy = top + 16.0f, r = 14.5f;
   const s_box box{0, int(top), k_ball, int(top) + k_ball};
   c.fill_shape([=](float x, float y) { return circle_distance(x, y, cx, cy, r); },
-               radial_gradient(cx - 4, cy - 5, r * 1.6f, {150, 235, 220, 255}, {20, 110, 120, 255}), 1.0f, &box);
+               radial_gradient(cx - 4, cy - 5, r * 1.6f, k_glass_light, k_glass_dark), 1.0f, &box);
   // The swirl: two curved bands round the centre.
   for (int k = 0; k < 2; ++k) {
     const float a0 = turn * 6.2831853f + float(k) * 3.1415927f;
@@ -34,17 +40,17 @@ void paint_ball(s_canvas& c, float top, float turn) {
           const float band = std::fabs(std::remainder(a, 6.2831853f)) * rho - 2.2f;
           return std::fmax(band, rho - (r - 3.0f));
         },
-        s_rgba{240, 250, 200, 150}, 1.2f, &box);
+        s_rgba{150, 60, 10, 150}, 1.2f, &box);
   }
-  c.fill_shape([=](float x, float y) { return std::fabs(circle_distance(x, y, cx, cy, r - 0.8f)) - 0.9f; },
-               s_rgba{10, 60, 70, 200}, 1.0f, &box);
+  c.fill_shape([=](float x, float y) { return std::fabs(circle_distance(x, y, cx, cy, r - 1.0f)) - 1.3f; },
+               s_rgba{50, 20, 6, 255}, 1.0f, &box);
   soft_disc(c, cx - 5, cy - 6, 3.5f, {255, 255, 255, 220}, 1.5f);
 }
 
 }  // namespace
 
 s_canvas stream_ball_sheet() {
-  s_canvas c(k_ball, k_ball * k_ball_frames, {20, 110, 120, 0});
+  s_canvas c(k_ball, k_ball * k_ball_frames, {214, 120, 20, 0});
   for (int k = 0; k < k_ball_frames; ++k) paint_ball(c, float(k * k_ball), float(k) / float(k_ball_frames));
   return c;
 }
@@ -62,6 +68,32 @@ s_canvas stream_button_picture() {
   glow(c, 80, 7.5f, 70, {120, 220, 255, 90});
   c.fill_shape([](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 1, 1, 159, 15, 4)) - 0.7f; },
                s_rgba{40, 40, 50, 255});
+  return c;
+}
+
+// The sign on the bank beside the ball's start, 112 x 120: a post and a board
+// with an arrow pointing down the stream to the button's plate, so the way to
+// the button is shown from the first frame.
+s_canvas stream_sign_picture() {
+  s_canvas c(112, 120, {120, 80, 40, 0});
+  const s_rgba wood_dark{84, 52, 26, 255}, wood{150, 100, 54, 255};
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 50, 40, 62, 119, 2); },
+               linear_gradient(50, 0, wood, 62, 0, wood_dark));
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 4, 110, 62, 6); },
+               [](float x, float y) {
+                 const float grain = value_noise(1803u, x * 0.25f, y * 1.2f, 10, 3);
+                 return mix({176, 124, 70, 255}, {214, 164, 100, 255}, 0.3f + 0.6f * grain);
+               });
+  c.fill_shape([](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 2, 4, 110, 62, 6)) - 1.2f; },
+               wood_dark);
+  // The arrow, and the button's blue rune plate at its head.
+  c.fill_shape([](float x, float y) { return segment_distance(x, y, 14, 24, 62, 24, 4); }, s_rgba{60, 30, 14, 255});
+  c.fill_shape([](float x, float y) { return polygon_distance(x, y, {58, 12, 78, 24, 58, 36}); },
+               s_rgba{60, 30, 14, 255});
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 30, 44, 98, 54, 3); },
+               s_rgba{110, 112, 124, 255});
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 36, 47, 92, 51, 1.5f); },
+               s_rgba{90, 200, 255, 255});
   return c;
 }
 
@@ -86,7 +118,7 @@ void paint_stream_opener(s_canvas& c, float cx, float cy, float half) {
       linear_gradient(cx - half, rim, {60, 150, 190, 255}, cx + half, rim, {120, 210, 230, 255}));
   const float r = half * 0.42f, by = rim - r * 0.55f;
   c.fill_shape([=](float x, float y) { return std::fmax(circle_distance(x, y, cx, by, r), y - rim - 1.0f); },
-               radial_gradient(cx - r * 0.3f, by - r * 0.35f, r * 1.6f, {150, 235, 220, 255}, {20, 110, 120, 255}));
+               radial_gradient(cx - r * 0.3f, by - r * 0.35f, r * 1.6f, k_glass_light, k_glass_dark));
   soft_disc(c, cx - r * 0.35f, by - r * 0.4f, r * 0.22f, {255, 255, 255, 220}, 1.5f);
 }
 
@@ -129,6 +161,7 @@ std::string stream_scene_file() {
 
 bool add_stream_art(generated_files* out) {
   if (!add_tga(out, k_ball_sheet_path, stream_ball_sheet())) return false;
+  if (!add_tga(out, k_sign_path, stream_sign_picture())) return false;
   return add_tga(out, k_button_path, stream_button_picture());
 }
 

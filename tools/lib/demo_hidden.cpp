@@ -73,31 +73,39 @@ struct s_level_spec {
   int number, scene, palette;
   std::vector<const char*> mains;
   int plates;          // 0..2 plate games (each behind a cupboard or a coffer); one at most beside six objects,
-                       // whose open menus leave no room for a second plate's picture
+                       // whose open menus leave no room for a second plate's picture, and with the goal
+                       // balloon's floor taken, none beside six on the shore and one beside five in the workshop
   int simples;         // 1..2 simple objects
   bool reveal;         // the first simple object hides a part until it is clicked
   uint32_t layout = 0;  // the search's first seed: one known to lay the level out with nothing overlapping
+  int balloon_lines = 9;  // lines of the longest text the goal balloon shows in the level (both languages)
 };
 
 const s_level_spec specs[] = {
-    {3, 0, 0, {"lantern", "clock", "vase"}, 1, 1, false, 0},
-    {4, 1, 0, {"basket", "birdcage", "teapot"}, 0, 2, true, 0},
-    {5, 2, 0, {"chest", "globe", "lantern", "vase"}, 1, 1, false, 2},
-    {6, 3, 0, {"clock", "hourglass", "lantern", "candlestick"}, 1, 2, true, 0},
-    {7, 4, 3, {"basket", "book", "lantern"}, 0, 1, false, 0},
-    {8, 0, 1, {"teapot", "candlestick", "book", "clock"}, 1, 1, true, 0},
-    {9, 1, 1, {"vase", "birdcage", "basket", "globe", "crown"}, 1, 2, false, 13},
-    {10, 2, 1, {"chest", "lantern", "globe", "basket"}, 0, 2, true, 3},
-    {11, 3, 2, {"clock", "hourglass", "candlestick", "lantern", "chest"}, 2, 1, false, 115},
-    {12, 4, 1, {"book", "birdcage", "basket", "lantern", "teapot"}, 1, 2, true, 11},
-    {13, 0, 2, {"crown", "candlestick", "clock", "book", "vase"}, 1, 1, false, 0},
-    {15, 1, 3, {"teapot", "vase", "basket", "birdcage", "globe"}, 0, 2, true, 20},
-    {16, 2, 2, {"chest", "lantern", "globe", "crown", "basket", "hourglass"}, 1, 1, false, 6},
-    {17, 3, 3, {"clock", "hourglass", "globe", "lantern", "candlestick"}, 1, 2, true, 1},
-    {18, 4, 0, {"basket", "birdcage", "book", "teapot", "lantern", "crown"}, 1, 2, false, 125},
-    {19, 0, 3, {"clock", "vase", "book", "crown", "candlestick", "teapot"}, 1, 1, true, 4},
-    {20, 1, 2, {"globe", "birdcage", "basket", "vase", "crown", "chest"}, 1, 2, false, 514},
+    {3, 0, 0, {"lantern", "clock", "vase"}, 1, 1, false, 0, 6},
+    {4, 1, 0, {"basket", "birdcage", "teapot"}, 0, 2, true, 1, 6},
+    {5, 2, 0, {"chest", "globe", "lantern", "vase"}, 1, 1, false, 10, 7},
+    {6, 3, 0, {"clock", "hourglass", "lantern", "candlestick"}, 1, 2, true, 0, 8},
+    {7, 4, 3, {"basket", "book", "lantern"}, 0, 1, false, 1, 10},
+    {8, 0, 1, {"teapot", "candlestick", "book", "clock"}, 1, 1, true, 2, 7},
+    {9, 1, 1, {"vase", "birdcage", "basket", "globe", "crown"}, 1, 2, false, 494, 7},
+    {10, 2, 1, {"chest", "lantern", "globe", "basket"}, 0, 2, true, 3, 5},
+    {11, 3, 2, {"clock", "hourglass", "candlestick", "lantern", "chest"}, 1, 1, false, 0, 8},
+    {12, 4, 1, {"book", "birdcage", "basket", "lantern", "teapot"}, 1, 2, true, 116, 8},
+    {13, 0, 2, {"crown", "candlestick", "clock", "book", "vase"}, 1, 1, false, 1, 7},
+    {15, 1, 3, {"teapot", "vase", "basket", "birdcage", "globe"}, 0, 2, true, 1519, 7},
+    {16, 2, 2, {"chest", "lantern", "globe", "crown", "basket", "hourglass"}, 0, 1, false, 88, 8},
+    {17, 3, 3, {"clock", "hourglass", "globe", "lantern", "candlestick"}, 1, 2, true, 9, 8},
+    {18, 4, 0, {"basket", "birdcage", "book", "teapot", "lantern", "crown"}, 1, 2, false, 966, 8},
+    {19, 0, 3, {"clock", "vase", "book", "crown", "candlestick", "teapot"}, 1, 1, true, 381, 8},
+    {20, 1, 2, {"globe", "birdcage", "basket", "vase", "crown", "chest"}, 1, 2, false, 1544, 7},
 };
+
+int balloon_lines_of(int level) {
+  for (const s_level_spec& spec : specs)
+    if (spec.number == level) return spec.balloon_lines;
+  return 9;
+}
 
 s_ho_box box_at(float cx, float cy, float size) { return {cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2}; }
 
@@ -158,6 +166,11 @@ struct s_placer {
   const std::vector<s_rest>& rests;
   std::vector<s_ho_box> taken;
   float overlapping = 0;  // what the chosen places overlap (outside the frame counted too): 0 is a good layout
+  // What it places keeps off this (the goal balloon for openers and parts;
+  // none for the objects to find and the simple objects).
+  s_ho_box balloon{};
+
+  float balloon_cost(const s_ho_box& b) const { return overlap(b, balloon); }
 
   // Overlap itself costs far more than coming within the margin of something.
   float overlap_of(const s_ho_box& b, float hard_margin, const s_ho_box& frame = k_play) const {
@@ -179,16 +192,16 @@ struct s_placer {
     std::vector<int> usable;
     for (size_t i = 0; i < rests.size(); ++i)
       if (allowed(rests[i].kind)) usable.push_back(int(i));
-    for (int attempt = 0; attempt < 400 && !usable.empty(); ++attempt) {
+    for (int attempt = 0; attempt < 1200 && !usable.empty(); ++attempt) {
       const int r = usable[random.next() % usable.size()];
       const s_rest& at = rests[size_t(r)];
       const float x = std::round(random.range(at.x0, at.x1)), y = std::round(random.range(at.y0, at.y1 + 0.99f));
       const s_ho_box b = {x - std::round(size / 2), y + gap - size + 1, x - std::round(size / 2) + size, y + gap + 1};
-      const float cost = cost_of(b, margin, hard_margin);
+      const float cost = cost_of(b, margin, hard_margin) + 1000 * balloon_cost(b);
       if (cost < best_cost) best_cost = cost, best = b, *rest = r;
       if (cost == 0) break;
     }
-    overlapping += overlap_of(best, hard_margin);
+    overlapping += overlap_of(best, hard_margin) + balloon_cost(best);
     taken.push_back(best);
     return best;
   }
@@ -200,11 +213,11 @@ struct s_placer {
       const float x = std::round(random.range(30 + size / 2, 770 - size / 2));
       const float y = std::round(random.range(top + size / 2, 470 - size / 2));
       const s_ho_box b = box_at(x, y, size);
-      const float cost = cost_of(b, margin);
+      const float cost = cost_of(b, margin) + 1000 * balloon_cost(b);
       if (cost < best_cost) best_cost = cost, best = b;
       if (cost == 0) break;
     }
-    overlapping += overlap_of(best, 0);
+    overlapping += overlap_of(best, 0) + balloon_cost(best);
     taken.push_back(best);
     return best;
   }
@@ -272,13 +285,15 @@ void choose_parts(s_ho_level& level, const s_level_spec& spec) {
     }
 }
 
-// Where the plates' pictures may open: both of a level apart, since both may be open at once.
-const float k_plate_centres[][2] = {{400, 250}, {400, 112}, {150, 112}, {650, 112}, {150, 272}, {650, 272}, {400, 408}};
+// Where the plates' pictures may open: both of a level apart, since both may be
+// open at once, and clear of the goal balloon (a new goal opens it over an open plate).
+const float k_plate_centres[][2] = {{400, 112}, {150, 112}, {650, 112}, {650, 272}};
 
 // Lays the level out with one seed; returns the area that still overlaps (0: nothing).
 float lay_out(s_ho_level& level, const std::vector<const s_demo_child_game*>& games, uint32_t seed) {
   const std::vector<s_rest> rests = scene_rests(level.scene, level.variant);
   s_placer placer{s_art_random(seed), rests, {k_companion}};
+  placer.balloon = ho_goal_balloon(level.number);
   if (level.number == 3) {
     // The points the level's whole-game test uses for a miss and for the arrow cursor stay empty.
     placer.taken.push_back(box_at(60, 300, 30));
@@ -342,7 +357,14 @@ float lay_out(s_ho_level& level, const std::vector<const s_demo_child_game*>& ga
   // Props and child-game openers stand on the floor or a table; big ones only on the ground.
   for (s_ho_clickable& c : level.clickables) {
     const float size = c.game >= 0 ? games[size_t(c.game)]->opener_size : prop_size(c.kind);
+    const float before = placer.overlapping;
     c.box = placer.on_rest(size, foot_gap(c.kind, size), 8, size >= 100 ? low_rest : ground_rest, &c.rest);
+    if (size >= 100 && placer.overlapping > before) {
+      // No room left on the floor (the goal balloon takes part of it): a table takes it.
+      placer.taken.pop_back();
+      placer.overlapping = before;
+      c.box = placer.on_rest(size, foot_gap(c.kind, size), 8, ground_rest, &c.rest);
+    }
   }
   for (s_ho_object& o : level.objects)
     for (s_ho_part& part : o.parts)
@@ -392,8 +414,8 @@ s_ho_level plan_level(const s_level_spec& spec) {
   // The table's seed is that first one, so the search ends at once unless the level changed.
   s_ho_level best = level;
   float best_cost = 1e30f;
-  for (uint32_t k = 0; k < 1000 && best_cost > 0; ++k) {
-    const uint32_t attempt = (spec.layout + k) % 1000;
+  for (uint32_t k = 0; k < 4000 && best_cost > 0; ++k) {
+    const uint32_t attempt = (spec.layout + k) % 4000;
     s_ho_level trial = level;
     const float cost = lay_out(trial, games, 9000u + uint32_t(spec.number) * 31u + attempt * 7919u);
     if (cost < best_cost) best_cost = cost, best = trial;
@@ -794,6 +816,11 @@ std::vector<s_ho_level> hidden_level_plans() {
     return plans;
   }();
   return levels;
+}
+
+s_ho_box ho_goal_balloon(int level) {
+  constexpr float left = 124, width = 320, bottom = 455, ascent = 11, line = 22, margins = 30;
+  return {left, bottom - margins - ascent - line * float(balloon_lines_of(level)), left + width, bottom};
 }
 
 bool add_hidden_level_content(generated_files* out) {

@@ -107,6 +107,14 @@ extern const char* const k_ho_panel_images[4];
 constexpr float k_ho_menu_radius = 100, k_ho_menu_half = 70;
 // A plate game's picture.
 constexpr float k_ho_plate_w = 210, k_ho_plate_h = 136;
+// What the level screen's goal balloon covers in a hidden-object level at its
+// tallest: the owl's balloon (data\menu\game_menu.xml: 320 wide from x 124,
+// its bottom at y 455, growing upward 22 pixels a line of its font) with the
+// longest text it shows in that level. No opener, part or plate of the scene
+// lies there (the objects to find may: the goal names them). The layout test
+// measures the real balloon from the menu file and the texts, so a longer
+// text or a moved owl cannot make this fall short unnoticed.
+s_ho_box ho_goal_balloon(int level);
 
 // Images, level files and the table (appended in a fixed order), and their paths alone.
 bool add_hidden_level_content(generated_files* out);
