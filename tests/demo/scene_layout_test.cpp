@@ -227,16 +227,18 @@ TEST(DemoSceneLayout, OptionsOpenedFromThePauseHideItsPanel) {
 // [goal balloon]
 
 // The texts the level screen's balloon shows (demo/src/texts.txt): the
-// levels' goals, the hidden-object game's and the child games' tips. Tips that
-// every level may show carry no level number; the others name their level
-// first (goal_5, ho_loc_11_2, collect_11, tut_5_32): 0 for the shared ones.
+// levels' goals, the hidden-object game's and the child games' tips, and each
+// child game's instruction (play_<game>). Tips that every level may show carry
+// no level number; the others name their level first (goal_5, ho_loc_11_2,
+// collect_11, tut_5_32): 0 for the shared ones.
 std::vector<std::pair<std::string, int>> balloon_keys() {
   std::vector<std::pair<std::string, int>> keys;
   std::ifstream in(k_demo_data.parent_path() / "src" / "texts.txt");
   for (std::string line; std::getline(in, line);) {
     const std::string key = line.substr(0, line.find('\t'));
     bool shown = false;
-    for (const char* prefix : {"goal_", "ho_", "collect_", "tut_", "tutorial_", "hint_"}) shown |= key.rfind(prefix, 0) == 0;
+    for (const char* prefix : {"goal_", "ho_", "collect_", "tut_", "tutorial_", "hint_", "play_"})
+      shown |= key.rfind(prefix, 0) == 0;
     if (!shown) continue;
     const bool shared = key.rfind("ho_left_", 0) == 0 || key == "ho_game_reward" || key.rfind("tutorial_", 0) == 0 ||
                         key.rfind("hint_", 0) == 0;
@@ -251,12 +253,11 @@ s_ho_box joined(const s_ho_box& a, const s_ho_box& b) {
 }
 constexpr s_ho_box k_no_box = {1e9f, 1e9f, -1e9f, -1e9f};
 
-// Per level, the balloon at its tallest there: the owl "sprHero" of the level
-// screen's menu file, loaded by the game's hero and given each text of that
-// level and each shared one, in English and in Russian; the smallest box
-// around every balloon it laid out.
-std::map<int, s_ho_box> measure_goal_balloons() {
-  std::map<int, s_ho_box> of_level;
+// Per text key, the balloon it makes: the owl "sprHero" of the level screen's
+// menu file, loaded by the game's hero and given the text in English and in
+// Russian; the smallest box around both.
+std::map<std::string, s_ho_box> measure_balloons() {
+  std::map<std::string, s_ho_box> of_level;
   velmora_test::test_env env;
   velmora_test::write_demo_data(env);
   if (!env.start() || !env.app().font_cache->load_font("data\\fonts\\timesnewromancyr14.xml")) {
@@ -284,7 +285,7 @@ std::map<int, s_ho_box> measure_goal_balloons() {
       hero->set_text(text);
       const s_balloon_frame& b = hero->balloon;
       const s_ho_box box = {b.left, b.top, b.left + b.width, b.top + b.height};
-      auto at = of_level.emplace(level, k_no_box).first;
+      auto at = of_level.emplace(key, k_no_box).first;
       at->second = joined(at->second, box);
       ++texts;
     }
@@ -295,17 +296,32 @@ std::map<int, s_ho_box> measure_goal_balloons() {
   return of_level;
 }
 
+const std::map<std::string, s_ho_box>& balloons() {
+  static const std::map<std::string, s_ho_box> of_key = measure_balloons();
+  return of_key;
+}
+
+// Over a level's scene, the balloon at its tallest there: every text of that
+// level and every shared one but the child games' instructions.
 const s_ho_box& goal_balloon(int level) {
-  static const std::map<int, s_ho_box> balloons = measure_goal_balloons();
-  static std::map<int, s_ho_box> joined_with_shared;
-  auto at = joined_with_shared.find(level);
-  if (at == joined_with_shared.end()) {
+  static std::map<int, s_ho_box> of_level;
+  auto at = of_level.find(level);
+  if (at == of_level.end()) {
     s_ho_box box = k_no_box;
-    for (int from : {0, level})
-      if (balloons.count(from)) box = joined(box, balloons.at(from));
-    at = joined_with_shared.emplace(level, box).first;
+    for (const auto& [key, from] : balloon_keys())
+      if ((from == 0 || from == level) && key.rfind("play_", 0) != 0 && balloons().count(key))
+        box = joined(box, balloons().at(key));
+    at = of_level.emplace(level, box).first;
   }
   return at->second;
+}
+
+// Over a child game, the one balloon it shows while open: its instruction,
+// told on each opening in place of whatever the level said.
+s_ho_box game_balloon(const std::string& game) {
+  const auto at = balloons().find("play_" + game);
+  EXPECT_NE(at, balloons().end()) << game << " has no instruction";
+  return at == balloons().end() ? k_no_box : at->second;
 }
 
 std::string box_text(const s_ho_box& b) {
@@ -353,21 +369,19 @@ game_screen read_game_screen(const std::string& game) {
   return screen;
 }
 
-TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderTheGoalBalloon) {
+TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
   // Per game: its level, and the nodes a player clicks, drags to or reads.
   const struct {
     const char* game;
-    int level;
     std::vector<std::string> needed;
   } games[] = {
-      {"loc_3_2", 3, {"duck", "plaque", "count"}},
-      {"loc_5_2", 5, {"inlet", "drain", "water_bar", "btn_water"}},
-      {"loc_8_2", 8, {"beetle", "plaque", "count"}},
-      {"loc_11_2", 11, {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
+      {"loc_3_2", {"duck", "plaque", "count"}},
+      {"loc_5_2", {"inlet", "drain", "water_bar", "btn_water"}},
+      {"loc_8_2", {"beetle", "plaque", "count"}},
+      {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
   };
   for (const auto& g : games) {
-    // The level's goal may still be up when its game opens.
-    const s_ho_box& balloon = goal_balloon(g.level);
+    const s_ho_box balloon = game_balloon(g.game);
     SCOPED_TRACE(std::string(g.game) + ", balloon " + box_text(balloon));
     const game_screen screen = read_game_screen(g.game);
     std::vector<std::pair<std::string, s_ho_box>> needed;
