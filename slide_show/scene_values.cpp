@@ -2,11 +2,14 @@
 // Tokens are handed to the engine's locale-independent number readers.
 #include "slide_show/scene_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "engine_library/formats/number_text.h"
+#include "platform/log.h"
 
 namespace e_slide_show {
 
@@ -43,6 +46,19 @@ bool read_list(const char* value, T* out, int count, const char* separators, Rea
   return read_tokens(value, out, count, separators, read) == count;
 }
 
+// A float token; one that is not a finite number (nan, inf, or past the
+// double range) is refused with one line and leaves its slot as it was.
+bool read_finite(std::string_view token, float* out) {
+  const double value = text_to_double(token);
+  if (!std::isfinite(value)) {
+    platform::log_line("SLIDE", "\"%.*s\" is not a finite number; the value is kept", int(std::min<size_t>(token.size(), 64)),
+                       token.data());
+    return false;
+  }
+  *out = double_to_float_saturated(value);
+  return true;
+}
+
 }  // namespace
 
 int truncate_to_int(double value) {
@@ -67,12 +83,19 @@ uint32_t read_unsigned_value(const char* value) { return static_cast<uint32_t>(r
 
 bool read_float_value(const char* value, float& out) {
   if (value == nullptr || value[0] == '\0') return false;
-  out = text_to_float(value);
-  return true;
+  return read_finite(value, &out);
 }
 
+// Stops at the first token that is not a finite number, keeping that slot and
+// the ones after it.
 bool read_float_list(const char* value, float* out, int count) {
-  return read_list(value, out, count, "; ", [](std::string_view token) { return text_to_float(token); });
+  if (value == nullptr) return false;
+  std::string_view rest(value);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view token = next_token(rest, "; ");
+    if (token.empty() || !read_finite(token, &out[i])) return false;
+  }
+  return true;
 }
 
 bool read_int_list(const char* value, int* out, int count) {

@@ -67,7 +67,7 @@ void load_key_frame(const s_xml_node& element, t_s_frame_object* frame) {
     const std::string_view key = attribute.name;
     const std::string_view value = attribute.value;
     if (key == "a") {
-      frame->angle = text_to_float(value);
+      element.attribute_float(key, &frame->angle);
     } else if (key == "tr") {
       if (!frame->translation.parse(value.data(), value.size())) frame->translation = {0.0f, 0.0f};
     } else if (key == "s") {
@@ -75,7 +75,7 @@ void load_key_frame(const s_xml_node& element, t_s_frame_object* frame) {
     } else if (key == "pp") {
       if (!frame->pivot_offset.parse(value.data(), value.size())) frame->pivot_offset = {0.0f, 0.0f};
     } else if (key == "t") {
-      frame->time = text_to_float(value);
+      element.attribute_float(key, &frame->time);
     } else if (key == "col") {
       frame->column = static_cast<float>(text_to_int(value));
     } else if (key == "row") {

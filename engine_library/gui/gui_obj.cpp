@@ -259,9 +259,9 @@ void t_s_obj::load_common_attributes(const s_xml_node& attributes) {
       local_quad.parse(value.data(), value.size());
       current_frame.quad = local_quad;
     } else if (key == "offset_x") {
-      offset_x = text_to_float(value);
+      attributes.attribute_float(key, &offset_x);
     } else if (key == "offset_y") {
-      offset_y = text_to_float(value);
+      attributes.attribute_float(key, &offset_y);
     } else if (key == "on_create_anim") {
       create_anim.assign(value);
     } else if (key == "on_del_anim") {
@@ -271,9 +271,9 @@ void t_s_obj::load_common_attributes(const s_xml_node& attributes) {
     } else if (key == "dtr") {
       delete_track = text_to_int(value);
     } else if (key == "cdur") {
-      create_duration = text_to_float(value);
+      attributes.attribute_float(key, &create_duration);
     } else if (key == "ddur") {
-      delete_duration = text_to_float(value);
+      attributes.attribute_float(key, &delete_duration);
     }
   }
   if (offset_x != 0.0f || offset_y != 0.0f) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "slide_show/scene_values.h"
+#include "tests/support/hostile_numbers.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -177,6 +179,23 @@ TEST(SceneObjectKey, AttributeFormats) {
   EXPECT_TRUE(key.read_attribute("angle", "1.25"));
   EXPECT_EQ(key.angle, 1.25f);
   EXPECT_FALSE(key.read_attribute("unknown", "1"));
+}
+
+TEST(SceneObjectKey, NumbersThatAreNotFiniteAreRefusedAndKeepTheValue) {
+  for (const char* text : velmora_test::k_hostile_numbers) {
+    SCOPED_TRACE(text);
+    velmora_test::log_capture log;
+    SceneObjectKey key;
+    key.angle = 1.5f;
+    key.position_x = 3.0f;
+    key.position_y = 4.0f;
+    EXPECT_FALSE(key.read_attribute("angle", text));
+    EXPECT_FALSE(key.read_attribute("position", ("7; " + std::string(text)).c_str()));
+    EXPECT_FLOAT_EQ(key.angle, 1.5f);
+    EXPECT_FLOAT_EQ(key.position_x, 7.0f);  // read before the refused one
+    EXPECT_FLOAT_EQ(key.position_y, 4.0f);
+    EXPECT_EQ(log.lines().size(), 2u);
+  }
 }
 
 }  // namespace

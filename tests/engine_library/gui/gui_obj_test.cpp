@@ -13,7 +13,10 @@
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_manager.h"
+#include "engine_library/gui/anim_track.h"
 #include "testkit/recording_graph.h"
+#include "tests/support/hostile_numbers.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -334,6 +337,34 @@ TEST_F(GuiTree, CommonAttributesApplyOffsetsAfterTheRectangle) {
   EXPECT_EQ(node.delete_anim, "out");
   EXPECT_EQ(node.delete_track, 1);
   EXPECT_FLOAT_EQ(node.delete_duration, 3);
+}
+
+TEST_F(GuiTree, NumbersThatAreNotFiniteKeepTheDefaultsOfNodesAndKeyFrames) {
+  for (const char* text : velmora_test::k_hostile_numbers) {
+    SCOPED_TRACE(text);
+    const std::string v(text);
+    const std::string xml = "<menu rect=\"0,100,0,0,100,100,100,0\" offset_x=\"" + v + "\" offset_y=\"" + v +
+                            "\" cdur=\"" + v + "\" ddur=\"" + v + "\"><f a=\"" + v + "\" t=\"" + v + "\"/></menu>";
+    s_xml_document document;
+    ASSERT_TRUE(document.load_from_memory(xml.data(), xml.size(), "", "hostile.xml"));
+    velmora_test::log_capture log;
+    t_s_obj node;
+    node.create_duration = 0.25f;
+    node.delete_duration = 0.75f;
+    node.load_common_attributes(*document.root());
+    EXPECT_FLOAT_EQ(node.local_quad.x3, 100);  // no offset moved it
+    EXPECT_FLOAT_EQ(node.local_quad.y1, 0);
+    EXPECT_FLOAT_EQ(node.create_duration, 0.25f);
+    EXPECT_FLOAT_EQ(node.delete_duration, 0.75f);
+    e_gui::t_s_frame_object frame;
+    frame.angle = 0.5f;
+    frame.time = 2.0f;
+    e_engine::load_key_frame(*document.first_child(document.root()), &frame);
+    EXPECT_FLOAT_EQ(frame.angle, 0.5f);
+    EXPECT_FLOAT_EQ(frame.time, 2.0f);
+    EXPECT_EQ(log.lines().size(), 6u);
+    EXPECT_TRUE(log.contains("hostile.xml")) << (log.lines().empty() ? "" : log.lines()[0]);
+  }
 }
 
 // [deletion]
