@@ -382,6 +382,7 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       {"loc_5_2", {"inlet", "drain", "water_bar", "btn_water"}},
       {"loc_6_2", {}},
       {"loc_8_2", {"beetle", "plaque", "count"}},
+      {"loc_9_2", {}},
       {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
   };
   for (const auto& g : games) {
