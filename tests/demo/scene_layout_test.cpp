@@ -383,6 +383,10 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       {"loc_6_2", {}},
       {"loc_8_2", {"beetle", "plaque", "count"}},
       {"loc_9_2", {}},
+      // The springboard starts clear of the balloon; its track cannot be: the
+      // game fixes its heights (plank at y 385..398, in the balloon's rows) and
+      // the first catch (pt_l) at the screen's left.
+      {"loc_10_2", {"chute", "count", "board", "basket"}},
       {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
   };
   for (const auto& g : games) {
