@@ -346,8 +346,9 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAHiddenObjectSceneLiesUnderTheGoalBal
   }
 }
 
-// A child game's scene file: its root's attributes and its nodes' boxes by name.
+// A child game's scene file: its root's tag and attributes and its nodes' boxes by name.
 struct game_screen {
+  std::string tag;
   std::map<std::string, std::string> keys;
   std::map<std::string, s_ho_box> boxes;
 };
@@ -358,6 +359,7 @@ game_screen read_game_screen(const std::string& game) {
   EXPECT_TRUE(document.load(demo_path("data\\menu\\levels\\" + game + ".xml").string().c_str())) << game;
   const s_xml_node* root = document.root();
   if (root == nullptr) return screen;
+  screen.tag = std::string(root->name());
   for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field"})
     if (root->has_attribute(key)) screen.keys[key] = std::string(root->attribute(key));
   for (const s_xml_node* n = document.first_child(root); n; n = document.next_sibling(n)) {
@@ -376,8 +378,15 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
     std::vector<std::string> needed;
   } games[] = {
       {"loc_3_2", {"duck", "plaque", "count"}},
+      {"loc_4_2", {}},
       {"loc_5_2", {"inlet", "drain", "water_bar", "btn_water"}},
+      {"loc_6_2", {}},
       {"loc_8_2", {"beetle", "plaque", "count"}},
+      {"loc_9_2", {}},
+      // The springboard starts clear of the balloon; its track cannot be: the
+      // game fixes its heights (plank at y 385..398, in the balloon's rows) and
+      // the first catch (pt_l) at the screen's left.
+      {"loc_10_2", {"chute", "count", "board", "basket"}},
       {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
   };
   for (const auto& g : games) {
@@ -399,6 +408,15 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
         for (int c = 0; c < cols; ++c)
           needed.push_back({"cell " + std::to_string(c) + "," + std::to_string(r),
                             around(x0 + w * float(c), y0 + h * float(r), w / 2)});
+      // The rockets' and the lamps' boards draw a rocket or a lamp above each
+      // column and the rockets' a fuse below it.
+      const bool rockets = screen.tag == "rocket_game", lamps = screen.tag == "rocket_game_2";
+      if (rockets || lamps) {
+        const float above = rockets ? 80 : 30 + 3 * 44, below = rockets ? 40 : 0;
+        needed.push_back({"above the board", {x0 - w / 2, y0 - h / 2 - above, x0 + w * float(cols) - w / 2, y0 - h / 2}});
+        needed.push_back({"below the board", {x0 - w / 2, y0 + h * float(rows) - h / 2,
+                                              x0 + w * float(cols) - w / 2, y0 + h * float(rows) - h / 2 + below}});
+      }
     }
     // The field where marbles roam.
     if (screen.keys.count("rc_field")) {

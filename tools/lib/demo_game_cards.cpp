@@ -14,17 +14,18 @@ namespace tools {
 
 namespace {
 
-// Cards are 72 x 94; the grid's centres 96 apart across and 106 down, from
-// (256, 75): the board spans 220..580 x 28..440, above the level screen's bar.
+// Cards are 72 x 94; the grid's centres 80 apart across and 106 down, from
+// (498, 75): the board spans 462..774 x 28..440, above the level screen's bar
+// and right of the game's instruction balloon (which reaches x 444).
 constexpr int k_card_w = 72;
 constexpr int k_card_h = 94;
 constexpr int k_columns = 4;
 constexpr int k_rows = 4;
-constexpr float k_h_g = 96;
+constexpr float k_h_g = 80;
 constexpr float k_v_g = 106;
-constexpr float k_x_off = 256;
+constexpr float k_x_off = 498;
 constexpr float k_y_off = 75;
-constexpr int k_felt_l = 196, k_felt_t = 8, k_felt_r = 604, k_felt_b = 462;
+constexpr int k_felt_l = 446, k_felt_t = 8, k_felt_r = 792, k_felt_b = 462;
 constexpr int k_faces = 8;
 
 const char* const k_folder = "img/levels/l09/cards/";

@@ -18,10 +18,11 @@ namespace {
 const char* const k_folder = "img/levels/l10/jumper/";
 const char* const k_game_folder = "data\\img\\levels\\l10\\jumper\\";
 
-// The board: 160 wide, centred on x 300 at the start; its own quad (the
-// landing area) from the plank's top at 386 down to 420.
+// The board: 160 wide, centred on x 530 at the start, right of the game's
+// instruction balloon (which reaches x 444 over the board's fixed heights);
+// its own quad (the landing area) from the plank's top at 386 down to 420.
 constexpr float k_board_half = 80;
-constexpr float k_board_x = 300;
+constexpr float k_board_x = 530;
 constexpr float k_board_top = 386;
 constexpr int k_figures = 3;
 constexpr int k_figure_size = 36;

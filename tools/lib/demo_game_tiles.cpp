@@ -11,17 +11,20 @@ namespace tools {
 
 namespace {
 
-// [geometry] Tiles are 64 pixels and touch; both boards are centred on x 400.
-constexpr int k_tile = 64;
+// [geometry] Tiles are 52 pixels and touch. The game's instruction balloon
+// covers the lower left (to x 444), so both boards, the rockets above and the
+// fuses under them, and the lamps stand right of it.
+constexpr int k_tile = 52;
+constexpr float k_u = k_tile / 64.0f;  // the tile art is drawn on a 64-unit square
 constexpr int k_rocket_cols = 6, k_rocket_rows = 5;
-constexpr float k_rocket_y_off = 166;
+constexpr float k_rocket_x_off = 492;
+constexpr float k_rocket_y_off = 150;
 constexpr int k_wire_cols = 5, k_wire_rows = 4;
+constexpr float k_wire_x_off = 516;
 constexpr float k_wire_y_off = 240;
 constexpr int k_rocket_w = 32, k_rocket_h = 80;
 constexpr int k_fuse_w = 48, k_fuse_h = 40;
 constexpr int k_bulb = 44;  // the lamp's sheet cell
-
-float x_off_of(int cols) { return 400.0f - float(cols - 1) * k_tile / 2.0f; }
 
 struct s_tile_kind {
   const char* name;
@@ -60,58 +63,68 @@ void poly(s_canvas& c, const std::vector<float>& points, s_rgba colour) {
   c.fill_shape([points](float x, float y) { return polygon_distance(x, y, points); }, colour);
 }
 
-// The door ends of a tile: the middle of each edge.
+// The door ends of a tile: the middle of each edge, in tile units.
 constexpr float k_door_end[4][2] = {{0, 32}, {32, 0}, {64, 32}, {32, 64}};
+
+// The tile painters' shapes, given in 64 units and drawn at the tile's size.
+void tile_box(s_canvas& c, float l, float t, float r, float b, float radius, const s_canvas::paint& p) {
+  box(c, l * k_u, t * k_u, r * k_u, b * k_u, radius * k_u, p);
+}
+void tile_seg(s_canvas& c, float x0, float y0, float x1, float y1, float half, s_rgba colour) {
+  seg(c, x0 * k_u, y0 * k_u, x1 * k_u, y1 * k_u, half * k_u, colour);
+}
+void tile_disc(s_canvas& c, float cx, float cy, float r, s_rgba colour) { disc(c, cx * k_u, cy * k_u, r * k_u, colour); }
+s_canvas::paint tile_gradient(s_rgba from, s_rgba to) { return linear_gradient(0, 0, from, k_tile, k_tile, to); }
 
 // [tiles] A slate tile with a fuse cord from the middle to each open side.
 s_canvas fuse_tile(const int doors[4]) {
   s_canvas c(k_tile, k_tile);
-  box(c, 1.5f, 1.5f, 62.5f, 62.5f, 7, linear_gradient(0, 0, {92, 98, 118, 255}, 64, 64, {46, 50, 66, 255}));
-  box(c, 5, 5, 59, 59, 5, linear_gradient(0, 0, {70, 76, 96, 255}, 64, 64, {56, 60, 80, 255}));
-  c.add_grain(0x51A7E, 6, 0.18f);
+  tile_box(c, 1.5f, 1.5f, 62.5f, 62.5f, 7, tile_gradient({92, 98, 118, 255}, {46, 50, 66, 255}));
+  tile_box(c, 5, 5, 59, 59, 5, tile_gradient({70, 76, 96, 255}, {56, 60, 80, 255}));
+  c.add_grain(0x51A7E, 6 * k_u, 0.18f);
   for (int side = 0; side < 4; ++side) {
     if (!doors[side]) continue;
-    seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 7.5f, {70, 44, 22, 255});
+    tile_seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 7.5f, {70, 44, 22, 255});
   }
   for (int side = 0; side < 4; ++side) {
     if (!doors[side]) continue;
-    seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 5.5f, {214, 168, 92, 255});
+    tile_seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 5.5f, {214, 168, 92, 255});
     // The cord's twist: short dark dashes across it.
     for (int k = 1; k < 5; ++k) {
       const float t = float(k) / 5.0f;
       const float x = 32 + (k_door_end[side][0] - 32) * t, y = 32 + (k_door_end[side][1] - 32) * t;
       const bool across = side == 1 || side == 3;
-      seg(c, x - (across ? 4.5f : 1.5f), y - (across ? 1.5f : 4.5f), x + (across ? 4.5f : 1.5f),
+      tile_seg(c, x - (across ? 4.5f : 1.5f), y - (across ? 1.5f : 4.5f), x + (across ? 4.5f : 1.5f),
           y + (across ? 1.5f : 4.5f), 0.8f, {150, 104, 52, 255});
     }
   }
-  disc(c, 32, 32, 8, {70, 44, 22, 255});
-  disc(c, 32, 32, 6.5f, {196, 150, 70, 255});
-  disc(c, 30, 30, 2.5f, {250, 220, 150, 255});
+  tile_disc(c, 32, 32, 8, {70, 44, 22, 255});
+  tile_disc(c, 32, 32, 6.5f, {196, 150, 70, 255});
+  tile_disc(c, 30, 30, 2.5f, {250, 220, 150, 255});
   return c;
 }
 
 // A circuit-board tile with a copper wire from the middle to each open side.
 s_canvas wire_tile(const int doors[4]) {
   s_canvas c(k_tile, k_tile);
-  box(c, 1.5f, 1.5f, 62.5f, 62.5f, 6, linear_gradient(0, 0, {40, 96, 72, 255}, 64, 64, {20, 58, 44, 255}));
+  tile_box(c, 1.5f, 1.5f, 62.5f, 62.5f, 6, tile_gradient({40, 96, 72, 255}, {20, 58, 44, 255}));
   for (int k = 1; k < 4; ++k) {
-    seg(c, 6, 16.0f * k, 58, 16.0f * k, 0.4f, {70, 130, 100, 160});
-    seg(c, 16.0f * k, 6, 16.0f * k, 58, 0.4f, {70, 130, 100, 160});
+    tile_seg(c, 6, 16.0f * k, 58, 16.0f * k, 0.4f, {70, 130, 100, 160});
+    tile_seg(c, 16.0f * k, 6, 16.0f * k, 58, 0.4f, {70, 130, 100, 160});
   }
-  c.add_grain(0x33C1, 5, 0.15f);
+  c.add_grain(0x33C1, 5 * k_u, 0.15f);
   for (int side = 0; side < 4; ++side) {
     if (!doors[side]) continue;
-    seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 6.0f, {90, 44, 14, 255});
+    tile_seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 6.0f, {90, 44, 14, 255});
   }
   for (int side = 0; side < 4; ++side) {
     if (!doors[side]) continue;
-    seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 4.2f, {232, 146, 64, 255});
-    seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 1.4f, {255, 214, 150, 255});
+    tile_seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 4.2f, {232, 146, 64, 255});
+    tile_seg(c, 32, 32, k_door_end[side][0], k_door_end[side][1], 1.4f, {255, 214, 150, 255});
   }
-  disc(c, 32, 32, 9, {60, 60, 64, 255});
-  disc(c, 32, 32, 7.5f, {196, 200, 208, 255});
-  disc(c, 32, 32, 3, {90, 94, 100, 255});
+  tile_disc(c, 32, 32, 9, {60, 60, 64, 255});
+  tile_disc(c, 32, 32, 7.5f, {196, 200, 208, 255});
+  tile_disc(c, 32, 32, 3, {90, 94, 100, 255});
   return c;
 }
 
@@ -167,11 +180,11 @@ s_canvas rockets_background() {
     const float x = stars.range(0, 800), y = stars.range(0, 440), r = stars.range(0.5f, 1.6f);
     disc(c, x, y, r, {255, 250, 230, static_cast<uint8_t>(stars.range(90, 230))});
   }
-  glow(c, 680, 90, 60, {255, 240, 200, 90});
-  disc(c, 680, 90, 24, {250, 244, 222, 255});
+  glow(c, 170, 90, 60, {255, 240, 200, 90});
+  disc(c, 170, 90, 24, {250, 244, 222, 255});
   fill_below(c, ridge(800, 0x4111, 520, 40, 160, 3), flat({24, 22, 40, 255}));
   fill_below(c, ridge(800, 0x4222, 560, 24, 90, 3), flat({16, 14, 28, 255}));
-  const float left = x_off_of(k_rocket_cols) - 32, top = k_rocket_y_off - 32;
+  const float left = k_rocket_x_off - k_tile / 2.0f, top = k_rocket_y_off - k_tile / 2.0f;
   const float right = left + k_rocket_cols * k_tile, bottom = top + k_rocket_rows * k_tile;
   box(c, left - 18, top - 18, right + 18, bottom + 18, 14, {0, 0, 0, 110}, 10);
   box(c, left - 12, top - 12, right + 12, bottom + 12, 10,
@@ -187,7 +200,7 @@ s_canvas wires_background() {
   c.fill(vertical_stops({{0, {34, 44, 52, 255}}, {600, {18, 24, 30, 255}}}));
   for (int k = 0; k < 12; ++k) seg(c, 0, 50.0f * k, 800, 50.0f * k, 1.0f, {12, 16, 20, 200});
   c.add_grain(0xB0A2D, 30, 0.25f);
-  const float left = x_off_of(k_wire_cols) - 32, top = k_wire_y_off - 32;
+  const float left = k_wire_x_off - k_tile / 2.0f, top = k_wire_y_off - k_tile / 2.0f;
   const float right = left + k_wire_cols * k_tile, bottom = top + k_wire_rows * k_tile;
   // The lamps' rail and its cable.
   box(c, left - 20, 30, right + 20, top - 34, 8, {0, 0, 0, 90}, 8);
@@ -221,9 +234,9 @@ std::string child_keys(int skip_time) {
          "dact_d=\"0.3\"";
 }
 
-std::string board_keys(int cols, int rows, float y_off) {
+std::string board_keys(int cols, int rows, float x_off, float y_off) {
   return "col=\"" + std::to_string(cols) + "\" row=\"" + std::to_string(rows) + "\" v_g=\"" + std::to_string(k_tile) +
-         "\" h_g=\"" + std::to_string(k_tile) + "\" x_off=\"" + num(x_off_of(cols)) + "\" y_off=\"" + num(y_off) + "\"";
+         "\" h_g=\"" + std::to_string(k_tile) + "\" x_off=\"" + num(x_off) + "\" y_off=\"" + num(y_off) + "\"";
 }
 
 std::string rockets_scene() {
@@ -231,7 +244,7 @@ std::string rockets_scene() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   xml += "<!-- The rockets board of level 4: a child game. Made by make_levels (tools/lib/demo_game_tiles.cpp): do not "
          "edit. -->\n";
-  xml += "<rocket_game " + child_keys(40) + " " + board_keys(k_rocket_cols, k_rocket_rows, k_rocket_y_off) + " >loc_4_2\n";
+  xml += "<rocket_game " + child_keys(40) + " " + board_keys(k_rocket_cols, k_rocket_rows, k_rocket_x_off, k_rocket_y_off) + " >loc_4_2\n";
   xml += "\t<sprite img=\"" + folder + "back.jpg\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >back</sprite>\n";
   for (const s_tile_kind& k : k_kinds) {
     xml += "\t<rock_elem_type img=\"" + folder + k.name + ".tga\" door=\"" + std::to_string(k.doors[0]) + "," +
@@ -250,7 +263,7 @@ std::string wires_scene() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   xml += "<!-- The wires board of level 6: a child game. Made by make_levels (tools/lib/demo_game_tiles.cpp): do not "
          "edit. -->\n";
-  xml += "<rocket_game_2 " + child_keys(60) + " " + board_keys(k_wire_cols, k_wire_rows, k_wire_y_off) + " >loc_6_2\n";
+  xml += "<rocket_game_2 " + child_keys(60) + " " + board_keys(k_wire_cols, k_wire_rows, k_wire_x_off, k_wire_y_off) + " >loc_6_2\n";
   xml += "\t<sprite img=\"" + folder + "back.jpg\" rect=\"" + quad_text(0, 0, 800, 600) + "\" >back</sprite>\n";
   for (const s_tile_kind& k : k_kinds) {
     xml += "\t<rock_elem_type_2 img=\"" + folder + k.name + ".tga\" door=\"" + std::to_string(k.doors[0]) + "," +
