@@ -36,11 +36,13 @@ struct s_treasure {
   const char* name;
   float w, h, cx, cy;
 };
-// Each at an angle of its own from the pivot (0.66, 0.31, -0.06, -0.38, -0.67
-// rad), so no rope towards one crosses another.
+// Each at an angle of its own from the pivot (0.75, 0.25, -0.28, -0.51, -0.77
+// rad), so no rope towards one crosses another; none where the owl's balloon
+// covers the lower left (x 124..444 above y 456): one left of it, one under
+// it, three to its right.
 const s_treasure k_treasures[k_hook_treasures] = {
-    {"chest", 96, 72, 150, 444}, {"amphora", 64, 96, 292, 420}, {"bottle", 92, 40, 414, 466},
-    {"helmet", 76, 76, 540, 438}, {"clam", 84, 60, 672, 454},
+    {"chest", 96, 72, 66, 470}, {"amphora", 64, 96, 490, 420}, {"bottle", 92, 40, 300, 502},
+    {"helmet", 76, 76, 600, 470}, {"clam", 84, 60, 720, 440},
 };
 
 std::string treasure_path(int which) { return std::string("img/levels/l13/hook_") + k_treasures[which].name + ".tga"; }
