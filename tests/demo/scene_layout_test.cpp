@@ -376,7 +376,22 @@ game_screen read_game_screen(const std::string& game) {
   return screen;
 }
 
+// The owl beside the balloon: sprHero's box in the level screen's menu file.
+s_ho_box owl_box() {
+  s_xml_document menu;
+  EXPECT_TRUE(menu.load(demo_path("data\\menu\\game_menu.xml").string().c_str()));
+  for (const s_xml_node* n = menu.root() ? menu.first_child(menu.root()) : nullptr; n; n = menu.next_sibling(n)) {
+    float v[8] = {};
+    if (n->text() == "sprHero" && std::sscanf(std::string(n->attribute("rect")).c_str(), "%f,%f,%f,%f,%f,%f,%f,%f",
+                                              &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) == 8)
+      return {v[0], v[3], v[4], v[1]};
+  }
+  ADD_FAILURE() << "game_menu has no sprHero with a rect";
+  return k_no_box;
+}
+
 TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
+  const s_ho_box owl = owl_box();
   // Per game: its level, and the nodes a player clicks, drags to or reads.
   const struct {
     const char* game;
@@ -435,7 +450,10 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       ASSERT_EQ(std::sscanf(screen.keys.at("rc_field").c_str(), "%f,%f,%f,%f", &f.left, &f.top, &f.right, &f.bottom), 4);
       needed.push_back({"the field", f});
     }
-    for (const auto& [name, box] : needed) EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+    for (const auto& [name, box] : needed) {
+      EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+      EXPECT_FALSE(overlaps(box, owl)) << name << " at " << box_text(box) << " stands behind the owl";
+    }
   }
 }
 
