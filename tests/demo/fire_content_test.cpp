@@ -1,6 +1,6 @@
 // The demo catapult: its two presets load from their fixed paths with every
 // key and their images, and fire.map, with the game's types, gives a launcher
-// whose arm turns at (-700, -80) and four fires standing on the ground line
+// whose arm turns at (-700, -280) and four fires standing on the ground line
 // with nothing between them and the launcher that a bag could land on.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST_F(DemoFireContent, PresetsMapAndUnitsFitTogether) {
   EXPECT_FLOAT_EQ(p.bullet_x, -60.0f);
   EXPECT_FLOAT_EQ(p.bullet_y, 0.0f);
   EXPECT_FLOAT_EQ(l->x + l->box_x + p.spade_x, -700.0f);
-  EXPECT_FLOAT_EQ(l->y + l->box_y + p.spade_y, -80.0f);
+  EXPECT_FLOAT_EQ(l->y + l->box_y + p.spade_y, -280.0f);
 
   cFireBulletPreset* b = game.presets.get_or_create<cFireBulletPreset>(
       k_fire_bullet_preset_name, k_fire_bullet_preset_file, game.image_cache.get());

@@ -31,7 +31,10 @@
 #include "engine_library/widgets/font.h"
 #include "game_shell/screens/hero.h"
 #include "tests/support/demo_data.h"
+#include "tools/lib/demo_game_inlay.h"
+#include "tools/lib/demo_game_inlay_tutorial.h"
 #include "tools/lib/demo_hidden.h"
+#include "tools/lib/inlay_level_writer.h"
 
 namespace {
 
@@ -360,18 +363,37 @@ game_screen read_game_screen(const std::string& game) {
   const s_xml_node* root = document.root();
   if (root == nullptr) return screen;
   screen.tag = std::string(root->name());
-  for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field"})
+  for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field", "offsetX", "offsetY"})
     if (root->has_attribute(key)) screen.keys[key] = std::string(root->attribute(key));
   for (const s_xml_node* n = document.first_child(root); n; n = document.next_sibling(n)) {
     float v[8] = {};
     const std::string rect(n->attribute("rect"));
-    if (std::sscanf(rect.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) == 8)
-      screen.boxes[std::string(n->text())] = {v[0], v[3], v[4], v[1]};
+    const int numbers =
+        std::sscanf(rect.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+    // A quad (left, bottom, left, top, right, bottom, right, top), or a plain
+    // box (left, top, right, bottom) as the inlay's chute has.
+    if (numbers == 8) screen.boxes[std::string(n->text())] = {v[0], v[3], v[4], v[1]};
+    if (numbers == 4) screen.boxes[std::string(n->text())] = {v[0], v[1], v[2], v[3]};
   }
   return screen;
 }
 
+// The owl beside the balloon: sprHero's box in the level screen's menu file.
+s_ho_box owl_box() {
+  s_xml_document menu;
+  EXPECT_TRUE(menu.load(demo_path("data\\menu\\game_menu.xml").string().c_str()));
+  for (const s_xml_node* n = menu.root() ? menu.first_child(menu.root()) : nullptr; n; n = menu.next_sibling(n)) {
+    float v[8] = {};
+    if (n->text() == "sprHero" && std::sscanf(std::string(n->attribute("rect")).c_str(), "%f,%f,%f,%f,%f,%f,%f,%f",
+                                              &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) == 8)
+      return {v[0], v[3], v[4], v[1]};
+  }
+  ADD_FAILURE() << "game_menu has no sprHero with a rect";
+  return k_no_box;
+}
+
 TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
+  const s_ho_box owl = owl_box();
   // Per game: its level, and the nodes a player clicks, drags to or reads.
   const struct {
     const char* game;
@@ -388,6 +410,17 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       // the first catch (pt_l) at the screen's left.
       {"loc_10_2", {"chute", "count", "board", "basket"}},
       {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
+      {"loc_12_2", {"basket", "show", "cross", "count"}},
+      {"loc_13_2", {"chest", "amphora", "bottle", "helmet", "clam", "hook", "count"}},
+      {"loc_15_2", {"chute", "hood", "glow"}},
+      {"loc_7_2", {"chute", "hood", "glow", "sprTutPlate", "sprTutArrow", "txtTut"}},
+      {"jigsaw_7", {"piece_0", "piece_1", "piece_2", "piece_3"}},
+      {"loc_16_2", {"plashka", "count"}},
+  };
+  // The inlay boards' cells, in the level file's coordinates (its maker's plan).
+  const std::map<std::string, std::vector<tools::s_inlay_cell>> inlay_cells = {
+      {"loc_15_2", tools::inlay_cells_from_picture(tools::inlay_board_picture())},
+      {"loc_7_2", tools::inlay_cells_from_picture(tools::inlay_tutorial_board_picture())},
   };
   for (const auto& g : games) {
     const s_ho_box balloon = game_balloon(g.game);
@@ -418,13 +451,27 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
                                               x0 + w * float(cols) - w / 2, y0 + h * float(rows) - h / 2 + below}});
       }
     }
+    // An inlay board's cells, the file's origin at (offsetX, offsetY).
+    if (screen.keys.count("offsetX")) {
+      ASSERT_TRUE(inlay_cells.count(g.game)) << "no board plan";
+      const float ox = std::stof(screen.keys.at("offsetX")), oy = std::stof(screen.keys.at("offsetY"));
+      for (const tools::s_inlay_cell& cell : inlay_cells.at(g.game)) {
+        const float* p = cell.triangle;
+        needed.push_back({"cell " + std::to_string(cell.key),
+                          {ox + std::min({p[0], p[2], p[4]}), oy + std::min({p[1], p[3], p[5]}),
+                           ox + std::max({p[0], p[2], p[4]}), oy + std::max({p[1], p[3], p[5]})}});
+      }
+    }
     // The field where marbles roam.
     if (screen.keys.count("rc_field")) {
       s_ho_box f;
       ASSERT_EQ(std::sscanf(screen.keys.at("rc_field").c_str(), "%f,%f,%f,%f", &f.left, &f.top, &f.right, &f.bottom), 4);
       needed.push_back({"the field", f});
     }
-    for (const auto& [name, box] : needed) EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+    for (const auto& [name, box] : needed) {
+      EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
+      EXPECT_FALSE(overlaps(box, owl)) << name << " at " << box_text(box) << " stands behind the owl";
+    }
   }
 }
 

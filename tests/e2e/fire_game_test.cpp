@@ -29,10 +29,10 @@ using mini_game_fire_vodrin::s_mini_game_fire_vodrin;
 constexpr double k_pi = 3.14159265358979;
 
 // The demo presets and map (tools/lib/demo_game_fire.cpp, demo/src/arcade/fire.txt):
-// the axle at (-700, -80), the bag 60 units out along the arm, q = 100 steps
+// the axle at (-700, -280), the bag 60 units out along the arm, q = 100 steps
 // to wind pi, 24 units per step at the release, gravity 0.4 per step; the bag's
 // box 16 x 16 round its centre; fires 64 x 64 standing on y 0.
-constexpr double k_axle_x = -700, k_axle_y = -80, k_arm = 60, k_q = 100, k_speed = 24, k_gravity = 0.4;
+constexpr double k_axle_x = -700, k_axle_y = -280, k_arm = 60, k_q = 100, k_speed = 24, k_gravity = 0.4;
 
 // After k winding steps the arm stands at 3 pi / 4 - k pi / q; the bag leaves
 // from the spoon along the arm's normal: x_n = x0 + n vx, y_n = y0 + n vy +
@@ -51,12 +51,12 @@ bool reaches(int k, double fire_x) {
 }
 
 // Each fire's throw, in the middle of the steps the form above gives for it
-// (about 24-28, 30-34, 37-40 and 42-54), left to right.
+// (about 13-18, 22-26, 30-32 and 35-38), left to right.
 struct s_throw {
   double fire_x;
   int k;
 };
-constexpr s_throw k_throws[] = {{-110, 26}, {200, 32}, {500, 38}, {740, 48}};
+constexpr s_throw k_throws[] = {{-110, 16}, {200, 24}, {500, 31}, {740, 37}};
 
 // The game's own state (the scene node has a state of its own).
 int game_state(const cFireGame* g) { return g->state; }
@@ -119,6 +119,7 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
 
   // A low throw (k = 1: 43 degrees below the horizontal) into the ground.
   ASSERT_TRUE(until_ready(g));
+  shoot("fire_aim");
   EXPECT_FLOAT_EQ(g->launcher->arm_angle, cFireLauncher::k_rest_angle);
   ASSERT_NE(throw_after(g, 1), nullptr);
   ASSERT_TRUE(step_until([g] { return game_state(g) == cFireGame::k_missed || game_state(g) == cFireGame::k_to_launcher; }, 600));

@@ -25,8 +25,8 @@ namespace {
 
 using namespace velmora_test;
 
-// The brazier of level 7's inlay (its eraser rectangle 400..540 x 370..460).
-constexpr point k_brazier{470, 420};
+// The brazier of level 7's inlay (its eraser rectangle 470..610 x 370..460).
+constexpr point k_brazier{540, 420};
 // What the level's plan hides until the inlay is won (hidden_levels.py).
 constexpr const char* k_reward = "lantern_gem";
 
@@ -67,7 +67,7 @@ class inlay_tutorial_flow : public inlay_fixture {
       const s_emitter_record* e = g->particles->emitter(i);
       float c[2];
       e->position_domain.centre(c);
-      if (e->active() && e->duration == 2000 && c[0] == 470.0f && c[1] == 460.0f) ++n;
+      if (e->active() && e->duration == 2000 && c[0] == k_brazier.x && c[1] == 460.0f) ++n;
     }
     return n;
   }

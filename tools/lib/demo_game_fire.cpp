@@ -1,6 +1,6 @@
 // The catapult game's demo content (see demo_game_fire.h). The launcher's
-// numbers put the arm's axle at (-700, -80) on fire.map (the launcher stands
-// at (-700, 0) with its sprite box from (-80, -120)); the bag lies 60 units
+// numbers put the arm's axle at (-700, -280) on fire.map (the launcher stands
+// at (-700, -200) with its sprite box from (-80, -120)); the bag lies 60 units
 // out along the arm. The game's tests compute their throws from these values.
 #include "tools/lib/demo_game_fire.h"
 

@@ -25,9 +25,12 @@ const char* const k_scene_path = "menu/levels/loc_12_2.xml";
 constexpr int k_fish_w = 96, k_fish_h = 48;
 // The fish fly across the water and the sky above it, inside the screen.
 constexpr float k_fly_l = 0, k_fly_t = 150, k_fly_r = 800, k_fly_b = 320;
-// The basket (and the display over it) low in the middle, above the level bar.
-constexpr float k_basket_l = 300, k_basket_t = 360, k_basket_w = 200, k_basket_h = 120;
+// The basket (and the display over it) low on the right, above the level bar
+// and clear of the owl's balloon on the lower left.
+constexpr float k_basket_l = 560, k_basket_t = 360, k_basket_w = 200, k_basket_h = 120;
 constexpr float k_water_y = 250;
+// The wooden jetty the basket stands on.
+constexpr float k_jetty_l = k_basket_l - 50;
 
 struct s_fish_look {
   s_rgba back, belly, fin;
@@ -120,10 +123,10 @@ s_canvas fishing_pond_picture() {
     c.fill_shape([=](float px, float py) { return ellipse_distance(px, py, x + 8, top + 14, 3.5f, 12); },
                  s_rgba{110, 70, 40, 255});
   }
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 250, 440, 550, 520, 6); },
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, k_jetty_l, 440, k_jetty_l + 300, 520, 6); },
                [](float x, float y) {
                  const float grain = value_noise(1203u, x * 0.15f, y * 1.2f, 20, 3);
-                 const float seam = std::fabs(std::fmod(x - 250.0f, 50.0f) - 25.0f) > 23.5f ? 0.5f : 1.0f;
+                 const float seam = std::fabs(std::fmod(x - k_jetty_l, 50.0f) - 25.0f) > 23.5f ? 0.5f : 1.0f;
                  return mix({70, 44, 26, 255}, {140, 96, 56, 255}, (0.3f + 0.6f * grain) * seam);
                });
   painted_finish(c, 1204u, 260, 0.3f);
@@ -204,7 +207,7 @@ std::string fishing_scene_file() {
                    k_basket_t + k_basket_h * 0.5f + 96) +
          "\" >cross</cross_object>\n";
   xml += "\t<text font=\"timesnewromancyr14\" align=\"0\" valign=\"0\" color=\"255,255,240,200\" rect=\"" +
-         scene_rect(k_basket_l + k_basket_w + 10, k_basket_t + 40, k_basket_l + k_basket_w + 110, k_basket_t + 80) +
+         scene_rect(k_basket_l + 50, k_basket_t - 40, k_basket_l + 150, k_basket_t) +
          "\" >count</text>\n";
   xml += "</catch_game>\n";
   return xml;

@@ -36,11 +36,13 @@ struct s_treasure {
   const char* name;
   float w, h, cx, cy;
 };
-// Each at an angle of its own from the pivot (0.66, 0.31, -0.06, -0.38, -0.67
-// rad), so no rope towards one crosses another.
+// Each at an angle of its own from the pivot (1.03, 0.27, -0.28, -0.51, -0.77
+// rad), so no rope towards one crosses another; none where the owl's balloon
+// covers the lower left (x 124..444, y 330..456) or the owl stands: one on a
+// rock above the balloon, one between it and the bar, three to its right.
 const s_treasure k_treasures[k_hook_treasures] = {
-    {"chest", 96, 72, 150, 444}, {"amphora", 64, 96, 292, 420}, {"bottle", 92, 40, 414, 466},
-    {"helmet", 76, 76, 540, 438}, {"clam", 84, 60, 672, 454},
+    {"chest", 96, 72, 170, 250}, {"amphora", 64, 96, 490, 420}, {"bottle", 92, 40, 300, 480},
+    {"helmet", 76, 76, 600, 470}, {"clam", 84, 60, 720, 440},
 };
 
 std::string treasure_path(int which) { return std::string("img/levels/l13/hook_") + k_treasures[which].name + ".tga"; }
@@ -228,8 +230,13 @@ s_canvas hook_seabed_picture() {
                },
                1.5f);
   // Shadows where the treasures lie, and some rocks and coral among them.
+  // One lying above the sand rests on a rock of its own.
   for (const s_treasure& t : k_treasures) {
-    c.fill_shape([=](float x, float y) { return ellipse_distance(x, y, t.cx, t.cy + t.h * 0.5f - 4, t.w * 0.55f, 8); },
+    const float base = t.cy + t.h * 0.5f;
+    if (base < 440)
+      c.fill_shape([=](float x, float y) { return ellipse_distance(x, y, t.cx, base + 8, t.w * 0.7f, 18); },
+                   radial_gradient(t.cx - 20, base - 4, t.w, {120, 120, 110, 255}, {50, 54, 56, 255}));
+    c.fill_shape([=](float x, float y) { return ellipse_distance(x, y, t.cx, base - 4, t.w * 0.55f, 8); },
                  s_rgba{40, 40, 30, 110}, 7.0f);
   }
   const float rocks[][3] = {{40, 498, 30}, {232, 486, 18}, {350, 494, 22}, {610, 496, 26}, {760, 488, 34}};

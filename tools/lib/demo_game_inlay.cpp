@@ -23,8 +23,10 @@ const char* const k_glow_path = "img/levels/l15/inlay_glow.tga";
 const char* const k_level_path = "menu/levels/loc_15_2.lev";
 const char* const k_scene_path = "menu/levels/loc_15_2.xml";
 
-// The board's place on the screen: the file's origin goes to (180, 146).
-constexpr float k_board_x = 180, k_board_y = 146;
+// The board's place on the screen: the file's origin goes to (180, 70), so
+// its bottom row ends above the owl's balloon on the lower left (its top at
+// y 282 for the instruction's four lines).
+constexpr float k_board_x = 180, k_board_y = 70;
 // The chute: pieces slide down its middle from under the cap. Its width and
 // the brazier's size are those of the shared cap and glow pictures.
 constexpr float k_chute_l = 570, k_chute_t = 40, k_chute_r = 670, k_chute_b = 360;

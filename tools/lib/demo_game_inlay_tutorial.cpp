@@ -23,25 +23,26 @@ const char* const k_arrow_path = "img/levels/l7/inlay_tut_arrow.tga";
 const char* const k_level_path = "menu/levels/loc_7_2.lev";
 const char* const k_scene_path = "menu/levels/loc_7_2.xml";
 
-// The tray on the left, the chute on the right, the brazier at the bottom
-// between them with the tutorial above it.
+// The tray on the upper left, the chute on the right, the brazier at the
+// bottom between them with the tutorial above it: all clear of the owl's
+// balloon on the lower left (x 124..444 above y 456).
 const s_inlay_place k_place = {k_inlay_tutorial_game,
                                "tools/lib/demo_game_inlay_tutorial.cpp",
                                k_level_path,
                                k_table_path,
                                60,
-                               150,
-                               {620, 40, 720, 400},
-                               {400, 370, 540, 460}};
+                               70,
+                               {670, 40, 770, 400},
+                               {470, 370, 610, 460}};
 
 // The tutorial's plate (its picture has a margin of 6 for the shadow, its
 // dark panel lies 11 in from the sides, 9 from the top and 13 from the
 // bottom), the text inside it (seven lines of the 14-point font) and the
-// arrow below it, over the brazier's middle (x 470).
-constexpr float k_plate_l = 340, k_plate_t = 100;
+// arrow below it, over the brazier's middle (x 540).
+constexpr float k_plate_l = 410, k_plate_t = 90;
 constexpr int k_plate_w = 260, k_plate_h = 186;
-constexpr float k_text_l = 356, k_text_t = 114, k_text_r = 584, k_text_b = 272;
-constexpr float k_arrow_l = 448, k_arrow_t = 296;
+constexpr float k_text_l = 426, k_text_t = 104, k_text_r = 654, k_text_b = 262;
+constexpr float k_arrow_l = 518, k_arrow_t = 286;
 constexpr int k_arrow_w = 44, k_arrow_h = 64;
 
 // The triangle of six rows in file coordinates: apex (120, 0), base y 6 rows

@@ -393,7 +393,11 @@ float overlap(const s_rect& a, const s_rect& b) {
   return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
-std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed) {
+// Over a child jigsaw, the owl's balloon tells how to play while it is open:
+// lower left, its top at y 282 for the instruction's four lines.
+constexpr s_rect child_balloon = {124, 280, 444, 456};
+
+std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed, bool child) {
   const int pieces = cut.columns * cut.rows;
   const float w = std::round(cut.cell_w) + 2.0f * float(cut.margin), h = std::round(cut.cell_h) + 2.0f * float(cut.margin);
   const s_rect board = {float(k_board_left - board_frame), float(k_board_top - board_frame),
@@ -418,6 +422,7 @@ std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed) {
       const float x = std::round(random.range(6, 794 - w)), y = std::round(random.range(6, play_bottom - h));
       const s_rect candidate = {x, y, x + w, y + h};
       float cost = 4.0f * overlap(candidate, board) + 4.0f * overlap(candidate, companion);
+      if (child) cost += 100.0f * overlap(candidate, child_balloon);
       for (const s_rect& other : placed) cost += overlap(candidate, other);
       if (cost < best_cost) best_cost = cost, best = candidate;
     }
@@ -498,7 +503,7 @@ std::vector<s_level_plan> demo_level_plans() {
     plan.rows = grids[n - 1].rows;
     plan.skip_time = 20 + 2 * plan.columns * plan.rows;
     const s_cut cut = make_cut(plan.columns, plan.rows, 2000u + uint32_t(n));
-    plan.pieces = scatter(cut, 3000u + uint32_t(n));
+    plan.pieces = scatter(cut, 3000u + uint32_t(n), !is_jigsaw_level(n));
     plans.push_back(plan);
   }
   return plans;
