@@ -213,10 +213,26 @@ void draw_sprite(const float position[2], const float offset[2], const float siz
     }
     view_transform_point(x, y, parallax[0], parallax[1], sx[k], sy[k]);
   }
-  const s_port_quad quad{sx[0], sy[0], sx[1], sy[1], sx[2], sy[2], sx[3], sy[3]};
-  const uint32_t diffuse4[4] = {diffuse, diffuse, diffuse, diffuse};
-  const uint32_t specular4[4] = {specular, specular, specular, specular};
-  draw_image_frame(image, quad, diffuse4, specular4, false, false, additive, frame);
+  // The quad of draw_image_frame (unflipped, one colour per word) written
+  // straight into its two triangles: a particle pool draws thousands of these
+  // a frame, and the same vertices built through the corner arrays cost as
+  // much again.
+  float v_top = 0.0f;
+  float v_bottom = 1.0f;
+  frame_band(*image, frame, v_top, v_bottom);
+  const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  const float vs[4] = {v_top, v_top, v_bottom, v_bottom};
+  if (additive) {
+    g_port_renderer->set_blend_add();
+  } else {
+    g_port_renderer->set_blend_alpha();
+  }
+  s_port_vertex vertices[6];
+  for (int i = 0; i < 6; ++i) {
+    const int c = k_triangle_corners[i];
+    vertices[i] = {sx[c], sy[c], 1.0f, 1.0f, diffuse, specular, us[c], vs[c]};
+  }
+  emit_port_triangles(image, vertices, 6);
 }
 
 void emit_port_triangles(s_texture* image, const s_port_vertex* vertices, int count) {

@@ -21,6 +21,17 @@
 
 namespace {
 
+// Records this many places ahead in m_order are fetched while the current one
+// is worked on: a step spends a few ns on a particle, a memory access about
+// 100, so a dozen or more must be on their way at once.
+constexpr int k_fetch_ahead = 16;
+
+// A record spans two cache lines at most (72 bytes at any 8-byte alignment).
+void fetch_record(const s_particle_record* record) {
+  __builtin_prefetch(record);
+  __builtin_prefetch(reinterpret_cast<const char*>(record) + sizeof(s_particle_record) - 1);
+}
+
 // n * value / 32768 with one step of the congruential generator: 0..n-1.
 int64_t lcg_choice(int64_t n) { return n * static_cast<int64_t>(lcg_rand()) / 32768; }
 
@@ -423,6 +434,7 @@ int cParticleSystem::init(int max_particles, int max_emitters) {
     emitters = std::min(emitters, k_max_emitters);
   }
   m_particles = std::make_unique<s_particle_record[]>(static_cast<size_t>(particles));
+  m_order = std::make_unique<s_particle_record*[]>(static_cast<size_t>(particles));
   m_max_particles = particles;
   m_emitters = std::make_unique<s_emitter_record[]>(static_cast<size_t>(emitters));
   m_emitter_count = emitters;
@@ -464,7 +476,7 @@ s_particle_record* cParticleSystem::take_free_slot() {
       m_head = &slot;
     }
     m_tail = &slot;
-    ++m_live_count;
+    m_order[m_live_count++] = &slot;
     return &slot;
   }
   m_free_hint = m_max_particles;
@@ -485,21 +497,30 @@ void cParticleSystem::kill(s_particle_record* particle) {
   }
   particle->next = nullptr;
   particle->previous = nullptr;
-  --m_live_count;
   m_free_hint = std::min(m_free_hint, static_cast<int>(particle - m_particles.get()));
 }
 
 void cParticleSystem::remove_particles_of(const s_particle_effect* effect) {
-  for (s_particle_record* p = m_head; p != nullptr;) {
-    s_particle_record* next = p->next;
-    if (p->effect == effect) kill(p);
-    p = next;
+  int kept = 0;
+  for (int i = 0; i < m_live_count; ++i) {
+    s_particle_record* p = m_order[i];
+    if (p->effect == effect) {
+      kill(p);
+    } else {
+      m_order[kept++] = p;
+    }
   }
+  m_live_count = kept;
 }
 
 void cParticleSystem::update() {
-  for (s_particle_record* p = m_head; p != nullptr;) {
-    s_particle_record* next = p->next;
+  // m_order is the live list: walked oldest first and compacted in place, so
+  // the survivors keep their order and the emitters below append behind them.
+  const int live = m_live_count;
+  int kept = 0;
+  for (int i = 0; i < live; ++i) {
+    if (i + k_fetch_ahead < live) fetch_record(m_order[i + k_fetch_ahead]);
+    s_particle_record* p = m_order[i];
     const s_particle_effect* effect = p->effect;
     p->age += 10;
     bool dies = p->age > p->life;
@@ -522,9 +543,13 @@ void cParticleSystem::update() {
         p->vy = (p->vy + effect->force[1]) * effect->damping;
       }
     }
-    if (dies) kill(p);
-    p = next;
+    if (dies) {
+      kill(p);
+    } else {
+      m_order[kept++] = p;
+    }
   }
+  m_live_count = kept;
   for (int i = 0; i < m_emitter_count; ++i) {
     if (m_emitters[i].active()) m_emitters[i].update(0);
   }
@@ -532,7 +557,9 @@ void cParticleSystem::update() {
 
 void cParticleSystem::draw() {
   s_particle_look look;
-  for (const s_particle_record* p = m_head; p != nullptr; p = p->next) {
+  for (int i = 0; i < m_live_count; ++i) {
+    if (i + k_fetch_ahead < m_live_count) fetch_record(m_order[i + k_fetch_ahead]);
+    const s_particle_record* p = m_order[i];
     if (!particle_look(p->effect, p->age, p->life, p->rotation, p->colour, m_tint, &look)) continue;
     draw_look(p->x, p->y, look, p->effect);
   }

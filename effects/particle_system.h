@@ -179,10 +179,18 @@ class cParticleSystem {
   const float* tint() const { return m_tint; }
 
  private:
+  // Unlinks from the live list and frees the slot; the caller drops it from m_order.
   void kill(s_particle_record* particle);
 
   int m_max_particles = 0;
   std::unique_ptr<s_particle_record[]> m_particles;
+  // The live list again, as an array of its records in the same order (oldest
+  // first), so that the step and the draw know the next records' addresses
+  // ahead and fetch them from memory in parallel: following the list's links
+  // waits for one record after the other, and a pool's records are scattered
+  // over its slots (a new particle takes the first free one). Appended by
+  // take_free_slot, compacted by the passes that kill.
+  std::unique_ptr<s_particle_record*[]> m_order;
   int m_emitter_count = 0;
   std::unique_ptr<s_emitter_record[]> m_emitters;
   s_particle_record* m_head = nullptr;  // oldest

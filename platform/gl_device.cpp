@@ -254,6 +254,13 @@ constexpr size_t k_batch_flush_vertices = 3072;
 // frame.
 constexpr size_t k_queued_upload = 4096;
 
+// The arenas start with room for the largest batch a flush sends (widest
+// layout, a strip's or fan's three indices per vertex, the indices copied in
+// behind the vertices): grown from empty, the first frames paid for about ten
+// copies and for faulting in every fresh page, inside the frame.
+constexpr size_t k_batch_index_room = 3 * k_batch_flush_vertices;
+constexpr size_t k_batch_byte_room = k_batch_flush_vertices * 40 + k_batch_index_room * sizeof(uint32_t);
+
 // A vector used as a growing arena: grown by doubling when a draw needs more
 // room, never shrunk, so a steady frame allocates nothing per draw.
 template <typename T>
@@ -293,11 +300,15 @@ struct gl_device::impl {
   // state (the setters flush before a change): their vertices back to back in
   // batch, the triangle list over them in indices. A flush sends both in one
   // buffer upload and one draw call. Both arrays keep their high-water size.
+  // While every draw of the batch is a list its indices would only count
+  // 0, 1, 2, ...: none are written, and the flush draws the vertices in order
+  // (the same triangles, an eighth fewer bytes to upload for sprites).
   std::vector<uint8_t> batch;
   std::vector<uint32_t> indices;
   size_t batch_bytes = 0;
   size_t batch_vertices = 0;
   size_t index_count = 0;
+  bool lists_only = true;  // no index written yet: the batch is its own triangle list
   gl_layout batch_layout = gl_layout::xyz;
   gl_texture* batch_texture = nullptr;
   bool batching = true;    // false: every draw is flushed by itself
@@ -378,6 +389,16 @@ struct gl_device::impl {
     batch_bytes = 0;
     batch_vertices = 0;
     index_count = 0;
+    lists_only = true;
+  }
+
+  // Writes the counting indices a lists-only batch has left implicit, before
+  // a strip or fan appends indices of its own.
+  void write_list_indices() {
+    uint32_t* out = room_for(indices, 0, batch_vertices);
+    for (size_t i = 0; i < batch_vertices; ++i) out[i] = static_cast<uint32_t>(i);
+    index_count = batch_vertices;
+    lists_only = false;
   }
 
   // Draws the pending batch. Draws only append on the CPU, so this is where
@@ -385,6 +406,13 @@ struct gl_device::impl {
   void flush() {
     if (batch_vertices == 0) return;
     if (self->ensure_current() && prepare(batch_layout, batch_texture)) {
+      if (lists_only) {
+        stream(batch.data(), batch_bytes);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_vertices));
+        ++draw_calls;
+        drop_batch();
+        return;
+      }
       // The triangle list goes right behind the vertices (a multiple of 8
       // bytes from the start), so the flush is one upload.
       const size_t index_bytes = index_count * sizeof(uint32_t);
@@ -451,6 +479,9 @@ std::unique_ptr<gl_device> gl_device::create(os_window& target_window, int width
   // The sprite variant up front: a driver that cannot compile it fails here,
   // not at the first draw.
   if (!d.use_program(variant_key(false, true, true, 0))) return nullptr;
+
+  d.batch.resize(k_batch_byte_room);
+  d.indices.resize(k_batch_index_room);
 
   // Vertex arrays: position, colour (ARGB words read as BGRA bytes), u v, second u v.
   glGenVertexArrays(3, d.vertex_arrays);
@@ -755,6 +786,13 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
   // pixels are those of the draw made alone.
   const size_t bytes = used * stride;
   std::memcpy(room_for(d.batch, d.batch_bytes, bytes), vertices, bytes);
+  d.batch_bytes += bytes;
+  if (primitive == gl_primitive::list && d.lists_only) {
+    d.batch_vertices += used;
+    if (!d.batching) d.flush();
+    return 0;
+  }
+  if (d.lists_only) d.write_list_indices();
   const auto base = static_cast<uint32_t>(d.batch_vertices);
   const auto n = static_cast<uint32_t>(triangles);
   uint32_t* out = room_for(d.indices, d.index_count, static_cast<size_t>(n) * 3);
@@ -779,7 +817,6 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
     case gl_primitive::line_strip:
       break;
   }
-  d.batch_bytes += bytes;
   d.batch_vertices += used;
   d.index_count += static_cast<size_t>(n) * 3;
   if (!d.batching) d.flush();

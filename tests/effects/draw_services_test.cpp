@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,54 @@ TEST_F(DrawServices, SpriteCornersUnturnedTurnedAndWithCornerOffsets) {
       EXPECT_EQ(v.diffuse, 0x80FFFFFFu);
       EXPECT_EQ(v.specular, 0xFF000000u);
     }
+  }
+}
+
+// A sprite writes its two triangles itself; they must be exactly those of the
+// unflipped frame quad over its corners: texture band, colours, z and rhw,
+// corner order, blend and bind, whatever the turn, scale and frame.
+TEST_F(DrawServices, SpriteIsTheUnflippedFrameQuadOfItsCorners) {
+  s_texture* image = make_texture(32, 64);
+  image->sheet_rows = 4;
+  const float parallax[2] = {1, 1};
+  struct sprite_case {
+    float position[2], offset[2], size[2];
+    float angle;
+    int frame;
+    bool additive;
+    uint32_t diffuse, specular;
+  };
+  const sprite_case cases[] = {
+      {{100, 200}, {-10, -5}, {20, 10}, 0, 0, false, 0x80FFFFFFu, 0xFF000000u},
+      {{333.3f, 71.7f}, {-8.25f, -12.5f}, {16.5f, 25}, 30, 2, true, 0x40C08020u, 0xFF000000u},
+      {{12, 590}, {-3, -1}, {4.5f, 9.75f}, -217.5f, 3, false, 0xFF102030u, 0x01020304u},
+      {{400, 300}, {0, 0}, {64, 0.5f}, 1e-3f, 1, true, 0u, 0u},
+  };
+  for (const sprite_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " frame " << c.frame);
+    graph.clear_records();
+    graph.blend_mode = e_engine::k_blend_none;
+    draw_sprite(c.position, c.offset, c.size, c.angle, image, c.frame, parallax, c.additive, nullptr, c.diffuse,
+                c.specular);
+    ASSERT_EQ(graph.draws.size(), 1u);
+    const auto sprite = graph.draws[0];
+    const auto sprite_blends = graph.blend_calls;
+    const auto sprite_binds = graph.binds;
+    ASSERT_EQ(sprite.rhw.size(), 6u);
+    const std::vector<s_port_vertex>& v = sprite.rhw;
+    const s_port_quad quad{v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[4].x, v[4].y};
+    const uint32_t diffuse[4] = {c.diffuse, c.diffuse, c.diffuse, c.diffuse};
+    const uint32_t specular[4] = {c.specular, c.specular, c.specular, c.specular};
+    graph.clear_records();
+    graph.blend_mode = e_engine::k_blend_none;
+    draw_image_frame(image, quad, diffuse, specular, false, false, c.additive, c.frame);
+    ASSERT_EQ(graph.draws.size(), 1u);
+    EXPECT_EQ(graph.draws[0].kind, sprite.kind);
+    EXPECT_EQ(graph.draws[0].texture, sprite.texture);
+    EXPECT_EQ(graph.blend_calls, sprite_blends);
+    EXPECT_EQ(graph.binds, sprite_binds);
+    ASSERT_EQ(graph.draws[0].rhw.size(), 6u);
+    EXPECT_EQ(std::memcmp(graph.draws[0].rhw.data(), v.data(), 6 * sizeof(s_port_vertex)), 0);
   }
 }
 

@@ -447,4 +447,58 @@ TEST(ParticleDraw, LiveParticlesDrawThroughTheRecordingRenderer) {
   EXPECT_EQ(graph.blend_calls.back(), e_engine::k_blend_add);
 }
 
+// Deaths free slots all over the pool and new particles refill them: the step
+// and the draw must still go through the live list's order, every step.
+TEST(ParticleDraw, DrawOrderIsTheLiveListThroughDeathsRefillsAndRemovals) {
+  velmora_test::recording_graph graph;
+  velmora_test::temp_dir dir;
+  e_engine::s_texture_cache cache;
+  ASSERT_TRUE(cache.init());
+  const tools::s_canvas dot(16, 8, {0xFF, 0xFF, 0xFF, 0xFF});
+  const std::string path = dir.write("dot.tga", tools::encode_tga(dot, {32, false, true}));
+  e_engine::s_texture* image = cache.load_texture(path.c_str(), false);
+  ASSERT_NE(image, nullptr);
+  s_particle_effect kept = plain_effect();
+  kept.image = image;
+  s_particle_effect removed = kept;
+
+  cParticleSystem system;
+  system.init(60, 2);
+  s_particle_domain box;
+  box.set_box(0, 0, 700, 500);
+  for (int i = 0; i < 2; ++i) {
+    s_emitter_record* e = system.emitter(i);
+    ASSERT_EQ(e->start(-1, 900.0f, i == 0 ? &kept : &removed, box, point(0.5f, -0.25f), 30, 300, 0), 0);
+    e->rotation_range = 0.0f;
+  }
+  set_gui_view(&graph);
+  for (int step = 0; step < 80; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    if (step == 40) {
+      // As when an effect dies: its emitter stops and its particles go.
+      system.emitter(1)->flags = 0;
+      system.remove_particles_of(&removed);
+    }
+    system.update();
+    std::vector<const s_particle_record*> listed;
+    for (const s_particle_record* p = system.oldest(); p != nullptr; p = p->next) listed.push_back(p);
+    ASSERT_EQ(static_cast<int>(listed.size()), system.live_count());
+    graph.clear_records();
+    system.draw();
+    ASSERT_EQ(graph.draws.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+      // Corners 0 and 2 of the unturned, centred quad lie about the position.
+      const std::vector<e_engine::s_port_vertex>& v = graph.draws[i].rhw;
+      ASSERT_EQ(v.size(), 6u);
+      EXPECT_NEAR((v[0].x + v[2].x) * 0.5f, listed[i]->x, 1e-3f) << "sprite " << i;
+      EXPECT_NEAR((v[0].y + v[2].y) * 0.5f, listed[i]->y, 1e-3f) << "sprite " << i;
+    }
+    if (step >= 40) {
+      for (const s_particle_record* p : listed) ASSERT_NE(p->effect, &removed);
+    }
+  }
+  // The pool was full and turned over, so the list ran through scattered slots.
+  EXPECT_EQ(system.live_count(), 60);
+}
+
 }  // namespace

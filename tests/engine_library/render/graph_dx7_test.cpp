@@ -457,6 +457,13 @@ struct mixed_frame {
     const e_engine::s_port_vertex list[6] = {port(40, 30, 0, 0), port(60, 30, 1, 0), port(60, 46, 1, 1),
                                              port(60, 46, 1, 1), port(40, 46, 0, 1), port(40, 30, 0, 0)};
     g.draw_list_rhw(red, list, 6);
+    // A fan and a list of the same texture join the list's batch: the list's
+    // counted indices, then the fan's own, then the list's again.
+    const e_engine::s_port_vertex red_fan[4] = {port(50, 2, 0, 0), port(62, 2, 1, 0), port(62, 12, 1, 1),
+                                                port(50, 12, 0, 1)};
+    g.draw_fan_rhw(red, red_fan, 4);
+    const e_engine::s_port_vertex red_list[3] = {port(52, 14, 0, 0), port(62, 14, 1, 0), port(62, 24, 1, 1)};
+    g.draw_list_rhw(red, red_list, 3);
     const e_engine::s_port_vertex fan[5] = {port(50, 38, 0.5f, 0.5f), port(44, 32, 0, 0), port(56, 32, 1, 0),
                                             port(56, 44, 1, 1), port(44, 44, 0, 1)};
     g.draw_fan_rhw(green, fan, 5);
