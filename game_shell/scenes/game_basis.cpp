@@ -155,6 +155,14 @@ void s_game_basis::activate(int open) {
 
   if (open) {
     won = 0;
+    // A game built from its own file was made the active scene by its build,
+    // just before its first opening; every later opening does it here, at the
+    // same point: before an open sibling is closed below, whose return to this
+    // parent then only lowers the level screen's depth count.
+    if (scene_built == scene_built_opened && parent_game) {
+      if (s_level_host* host = level_host()) host->set_active_scene(this);
+    }
+    if (scene_built == scene_built_unopened) scene_built = scene_built_opened;
     if (parent_game) {
       if (parent_game->open_child && parent_game->open_child != this) parent_game->open_child->activate(0);
       parent_game->open_child = this;

@@ -91,6 +91,13 @@ class s_game_basis : public e_gui::t_s_obj {
   float help_time = 70.0f;  // recharge of its help button, seconds
   cParticleSystem* particles = nullptr;  // owned: 2500 particles, 50 emitters
 
+  // [a game built from its own scene file] Building it made it the level
+  // screen's active scene, which is its first opening's share; every later
+  // opening makes it the active scene again itself. Games that are elements
+  // of another scene's file (the plates) never become the active scene.
+  enum scene_built_state { scene_not_built = 0, scene_built_unopened = 1, scene_built_opened = 2 };
+  int scene_built = scene_not_built;
+
  private:
   // A glint whose image did not load stays out of the tree: the game owns it.
   bool m_glint_owned[2] = {false, false};

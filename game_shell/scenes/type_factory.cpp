@@ -128,6 +128,7 @@ e_gui::t_s_obj* accept_scene(e_gui::t_s_obj* node, const char* file) {
   }
   game->visible = 0;
   game->updating = 0;
+  game->scene_built = s_game_basis::scene_built_unopened;
   if (s_level_host* host = level_host()) host->set_active_scene(game);
   return game;
 }

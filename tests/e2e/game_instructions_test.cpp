@@ -5,7 +5,10 @@
 // without a win, as a plate opened over it would close it, the level's goal
 // comes back. With
 // VELMORA_E2E_SHOTS naming a folder, each game's opening frame is written
-// there (instruction_<game>) to be looked at.
+// there (instruction_<game>) to be looked at. Also a game closed unwon and
+// reopened from its prop: it is the scene the level screen acts on again,
+// the hint button hides again (reopened_<game> is its frame), and the next
+// close gives the level its goal and hint button back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +106,100 @@ TEST_P(game_instructions, OpeningTellsTheGameAndAnUnwonCloseBringsTheLevelGoalBa
 
 INSTANTIATE_TEST_SUITE_P(Demo, game_instructions, ::testing::ValuesIn(k_cases),
                          [](const ::testing::TestParamInfo<opening_case>& info) {
+                           return std::string(info.param.game);
+                         });
+
+// One game that opens at once and one whose opening plays an animation.
+struct reopening_case {
+  int level;
+  const char* opener;
+  const char* game;
+  bool opening_anim;  // the game's act_anim is set
+};
+
+const reopening_case k_reopening_cases[] = {
+    {11, "marble_box", "loc_11_2", false},
+    {12, "landing_net", "loc_12_2", true},
+};
+
+class game_reopening : public game_fixture, public ::testing::WithParamInterface<reopening_case> {
+ protected:
+  void SetUp() override {
+    game_fixture::SetUp();
+    write_bytes(demo_profile_path(),
+                profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", GetParam().level - 1, "")));
+  }
+  s_game_basis* child_game() const {
+    e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
+    return scene ? as_game(e_gui::t_s_obj::find_child(scene, GetParam().game)) : nullptr;
+  }
+  // A click on the prop opens the game; true once its opening has ended.
+  bool open_from_prop() {
+    click_at(where(GetParam().opener));
+    return step_until(
+        [&] {
+          s_game_basis* g = child_game();
+          return g && g->activated == 1 && g->visible == 1 && g->state != e_engine::anim_state_playing;
+        },
+        300);
+  }
+  // The demo's child games are modal and cover the screen, and none has a
+  // close control: an unwon close is the level script's
+  // (api_game.activate_game(game, 0)), which is this call.
+  bool close_unwon(s_game_basis* game) {
+    game->activate(0);
+    const bool closed = step_until([&] { return game->visible == 0; }, 300);
+    env->step(120);  // the level screen's button fades end
+    return closed && game->won == 0;
+  }
+  void expect_game_acts(s_menu_game_interface* level, s_game_basis* game, const char* when) {
+    EXPECT_EQ(level->active_scene, game) << when;
+    EXPECT_EQ(level->scene_depth, 1) << when;
+    EXPECT_EQ(level->goal_text, get_text((std::string("play_") + GetParam().game).c_str())) << when;
+    EXPECT_EQ(level->btn_help->fade_state, e_gui::fade_state_hidden) << "the hint button shows " << when;
+    EXPECT_EQ(level->btn_help->button_state, e_gui::button_state_disabled) << when;
+  }
+  void expect_level_acts(s_menu_game_interface* level, const char* when) {
+    EXPECT_EQ(level->active_scene, level->level_scene) << when;
+    EXPECT_EQ(level->scene_depth, 0) << when;
+    EXPECT_EQ(level->goal_text, get_text(("goal_" + std::to_string(GetParam().level)).c_str())) << when;
+    EXPECT_EQ(level->btn_help->fade_state, e_gui::fade_state_shown) << "no hint button " << when;
+    EXPECT_EQ(level->btn_help->button_state, e_gui::button_state_normal) << when;
+  }
+};
+
+TEST_P(game_reopening, AGameReopenedAfterAnUnwonCloseIsTheSceneTheLevelScreenActsOn) {
+  const reopening_case& c = GetParam();
+  log_capture log;
+  start_game(true);
+  s_menu_game_interface* level = enter_level(c.level);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->btn_help != nullptr && level->level_scene->help_time > 0.0f);
+
+  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
+  s_game_basis* game = child_game();
+  EXPECT_EQ(game->act_anim.empty(), !c.opening_anim);
+  env->step(120);
+  expect_game_acts(level, game, "at the first opening");
+
+  ASSERT_TRUE(close_unwon(game)) << c.game;
+  expect_level_acts(level, "after the first close");
+
+  // Reopened: the game is attached already, so nothing is built this time.
+  ASSERT_TRUE(open_from_prop()) << c.opener << " does not reopen " << c.game;
+  EXPECT_EQ(child_game(), game);
+  env->step(120);
+  expect_game_acts(level, game, "after reopening");
+  shoot((std::string("reopened_") + c.game).c_str());
+
+  ASSERT_TRUE(close_unwon(game)) << c.game;
+  expect_level_acts(level, "after the second close");
+  EXPECT_EQ(level->level_complete, 0);
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, game_reopening, ::testing::ValuesIn(k_reopening_cases),
+                         [](const ::testing::TestParamInfo<reopening_case>& info) {
                            return std::string(info.param.game);
                          });
 

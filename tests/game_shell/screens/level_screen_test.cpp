@@ -195,6 +195,72 @@ TEST(level_screen, a_game_closed_again_or_never_opened_keeps_the_open_games_time
   EXPECT_EQ(scene->open_child, b);
 }
 
+TEST(level_screen, a_game_reopened_after_its_close_is_active_again_and_a_plate_never_is) {
+  velmora_test::require_python();
+  level_fixture level;
+  level.level(1, "<probe_game help_time=\"9\">level_reopen<probe_game help_time=\"2\">plate</probe_game></probe_game>");
+  level.world.write("data/game_a.xml", "<probe_game help_time=\"4\">game_a</probe_game>");
+  level.world.write("data/game_b.xml",
+                    "<probe_game help_time=\"6\" act_anim=\"open\" act_d=\"0.1\" dact_anim=\"close\" dact_d=\"0.1\">"
+                    "game_b</probe_game>");
+  s_menu_game_interface* screen = level.enter();
+  probe_game* scene = scene_of(screen);
+  ASSERT_NE(scene, nullptr);
+  auto* plate = as_game(e_gui::t_s_obj::find_child(scene, "plate"));
+  auto* a = as_game(create_scene_object("data\\game_a", scene));
+  ASSERT_TRUE(plate && a);
+  a->activate(1);
+  a->activate(0);
+  ASSERT_EQ(screen->active_scene, scene);
+  // Reopened without an opening animation: active at once.
+  a->activate(1);
+  EXPECT_EQ(screen->active_scene, a);
+  EXPECT_EQ(screen->scene_depth, 1);
+  EXPECT_FLOAT_EQ(screen->help_time, 4.0f);
+
+  // A sibling's first opening closes it (the sibling was made active when built).
+  auto* b = as_game(create_scene_object("data\\game_b", scene));
+  ASSERT_NE(b, nullptr);
+  b->activate(1);
+  EXPECT_EQ(a->visible, 0);
+  EXPECT_EQ(screen->active_scene, b);
+  EXPECT_EQ(screen->scene_depth, 1);
+  level.world.step(11);
+  b->activate(0);
+  level.world.step(11);
+  ASSERT_EQ(b->visible, 0);
+  ASSERT_EQ(screen->active_scene, scene);
+  // Reopened with an opening animation: active as the animation starts, as
+  // its build made it at the first opening.
+  b->activate(1);
+  EXPECT_EQ(b->state, e_engine::anim_state_playing);
+  EXPECT_EQ(screen->active_scene, b);
+  EXPECT_EQ(screen->scene_depth, 1);
+  level.world.step(11);
+
+  // Reopened over an open sibling whose closing animation then plays: it stays active.
+  a->activate(1);
+  EXPECT_EQ(screen->active_scene, a);
+  level.world.step(11);
+  EXPECT_EQ(b->visible, 0);
+  EXPECT_EQ(screen->active_scene, a);
+  EXPECT_EQ(screen->scene_depth, 1);
+  EXPECT_FLOAT_EQ(screen->help_time, 4.0f);
+  a->activate(0);
+  EXPECT_EQ(screen->active_scene, scene);
+  EXPECT_EQ(screen->scene_depth, 0);
+  EXPECT_FLOAT_EQ(screen->help_time, 9.0f);
+
+  // A game of the level's own file is opened again and again without taking the buttons.
+  for (int round = 0; round < 2; ++round) {
+    plate->activate(1);
+    EXPECT_EQ(screen->active_scene, scene) << "round " << round;
+    plate->activate(0);
+  }
+  EXPECT_EQ(screen->scene_depth, 0);
+  EXPECT_FLOAT_EQ(screen->help_time, 9.0f);
+}
+
 TEST(level_screen, a_negative_help_or_skip_time_hides_its_button_with_one_content_error) {
   velmora_test::require_python();
   level_fixture level;
