@@ -161,6 +161,9 @@ void s_game_basis::activate(int open) {
     // parent then only lowers the level screen's depth count.
     if (scene_built == scene_built_opened && parent_game) {
       if (s_level_host* host = level_host()) host->set_active_scene(this);
+      // As the build did: the pointer over the prop that opened the game
+      // showed the level's hover cursor, which nothing in the game replaces.
+      if (application && application->cursor_mgr) application->cursor_mgr->select_cursor("arrow");
     }
     if (scene_built == scene_built_unopened) scene_built = scene_built_opened;
     if (parent_game) {

@@ -158,6 +158,8 @@ class game_reopening : public game_fixture, public ::testing::WithParamInterface
     EXPECT_EQ(level->goal_text, get_text((std::string("play_") + GetParam().game).c_str())) << when;
     EXPECT_EQ(level->btn_help->fade_state, e_gui::fade_state_hidden) << "the hint button shows " << when;
     EXPECT_EQ(level->btn_help->button_state, e_gui::button_state_disabled) << when;
+    const auto* cursors = env->app().cursor_mgr;
+    EXPECT_EQ(std::string(cursors ? cursors->current_cursor_name() : ""), "arrow") << "the opener's cursor stays " << when;
   }
   void expect_level_acts(s_menu_game_interface* level, const char* when) {
     EXPECT_EQ(level->active_scene, level->level_scene) << when;
