@@ -8,9 +8,10 @@
 // screen; and a screen opened
 // over another hides the panel under it whole. The level screen's goal
 // balloon, measured by the game's own hero from the menu file and every text
-// it shows, covers nothing a player needs in a scene or a child game; and the
-// gallery's targets stand out from the picture behind them. (The objects to
-// find may stand under the balloon: the goal in it names them.)
+// it shows, covers nothing a player needs in a scene or a child game, nor
+// any place a gallery's target flies by; and the gallery's targets stand out
+// from the picture behind them. (The objects to find may stand under the
+// balloon: the goal in it names them.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
