@@ -8,9 +8,10 @@
 // screen; and a screen opened
 // over another hides the panel under it whole. The level screen's goal
 // balloon, measured by the game's own hero from the menu file and every text
-// it shows, covers nothing a player needs in a scene or a child game; and the
-// gallery's targets stand out from the picture behind them. (The objects to
-// find may stand under the balloon: the goal in it names them.)
+// it shows, covers nothing a player needs in a scene or a child game, nor
+// any place a gallery's target flies by; and the gallery's targets stand out
+// from the picture behind them. (The objects to find may stand under the
+// balloon: the goal in it names them.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -363,7 +364,7 @@ game_screen read_game_screen(const std::string& game) {
   const s_xml_node* root = document.root();
   if (root == nullptr) return screen;
   screen.tag = std::string(root->name());
-  for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field", "offsetX", "offsetY"})
+  for (const char* key : {"col", "row", "h_g", "v_g", "x_off", "y_off", "rc_field", "offsetX", "offsetY", "pt_l"})
     if (root->has_attribute(key)) screen.keys[key] = std::string(root->attribute(key));
   for (const s_xml_node* n = document.first_child(root); n; n = document.next_sibling(n)) {
     float v[8] = {};
@@ -405,16 +406,15 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       {"loc_6_2", {}},
       {"loc_8_2", {"beetle", "plaque", "count"}},
       {"loc_9_2", {}},
-      // The springboard starts clear of the balloon; its track cannot be: the
-      // game fixes its heights (plank at y 385..398, in the balloon's rows) and
-      // the first catch (pt_l) at the screen's left.
+      // The springboard's plank has fixed heights in the balloon's rows (y
+      // 385..398), so its game plays right of the balloon (below).
       {"loc_10_2", {"chute", "count", "board", "basket"}},
       {"loc_11_2", {"bowl_0", "bowl_1", "bowl_2", "bowl_3"}},
       {"loc_12_2", {"basket", "show", "cross", "count"}},
       {"loc_13_2", {"chest", "amphora", "bottle", "helmet", "clam", "hook", "count"}},
       {"loc_15_2", {"chute", "hood", "glow"}},
       {"loc_7_2", {"chute", "hood", "glow", "sprTutPlate", "sprTutArrow", "txtTut"}},
-      {"jigsaw_7", {"piece_0", "piece_1", "piece_2", "piece_3"}},
+      {"jigsaw_7", {"board", "piece_0", "piece_1", "piece_2", "piece_3"}},
       {"loc_16_2", {"plashka", "count"}},
   };
   // The inlay boards' cells, in the level file's coordinates (its maker's plan).
@@ -462,6 +462,14 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
                            ox + std::max({p[0], p[2], p[4]}), oy + std::max({p[1], p[3], p[5]})}});
       }
     }
+    // The jumping game's figures land on the board first at pt_l and from
+    // there only further right: the board's rows from there on, with half a
+    // figure (36 wide) to spare.
+    if (screen.tag == "jumper_game") {
+      ASSERT_TRUE(screen.keys.count("pt_l") && screen.boxes.count("board"));
+      const s_ho_box& board = screen.boxes.at("board");
+      needed.push_back({"the landing track", {std::stof(screen.keys.at("pt_l")) - 18, board.top - 18, 800, board.bottom}});
+    }
     // The field where marbles roam.
     if (screen.keys.count("rc_field")) {
       s_ho_box f;
@@ -476,6 +484,99 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
 }
 
 // [gallery]
+
+// A gallery's flying targets as its scene module registers them:
+// game_2.init_object(sprite, animation, tracks, duration, kind).
+struct gallery_target {
+  std::string sprite, anim;
+  int tracks = 0, kind = 0;
+};
+
+std::vector<gallery_target> gallery_targets(const std::string& game) {
+  std::vector<gallery_target> targets;
+  std::ifstream in(demo_path("data\\menu\\levels\\" + game + ".py"));
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("init_object(");
+    if (at == std::string::npos) continue;
+    char sprite[64] = {}, anim[64] = {};
+    gallery_target t;
+    float duration = 0;
+    if (std::sscanf(line.c_str() + at, "init_object(\"%63[^\"]\", \"%63[^\"]\", %d, %f, %d)", sprite, anim, &t.tracks,
+                    &duration, &t.kind) == 5) {
+      t.sprite = sprite;
+      t.anim = anim;
+      targets.push_back(t);
+    }
+  }
+  return targets;
+}
+
+// Per animation of the flights file, per track, its key frames: time and translation.
+struct flight_key {
+  float t, x, y;
+};
+std::map<std::string, std::vector<std::vector<flight_key>>> flights() {
+  std::map<std::string, std::vector<std::vector<flight_key>>> of_name;
+  s_xml_document document;
+  EXPECT_TRUE(document.load(demo_path("data\\animation\\anim_morhon.xml").string().c_str()));
+  for (const s_xml_node* seq = document.root() ? document.first_child(document.root()) : nullptr; seq;
+       seq = document.next_sibling(seq)) {
+    auto& tracks = of_name[std::string(seq->attribute("name"))];
+    for (const s_xml_node* track = document.first_child(seq); track; track = document.next_sibling(track)) {
+      tracks.emplace_back();
+      for (const s_xml_node* f = document.first_child(track); f; f = document.next_sibling(f)) {
+        flight_key k{};
+        EXPECT_TRUE(f->attribute_float("t", &k.t));
+        EXPECT_EQ(std::sscanf(std::string(f->attribute("tr")).c_str(), "%f,%f", &k.x, &k.y), 2);
+        EXPECT_FALSE(f->has_attribute("type")) << "the flights are linear between their keys";
+        tracks.back().push_back(k);
+      }
+    }
+  }
+  return of_name;
+}
+
+// A flying target is moved by its track's translation from its rest place
+// (its mirrored tracks turn it about its centre, so it keeps its box); every
+// place of every track it may fly, sampled 200 times along the flight, stays
+// clear of the gallery's balloon and of the owl beside it: a target flies at
+// any moment, from the opening on, while the instruction is still shown.
+TEST(DemoSceneLayout, NoGalleryTargetFliesUnderItsBalloon) {
+  const s_ho_box owl = owl_box();
+  const auto paths = flights();
+  for (const char* game : {"loc_3_2", "loc_8_2"}) {
+    const s_ho_box balloon = game_balloon(game);
+    SCOPED_TRACE(std::string(game) + ", balloon " + box_text(balloon));
+    const game_screen screen = read_game_screen(game);
+    int flying = 0;
+    for (const gallery_target& target : gallery_targets(game)) {
+      if (target.kind == 1) continue;  // a standing target: its rest box is among the needed nodes
+      ++flying;
+      ASSERT_TRUE(screen.boxes.count(target.sprite)) << target.sprite;
+      ASSERT_TRUE(paths.count(target.anim)) << target.anim;
+      const s_ho_box rest = screen.boxes.at(target.sprite);
+      const auto& tracks = paths.at(target.anim);
+      ASSERT_GE(int(tracks.size()), target.tracks) << target.anim;
+      for (int k = 0; k < target.tracks; ++k) {
+        const std::vector<flight_key>& keys = tracks[size_t(k)];
+        ASSERT_GE(keys.size(), size_t{2});
+        for (int step = 0; step <= 200; ++step) {
+          const float t = float(step) / 200;
+          size_t i = 0;
+          while (i + 2 < keys.size() && t > keys[i + 1].t) ++i;
+          const float u = std::clamp((t - keys[i].t) / (keys[i + 1].t - keys[i].t), 0.0f, 1.0f);
+          const float x = keys[i].x + u * (keys[i + 1].x - keys[i].x), y = keys[i].y + u * (keys[i + 1].y - keys[i].y);
+          const s_ho_box at = {rest.left + x, rest.top + y, rest.right + x, rest.bottom + y};
+          const std::string where = target.sprite + " on " + target.anim + " track " + std::to_string(k) + " at " +
+                                    std::to_string(t) + ": " + box_text(at);
+          EXPECT_FALSE(overlaps(at, balloon)) << where;
+          EXPECT_FALSE(overlaps(at, owl)) << where << " passes behind the owl";
+        }
+      }
+    }
+    EXPECT_GE(flying, 4) << "the gallery's flying targets were not found";
+  }
+}
 
 // A target stands out where, at every place of the play area it may pass, at
 // least a quarter of its opaque pixels differ clearly from the picture behind.

@@ -18,12 +18,21 @@ namespace {
 const char* const k_folder = "img/levels/l10/jumper/";
 const char* const k_game_folder = "data\\img\\levels\\l10\\jumper\\";
 
-// The board: 160 wide, centred on x 530 at the start, right of the game's
-// instruction balloon (which reaches x 444 over the board's fixed heights);
-// its own quad (the landing area) from the plank's top at 386 down to 420.
-constexpr float k_board_half = 80;
-constexpr float k_board_x = 530;
+// The whole game plays right of its instruction balloon, which reaches x 444
+// over the board's fixed heights and stays up for the first seconds of play,
+// when the first figures come: the first catch (pt_l) at x 470, a hop of 60 to
+// 200 from there, and on to the basket. The board: 120 wide, from x 600 at the
+// start; its centre from 504 (its left end at the balloon's right edge) to 680,
+// more than 200 right of the first catch so that a figure hops once on the
+// board before it is sent to the basket, and its right end (740) short of the
+// basket's target point (pt_r 684: x 742), where a board would bounce a
+// figure up and down on the spot. Its own quad (the landing area) runs from
+// the plank's top at 386 down to 420.
+constexpr float k_board_half = 60;
+constexpr float k_board_x = 600;
 constexpr float k_board_top = 386;
+constexpr float k_catch_x = 470, k_board_min = 504, k_board_max = 680, k_basket_left = 684;
+constexpr int k_board_w = 120, k_basket_w = 116;
 constexpr int k_figures = 3;
 constexpr int k_figure_size = 36;
 
@@ -62,32 +71,35 @@ s_canvas chute_picture() {
   return c;
 }
 
-// Down: the trestle under the mat, 160 x 40 (y 400..440).
+// Down: the trestle under the mat, 120 x 40 (y 400..440).
 s_canvas trestle_picture() {
-  s_canvas c(160, 40);
-  for (float leg : {14.0f, 146.0f}) {
-    c.fill_shape([leg](float x, float y) { return segment_distance(x, y, leg, 4, leg + (leg < 80 ? -8 : 8), 38, 5); },
+  constexpr float w = k_board_w;
+  s_canvas c(k_board_w, 40);
+  for (float leg : {14.0f, w - 14}) {
+    c.fill_shape([leg](float x, float y) { return segment_distance(x, y, leg, 4, leg + (leg < w / 2 ? -8 : 8), 38, 5); },
                  linear_gradient(0, 0, {150, 100, 50, 255}, 0, 40, {90, 56, 26, 255}));
   }
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 0, 158, 10, 3); },
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 0, w - 2, 10, 3); },
                linear_gradient(0, 0, {170, 116, 60, 255}, 0, 10, {110, 70, 34, 255}));
   return c;
 }
 
-// Middle: the striped mat, 150 x 14 (its top at 388).
+// Middle: the striped mat, 110 x 14 (its top at 388).
 s_canvas mat_picture() {
-  s_canvas c(150, 14);
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, 150, 14, 5); }, [](float x, float) {
+  constexpr float w = k_board_w - 10;
+  s_canvas c(k_board_w - 10, 14);
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, w, 14, 5); }, [](float x, float) {
     const bool stripe = int(x / 15) % 2 == 0;
     return stripe ? s_rgba{230, 60, 60, 255} : s_rgba{250, 240, 230, 255};
   });
   return c;
 }
 
-// Up: the plank the figures bounce from, 160 x 9 (its top at 385).
+// Up: the plank the figures bounce from, 120 x 9 (its top at 385).
 s_canvas plank_picture() {
-  s_canvas c(160, 9);
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, 160, 9, 4); },
+  constexpr float w = k_board_w;
+  s_canvas c(k_board_w, 9);
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, w, 9, 4); },
                [](float x, float y) {
                  const float grain = value_noise(77, x * 0.2f, y * 2.0f, 8, 2);
                  return mix(s_rgba{200, 150, 80, 255}, s_rgba{236, 190, 110, 255}, grain);
@@ -125,16 +137,17 @@ s_canvas figure_picture(int k) {
   return c;
 }
 
-// The basket on the right: wicker front, dark inside; drawn over the figures.
+// The basket on the right (116 x 110): wicker front, dark inside; drawn over the figures.
 s_canvas basket_picture() {
-  s_canvas c(130, 110);
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 10, 20, 120, 34, 6); }, s_rgba{60, 36, 16, 255});
-  const std::vector<float> front = {4, 28, 126, 28, 112, 106, 18, 106};
+  constexpr float w = k_basket_w;
+  s_canvas c(k_basket_w, 110);
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 10, 20, w - 10, 34, 6); }, s_rgba{60, 36, 16, 255});
+  const std::vector<float> front = {4, 28, w - 4, 28, w - 18, 106, 18, 106};
   c.fill_shape([&](float x, float y) { return polygon_distance(x, y, front); }, [](float x, float y) {
     const float weave = std::fabs(std::fmod(x + 2.0f * std::fabs(std::fmod(y, 12.0f) - 6.0f) + 400.0f, 12.0f) - 6.0f);
     return mix(s_rgba{150, 100, 40, 255}, s_rgba{215, 165, 90, 255}, smoothstep(0.5f, 4.0f, weave));
   });
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 22, 130, 34, 6); },
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 22, w, 34, 6); },
                linear_gradient(0, 22, {230, 180, 100, 255}, 0, 34, {150, 100, 40, 255}));
   return c;
 }
@@ -146,7 +159,8 @@ std::string scene_file() {
   xml += "<!-- The jumping game of level 10: a child game, six figures to deliver into the basket. Made by "
          "make_levels (tools/lib/demo_game_jumper.cpp): do not edit. -->\n";
   xml += "<jumper_game skip_time=\"25\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.3\" "
-         "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" pt_l=\"120\" pt_r=\"640\" cnt_fill=\"6\" >loc_10_2\n";
+         "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.3\" pt_l=\"" + num(k_catch_x) + "\" pt_r=\"" +
+         num(k_basket_left) + "\" cnt_fill=\"6\" >loc_10_2\n";
   xml += "\t<sprite img=\"" + f + "meadow.jpg\" rect=\"" + quad(0, 0, 800, 600) + "\" >meadow</sprite>\n";
   xml += "\t<sprite img=\"" + f + "chute.tga\" rect=\"" + quad(0, 0, 120, 90) + "\" >chute</sprite>\n";
   xml += "\t<text font=\"timesnewromancyr14\" align=\"1\" valign=\"1\" color=\"255,60,40,20\" rect=\"" +
@@ -155,8 +169,8 @@ std::string scene_file() {
     xml += "\t<jumper_type img=\"" + f + "figure_" + std::to_string(k) + ".tga\" >figure_" + std::to_string(k) + "</jumper_type>\n";
   xml += "\t<jumper_board rect=\"" + quad(l, k_board_top, r, 420) + "\" img_down=\"" + f + "trestle.tga\" rect_down=\"" +
          quad(l, 400, r, 440) + "\" img_midlle=\"" + f + "mat.tga\" rect_midlle=\"" + quad(l + 5, 388, r - 5, 402) +
-         "\" img_up=\"" + f + "plank.tga\" rect_up=\"" + quad(l, 381, r, 390) + "\" x_min=\"120\" x_max=\"560\" >board</jumper_board>\n";
-  xml += "\t<jumper_dyrka img=\"" + f + "basket.tga\" rect=\"" + quad(655, 360, 785, 470) + "\" >basket</jumper_dyrka>\n";
+         "\" img_up=\"" + f + "plank.tga\" rect_up=\"" + quad(l, 381, r, 390) + "\" x_min=\"" + num(k_board_min) + "\" x_max=\"" + num(k_board_max) + "\" >board</jumper_board>\n";
+  xml += "\t<jumper_dyrka img=\"" + f + "basket.tga\" rect=\"" + quad(k_basket_left, 360, k_basket_left + k_basket_w, 470) + "\" >basket</jumper_dyrka>\n";
   xml += "</jumper_game>\n";
   return xml;
 }

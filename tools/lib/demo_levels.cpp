@@ -24,6 +24,10 @@ namespace {
 
 constexpr int pw = k_picture_w, ph = k_picture_h;
 constexpr float play_bottom = 505;  // the level screen's wooden bar covers what lies below
+// The child jigsaw's picture, 11/15 of the full size: its frame (504..792 x
+// 28..250) stands clear of the balloon, and its four pieces find room on the
+// table left of the frame and below it.
+constexpr int k_child_picture_w = 264, k_child_picture_h = 198;
 
 // [pictures]
 
@@ -213,6 +217,28 @@ s_canvas level_picture(int number) {
   return c;
 }
 
+// The level's picture at the size its plan assembles it: painted at full size
+// and, for a smaller board, averaged over 4 x 4 samples per pixel (the
+// painters' coordinates are those of the full size).
+s_canvas plan_picture(const s_level_plan& plan) {
+  const s_canvas full = level_picture(plan.number);
+  if (plan.picture_w == pw && plan.picture_h == ph) return full;
+  s_canvas c(plan.picture_w, plan.picture_h, {0, 0, 0, 255});
+  const float sx = float(pw) / float(plan.picture_w), sy = float(ph) / float(plan.picture_h);
+  for (int y = 0; y < plan.picture_h; ++y)
+    for (int x = 0; x < plan.picture_w; ++x) {
+      float sum[3] = {0, 0, 0};
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+          const s_rgba p = full.at(std::min(int((float(x) + (float(i) + 0.5f) / 4) * sx), pw - 1),
+                                   std::min(int((float(y) + (float(j) + 0.5f) / 4) * sy), ph - 1));
+          sum[0] += float(p.r), sum[1] += float(p.g), sum[2] += float(p.b);
+        }
+      c.set(x, y, {uint8_t(std::lround(sum[0] / 16)), uint8_t(std::lround(sum[1] / 16)), uint8_t(std::lround(sum[2] / 16)), 255});
+    }
+  return c;
+}
+
 // [cutting]
 
 struct s_tab {
@@ -222,6 +248,7 @@ struct s_tab {
 };
 
 struct s_cut {
+  int width = 0, height = 0;  // the picture cut, pixels
   int columns = 0, rows = 0;
   float cell_w = 0, cell_h = 0, radius = 0;
   int margin = 0;
@@ -229,17 +256,20 @@ struct s_cut {
   std::vector<std::vector<s_tab>> piece_tabs;  // per piece, the tabs it gains or loses
 };
 
-s_cut make_cut(int columns, int rows, uint32_t seed) {
+s_cut make_cut(const s_level_plan& plan) {
+  const int columns = plan.columns, rows = plan.rows;
   s_cut cut;
+  cut.width = plan.picture_w;
+  cut.height = plan.picture_h;
   cut.columns = columns;
   cut.rows = rows;
-  cut.cell_w = float(pw) / float(columns);
-  cut.cell_h = float(ph) / float(rows);
+  cut.cell_w = float(cut.width) / float(columns);
+  cut.cell_h = float(cut.height) / float(rows);
   const float small = std::min(cut.cell_w, cut.cell_h);
   cut.radius = std::floor(small * 0.17f);
   const float offset = cut.radius * 0.55f;
   cut.margin = int(std::ceil(cut.radius + offset)) + 3;
-  s_art_random random(seed);
+  s_art_random random(2000u + uint32_t(plan.number));
   for (int r = 0; r < rows; ++r)
     for (int col = 0; col < columns; ++col) {
       const int index = r * columns + col;
@@ -304,7 +334,7 @@ s_canvas cut_piece(const s_canvas& picture, const s_cut& cut, int index) {
 constexpr int board_frame = 12;
 
 s_canvas board_picture(const s_canvas& picture, const s_cut& cut) {
-  const int w = pw + 2 * board_frame, h = ph + 2 * board_frame;
+  const int w = cut.width + 2 * board_frame, h = cut.height + 2 * board_frame;
   s_canvas c(w, h);
   c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, 1, 1, float(w) - 1, float(h) - 1, 10); },
                {40, 26, 16, 230});
@@ -312,8 +342,8 @@ s_canvas board_picture(const s_canvas& picture, const s_cut& cut) {
     return std::fabs(rounded_rect_distance(x, y, 4, 4, float(w) - 4, float(h) - 4, 8)) - 1.2f;
   },
                {200, 160, 90, 200});
-  for (int py = 0; py < ph; ++py)
-    for (int px = 0; px < pw; ++px) {
+  for (int py = 0; py < cut.height; ++py)
+    for (int px = 0; px < cut.width; ++px) {
       const float x = float(px) + 0.5f, y = float(py) + 0.5f;
       // The picture as a faint ghost, the cuts as pale lines. A tab reaches only
       // into the next cell, so the outlines near a point belong to the piece of
@@ -357,7 +387,8 @@ s_canvas bar_plate_picture(const s_canvas& picture) {
   const int tw = 60, th = 45, tl = (w - tw) / 2, tt = 4;
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x)
-      c.set(tl + x, tt + y, sample(picture, (float(x) + 0.5f) * float(pw) / float(tw), (float(y) + 0.5f) * float(ph) / float(th)));
+      c.set(tl + x, tt + y, sample(picture, (float(x) + 0.5f) * float(picture.width()) / float(tw),
+                                      (float(y) + 0.5f) * float(picture.height()) / float(th)));
   const float l = float(tl), t = float(tt), r = float(tl + tw), b = float(tt + th);
   c.fill_shape([=](float x, float y) { return std::fabs(rounded_rect_distance(x, y, l - 1, t - 1, r + 1, b + 1, 2)) - 1.6f; },
                linear_gradient(l, t, {250, 214, 120, 255}, r, b, {160, 110, 40, 255}));
@@ -394,24 +425,26 @@ float overlap(const s_rect& a, const s_rect& b) {
 }
 
 // Over a child jigsaw, the owl's balloon tells how to play while it is open:
-// lower left, its top at y 282 for the instruction's four lines.
-constexpr s_rect child_balloon = {124, 280, 444, 456};
+// lower left, its top at y 282 for the instruction's four lines. No piece
+// starts under it (a few pixels to spare).
+constexpr s_rect child_balloon = {120, 276, 448, 460};
 
-std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed, bool child) {
+std::vector<s_piece_plan> scatter(const s_level_plan& level, const s_cut& cut, bool child) {
   const int pieces = cut.columns * cut.rows;
   const float w = std::round(cut.cell_w) + 2.0f * float(cut.margin), h = std::round(cut.cell_h) + 2.0f * float(cut.margin);
-  const s_rect board = {float(k_board_left - board_frame), float(k_board_top - board_frame),
-                        float(k_board_left + pw + board_frame), float(k_board_top + ph + board_frame)};
+  const s_rect board = {float(level.board_left - board_frame), float(level.board_top - board_frame),
+                        float(level.board_left + level.picture_w + board_frame),
+                        float(level.board_top + level.picture_h + board_frame)};
   // The level screen's owl companion stands at the bottom left, over the table.
   const s_rect companion = {0, 372, 140, play_bottom};
-  s_art_random random(seed);
+  s_art_random random(3000u + uint32_t(level.number));
   std::vector<s_piece_plan> plans;
   std::vector<s_rect> placed;
   for (int i = 0; i < pieces; ++i) {
     s_piece_plan plan;
     const int col = i % cut.columns, row = i / cut.columns;
-    plan.must_left = float(k_board_left) + float(col) * cut.cell_w - float(cut.margin);
-    plan.must_top = float(k_board_top) + float(row) * cut.cell_h - float(cut.margin);
+    plan.must_left = float(level.board_left) + float(col) * cut.cell_w - float(cut.margin);
+    plan.must_top = float(level.board_top) + float(row) * cut.cell_h - float(cut.margin);
     plan.must_left = std::round(plan.must_left);
     plan.must_top = std::round(plan.must_top);
     // The best of many tries: least overlap with the board (counted heavily)
@@ -422,7 +455,8 @@ std::vector<s_piece_plan> scatter(const s_cut& cut, uint32_t seed, bool child) {
       const float x = std::round(random.range(6, 794 - w)), y = std::round(random.range(6, play_bottom - h));
       const s_rect candidate = {x, y, x + w, y + h};
       float cost = 4.0f * overlap(candidate, board) + 4.0f * overlap(candidate, companion);
-      if (child) cost += 100.0f * overlap(candidate, child_balloon);
+      // Nothing a child game needs lies under the balloon or behind the owl.
+      if (child && (overlap(candidate, child_balloon) > 0 || overlap(candidate, companion) > 0)) continue;
       for (const s_rect& other : placed) cost += overlap(candidate, other);
       if (cost < best_cost) best_cost = cost, best = candidate;
     }
@@ -466,19 +500,15 @@ std::string level_file(const s_level_plan& plan, bool child) {
   if (!child)
     xml += "\t<sprite img=\"" + folder + "bar.tga\" rect=\"" +
            scene_rect(bar_window_l, bar_window_t, bar_window_r, bar_window_b) + "\" >bar_plate</sprite>\n";
+  const float l = float(plan.board_left), t = float(plan.board_top);
+  const float r = l + float(plan.picture_w), b = t + float(plan.picture_h);
   xml += "\t<sprite img=\"" + folder + "board.tga\" rect=\"" +
-         scene_rect(float(k_board_left - board_frame), float(k_board_top - board_frame),
-                   float(k_board_left + pw + board_frame), float(k_board_top + ph + board_frame)) +
-         "\" >board</sprite>\n";
+         scene_rect(l - board_frame, t - board_frame, r + board_frame, b + board_frame) + "\" >board</sprite>\n";
   // Decorations the level module shows, hides and animates.
   xml += "\t<sprite img=\"data\\img\\game\\glow.tga\" mode=\"1\" rect=\"" +
-         scene_rect(float(k_board_left + pw - 60), float(k_board_top - 40), float(k_board_left + pw + 40),
-                   float(k_board_top + 60)) +
-         "\" >corner_glow</sprite>\n";
+         scene_rect(r - 60, t - 40, r + 40, t + 60) + "\" >corner_glow</sprite>\n";
   xml += "\t<sprite img=\"data\\img\\game\\glow_star.tga\" mode=\"1\" rect=\"" +
-         scene_rect(float(k_board_left - 44), float(k_board_top + ph - 44), float(k_board_left + 44),
-                   float(k_board_top + ph + 44)) +
-         "\" >corner_star</sprite>\n";
+         scene_rect(l - 44, b - 44, l + 44, b + 44) + "\" >corner_star</sprite>\n";
   for (size_t i = 0; i < plan.pieces.size(); ++i) {
     const s_piece_plan& p = plan.pieces[i];
     const float w = p.right - p.left, h = p.bottom - p.top;
@@ -502,8 +532,14 @@ std::vector<s_level_plan> demo_level_plans() {
     plan.columns = grids[n - 1].columns;
     plan.rows = grids[n - 1].rows;
     plan.skip_time = 20 + 2 * plan.columns * plan.rows;
-    const s_cut cut = make_cut(plan.columns, plan.rows, 2000u + uint32_t(n));
-    plan.pieces = scatter(cut, 3000u + uint32_t(n), !is_jigsaw_level(n));
+    if (!is_jigsaw_level(n)) {
+      // The child jigsaw's frame stands right of and above the owl's balloon.
+      plan.picture_w = k_child_picture_w;
+      plan.picture_h = k_child_picture_h;
+      plan.board_left = k_board_left + k_picture_w - k_child_picture_w;
+    }
+    const s_cut cut = make_cut(plan);
+    plan.pieces = scatter(plan, cut, !is_jigsaw_level(n));
     plans.push_back(plan);
   }
   return plans;
@@ -525,8 +561,8 @@ bool make_level_content(generated_files* out) {
   out->clear();
   if (!add_jpeg(out, k_table_path, table_picture(), 84)) return false;
   for (const s_level_plan& plan : demo_level_plans()) {
-    const s_cut cut = make_cut(plan.columns, plan.rows, 2000u + uint32_t(plan.number));
-    const s_canvas picture = level_picture(plan.number);
+    const s_cut cut = make_cut(plan);
+    const s_canvas picture = plan_picture(plan);
     if (!add_tga(out, level_folder(plan.number) + "board.tga", board_picture(picture, cut))) return false;
     if (is_jigsaw_level(plan.number) && !add_tga(out, level_folder(plan.number) + "bar.tga", bar_plate_picture(picture)))
       return false;

@@ -16,7 +16,9 @@ namespace tools {
 
 constexpr int k_demo_levels = 20;
 
-// Where each level's picture is assembled, in screen pixels.
+// Where a jigsaw level's picture is assembled, in screen pixels: painted at
+// this size for every jigsaw. The child jigsaw shows it smaller (its plan's
+// picture size), right of and above the owl's balloon that tells how to play.
 constexpr int k_board_left = 420, k_board_top = 40, k_picture_w = 360, k_picture_h = 270;
 
 struct s_piece_plan {
@@ -28,6 +30,8 @@ struct s_level_plan {
   int number = 0;  // 1..20
   int columns = 0, rows = 0;
   int skip_time = 0;
+  int picture_w = k_picture_w, picture_h = k_picture_h;  // as assembled on the board
+  int board_left = k_board_left, board_top = k_board_top;
   std::vector<s_piece_plan> pieces;  // row by row from the top-left
 };
 
