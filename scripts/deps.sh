@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages Velmora needs to build, test and run; shared by run.sh and test.sh.
-# Installs only what is missing (apt-get needs root or sudo).
+# Installs only what is missing (apt-get needs root or sudo). SDL's X11 message box
+# draws its text with core X fonts, which an X server without xfonts-base lacks.
 set -euo pipefail
 
 VELMORA_PACKAGES=(
@@ -12,7 +13,7 @@ VELMORA_PACKAGES=(
   libpugixml-dev libexpat1-dev libgif-dev libstb-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core
   libpython3.11-dev
-  xvfb libxtst6
+  xvfb libxtst6 xfonts-base
 )
 
 missing=()

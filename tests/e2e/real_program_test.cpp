@@ -315,8 +315,10 @@ TEST_F(real_program, SigtermWhileAMessageBoxIsOpenEndsTheGameAsANormalQuit) {
     } else {
       ASSERT_TRUE(log_holds(c.box, std::chrono::seconds(60))) << log_text();
     }
-    // Shown: the box is up and the game waits for it.
+    // Shown: the box is up and the game waits for it. A box SDL could not
+    // show returns at once, and the game may still be alive a moment later.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(log_text().find("SDL_ShowSimpleMessageBox failed"), std::string::npos) << log_text();
     ASSERT_TRUE(running());
     const auto sent = clock_type::now();
     EXPECT_TRUE(terminates_cleanly()) << log_text();
