@@ -186,6 +186,21 @@ void draw_sprite(const float position[2], const float offset[2], const float siz
                  int frame, const float parallax[2], bool additive, const float* corner_offsets, uint32_t diffuse,
                  uint32_t specular) {
   if (image == nullptr) return;
+  float v_top = 0.0f;
+  float v_bottom = 1.0f;
+  frame_band(*image, frame, v_top, v_bottom);
+  draw_sprite_band(position, offset, size, angle, image, v_top, v_bottom, parallax, additive, corner_offsets, diffuse,
+                   specular);
+}
+
+void sprite_frame_band(const s_texture& image, int frame, float& v_top, float& v_bottom) {
+  frame_band(image, frame, v_top, v_bottom);
+}
+
+void draw_sprite_band(const float position[2], const float offset[2], const float size[2], float angle,
+                      s_texture* image, float v_top, float v_bottom, const float parallax[2], bool additive,
+                      const float* corner_offsets, uint32_t diffuse, uint32_t specular) {
+  if (image == nullptr) return;
   // Local corners relative to position, drawing space (y down), before turning.
   float lx[4] = {offset[0], offset[0] + size[0], offset[0] + size[0], offset[0]};
   float ly[4] = {offset[1], offset[1], offset[1] + size[1], offset[1] + size[1]};
@@ -217,9 +232,6 @@ void draw_sprite(const float position[2], const float offset[2], const float siz
   // straight into its two triangles: a particle pool draws thousands of these
   // a frame, and the same vertices built through the corner arrays cost as
   // much again.
-  float v_top = 0.0f;
-  float v_bottom = 1.0f;
-  frame_band(*image, frame, v_top, v_bottom);
   const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
   const float vs[4] = {v_top, v_top, v_bottom, v_bottom};
   if (additive) {

@@ -69,6 +69,14 @@ void draw_sprite(const float position[2], const float offset[2], const float siz
                  e_engine::s_texture* image, int frame, const float parallax[2], bool additive,
                  const float* corner_offsets, uint32_t diffuse, uint32_t specular);
 
+// draw_sprite with the frame given as its band of the sheet, as sprite_frame_band
+// gives it: for a caller drawing many sprites of one frame, which works the
+// band out once (the same vertices as draw_sprite with that frame).
+void sprite_frame_band(const e_engine::s_texture& image, int frame, float& v_top, float& v_bottom);
+void draw_sprite_band(const float position[2], const float offset[2], const float size[2], float angle,
+                      e_engine::s_texture* image, float v_top, float v_bottom, const float parallax[2], bool additive,
+                      const float* corner_offsets, uint32_t diffuse, uint32_t specular);
+
 // [pre-transformed emit] Binds image on g_port_renderer and sends count
 // vertices (whole triangles; u, v over the whole image) through its parts:
 // one-part images in lists of up to 300 vertices, several-part images clipped

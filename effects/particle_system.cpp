@@ -11,6 +11,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "effects/draw_services.h"
 #include "effects/particle_lib.h"
 #include "engine_library/maths/random.h"
@@ -35,11 +39,17 @@ void fetch_record(const s_particle_record* record) {
 // n * value / 32768 with one step of the congruential generator: 0..n-1.
 int64_t lcg_choice(int64_t n) { return n * static_cast<int64_t>(lcg_rand()) / 32768; }
 
-uint8_t clamp_channel(double value) {
-  // NaN and negatives give 0: a channel never wraps.
+// A colour channel rounded to the nearest (halves to even, as std::rint), with
+// NaN and negatives giving 0 and 255 or more 255: a channel never wraps. Clamped
+// first, so that one conversion under the default rounding does the rounding.
+uint8_t round_channel(double value) {
   if (!(value > 0.0)) return 0;
   if (value >= 255.0) return 255;
-  return static_cast<uint8_t>(value);
+#if defined(__SSE2__)
+  return static_cast<uint8_t>(_mm_cvtsd_si32(_mm_set_sd(value)));
+#else
+  return static_cast<uint8_t>(std::rint(value));
+#endif
 }
 
 }  // namespace
@@ -351,10 +361,47 @@ void s_emitter_record::emit_one(s_particle_record* particle, int clock_arg) {
 
 // [SECTION] look
 
-bool particle_look(const s_particle_effect* effect, int64_t age, int64_t life, float rotation,
-                   const float colour_factor[3], const float tint[4], s_particle_look* out) {
-  if (effect == nullptr || effect->image == nullptr) return false;
+namespace {
 
+// What a look takes from its effect alone: worked out once for a run of
+// particles of one effect, not once a particle (the cell size costs two
+// integer divisions, the sheet's band a third).
+struct s_look_setup {
+  const s_particle_effect* effect = nullptr;
+  double cell_w = 0.0;
+  double cell_h = 0.0;
+  double centre = 0.0;
+  float pivot[2] = {0.5f, 0.5f};
+  float v_top = 0.0f;
+  float v_bottom = 1.0f;
+};
+
+// False when the effect or its image is missing.
+bool make_look_setup(const s_particle_effect* effect, s_look_setup& setup) {
+  setup.effect = effect;
+  if (effect == nullptr || effect->image == nullptr) return false;
+  const e_engine::s_texture& image = *effect->image;
+  setup.cell_w = image.width / std::max(1, image.sheet_columns);
+  setup.cell_h = image.height / std::max(1, image.sheet_rows);
+  // A centre fraction of 0 (or below, or NaN) runs centre -> finish only, so
+  // neither side divides by zero; at 1 or above f never passes it.
+  double c = effect->centre_fraction;
+  if (!(c > 0.0)) c = 0.0;
+  setup.centre = c;
+  if ((effect->flags & particle_flag_pivot) != 0) {
+    setup.pivot[0] = effect->pivot[0];
+    setup.pivot[1] = effect->pivot[1];
+  } else {
+    setup.pivot[0] = 0.5f;
+    setup.pivot[1] = 0.5f;
+  }
+  sprite_frame_band(image, 0, setup.v_top, setup.v_bottom);
+  return true;
+}
+
+void look_of(const s_look_setup& setup, int64_t age, int64_t life, float rotation, const float colour_factor[3],
+             const float tint[4], s_particle_look* out) {
+  const s_particle_effect* effect = setup.effect;
   // Key fraction within the current cycle; a life of 0 or less stays at the start.
   double f = 0.0;
   if (life > 0) {
@@ -362,10 +409,7 @@ bool particle_look(const s_particle_effect* effect, int64_t age, int64_t life, f
     f = k - std::floor(k);
     if (!(f >= 0.0 && f < 1.0)) f = 0.0;
   }
-  // A centre fraction of 0 (or below, or NaN) runs centre -> finish only, so
-  // neither side divides by zero; at 1 or above f never passes it.
-  double c = effect->centre_fraction;
-  if (!(c > 0.0)) c = 0.0;
+  const double c = setup.centre;
   const s_particle_key_state* a;
   const s_particle_key_state* b;
   double g;
@@ -386,24 +430,25 @@ bool particle_look(const s_particle_effect* effect, int64_t age, int64_t life, f
   const double blue = mix(a->blue, b->blue);
   const double alpha = mix(a->alpha, b->alpha);
 
-  const e_engine::s_texture& image = *effect->image;
-  const int cell_w = image.width / std::max(1, image.sheet_columns);
-  const int cell_h = image.height / std::max(1, image.sheet_rows);
-  out->size[0] = static_cast<float>(scale * cell_w);
-  out->size[1] = static_cast<float>(scale * cell_h);
-  if ((effect->flags & particle_flag_pivot) != 0) {
-    out->offset[0] = -out->size[0] * effect->pivot[0];
-    out->offset[1] = -out->size[1] * effect->pivot[1];
-  } else {
-    out->offset[0] = -out->size[0] * 0.5f;
-    out->offset[1] = -out->size[1] * 0.5f;
-  }
+  out->size[0] = static_cast<float>(scale * setup.cell_w);
+  out->size[1] = static_cast<float>(scale * setup.cell_h);
+  out->offset[0] = -out->size[0] * setup.pivot[0];
+  out->offset[1] = -out->size[1] * setup.pivot[1];
   out->angle_deg = static_cast<float>((static_cast<double>(rotation) + turn) * 57.295776);
-  const uint8_t r = clamp_channel(std::rint(colour_factor[0] * red * tint[0]));
-  const uint8_t gr = clamp_channel(std::rint(colour_factor[1] * green * tint[1]));
-  const uint8_t bl = clamp_channel(std::rint(colour_factor[2] * blue * tint[2]));
-  const uint8_t al = clamp_channel(std::rint(alpha * tint[3]));
+  const uint8_t r = round_channel(colour_factor[0] * red * tint[0]);
+  const uint8_t gr = round_channel(colour_factor[1] * green * tint[1]);
+  const uint8_t bl = round_channel(colour_factor[2] * blue * tint[2]);
+  const uint8_t al = round_channel(alpha * tint[3]);
   out->diffuse = static_cast<uint32_t>(al) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(gr) << 8 | bl;
+}
+
+}  // namespace
+
+bool particle_look(const s_particle_effect* effect, int64_t age, int64_t life, float rotation,
+                   const float colour_factor[3], const float tint[4], s_particle_look* out) {
+  s_look_setup setup;
+  if (!make_look_setup(effect, setup)) return false;
+  look_of(setup, age, life, rotation, colour_factor, tint, out);
   return true;
 }
 
@@ -413,11 +458,12 @@ namespace {
 
 // Particles are drawn unparallaxed (factor 1, 1), frame 0, with an opaque
 // black specular colour, turning about their position.
-void draw_look(float x, float y, const s_particle_look& look, const s_particle_effect* effect) {
+void draw_look(float x, float y, const s_particle_look& look, const s_look_setup& setup) {
   static constexpr float k_parallax[2] = {1.0f, 1.0f};
   const float position[2] = {x, y};
-  draw_sprite(position, look.offset, look.size, look.angle_deg, effect->image, 0, k_parallax,
-              (effect->flags & particle_flag_additive) != 0, nullptr, look.diffuse, 0xff000000u);
+  const s_particle_effect* effect = setup.effect;
+  draw_sprite_band(position, look.offset, look.size, look.angle_deg, effect->image, setup.v_top, setup.v_bottom,
+                   k_parallax, (effect->flags & particle_flag_additive) != 0, nullptr, look.diffuse, 0xff000000u);
 }
 
 }  // namespace
@@ -557,16 +603,23 @@ void cParticleSystem::update() {
 
 void cParticleSystem::draw() {
   s_particle_look look;
+  // The effect's part of the look is worked out again only where the effect
+  // changes along the list (a pool mostly holds runs of one effect).
+  s_look_setup setup;
+  bool drawable = make_look_setup(nullptr, setup);
   for (int i = 0; i < m_live_count; ++i) {
     if (i + k_fetch_ahead < m_live_count) fetch_record(m_order[i + k_fetch_ahead]);
     const s_particle_record* p = m_order[i];
-    if (!particle_look(p->effect, p->age, p->life, p->rotation, p->colour, m_tint, &look)) continue;
-    draw_look(p->x, p->y, look, p->effect);
+    if (p->effect != setup.effect) drawable = make_look_setup(p->effect, setup);
+    if (!drawable) continue;
+    look_of(setup, p->age, p->life, p->rotation, p->colour, m_tint, &look);
+    draw_look(p->x, p->y, look, setup);
   }
   for (int i = 0; i < m_emitter_count; ++i) {
     const s_emitter_record& e = m_emitters[i];
     if (!e.active() || e.own_effect == nullptr || e.clock < 0 || e.clock < e.start_delay) continue;
-    if (!particle_look(e.own_effect, e.clock, e.duration, e.rotation, e.colour_base, m_tint, &look)) continue;
-    draw_look(e.x, e.y, look, e.own_effect);
+    if (!make_look_setup(e.own_effect, setup)) continue;
+    look_of(setup, e.clock, e.duration, e.rotation, e.colour_base, m_tint, &look);
+    draw_look(e.x, e.y, look, setup);
   }
 }

@@ -447,6 +447,61 @@ TEST(ParticleDraw, LiveParticlesDrawThroughTheRecordingRenderer) {
   EXPECT_EQ(graph.blend_calls.back(), e_engine::k_blend_add);
 }
 
+// The draw works an effect's part of the look out once for each run of one
+// effect along the list: particles of three effects taking turns must each be
+// drawn with their own effect's cell and sheet band, and the imageless one not at all.
+TEST(ParticleDraw, EffectsTakingTurnsAlongTheListEachDrawWithTheirOwnImage) {
+  velmora_test::recording_graph graph;
+  velmora_test::temp_dir dir;
+  e_engine::s_texture_cache cache;
+  ASSERT_TRUE(cache.init());
+  const std::string dot_path =
+      dir.write("dot.tga", tools::encode_tga(tools::s_canvas(16, 8, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true}));
+  const std::string sheet_path =
+      dir.write("sheet.tga", tools::encode_tga(tools::s_canvas(32, 64, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true}));
+  e_engine::s_texture* dot = cache.load_texture(dot_path.c_str(), false);
+  e_engine::s_texture* sheet = cache.load_texture(sheet_path.c_str(), false);
+  ASSERT_NE(dot, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  sheet->sheet_rows = 4;  // cell 32 x 16, frame 0 the top quarter
+
+  s_particle_effect small = plain_effect();
+  small.image = dot;
+  s_particle_effect blank = plain_effect();  // no image: never drawn
+  s_particle_effect large = plain_effect();
+  large.image = sheet;
+  const s_particle_effect* effects[3] = {&small, &blank, &large};
+
+  cParticleSystem system;
+  system.init(30, 3);
+  for (int i = 0; i < 3; ++i) {
+    s_emitter_record* e = system.emitter(i);
+    ASSERT_EQ(e->start(-1, 100.0f, effects[i], point(100, 50), point(0, 0), 1000, 0, 0), 0);
+    e->rotation_range = 0.0f;
+  }
+  for (int step = 0; step < 4; ++step) system.update();
+  std::vector<const s_particle_effect*> drawn;
+  for (const s_particle_record* p = system.oldest(); p != nullptr; p = p->next) {
+    if (p->effect != &blank) drawn.push_back(p->effect);
+  }
+  ASSERT_GE(drawn.size(), 4u);
+
+  set_gui_view(&graph);
+  graph.clear_records();
+  system.draw();
+  ASSERT_EQ(graph.draws.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const std::vector<e_engine::s_port_vertex>& v = graph.draws[i].rhw;
+    ASSERT_EQ(v.size(), 6u);
+    const bool is_small = drawn[i] == &small;
+    // Corners 0 (top-left) and 2 (bottom-right) of the unturned quad.
+    EXPECT_FLOAT_EQ(v[2].x - v[0].x, is_small ? 16.0f : 32.0f) << "sprite " << i;
+    EXPECT_FLOAT_EQ(v[2].y - v[0].y, is_small ? 8.0f : 16.0f) << "sprite " << i;
+    EXPECT_FLOAT_EQ(v[0].v, 0.0f) << "sprite " << i;
+    EXPECT_FLOAT_EQ(v[2].v, is_small ? 1.0f : 0.25f) << "sprite " << i;
+  }
+}
+
 // Deaths free slots all over the pool and new particles refill them: the step
 // and the draw must still go through the live list's order, every step.
 TEST(ParticleDraw, DrawOrderIsTheLiveListThroughDeathsRefillsAndRemovals) {
