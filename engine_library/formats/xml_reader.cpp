@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -157,7 +158,7 @@ class s_xml_document::parser {
           if (!m_open.empty()) {
             uint32_t done = m_open.back().node;
             std::string_view open_name = m_doc.m_nodes[done].m_name;
-            if (m_closing_name != open_name) {
+            if (!same_name(m_closing_name, open_name)) {
               warn(m_element_start, "the closing tag </%s> does not match <%s>, which it closes",
                    shown(m_closing_name).c_str(), shown(open_name).c_str());
             }
@@ -197,6 +198,25 @@ class s_xml_document::parser {
     uint32_t last_child;  // k_none until its first child is finished
     const char* start;    // its "<", for error lines
   };
+
+  // Both names are views into the text, which the padding follows, so a word
+  // may be read past either end; short names are not worth a library call.
+  static bool same_name(std::string_view a, std::string_view b) {
+    static_assert(std::endian::native == std::endian::little);
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    uint64_t x, y;
+    for (; a.size() - i >= 8; i += 8) {
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return false;
+    }
+    const size_t rest = a.size() - i;
+    if (rest == 0) return true;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    return ((x ^ y) << (64 - 8 * rest)) == 0;  // the rest bytes are the low ones
+  }
 
   char* find(char* from, char c) const {
     return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(m_end - from)));

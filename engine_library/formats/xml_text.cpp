@@ -37,9 +37,28 @@ struct block {
   // One bit a byte, set where the byte is 0x80 or above.
   uint64_t high_bits() const {
     uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(parts[i]))) << (16 * i);
+    for (int i = 0; i < 4; ++i) bits |= mask(parts[i]) << (16 * i);
     return bits;
   }
+  // As signed bytes, continuations 0x80..0xBF are -128..-65 and the lead
+  // bytes of two-byte forms 0xC2..0xDF are -62..-33.
+  uint64_t continuations() const {
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= mask(_mm_cmplt_epi8(parts[i], _mm_set1_epi8(-64))) << (16 * i);
+    return bits;
+  }
+  uint64_t two_byte_leads() const {
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(parts[i], _mm_set1_epi8(-63)),
+                                         _mm_cmplt_epi8(parts[i], _mm_set1_epi8(-32)));
+      bits |= mask(lead) << (16 * i);
+    }
+    return bits;
+  }
+
+ private:
+  static uint64_t mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
 #endif
 
@@ -130,7 +149,24 @@ bool s_xml_text::decode_utf8(std::string_view bytes) {
     uint64_t high = b.high_bits();
     // A sequence is at most 4 bytes: one from the block before ends at most 3
     // bytes into this one, one from this block at most 3 bytes past it.
-    if (checked_to > i) high &= ~uint64_t{0} << (checked_to - i);
+    const uint64_t carried = checked_to > i ? (uint64_t{1} << (checked_to - i)) - 1 : 0;
+    // Only two-byte forms (Cyrillic, accented Latin): well-formed when each
+    // continuation follows a lead or the sequence carried in, and a lead in
+    // the last byte has its continuation first in the next block.
+    const uint64_t leads = b.two_byte_leads();
+    const uint64_t continuations = b.continuations();
+    if ((leads | continuations) == high && ((leads << 1) | carried) == continuations) {
+      if (leads >> 63 == 0) {
+        checked_to = i + 64;
+        continue;
+      }
+      if (n - i > 64 && (in[i + 64] & 0xC0) == 0x80) {
+        checked_to = i + 65;
+        continue;
+      }
+      return false;
+    }
+    high &= ~carried;
     while (high) {
       const size_t at = i + static_cast<size_t>(__builtin_ctzll(high));
       const size_t length = utf8_sequence(in + at, in + n);

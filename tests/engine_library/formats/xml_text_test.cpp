@@ -40,6 +40,7 @@ const piece k_pieces[] = {
     {"above U+10FFFF", platform::cp_utf8, "\xF4\x90\x80\x80"},
     {"lead byte F5", platform::cp_utf8, "\xF5\x80\x80\x80"},
     {"lone continuation", platform::cp_utf8, "\x80"},
+    {"two-byte lead alone", platform::cp_utf8, "\xD0"},
     {"cut three-byte form", platform::cp_utf8, "\xE2\x82"},
     {"cut four-byte form", platform::cp_utf8, "\xF0\x9F\x98"},
     {"Cyrillic", platform::cp_windows_1251, "\xCF\xF0\xE8\xE2\xE5\xF2"},
