@@ -224,9 +224,10 @@ class s_xml_document::parser {
 
   // The first of the Stops characters (or the end) from p: one table look-up
   // a byte, four to a round. The loads do not depend on what was read, so
-  // they run ahead of the tests (a 16-byte search would make the next position
-  // wait on a mask), and the zero bytes after the text (see s_xml_text) let a
-  // round read past its end.
+  // they run ahead of the tests (a 16-byte search makes the next position
+  // wait on a mask, which costs more on names and gaps of a few bytes whose
+  // lengths repeat), and the zero bytes after the text (see s_xml_text) let
+  // a round read past its end.
   template <char... Stops>
   struct stop_table {
     static constexpr std::array<bool, 256> make() {
@@ -237,6 +238,7 @@ class s_xml_document::parser {
     }
     static constexpr std::array<bool, 256> bytes = make();
   };
+
   template <char... Stops>
   static char* scan(char* p) {
     const std::array<bool, 256>& stops = stop_table<Stops...>::bytes;
@@ -246,6 +248,22 @@ class s_xml_document::parser {
       if (stops[static_cast<uint8_t>(p[2])]) return p + 2;
       if (stops[static_cast<uint8_t>(p[3])]) return p + 3;
     }
+  }
+
+  // The same, 16 bytes at a time: for attribute values, whose lengths follow
+  // no pattern, a mask costs less than the mispredicted end of a byte loop.
+  template <char... Stops>
+  static char* scan_wide(char* p) {
+#if defined(__SSE2__)
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+      if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#else
+    return scan<Stops...>(p);
+#endif
   }
 
   result fail(const char* reason) {
@@ -375,7 +393,7 @@ class s_xml_document::parser {
       char* close = open + 1;
       bool value_runs_over = false;
       for (;; ++close) {
-        close = scan<'"', '\'', '\n', '<'>(close);
+        close = scan_wide<'"', '\'', '\n', '<'>(close);
         if (*close == quote) break;
         if (close == m_end) return stop("an attribute value has no closing quote");
         // The other quote passes; a line break or "</" is noted.
