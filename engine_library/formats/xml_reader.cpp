@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -132,7 +133,7 @@ bool s_xml_node::attribute_int(std::string_view name, int* out) const {
 class s_xml_document::parser {
  public:
   parser(s_xml_document& doc, const char* name)
-      : m_doc(doc), m_name(name), m_begin(doc.m_text->data()), m_end(m_begin + doc.m_text->size()) {}
+      : m_doc(doc), m_name(name), m_begin(doc.m_text.data()), m_end(m_begin + doc.m_text.size()) {}
 
   void run() {
     reserve();
@@ -157,7 +158,7 @@ class s_xml_document::parser {
           if (!m_open.empty()) {
             uint32_t done = m_open.back().node;
             std::string_view open_name = m_doc.m_nodes[done].m_name;
-            if (m_closing_name != open_name) {
+            if (!same_name(m_closing_name, open_name)) {
               warn(m_element_start, "the closing tag </%s> does not match <%s>, which it closes",
                    shown(m_closing_name).c_str(), shown(open_name).c_str());
             }
@@ -198,47 +199,71 @@ class s_xml_document::parser {
     const char* start;    // its "<", for error lines
   };
 
+  // Both names are views into the text, which the padding follows, so a word
+  // may be read past either end; short names are not worth a library call.
+  static bool same_name(std::string_view a, std::string_view b) {
+    static_assert(std::endian::native == std::endian::little);
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    uint64_t x, y;
+    for (; a.size() - i >= 8; i += 8) {
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return false;
+    }
+    const size_t rest = a.size() - i;
+    if (rest == 0) return true;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    return ((x ^ y) << (64 - 8 * rest)) == 0;  // the rest bytes are the low ones
+  }
+
   char* find(char* from, char c) const {
     return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(m_end - from)));
   }
 
-  // The first of the Stops characters (or the end) from p: 16 bytes at a time
-  // while 16 remain, then byte by byte. Values and texts are a few dozen
-  // bytes, too short for a library search to pay for its call.
+  // The first of the Stops characters (or the end) from p: one table look-up
+  // a byte, four to a round. The loads do not depend on what was read, so
+  // they run ahead of the tests (a 16-byte search makes the next position
+  // wait on a mask, which costs more on names and gaps of a few bytes whose
+  // lengths repeat), and the zero bytes after the text (see s_xml_text) let
+  // a round read past its end.
   template <char... Stops>
-  char* scan(char* p) const {
-#if defined(__SSE2__)
-    while (m_end - p >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hits = _mm_setzero_si128();
-      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
-      if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-      p += 16;
+  struct stop_table {
+    static constexpr std::array<bool, 256> make() {
+      std::array<bool, 256> t{};
+      t[0] = true;
+      ((t[static_cast<uint8_t>(Stops)] = true), ...);
+      return t;
     }
-#endif
-    while (*p != '\0' && ((*p != Stops) && ...)) ++p;
-    return p;
+    static constexpr std::array<bool, 256> bytes = make();
+  };
+
+  template <char... Stops>
+  static char* scan(char* p) {
+    const std::array<bool, 256>& stops = stop_table<Stops...>::bytes;
+    for (;; p += 4) {
+      if (stops[static_cast<uint8_t>(p[0])]) return p;
+      if (stops[static_cast<uint8_t>(p[1])]) return p + 1;
+      if (stops[static_cast<uint8_t>(p[2])]) return p + 2;
+      if (stops[static_cast<uint8_t>(p[3])]) return p + 3;
+    }
   }
 
-  // How many c the text holds, 16 bytes at a time (std::count goes byte by byte).
-  size_t count(char c) const {
-    size_t total = 0;
-    const char* p = m_begin;
+  // The same, 16 bytes at a time: for attribute values, whose lengths follow
+  // no pattern, a mask costs less than the mispredicted end of a byte loop.
+  template <char... Stops>
+  static char* scan_wide(char* p) {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
-    while (m_end - p >= 16) {
-      // Up to 255 blocks add into byte lanes before the lanes are summed.
-      __m128i lanes = _mm_setzero_si128();
-      for (int block = 0; block < 255 && m_end - p >= 16; ++block, p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, wanted));
-      }
-      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-      total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+      if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
+#else
+    return scan<Stops...>(p);
 #endif
-    for (; p < m_end; ++p) total += *p == c;
-    return total;
   }
 
   result fail(const char* reason) {
@@ -250,15 +275,14 @@ class s_xml_document::parser {
     return false;
   }
 
-  // Nodes: a guess from the size (about one per 128 bytes in the engine's
-  // menus). Attributes: one "=" each, so their count is an upper bound that
-  // costs one quick pass; regrowing the list would copy it all. The lists may
-  // still grow, which is safe because nodes point at their attributes only in
-  // finish().
+  // Guesses from the size that hold the engine's menus (a node per 100-130
+  // bytes, an attribute per 25); a denser file regrows its lists, which is
+  // safe because nodes point at their attributes only in finish(). Counting
+  // "<" and "=" first would cost a pass over the text for an exact figure.
   void reserve() {
-    size_t bytes = static_cast<size_t>(m_end - m_begin);
-    m_doc.m_nodes.reserve(bytes / 128 + 4);
-    m_doc.m_attributes.reserve(count('='));
+    const size_t bytes = m_doc.m_text.size();
+    m_doc.m_nodes.reserve(bytes / 64 + 4);
+    m_doc.m_attributes.reserve(bytes / 16 + 4);
   }
 
   // Parses one element; p is just after its "<" and ends after what was read
@@ -369,7 +393,7 @@ class s_xml_document::parser {
       char* close = open + 1;
       bool value_runs_over = false;
       for (;; ++close) {
-        close = scan<'"', '\'', '\n', '<'>(close);
+        close = scan_wide<'"', '\'', '\n', '<'>(close);
         if (*close == quote) break;
         if (close == m_end) return stop("an attribute value has no closing quote");
         // The other quote passes; a line break or "</" is noted.
@@ -489,7 +513,7 @@ class s_xml_document::parser {
 
 // [SECTION] s_xml_document
 void s_xml_document::clear() {
-  m_text.reset();
+  m_text = s_xml_text();
   m_file.reset();
   m_nodes.clear();
   m_attributes.clear();
@@ -497,12 +521,12 @@ void s_xml_document::clear() {
 }
 
 int s_xml_document::line_of(const s_xml_node* node) const {
-  if (!m_text || index_of(node) == s_xml_node::k_none) return 0;
+  if (!m_text.data() || index_of(node) == s_xml_node::k_none) return 0;
   // Names are views into the text, and compacting never moves a line break
   // across a start tag, so the breaks before the name are the tag's line.
-  const char* begin = m_text->data();
+  const char* begin = m_text.data();
   const char* at = node->name().data();
-  if (at < begin || at > begin + m_text->size()) return 0;
+  if (at < begin || at > begin + m_text.size()) return 0;
   int line = 1;
   for (const char* c = begin; c < at; ++c) line += *c == '\n';
   return line;
@@ -542,13 +566,7 @@ bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char
   unsigned code_page = platform::code_page_from_name(encoding_name);
   m_code_page = code_page ? code_page : platform::cp_utf8;
 
-  m_text = std::make_unique<std::string>(platform::code_page_to_utf8(m_code_page, raw));
-  // Stateful code pages can still spell a 0 character (UTF-7 "+AAA-"); UTF-8
-  // and windows-1251 make a 0 only from a 0, and the text has none.
-  const bool may_spell_zero = m_code_page != platform::cp_utf8 && m_code_page != platform::cp_windows_1251;
-  if (const void* zero = may_spell_zero ? std::memchr(m_text->data(), 0, m_text->size()) : nullptr) {
-    m_text->resize(static_cast<size_t>(static_cast<const char*>(zero) - m_text->data()));
-  }
+  m_text.decode(m_code_page, raw);
   // Nodes name their file in the lines their getters write; the string is made
   // first so the scan hands each node its pointer as it makes it.
   m_file = std::make_unique<std::string>(name);

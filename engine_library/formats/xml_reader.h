@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_library/formats/xml_text.h"
+
 struct s_xml_attribute {
   std::string_view name;
   std::string_view value;
@@ -102,7 +104,7 @@ class s_xml_document {
   uint32_t index_of(const s_xml_node* node) const;
 
   // Heap-held so that moving the document never moves the text the views see.
-  std::unique_ptr<std::string> m_text;
+  s_xml_text m_text;
   std::unique_ptr<std::string> m_file;
   std::vector<s_xml_node> m_nodes;
   std::vector<s_xml_attribute> m_attributes;
