@@ -38,18 +38,34 @@ const opening_case k_cases[] = {
     {18, "float_bowl", "loc_18_2"},
 };
 
-class game_instructions : public game_fixture, public ::testing::WithParamInterface<opening_case> {
+// The player is at the case's level; its child game is a direct child of the
+// level scene once attached.
+template <class Case>
+class child_game_test : public game_fixture, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     game_fixture::SetUp();
     write_bytes(demo_profile_path(),
-                profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", GetParam().level - 1, "")));
+                profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", this->GetParam().level - 1, "")));
   }
-  // The child game once attached: a direct child of the level scene.
   s_game_basis* child_game() const {
     e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
-    return scene ? as_game(e_gui::t_s_obj::find_child(scene, GetParam().game)) : nullptr;
+    return scene ? as_game(e_gui::t_s_obj::find_child(scene, this->GetParam().game)) : nullptr;
   }
+  // A click on the prop opens the game; true once its opening has ended.
+  bool open_from_prop() {
+    click_at(where(this->GetParam().opener));
+    return step_until(
+        [&] {
+          s_game_basis* g = child_game();
+          return g && g->activated == 1 && g->visible == 1 && g->state != e_engine::anim_state_playing;
+        },
+        300);
+  }
+};
+
+class game_instructions : public child_game_test<opening_case> {
+ protected:
   static bool balloon_tells(const s_menu_game_interface* level, const std::wstring& text) {
     return level->balloon_shown == 1 && level->goal_text == text && level->hero != nullptr;
   }
@@ -73,14 +89,7 @@ TEST_P(game_instructions, OpeningTellsTheGameAndAnUnwonCloseBringsTheLevelGoalBa
   const auto* cursors = env->app().cursor_mgr;
   EXPECT_EQ(std::string(cursors ? cursors->current_cursor_name() : ""), "puzzle") << "over " << c.opener;
 
-  click_at(opener);
-  ASSERT_TRUE(step_until(
-      [&] {
-        s_game_basis* g = child_game();
-        return g && g->activated == 1 && g->visible == 1 && g->state != e_engine::anim_state_playing;
-      },
-      300))
-      << c.opener << " does not open " << c.game;
+  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
   s_game_basis* game = child_game();
   EXPECT_TRUE(balloon_tells(level, instruction)) << "the balloon does not tell play_" << c.game;
   // The balloon's frame stays on screen, above the bar.
@@ -122,27 +131,8 @@ const reopening_case k_reopening_cases[] = {
     {12, "landing_net", "loc_12_2", true},
 };
 
-class game_reopening : public game_fixture, public ::testing::WithParamInterface<reopening_case> {
+class game_reopening : public child_game_test<reopening_case> {
  protected:
-  void SetUp() override {
-    game_fixture::SetUp();
-    write_bytes(demo_profile_path(),
-                profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", GetParam().level - 1, "")));
-  }
-  s_game_basis* child_game() const {
-    e_gui::t_s_obj* scene = g_level_screen ? g_level_screen->level_scene : nullptr;
-    return scene ? as_game(e_gui::t_s_obj::find_child(scene, GetParam().game)) : nullptr;
-  }
-  // A click on the prop opens the game; true once its opening has ended.
-  bool open_from_prop() {
-    click_at(where(GetParam().opener));
-    return step_until(
-        [&] {
-          s_game_basis* g = child_game();
-          return g && g->activated == 1 && g->visible == 1 && g->state != e_engine::anim_state_playing;
-        },
-        300);
-  }
   // The demo's child games are modal and cover the screen, and none has a
   // close control: an unwon close is the level script's
   // (api_game.activate_game(game, 0)), which is this call.

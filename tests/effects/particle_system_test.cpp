@@ -35,6 +35,14 @@ s_particle_domain point(float x, float y) {
   return d;
 }
 
+// A white width x height image, written as a TGA and loaded through the cache.
+e_engine::s_texture* white_image(e_engine::s_texture_cache& cache, velmora_test::temp_dir& dir, const char* name,
+                                 int width, int height) {
+  const tools::s_canvas canvas(width, height, {0xFF, 0xFF, 0xFF, 0xFF});
+  const std::string path = dir.write(name, tools::encode_tga(canvas, {32, false, true}));
+  return cache.load_texture(path.c_str(), false);
+}
+
 int live_in_list(const cParticleSystem& system) {
   int n = 0;
   for (const s_particle_record* p = system.oldest(); p != nullptr; p = p->next) ++n;
@@ -402,9 +410,7 @@ TEST(ParticleDraw, LiveParticlesDrawThroughTheRecordingRenderer) {
   velmora_test::temp_dir dir;
   e_engine::s_texture_cache cache;
   ASSERT_TRUE(cache.init());
-  const tools::s_canvas dot(16, 8, {0xFF, 0xFF, 0xFF, 0xFF});
-  const std::string path = dir.write("dot.tga", tools::encode_tga(dot, {32, false, true}));
-  e_engine::s_texture* image = cache.load_texture(path.c_str(), false);
+  e_engine::s_texture* image = white_image(cache, dir, "dot.tga", 16, 8);
   ASSERT_NE(image, nullptr);
 
   s_particle_effect lit = plain_effect(particle_flag_taken | particle_flag_additive);
@@ -455,12 +461,8 @@ TEST(ParticleDraw, EffectsTakingTurnsAlongTheListEachDrawWithTheirOwnImage) {
   velmora_test::temp_dir dir;
   e_engine::s_texture_cache cache;
   ASSERT_TRUE(cache.init());
-  const std::string dot_path =
-      dir.write("dot.tga", tools::encode_tga(tools::s_canvas(16, 8, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true}));
-  const std::string sheet_path =
-      dir.write("sheet.tga", tools::encode_tga(tools::s_canvas(32, 64, {0xFF, 0xFF, 0xFF, 0xFF}), {32, false, true}));
-  e_engine::s_texture* dot = cache.load_texture(dot_path.c_str(), false);
-  e_engine::s_texture* sheet = cache.load_texture(sheet_path.c_str(), false);
+  e_engine::s_texture* dot = white_image(cache, dir, "dot.tga", 16, 8);
+  e_engine::s_texture* sheet = white_image(cache, dir, "sheet.tga", 32, 64);
   ASSERT_NE(dot, nullptr);
   ASSERT_NE(sheet, nullptr);
   sheet->sheet_rows = 4;  // cell 32 x 16, frame 0 the top quarter
@@ -509,9 +511,7 @@ TEST(ParticleDraw, DrawOrderIsTheLiveListThroughDeathsRefillsAndRemovals) {
   velmora_test::temp_dir dir;
   e_engine::s_texture_cache cache;
   ASSERT_TRUE(cache.init());
-  const tools::s_canvas dot(16, 8, {0xFF, 0xFF, 0xFF, 0xFF});
-  const std::string path = dir.write("dot.tga", tools::encode_tga(dot, {32, false, true}));
-  e_engine::s_texture* image = cache.load_texture(path.c_str(), false);
+  e_engine::s_texture* image = white_image(cache, dir, "dot.tga", 16, 8);
   ASSERT_NE(image, nullptr);
   s_particle_effect kept = plain_effect();
   kept.image = image;
