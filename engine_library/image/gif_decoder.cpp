@@ -183,7 +183,63 @@ void decode_lzw(int min_code_size, const uint8_t* data, size_t size, const uint3
   }
 }
 
+// The walk from the signature to the first image descriptor, shared by the
+// decoder and the header read: fills the global colour table (when colours is
+// given) and the transparency flag, and leaves pos just after the descriptor's
+// introducer. Returns the reason the file fails, or null.
+const char* find_first_image(const uint8_t* data, size_t size, size_t& pos, uint8_t* colours, int& colour_count,
+                             bool& transparent) {
+  if (!data || size < 13) return "shorter than a GIF header";
+  if (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0) return "not a GIF file";
+  pos = 13;
+  colour_count = 0;  // no table at all reads every index as black
+  transparent = false;
+  if (data[10] & packed_has_table) {
+    const int n = 2 << (data[10] & packed_table_size_bits);
+    if (size - pos < size_t(n) * 3) return "file ends inside the global colour table";
+    if (colours) std::memcpy(colours, data + pos, size_t(n) * 3);
+    pos += size_t(n) * 3;
+    colour_count = n;
+  }
+  // Blocks up to the first image descriptor.
+  for (;;) {
+    if (pos >= size) return "no image in the file";
+    uint8_t block = data[pos++];
+    if (block == block_image) break;
+    if (block == block_trailer) return "no image before the trailer";
+    if (block != block_extension) continue;
+    if (pos >= size) return "file ends inside an extension";
+    uint8_t label = data[pos++];
+    if (label == label_graphic_control) {
+      if (pos >= size) return "file ends inside an extension";
+      if (data[pos] != 4) return "graphic control block size is not 4";
+      if (size - pos < 5) return "file ends inside an extension";
+      transparent = (data[pos + 1] & graphic_control_transparent) != 0;
+      pos += 5;
+    }
+    for (;;) {
+      if (pos >= size) return "file ends inside an extension";
+      uint8_t n = data[pos++];
+      if (n == 0) break;
+      if (size - pos < n) return "file ends inside an extension";
+      pos += n;
+    }
+  }
+  if (size - pos < 9) return "file ends inside the image descriptor";
+  return nullptr;
+}
+
 }  // namespace
+
+bool read_gif_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height) {
+  size_t pos = 0;
+  int colour_count = 0;
+  bool transparent = false;
+  if (find_first_image(data, size, pos, nullptr, colour_count, transparent) != nullptr) return false;
+  *width = data[pos + 4] | unsigned(data[pos + 5]) << 8;
+  *height = data[pos + 6] | unsigned(data[pos + 7]) << 8;
+  return true;
+}
 
 bool decode_gif_image(const unsigned char* data, size_t size, const char* name, s_image* image) {
   image->free();
@@ -192,12 +248,11 @@ bool decode_gif_image(const unsigned char* data, size_t size, const char* name, 
     image->free();
     return false;
   };
-  if (!data || size < 13) return fail("shorter than a GIF header");
-  if (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0) return fail("not a GIF file");
-
   uint8_t colours[256 * 3];
-  int colour_count = 0;  // no table at all reads every index as black
-  size_t pos = 13;
+  int colour_count = 0;
+  bool transparent = false;
+  size_t pos = 0;
+  if (const char* reason = find_first_image(data, size, pos, colours, colour_count, transparent)) return fail(reason);
   auto read_table = [&](uint8_t packed) {
     int n = 2 << (packed & packed_table_size_bits);
     if (size - pos < size_t(n) * 3) return false;
@@ -206,41 +261,13 @@ bool decode_gif_image(const unsigned char* data, size_t size, const char* name, 
     colour_count = n;
     return true;
   };
-  if ((data[10] & packed_has_table) && !read_table(data[10])) return fail("file ends inside the global colour table");
 
-  // Blocks up to the first image descriptor.
-  bool transparent = false;
-  for (;;) {
-    if (pos >= size) return fail("no image in the file");
-    uint8_t block = data[pos++];
-    if (block == block_image) break;
-    if (block == block_trailer) return fail("no image before the trailer");
-    if (block != block_extension) continue;
-    if (pos >= size) return fail("file ends inside an extension");
-    uint8_t label = data[pos++];
-    if (label == label_graphic_control) {
-      if (pos >= size) return fail("file ends inside an extension");
-      if (data[pos] != 4) return fail("graphic control block size is not 4");
-      if (size - pos < 5) return fail("file ends inside an extension");
-      transparent = (data[pos + 1] & graphic_control_transparent) != 0;
-      pos += 5;
-    }
-    for (;;) {
-      if (pos >= size) return fail("file ends inside an extension");
-      uint8_t n = data[pos++];
-      if (n == 0) break;
-      if (size - pos < n) return fail("file ends inside an extension");
-      pos += n;
-    }
-  }
-
-  if (size - pos < 9) return fail("file ends inside the image descriptor");
   const unsigned width = data[pos + 4] | unsigned(data[pos + 5]) << 8;
   const unsigned height = data[pos + 6] | unsigned(data[pos + 7]) << 8;
   const uint8_t packed = data[pos + 8];
   pos += 9;
-  if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge)
-    return fail("image size is 0 or above 16384");
+  // Before any buffer: the size the descriptor claims is all a small file needs to ask for gigabytes.
+  if (!check_image_size(name, width, height)) return false;
   if ((packed & packed_has_table) && !read_table(packed)) return fail("file ends inside the local colour table");
   if (pos >= size) return fail("file ends before the image data");
   const int min_code_size = data[pos++];

@@ -45,7 +45,7 @@ bool s_image::alloc(const s_image_info& info, s_image* image) {
   image->aspect = info.aspect;
   image->name = info.name;
   if (info.kind == image_kind_none) return false;
-  if (info.width == 0 || info.height == 0 || info.width > image_max_edge || info.height > image_max_edge) return false;
+  if (!image_size_allowed(info.width, info.height)) return false;
   // Zero-filled: a decode that ends early leaves transparent black, never old heap bytes.
   image->pixels = static_cast<uint8_t*>(std::calloc(size_t(info.width) * info.height, 4));
   return image->pixels != nullptr;
@@ -70,6 +70,20 @@ s_image_info s_image::info() const {
   return out;
 }
 
+// [size rules]
+
+bool image_size_allowed(unsigned width, unsigned height) {
+  if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge) return false;
+  return uint64_t(width) * height <= image_max_pixels;
+}
+
+bool check_image_size(const char* name, unsigned width, unsigned height) {
+  if (image_size_allowed(width, height)) return true;
+  platform::log_line("IMAGE", "%s: image is %ux%u; images are 1 to %u pixels on a side and at most %u pixels in all",
+                     name, width, height, image_max_edge, image_max_pixels);
+  return false;
+}
+
 // [loading]
 
 namespace {
@@ -88,19 +102,15 @@ decode_function decoder_for(const std::string& name) {
 
 // A missing file is an error for an image the content asks for, but only an
 // absent option for a mask candidate: quiet_when_missing keeps the log clean then.
-s_image_holder* load_image(const std::string& name, void* owner, bool quiet_when_missing) {
-  decode_function decode = decoder_for(name);
-  if (!decode) {
-    platform::log_line("IMAGE", "%s: not a gif, tga or jpg file name", name.c_str());
-    return nullptr;
-  }
-  s_file file;
-  if (!file.load(name.c_str())) {
-    if (!quiet_when_missing || is_file_readable(name.c_str()))
-      platform::log_line("IMAGE", "%s: cannot read the file (missing or empty)%s", name.c_str(),
-                         content_origin_note().c_str());
-    return nullptr;
-  }
+bool read_image_bytes(const std::string& name, bool quiet_when_missing, s_file& file) {
+  if (file.load(name.c_str())) return true;
+  if (!quiet_when_missing || is_file_readable(name.c_str()))
+    platform::log_line("IMAGE", "%s: cannot read the file (missing or empty)%s", name.c_str(),
+                       content_origin_note().c_str());
+  return false;
+}
+
+s_image_holder* decode_image(decode_function decode, s_file& file, const std::string& name, void* owner) {
   auto* holder = new s_image_holder;
   holder->owner = owner;
   if (!decode(file.data(), file.size(), name.c_str(), &holder->image)) {
@@ -110,9 +120,26 @@ s_image_holder* load_image(const std::string& name, void* owner, bool quiet_when
   return holder;
 }
 
+// The size a mask candidate's header gives; false when it cannot be read
+// without decoding (the decoder then says why the file fails).
+bool read_header_size(decode_function decode, s_file& file, unsigned* width, unsigned* height) {
+  if (decode == decode_gif_image) return read_gif_size(file.data(), file.size(), width, height);
+  if (decode == decode_tga_image) return read_tga_size(file.data(), file.size(), width, height);
+  return false;
+}
+
 }  // namespace
 
-s_image_holder* load_image_file(const s_image_info& info, void* owner) { return load_image(info.name, owner, false); }
+s_image_holder* load_image_file(const s_image_info& info, void* owner) {
+  decode_function decode = decoder_for(info.name);
+  if (!decode) {
+    platform::log_line("IMAGE", "%s: not a gif, tga or jpg file name", info.name.c_str());
+    return nullptr;
+  }
+  s_file file;
+  if (!read_image_bytes(info.name, false, file)) return nullptr;
+  return decode_image(decode, file, info.name, owner);
+}
 
 // The folder part runs up to and including the last "\" (or "/" when there is
 // no "\"); the base part runs from there to the last "." (to the end when the
@@ -131,15 +158,30 @@ void apply_alpha_mask(void* owner, s_image_holder* holder) {
 
   const std::string candidates[4] = {folder + "_" + base + ".gif", folder + "_" + base + ".tga",
                                      folder + shortened + "_.gif", folder + shortened + "_.tga"};
+  const unsigned width = holder->image.width;
+  const unsigned height = holder->image.height;
+  auto ignore = [&](const std::string& candidate, unsigned mask_width, unsigned mask_height) {
+    platform::log_line("IMAGE", "%s: mask is %ux%u, the image %ux%u; mask ignored", candidate.c_str(), mask_width,
+                       mask_height, width, height);
+  };
   for (const std::string& candidate : candidates) {
-    s_image_holder* mask = load_image(candidate, owner, true);
+    s_file file;
+    if (!read_image_bytes(candidate, true, file)) continue;
+    // Mended: a mask of another size is thrown away, so it is never decoded
+    // (its header may claim any size the budget allows, or more).
+    decode_function decode = decoder_for(candidate);
+    unsigned header_width = 0, header_height = 0;
+    if (read_header_size(decode, file, &header_width, &header_height) &&
+        (header_width != width || header_height != height)) {
+      ignore(candidate, header_width, header_height);
+      return;
+    }
+    s_image_holder* mask = decode_image(decode, file, candidate, owner);
     if (!mask) continue;
-    if (mask->image.width == holder->image.width && mask->image.height == holder->image.height) {
+    if (mask->image.width == width && mask->image.height == height) {
       copy_alpha(holder, mask);
     } else {
-      platform::log_line("IMAGE", "%s: mask is %ux%u, the image %ux%u; mask ignored", candidate.c_str(),
-                         unsigned(mask->image.width), unsigned(mask->image.height), unsigned(holder->image.width),
-                         unsigned(holder->image.height));
+      ignore(candidate, mask->image.width, mask->image.height);
     }
     // The first mask that loads ends the search, whether or not its size fits.
     delete mask;

@@ -19,6 +19,10 @@ constexpr uint32_t image_flag_alpha = 1;  // flags bit 0: the alpha channel is m
 
 // Widths and heights of 0 or above this fail every load and allocation.
 constexpr unsigned image_max_edge = 16384;
+// Pixels one image may hold: 2^22 (2048 x 2048, 16 MB as R, G, B, A), more than
+// eight full 800 x 600 screens. The decoders check it from the file's header
+// before they make any buffer, so a small file cannot claim gigabytes.
+constexpr uint32_t image_max_pixels = uint32_t(1) << 22;
 
 // [image info]
 // What a load is asked for (the name) and what a decoded image describes.
@@ -45,8 +49,8 @@ class s_image {
   s_image& operator=(s_image&& other) noexcept;
 
   // Copies the info and allocates width * height * 4 zero-filled bytes (a buffer
-  // already held is freed first). False, with no buffer, when the kind is 0, an
-  // edge is 0 or above image_max_edge, or the allocation fails.
+  // already held is freed first). False, with no buffer, when the kind is 0, the
+  // size is not image_size_allowed, or the allocation fails.
   static bool alloc(const s_image_info& info, s_image* image);
   // Frees the buffer; the fields stay as they were, pixels becomes null.
   void free();
@@ -74,6 +78,12 @@ struct s_image_holder {
   s_image image;
 };
 
+// [size rules]
+// Each edge 1..image_max_edge and at most image_max_pixels in all.
+bool image_size_allowed(unsigned width, unsigned height);
+// image_size_allowed, with one line "IMAGE: <name>: image is <w>x<h>, ..." when not.
+bool check_image_size(const char* name, unsigned width, unsigned height);
+
 // [loading]
 // Decodes the file info.name (a data path) with the decoder its extension names:
 // the text after the last "." (the whole name when there is none), its first
@@ -86,6 +96,9 @@ s_image_holder* load_image_file(const s_image_info& info, void* owner);
 // data\img\_tree.gif, data\img\_tree.tga, data\img\tre_.gif, data\img\tre_.tga)
 // and, when the first that loads has the image's size, gives its red channel to
 // the image's alpha. Candidates that do not exist are skipped without a log line.
+// A candidate's size is read from its header first: one whose header gives
+// another size is never decoded (one line), and ends the search as a decoded
+// mask of another size would.
 void apply_alpha_mask(void* owner, s_image_holder* holder);
 
 // [pixel copies]

@@ -15,3 +15,10 @@ class s_image;
 bool decode_gif_image(const unsigned char* data, size_t size, const char* name, s_image* image);
 bool decode_tga_image(const unsigned char* data, size_t size, const char* name, s_image* image);
 bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name, s_image* image);
+
+// [header sizes] The width and height a GIF's first image or a TGA's header
+// gives, read without decoding anything (the mask search compares them with its
+// image's before it decodes). False, with nothing logged, when the header cannot
+// be read that far; the decoder then gives the reason.
+bool read_gif_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height);
+bool read_tga_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height);

@@ -20,10 +20,18 @@ namespace {
 // A progressive file may hold any number of scans, each a pass over the whole
 // coefficient buffer; real images use about ten.
 constexpr int max_scans = 500;
-// libjpeg's own working memory (a progressive 4096 x 4096 colour image needs about 50 MB).
-constexpr long max_work_memory = 256L * 1024 * 1024;
+// The work of all scans together, in 8 x 8 blocks decoded: 128 passes over a
+// one-component image of the pixel budget. A colour image's usual ten scans
+// visit each block of the largest one about fourteen times (1.8 million); a few
+// hundred repeated scans over it would take seconds.
+constexpr uint64_t max_scan_blocks = 128 * (uint64_t(image_max_pixels) / 64);
+// libjpeg's own working memory: the coefficient buffer of a progressive or
+// multi-scan file is 2 bytes a sample, 32 MB for four components at the budget.
+constexpr long max_work_memory = 64L * 1024 * 1024;
 
-enum class jpeg_phase : int { header, decoding };
+// header: up to the size checks; consuming: a multi-scan file's scans read into
+// libjpeg's coefficient buffer (inside jpeg_start_decompress); decoding: rows out.
+enum class jpeg_phase : int { header, consuming, decoding };
 
 // Everything the jump target needs is plain data reached through one pointer,
 // so its values are well defined after a longjmp.
@@ -38,6 +46,9 @@ struct jpeg_job {
   bool warned;
   char message[JMSG_LENGTH_MAX];  // the error, else the first warning
   const char* refusal;            // our own reason for refusing the file, or null
+  bool refusal_logged;            // the refusal's line is already in the log
+  int counted_scan;               // the last scan whose blocks are in scan_blocks
+  uint64_t scan_blocks;
   const unsigned char* data;
   size_t size;
   s_image* image;
@@ -58,7 +69,11 @@ void jump_on_error(j_common_ptr cinfo) {
 // with a fake end marker. The data really runs out where the entropy decoder
 // first needs bits it has not got (its "premature end of data segment"): from
 // the top of that iMCU row on, every row is filler. A file that lacks only its
-// end marker never gets there and keeps every row.
+// end marker never gets there and keeps every row. A progressive (or other
+// multi-scan) file is read whole before the first row comes out, so the same
+// rule is applied while its scans are consumed: the rows below the point where
+// its data ran out hold only what earlier scans gave them, or nothing, and are
+// missing as they are in a baseline file.
 // True when libjpeg's upsampler blends vertically: smooth (fancy) upsampling
 // of a component at exactly half the vertical rate, at the full or half
 // horizontal rate (its h2v2 and h1v2 filters; other ratios repeat rows).
@@ -75,7 +90,7 @@ bool chroma_takes_the_row_below(j_decompress_ptr cinfo) {
 }
 
 void note_end_of_data(jpeg_job* job, int code) {
-  if (job->phase != jpeg_phase::decoding) return;
+  if (job->phase == jpeg_phase::header) return;
   if (code == JWRN_JPEG_EOF) job->data_ended = true;
   if (code != JWRN_HIT_MARKER || !job->data_ended) return;
   j_decompress_ptr cinfo = &job->cinfo;
@@ -105,12 +120,26 @@ void keep_warning(j_common_ptr cinfo, int level) {
 
 void no_output(j_common_ptr) {}
 
+// libjpeg calls this before each iMCU row it consumes and each row it hands
+// out. A scan is charged its blocks as it begins, before any of them is decoded.
 void limit_scans(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number <= max_scans) return;
   jpeg_job* job = job_of(cinfo);
-  std::snprintf(job->message, sizeof job->message, "more than %d scans", max_scans);
-  std::longjmp(job->jump, 1);
+  if (d->input_scan_number > max_scans) {
+    std::snprintf(job->message, sizeof job->message, "more than %d scans", max_scans);
+    std::longjmp(job->jump, 1);
+  }
+  if (d->input_scan_number == job->counted_scan) return;
+  job->counted_scan = d->input_scan_number;
+  for (int i = 0; i < d->comps_in_scan; ++i) {
+    const jpeg_component_info* c = d->cur_comp_info[i];
+    if (c) job->scan_blocks += uint64_t(c->width_in_blocks) * c->height_in_blocks;
+  }
+  if (job->scan_blocks > max_scan_blocks) {
+    std::snprintf(job->message, sizeof job->message, "%d scans decode more than %llu blocks of 8 x 8",
+                  d->input_scan_number, static_cast<unsigned long long>(max_scan_blocks));
+    std::longjmp(job->jump, 1);
+  }
 }
 
 // Kept out of the setjmp frame: s_image_info owns a string.
@@ -165,8 +194,10 @@ bool run_jpeg_job(jpeg_job* job) {
 
   const unsigned width = cinfo->image_width;
   const unsigned height = cinfo->image_height;
-  if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge) {
-    job->refusal = "image size is 0 or above 16384";
+  // Before jpeg_start_decompress: for a progressive file it makes the whole
+  // coefficient buffer and reads every scan into it.
+  if (!check_image_size(job->name, width, height)) {
+    job->refusal_logged = true;
     jpeg_destroy_decompress(cinfo);
     return false;
   }
@@ -193,6 +224,8 @@ bool run_jpeg_job(jpeg_job* job) {
       jpeg_destroy_decompress(cinfo);
       return false;
   }
+  job->missing_from = height;
+  job->phase = jpeg_phase::consuming;
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != width || cinfo->output_height != height || cinfo->output_components != 4) {
     job->refusal = "unexpected output layout";
@@ -205,8 +238,8 @@ bool run_jpeg_job(jpeg_job* job) {
     return false;
   }
 
-  // A progressive file was read whole by start_decompress; only an end met from here on cuts rows.
-  job->missing_from = height;
+  // A multi-scan file was read whole by start_decompress (missing_from already
+  // says where its data ran out); a single scan is decoded as its rows are read.
   job->phase = jpeg_phase::decoding;
   // The CMYK row lives in libjpeg's pool, so a jump out frees it with the decompressor.
   JSAMPARRAY cmyk_row =
@@ -246,7 +279,7 @@ bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name,
   job->name = name;
   const bool kept = run_jpeg_job(job);
   if (!kept) {
-    platform::log_line("IMAGE", "%s: %s", name, job->refusal ? job->refusal : job->message);
+    if (!job->refusal_logged) platform::log_line("IMAGE", "%s: %s", name, job->refusal ? job->refusal : job->message);
     image->free();
   } else if (job->rows_done < image->height) {
     platform::log_line("IMAGE", "%s: %s; rows %u and below are missing", name,

@@ -184,6 +184,14 @@ bool decode_rle(tga_state& s, uint32_t* pixels, int width, int height, bool top_
 
 }  // namespace
 
+bool read_tga_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height) {
+  // The decoder needs the footer too: a file shorter than it is no TGA at all.
+  if (!data || size < footer_size || size < header_size) return false;
+  *width = le16(data + 12);
+  *height = le16(data + 14);
+  return true;
+}
+
 bool decode_tga_image(const unsigned char* data, size_t size, const char* name, s_image* image) {
   image->free();
   auto fail = [&](const char* reason) {
@@ -251,8 +259,8 @@ bool decode_tga_image(const unsigned char* data, size_t size, const char* name, 
   // Hardening: only the raw and run-length types that the decoders know are read.
   const bool rle = image_type == 9 || image_type == 10 || image_type == 11;
   if (!rle && image_type != 1 && image_type != 2 && image_type != 3) return fail("unsupported image type");
-  if (width == 0 || height == 0 || width > image_max_edge || height > image_max_edge)
-    return fail("image size is 0 or above 16384");
+  // Before any buffer: a run-length file of a few kilobytes can claim any size.
+  if (!check_image_size(name, width, height)) return false;
 
   if (size - s.pos < id_length) return fail("file ends inside the image id");
   s.pos += id_length;

@@ -323,8 +323,7 @@ s_texture_page* s_atlas_store::create_atlas(const char* name, int width, int hei
     platform::log_line("TEXTURE", "%s: a page of that name is already loaded", name);
     return nullptr;
   }
-  if (width <= 0 || height <= 0 || width > static_cast<int>(image_max_edge) ||
-      height > static_cast<int>(image_max_edge)) {
+  if (width <= 0 || height <= 0 || !image_size_allowed(unsigned(width), unsigned(height))) {
     platform::log_line("TEXTURE", "%s: cannot create an atlas of %dx%d", name, width, height);
     return nullptr;
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/image/image_decoders.h"
+#include "testkit/hostile_media.h"
 #include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -98,6 +100,64 @@ TEST(Image, MissingFileFailsWithOneLogLine) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// [pixel budget]
+
+TEST(Image, SizesPastThePixelBudgetAreRefusedFromTheHeaderWithOneLine) {
+  // Files that claim more than they hold (the claim is all a small file needs)
+  // and complete ones just past the budget of 2^22 pixels; the budget itself
+  // and a long strip within it still load.
+  using velmora_test::decode_bytes;
+  const std::string small_gif = flat_gif(16, 16, 9, 9, 9);
+  const std::string small_tga = flat_tga(16, 16, 9, 9, 9);
+  const std::string strip_jpeg = tools::encode_jpeg_samples(2048, 8, 3, std::vector<uint8_t>(2048 * 8 * 3, 120), {50});
+  const std::string progressive_jpeg =
+      tools::encode_jpeg_samples(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 90), {50, true});
+  struct budget_case {
+    const char* label;
+    velmora_test::image_decoder decode;
+    const char* name;
+    std::string bytes;
+    unsigned width, height;  // as the header gives them
+    bool loads;
+  };
+  const budget_case cases[] = {
+      {"GIF claiming 16384 x 16384", decode_gif_image, "a.gif", velmora_test::gif_with_size(small_gif, 16384, 16384),
+       16384, 16384, false},
+      {"GIF one column past the budget", decode_gif_image, "a.gif", velmora_test::gif_with_size(small_gif, 4097, 1024),
+       4097, 1024, false},
+      {"TGA claiming 16384 x 16384", decode_tga_image, "a.tga", velmora_test::tga_with_size(small_tga, 16384, 16384),
+       16384, 16384, false},
+      {"complete run-length TGA one row past", decode_tga_image, "a.tga", velmora_test::grey_rle_tga(2048, 2049, 7),
+       2048, 2049, false},
+      {"baseline JPEG of 8 rows claiming 16384 x 16384", decode_jpeg_image, "a.jpg",
+       velmora_test::jpeg_with_size(strip_jpeg, 16384, 16384), 16384, 16384, false},
+      {"progressive JPEG claiming 16384 x 7936, cut", decode_jpeg_image, "a.jpg",
+       velmora_test::jpeg_with_size(progressive_jpeg, 16384, 7936).substr(0, 600), 16384, 7936, false},
+      {"complete run-length TGA of the budget", decode_tga_image, "a.tga", velmora_test::grey_rle_tga(2048, 2048, 7),
+       2048, 2048, true},
+      {"complete run-length TGA of 16384 x 256", decode_tga_image, "a.tga", velmora_test::grey_rle_tga(16384, 256, 7),
+       16384, 256, true},
+  };
+  for (const budget_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    velmora_test::log_capture log;
+    s_image image;
+    ASSERT_EQ(decode_bytes(c.decode, c.bytes, c.name, image), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(image.width, c.width);
+      EXPECT_EQ(image.height, c.height);
+      EXPECT_EQ(pixel(image, image.width - 1, image.height - 1), (rgba{7, 7, 7, 255}));
+      EXPECT_TRUE(log.lines().empty());
+      continue;
+    }
+    EXPECT_EQ(image.pixels, nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(log.lines()[0].rfind(std::string("IMAGE: ") + c.name + ": image is " + size + ";", 0), 0u)
+        << log.lines()[0];
+  }
+}
+
 // [alpha masks]
 
 TEST(Image, MaskSearchTakesTheFirstCandidateThatLoads) {
@@ -146,6 +206,43 @@ TEST(Image, MaskOfAnotherSizeIsIgnoredAndEndsTheSearch) {
   EXPECT_EQ(holder->image.flags, 0u);
 }
 
+TEST(Image, MaskCandidateIsComparedByItsHeaderBeforeItIsDecoded) {
+  // Beside an 8 x 8 tree.jpg: _tree.gif or _tree.tga holds only a few pixels
+  // of what its header claims, and tre_.tga (8 x 8, red 9) would fit. A header
+  // of another size ends the search without a decode (a decode would refuse
+  // or fail and let the search go on to tre_.tga); a header that cannot be
+  // read is left to the decoder, which fails, and the search goes on.
+  struct candidate_case {
+    const char* label;
+    const char* file;
+    std::string bytes;
+    const char* line;  // the one line; null: none
+    int want_alpha;
+  };
+  const std::string small_gif = flat_gif(8, 8, 7, 7, 7);
+  const candidate_case cases[] = {
+      {"GIF claiming 16384 x 16384", "_tree.gif", velmora_test::gif_with_size(small_gif, 16384, 16384),
+       "_tree.gif: mask is 16384x16384, the image 8x8; mask ignored", 255},
+      {"TGA claiming 2048 x 2048", "_tree.tga", velmora_test::tga_with_size(flat_tga(8, 8, 7, 7, 7), 2048, 2048),
+       "_tree.tga: mask is 2048x2048, the image 8x8; mask ignored", 255},
+      {"GIF cut inside its header", "_tree.gif", small_gif.substr(0, 12), "_tree.gif: shorter than a GIF header", 9},
+  };
+  for (const candidate_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    temp_dir dir;
+    dir.write("img/tree.jpg", tools::encode_jpeg_samples(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 200)));
+    dir.write(std::string("img/") + c.file, c.bytes);
+    dir.write("img/tre_.tga", flat_tga(8, 8, 9, 9, 9));
+    auto holder = load(dir.path().string() + "/img/tree.jpg");
+    ASSERT_NE(holder, nullptr);
+    velmora_test::log_capture log;
+    apply_alpha_mask(nullptr, holder.get());
+    EXPECT_EQ(pixel(holder->image, 7, 7)[3], c.want_alpha);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
+  }
+}
+
 // [pixel copies]
 
 TEST(Image, CopyAlphaTakesTheMasksRedAndRefusesEmptyOrMismatchedImages) {
@@ -183,7 +280,7 @@ TEST(Image, CopyPixelsRectMovesARectangleBetweenPitches) {
 
 // [allocation]
 
-TEST(Image, AllocRefusesKindZeroAndSizesOutsideOneTo16384AndZeroFills) {
+TEST(Image, AllocRefusesKindZeroAndSizesOutsideTheRulesAndZeroFills) {
   struct alloc_case {
     uint32_t kind;
     unsigned width, height;
@@ -192,7 +289,7 @@ TEST(Image, AllocRefusesKindZeroAndSizesOutsideOneTo16384AndZeroFills) {
   const alloc_case cases[] = {
       {image_kind_rgba, 3, 2, true},     {image_kind_none, 3, 2, false},     {image_kind_rgba, 0, 2, false},
       {image_kind_rgba, 3, 0, false},    {image_kind_rgba, 16385, 1, false}, {image_kind_rgba, 1, 16385, false},
-      {image_kind_rgba, 16384, 1, true},
+      {image_kind_rgba, 16384, 1, true},  {image_kind_rgba, 2048, 2048, true}, {image_kind_rgba, 2048, 2049, false},
   };
   for (const alloc_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << "x" << c.height);

@@ -14,6 +14,7 @@
 
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
+#include "testkit/hostile_media.h"
 #include "testkit/image_pixels.h"
 #include "tests/support/log_capture.h"
 #include "tools/lib/jpeg_writer.h"
@@ -280,6 +281,89 @@ TEST(JpegDecoder, FileWithoutItsEndMarkerKeepsEveryRow) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].find("missing"), std::string::npos) << log.lines()[0];
   for (int y = 0; y < h; ++y) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
+}
+
+// How many scans the file holds: one start-of-scan marker each.
+int scan_count(const std::string& jpeg) {
+  int n = 0;
+  for (size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) ++n;
+  return n;
+}
+
+TEST(JpegDecoder, ProgressiveFileCutShortKeepsOnlyTheRowsItsDataReached) {
+  // A progressive file is read whole before its first row comes out; cut
+  // short, the rows below the point where its data ran out are missing, as in
+  // a baseline file. Cut inside the last scan, the rows above that point have
+  // every scan and match the complete decode; cut inside the first, they have
+  // only their first coarse values, and the rest is zero either way.
+  const int w = 64, h = 128;
+  const std::string whole = encode_jpeg_samples(w, h, 1, noise(size_t(w) * h, 3), {.progressive = true});
+  ASSERT_GT(scan_count(whole), 2);
+  s_image full;
+  ASSERT_TRUE(decode(whole, full));
+  const size_t first_scan = scan_data_start(whole);
+  const size_t last_sos = whole.rfind("\xFF\xDA");
+  const size_t last_scan = last_sos + 2 + (size_t(uint8_t(whole[last_sos + 2])) << 8 | uint8_t(whole[last_sos + 3]));
+  struct cut_case {
+    const char* label;
+    size_t cut_at;
+    bool kept_rows_match;
+  };
+  const cut_case cases[] = {
+      {"inside the first scan", first_scan + (whole.find("\xFF", first_scan) - first_scan) / 2, false},
+      {"inside the last scan", last_scan + (whole.size() - 2 - last_scan) / 2, true},
+  };
+  for (const cut_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    velmora_test::log_capture log;
+    s_image cut;
+    ASSERT_TRUE(decode(whole.substr(0, c.cut_at), cut));
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    const size_t at = line.find("; rows ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int kept = std::atoi(line.c_str() + at + 7);
+    EXPECT_NE(line.find(" and below are missing"), std::string::npos) << line;
+    // One component: block rows of 8, somewhere in the middle.
+    EXPECT_EQ(kept % 8, 0);
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, h);
+    for (int y = 0; y < kept; ++y) {
+      if (c.kept_rows_match) EXPECT_TRUE(row_is(cut, y, full)) << "row " << y;
+      else EXPECT_FALSE(row_is_zero(cut, y)) << "row " << y;
+    }
+    for (int y = kept; y < h; ++y) EXPECT_TRUE(row_is_zero(cut, y)) << "row " << y;
+  }
+}
+
+TEST(JpegDecoder, ScansAreBoundedByTheBlocksTheyDecodeNotOnlyByTheirCount) {
+  // 2048 x 2048 grey is 256 x 256 = 65536 blocks a scan, and every scan of a
+  // one-component file covers them all: the 2^23 blocks allowed are 128 scans
+  // of it. The file's last scan is repeated to make up the total; libjpeg
+  // warns of the repeats and decodes each.
+  const std::string base = encode_jpeg_samples(2048, 2048, 1, std::vector<uint8_t>(size_t(2048) * 2048, 90),
+                                               {.quality = 50, .progressive = true});
+  const int base_scans = scan_count(base);
+  struct scans_case {
+    int total;
+    bool loads;
+  };
+  for (const scans_case& c : {scans_case{128, true}, scans_case{129, false}}) {
+    SCOPED_TRACE(testing::Message() << c.total << " scans");
+    const std::string bytes = velmora_test::jpeg_with_last_scan_repeated(base, c.total - base_scans + 1);
+    ASSERT_EQ(scan_count(bytes), c.total);
+    velmora_test::log_capture log;
+    s_image image;
+    ASSERT_EQ(decode(bytes, image), c.loads);
+    ASSERT_EQ(log.lines().size(), 1u);
+    if (c.loads) {
+      EXPECT_TRUE(near(pixel(image, 2047, 2047), {90, 90, 90, 255}));
+      EXPECT_EQ(log.lines()[0].find("missing"), std::string::npos) << log.lines()[0];
+    } else {
+      EXPECT_NE(log.lines()[0].find("IMAGE: t.jpg: 129 scans decode more than 8388608 blocks"), std::string::npos)
+          << log.lines()[0];
+    }
+  }
 }
 
 }  // namespace
