@@ -85,7 +85,8 @@ bool s_sound_mgr::load_sound(const char* name, int music) {
       platform::log_line("SOUND", "%s: cannot read the sound file", name);
       return false;
     }
-    stream = platform::audio_stream_create_memory(file.data(), file.size(), name);
+    // Decoded whole, unless it is longer than the layer holds so: then streamed as music is.
+    stream = platform::audio_stream_create_effect(file.data(), file.size(), name);
   }
   if (stream == 0) return false;
   auto* sound = new s_sound();

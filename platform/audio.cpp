@@ -118,11 +118,42 @@ bool audio_device_open() {
 
 // [streams]
 
-audio_handle audio_stream_create_memory(const void* data, size_t size, const char* name) {
+namespace {
+
+// Decoded whole into a new channel when it is at most audio_effect_max_frames
+// long; 0 with *longer set when it is longer (nothing logged yet).
+audio_handle create_decoded(const void* data, size_t size, const char* name, bool* longer) {
   std::vector<float> pcm;
-  if (!decode_vorbis(data, size, name, vorbis_default_max_frames, &pcm, nullptr, nullptr)) return 0;
+  if (!decode_vorbis(data, size, name, audio_effect_max_frames, &pcm, nullptr, nullptr, longer)) return 0;
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   return g_mixer.add_stream(std::move(pcm));
+}
+
+}  // namespace
+
+audio_handle audio_stream_create_memory(const void* data, size_t size, const char* name) {
+  bool longer = false;
+  const audio_handle h = create_decoded(data, size, name, &longer);
+  if (longer) {
+    log_line("AUDIO", "%s: longer than the %zu s a sound held in memory may last; not loaded",
+             name ? name : "(memory)", audio_effect_max_frames / audio_sample_rate);
+  }
+  return h;
+}
+
+audio_handle audio_stream_create_effect(const void* data, size_t size, const char* path) {
+  if (!path) {
+    log_line("AUDIO", "audio_stream_create_effect: no path");
+    return 0;
+  }
+  bool longer = false;
+  const audio_handle h = create_decoded(data, size, path, &longer);
+  if (!longer) return h;
+  // Mended: a long effect is no longer held whole (a small file at a low rate
+  // could claim hundreds of megabytes); it plays from its file as music does.
+  log_line("AUDIO", "%s: longer than the %zu s an effect held in memory may last; played from its file", path,
+           audio_effect_max_frames / audio_sample_rate);
+  return audio_stream_open_file(path);
 }
 
 audio_handle audio_stream_create_file(const char* path) {
@@ -132,7 +163,7 @@ audio_handle audio_stream_create_file(const char* path) {
   }
   std::vector<unsigned char> bytes;
   if (!read_whole_file(path, &bytes)) return 0;
-  return audio_stream_create_memory(bytes.data(), bytes.size(), path);
+  return audio_stream_create_effect(bytes.data(), bytes.size(), path);
 }
 
 audio_handle audio_stream_open_file(const char* path) {

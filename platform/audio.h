@@ -43,12 +43,19 @@ uint32_t audio_get_version();
 // True between a successful audio_init and audio_free.
 bool audio_device_open();
 
-// [streams] Sounds are small: a stream decodes its whole file into memory at
-// creation (stereo float at 44100 Hz), so mixing never touches the disk.
+// [streams] Effects are small: a stream decodes its whole file into memory at
+// creation (stereo float at 44100 Hz), so mixing never touches the disk. At most
+// audio_effect_max_frames are held so (30 s, 10.6 MB; the game's effects last
+// about a second): a longer sound, or one whose pages claim more, is streamed
+// from its file instead, as music is (one log line says so).
+constexpr size_t audio_effect_max_frames = static_cast<size_t>(30) * audio_sample_rate;
 // A data path ("\" separators, through native_path). 0 (logged) when the file
 // cannot be read or is not an Ogg Vorbis stream with one or two channels.
 audio_handle audio_stream_create_file(const char* path);
-// The same from bytes in memory; name is only used in the log line.
+// The same from the bytes of the file at path, already read by the caller.
+audio_handle audio_stream_create_effect(const void* data, size_t size, const char* path);
+// From bytes in memory only; name is only used in the log line. A sound longer
+// than audio_effect_max_frames has no file to stream from: refused (0, logged).
 audio_handle audio_stream_create_memory(const void* data, size_t size, const char* name);
 // Music: a stream that keeps its file open and decodes it as it plays, a block
 // of about 93 ms at a time on the mixer thread, so it costs the same small memory

@@ -1,8 +1,9 @@
 // Ogg Vorbis decoding with libvorbisfile, and the linear resampler to 44100 Hz:
-// whole streams from memory at once (effects: small, so the mixer never waits on
-// the disk for them), and file sources that decode a little at a time on the
-// mixer thread (music: a few minutes would be tens of megabytes decoded).
-// The only file that includes libvorbisfile; touches no device or mixer state.
+// one source that decodes a little at a time, over bytes in memory (effects,
+// read through it whole at once so the mixer never waits on the disk for them)
+// or over a file it keeps open (music, pulled on the mixer thread: a few minutes
+// would be tens of megabytes decoded). The only file that includes
+// libvorbisfile; touches no device or mixer state.
 #include "platform/audio_vorbis.h"
 
 #include <vorbis/vorbisfile.h>
@@ -55,70 +56,7 @@ int seek_cb(void* user, ogg_int64_t offset, int whence) {
 
 long tell_cb(void* user) { return static_cast<long>(static_cast<memory_source*>(user)->pos); }
 
-// Source frames as interleaved stereo at the source rate.
-bool read_all(OggVorbis_File* vf, const char* name, int channels, long rate, size_t max_source_frames,
-              std::vector<float>* stereo) {
-  int first_link = -1;
-  for (;;) {
-    float** pcm = nullptr;
-    int link = 0;
-    const long n = ov_read_float(vf, &pcm, 4096, &link);
-    if (n == 0) return true;
-    if (n == OV_HOLE) continue;
-    if (n < 0) {
-      log_line("AUDIO", "%s: damaged Vorbis data (%ld)", name, n);
-      return !stereo->empty();
-    }
-    if (first_link < 0) first_link = link;
-    if (link != first_link) {
-      const vorbis_info* vi = ov_info(vf, link);
-      if (!vi || vi->channels != channels || vi->rate != rate) {
-        log_line("AUDIO", "%s: a chained part changes rate or channels; decoding stops there", name);
-        return true;
-      }
-    }
-    const size_t have = stereo->size() / 2;
-    const size_t take = std::min(static_cast<size_t>(n), max_source_frames - have);
-    for (size_t i = 0; i < take; ++i) {
-      const float l = pcm[0][i];
-      const float r = channels == 2 ? pcm[1][i] : l;
-      stereo->push_back(l);
-      stereo->push_back(r);
-    }
-    if (have + take >= max_source_frames) {
-      log_line("AUDIO", "%s: longer than the layer keeps; cut", name);
-      return true;
-    }
-  }
-}
-
-// Linear interpolation between neighbouring source frames; output frame i sits at
-// source position i * rate / 44100.
-void resample(const std::vector<float>& src, long rate, size_t max_frames, std::vector<float>* out) {
-  const size_t in_frames = src.size() / 2;
-  if (rate == k_target_rate) {
-    *out = src;
-    return;
-  }
-  size_t out_frames = static_cast<size_t>(static_cast<uint64_t>(in_frames) * k_target_rate / static_cast<uint64_t>(rate));
-  out_frames = std::clamp<size_t>(out_frames, 1, max_frames);
-  out->resize(out_frames * 2);
-  const double step = static_cast<double>(rate) / k_target_rate;
-  for (size_t i = 0; i < out_frames; ++i) {
-    const double p = static_cast<double>(i) * step;
-    size_t j = static_cast<size_t>(p);
-    if (j >= in_frames) j = in_frames - 1;
-    const size_t k = std::min(j + 1, in_frames - 1);
-    const float t = static_cast<float>(p - static_cast<double>(j));
-    for (int ch = 0; ch < 2; ++ch) {
-      const float a = src[j * 2 + ch];
-      const float b = src[k * 2 + ch];
-      (*out)[i * 2 + ch] = a + (b - a) * t;
-    }
-  }
-}
-
-// [file source]
+// [source]
 
 size_t file_read_cb(void* dst, size_t element, size_t count, void* user) {
   return std::fread(dst, element, count, static_cast<std::FILE*>(user));
@@ -130,25 +68,32 @@ int file_seek_cb(void* user, ogg_int64_t offset, int whence) {
 
 long file_tell_cb(void* user) { return static_cast<long>(ftello(static_cast<std::FILE*>(user))); }
 
-// Decodes source frames into a window and resamples from it exactly as
-// resample() does over a whole stream: output frame i sits at source position
-// p = i * rate / 44100, between frames j = floor(p) and j + 1 (the last frame
-// stands in for a missing next one), and exists while i < in * 44100 / rate
-// (rounded down; at least one frame) for a stream of `in` source frames.
-class vorbis_file_source final : public audio_source {
+// Decodes source frames into a window and resamples from it linearly: output
+// frame i sits at source position p = i * rate / 44100, between frames
+// j = floor(p) and j + 1 (the last frame stands in for a missing next one), and
+// exists while i < in * 44100 / rate (rounded down; at least one frame) for a
+// stream of `in` source frames. At 44100 Hz the frames are copied as they are.
+// Only the window is held, whatever the rate: a whole decode costs its output.
+class vorbis_source final : public audio_source {
  public:
-  vorbis_file_source(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
-  ~vorbis_file_source() override {
+  // Over a file it closes when it dies.
+  vorbis_source(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+  // Over bytes that the caller keeps alive while the source lives.
+  vorbis_source(const void* data, size_t size, std::string name)
+      : m_memory{static_cast<const unsigned char*>(data), size, 0}, m_path(std::move(name)) {}
+  ~vorbis_source() override {
     if (m_open) ov_clear(&m_vf);
     if (m_file) std::fclose(m_file);
   }
-  vorbis_file_source(const vorbis_file_source&) = delete;
-  vorbis_file_source& operator=(const vorbis_file_source&) = delete;
+  vorbis_source(const vorbis_source&) = delete;
+  vorbis_source& operator=(const vorbis_source&) = delete;
 
-  // The header pass: false (one log line) when the file is not a stream we play.
+  // The header pass: false (one log line) when the bytes are not a stream we play.
   bool open() {
-    ov_callbacks callbacks{file_read_cb, file_seek_cb, nullptr, file_tell_cb};
-    if (ov_open_callbacks(m_file, &m_vf, nullptr, 0, callbacks) != 0) {
+    const ov_callbacks callbacks = m_file ? ov_callbacks{file_read_cb, file_seek_cb, nullptr, file_tell_cb}
+                                          : ov_callbacks{read_cb, seek_cb, nullptr, tell_cb};
+    void* datasource = m_file ? static_cast<void*>(m_file) : static_cast<void*>(&m_memory);
+    if (ov_open_callbacks(datasource, &m_vf, nullptr, 0, callbacks) != 0) {
       log_line("AUDIO", "%s: not an Ogg Vorbis stream", m_path.c_str());
       return false;
     }
@@ -171,6 +116,18 @@ class vorbis_file_source final : public audio_source {
     return true;
   }
 
+  int channels() const { return m_channels; }
+  long rate() const { return m_rate; }
+  // The output frames the stream's last granule position claims (a seekable
+  // stream's length as its pages state it), -1 when unknown. Damaged or
+  // hostile pages may claim more or less than decoding gives.
+  int64_t claimed_frames() {
+    if (!ov_seekable(&m_vf)) return -1;
+    const ogg_int64_t source_frames = ov_pcm_total(&m_vf, -1);
+    if (source_frames < 0) return -1;
+    return static_cast<int64_t>(static_cast<double>(source_frames) * k_target_rate / static_cast<double>(m_rate));
+  }
+
   int read(float* out, int frames) override {
     int done = 0;
     for (; done < frames; ++done) {
@@ -189,7 +146,7 @@ class vorbis_file_source final : public audio_source {
       const float* a = m_window.data() + (jj - m_first) * 2;
       const float* b = m_window.data() + (k - m_first) * 2;
       if (m_rate == k_target_rate) {
-        // Copied as they are, as resample() copies a stream at this rate.
+        // Copied as they are: nothing to interpolate at this rate.
         out[2 * done] = a[0];
         out[2 * done + 1] = a[1];
       } else {
@@ -261,7 +218,8 @@ class vorbis_file_source final : public audio_source {
     }
   }
 
-  std::FILE* m_file;
+  std::FILE* m_file = nullptr;
+  memory_source m_memory{nullptr, 0, 0};
   std::string m_path;
   OggVorbis_File m_vf{};
   bool m_open = false;
@@ -288,51 +246,60 @@ std::unique_ptr<audio_source> open_vorbis_file(const char* path) {
     log_line("AUDIO", "%s: cannot open the sound file", path);
     return nullptr;
   }
-  auto source = std::make_unique<vorbis_file_source>(file, path);
+  auto source = std::make_unique<vorbis_source>(file, path);
   if (!source->open()) return nullptr;
   return source;
 }
 
 bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
-                   int* source_rate, int* source_channels) {
+                   int* source_rate, int* source_channels, bool* longer) {
   out->clear();
   if (source_rate) *source_rate = 0;
   if (source_channels) *source_channels = 0;
+  if (longer) *longer = false;
   if (!name) name = "(memory)";
   if (!data || size == 0) {
     log_line("AUDIO", "%s: empty sound file", name);
     return false;
   }
-  memory_source src{static_cast<const unsigned char*>(data), size, 0};
-  ov_callbacks callbacks{read_cb, seek_cb, nullptr, tell_cb};
-  OggVorbis_File vf;
-  if (ov_open_callbacks(&src, &vf, nullptr, 0, callbacks) != 0) {
-    log_line("AUDIO", "%s: not an Ogg Vorbis stream", name);
+  vorbis_source source(data, size, name);
+  if (!source.open()) return false;
+  // A stream that says it is longer than the caller holds is not decoded at all.
+  const int64_t claimed = source.claimed_frames();
+  if (longer && claimed > static_cast<int64_t>(max_frames)) {
+    *longer = true;
     return false;
   }
-  const vorbis_info* vi = ov_info(&vf, -1);
-  if (!vi || (vi->channels != 1 && vi->channels != 2) || vi->rate < k_min_rate || vi->rate > k_max_rate) {
-    log_line("AUDIO", "%s: unsupported Vorbis layout (%d channels, %ld Hz)", name, vi ? vi->channels : 0,
-             vi ? vi->rate : 0L);
-    ov_clear(&vf);
+  if (claimed > 0) out->reserve(static_cast<size_t>(std::min<int64_t>(claimed, static_cast<int64_t>(max_frames)) + 1) * 2);
+  // One frame past max_frames tells a stream that is longer from one that fits exactly.
+  constexpr int k_block = 4096;
+  float block[2 * k_block];
+  size_t frames = 0;
+  for (;;) {
+    const size_t want = std::min<size_t>(k_block, max_frames + 1 - frames);
+    const int n = source.read(block, static_cast<int>(want));
+    const size_t kept = std::min(static_cast<size_t>(n), max_frames - frames);
+    out->insert(out->end(), block, block + kept * 2);
+    frames += kept;
+    if (static_cast<size_t>(n) > kept) {
+      if (longer) {
+        *longer = true;
+        out->clear();
+        return false;
+      }
+      log_line("AUDIO", "%s: longer than the layer keeps; cut", name);
+      break;
+    }
+    if (static_cast<size_t>(n) < want) break;
+  }
+  if (out->empty()) {
+    log_line("AUDIO", "%s: no audio in the stream", name);
     return false;
   }
-  const int channels = vi->channels;
-  const long rate = vi->rate;
-  // Source frames needed for max_frames of output, plus one for interpolation.
-  const size_t max_source =
-      static_cast<size_t>(static_cast<uint64_t>(max_frames) * static_cast<uint64_t>(rate) / k_target_rate) + 1;
-  std::vector<float> stereo;
-  const bool ok = read_all(&vf, name, channels, rate, max_source, &stereo);
-  ov_clear(&vf);
-  if (!ok || stereo.empty()) {
-    if (ok) log_line("AUDIO", "%s: no audio in the stream", name);
-    return false;
-  }
-  resample(stereo, rate, max_frames, out);
-  if (out->size() > max_frames * 2) out->resize(max_frames * 2);
-  if (source_rate) *source_rate = static_cast<int>(rate);
-  if (source_channels) *source_channels = channels;
+  // A stream that claimed more than it held gives back the rest (an honest one keeps its buffer).
+  if (out->capacity() - out->size() > out->size() / 4) out->shrink_to_fit();
+  if (source_rate) *source_rate = static_cast<int>(source.rate());
+  if (source_channels) *source_channels = source.channels();
   return true;
 }
 

@@ -16,16 +16,20 @@ namespace platform {
 // are seconds long, its music a few minutes).
 constexpr size_t vorbis_default_max_frames = static_cast<size_t>(600) * 44100;
 
-// Decodes the whole stream. Source rates outside 1000..384000 Hz and channel
-// counts other than 1 and 2 are refused; decoding stops at max_frames of output,
-// and at a chained link whose rate or channel count differs from the first.
-// False (one log line naming `name`) on failure, with out cleared.
+// Decodes the whole stream, resampled as it goes (the memory it takes is its
+// output, whatever the source rate). Source rates outside 1000..384000 Hz and
+// channel counts other than 1 and 2 are refused; decoding stops at a chained
+// link whose rate or channel count differs from the first. A stream longer than
+// max_frames of output is cut there (one log line), or, when longer is given,
+// not decoded: false, *longer set and nothing logged, as soon as its pages claim
+// more or decoding passes max_frames. False (one log line naming `name`) on
+// any other failure, with out cleared.
 bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
-                   int* source_rate, int* source_channels);
+                   int* source_rate, int* source_channels, bool* longer = nullptr);
 
-// A source over the file at a data path, kept open while it lives: the same
-// frames decode_vorbis gives for the whole file, decoded as they are read, with
-// no limit on the length. Null (one log line naming `path`) when the file
+// A source over the file at a data path, kept open while it lives: the frames
+// decode_vorbis gives for the whole file (the same source class reads both),
+// decoded as they are read, with no limit on the length. Null (one log line naming `path`) when the file
 // cannot be opened or is not a stream decode_vorbis would take. Damaged data
 // met while playing ends the sound there (one log line), as the end of the file
 // does; a chained part of another rate or channel count ends it too.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/hostile_media.h"
 #include "testkit/ogg_tone.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,45 @@ TEST(audio_stream, music_from_its_file_gives_the_frames_of_the_whole_decode) {
   EXPECT_TRUE(log.contains("broken.ogg"));
   EXPECT_EQ(platform::audio_stream_open_file((dir.path() / "missing.ogg").c_str()), 0u);
   EXPECT_TRUE(log.contains("missing.ogg"));
+}
+
+TEST(audio_stream, effects_longer_than_the_memory_bound_play_from_their_file) {
+  // A tone of a few seconds at 8000 Hz relabelled as 1000 Hz lasts eight times
+  // as long: 3.5 s become 28 s (held whole: at most 30 s are), 4 s become 32 s.
+  // The longer one is played from its file, as music is, with one line; from
+  // bytes alone it has no file and is refused. Both still sound (the 440 Hz
+  // tone at amplitude 0.5 becomes 55 Hz, RMS 0.5 / sqrt(2)).
+  velmora_test::temp_dir dir;
+  struct effect_case {
+    double seconds_at_8000;
+    bool held;
+  };
+  for (const effect_case& c : {effect_case{3.5, true}, effect_case{4.0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.seconds_at_8000 * 8 << " s");
+    const std::string ogg = velmora_test::ogg_with_rate(velmora_test::ogg_tone(c.seconds_at_8000, 1, 8000), 1000);
+    const std::string path = dir.write("sound/long.ogg", ogg);
+    velmora_test::log_capture log;
+    const platform::audio_handle effect = platform::audio_stream_create_file(path.c_str());
+    ASSERT_NE(effect, 0u);
+    const platform::audio_handle memory = platform::audio_stream_create_memory(ogg.data(), ogg.size(), "long.ogg");
+    EXPECT_EQ(memory != 0, c.held);
+    if (c.held) {
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      ASSERT_EQ(log.lines().size(), 2u);
+      EXPECT_NE(log.lines()[0].find("long.ogg: longer than the 30 s an effect held in memory may last; played from its file"),
+                std::string::npos)
+          << log.lines()[0];
+      EXPECT_NE(log.lines()[1].find("long.ogg: longer than the 30 s a sound held in memory may last; not loaded"),
+                std::string::npos)
+          << log.lines()[1];
+    }
+    EXPECT_NEAR(rms(play_alone(effect, false, 44100)), 0.5 / std::sqrt(2.0), 0.05);
+    EXPECT_TRUE(platform::audio_stream_free(effect));
+    if (memory != 0) {
+      EXPECT_TRUE(platform::audio_stream_free(memory));
+    }
+  }
 }
 
 class audio_device : public testing::Test {
