@@ -20,11 +20,12 @@ namespace {
 // A progressive file may hold any number of scans, each a pass over the whole
 // coefficient buffer; real images use about ten.
 constexpr int max_scans = 500;
-// The work of all scans together, in 8 x 8 blocks decoded: 128 passes over a
-// one-component image of the pixel budget. A colour image's usual ten scans
-// visit each block of the largest one about fourteen times (1.8 million); a few
-// hundred repeated scans over it would take seconds.
-constexpr uint64_t max_scan_blocks = 128 * (uint64_t(image_max_pixels) / 64);
+// The work of all scans together, in 8 x 8 blocks decoded: 64 passes over a
+// one-component image of the pixel budget (4.2 million). The usual scans of a
+// colour or four-component file of the budget visit 0.9 to 1.6 million; the
+// 499 scans a small file may repeat over it would take seconds. A scan that
+// costs more a block costs as many more bytes of the file.
+constexpr uint64_t max_scan_blocks = 64 * (uint64_t(image_max_pixels) / 64);
 // libjpeg's own working memory: the coefficient buffer of a progressive or
 // multi-scan file is 2 bytes a sample, 32 MB for four components at the budget.
 constexpr long max_work_memory = 64L * 1024 * 1024;

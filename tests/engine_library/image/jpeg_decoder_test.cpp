@@ -338,7 +338,7 @@ TEST(JpegDecoder, ProgressiveFileCutShortKeepsOnlyTheRowsItsDataReached) {
 
 TEST(JpegDecoder, ScansAreBoundedByTheBlocksTheyDecodeNotOnlyByTheirCount) {
   // 2048 x 2048 grey is 256 x 256 = 65536 blocks a scan, and every scan of a
-  // one-component file covers them all: the 2^23 blocks allowed are 128 scans
+  // one-component file covers them all: the 2^22 blocks allowed are 64 scans
   // of it. The file's last scan is repeated to make up the total; libjpeg
   // warns of the repeats and decodes each.
   const std::string base = encode_jpeg_samples(2048, 2048, 1, std::vector<uint8_t>(size_t(2048) * 2048, 90),
@@ -348,7 +348,7 @@ TEST(JpegDecoder, ScansAreBoundedByTheBlocksTheyDecodeNotOnlyByTheirCount) {
     int total;
     bool loads;
   };
-  for (const scans_case& c : {scans_case{128, true}, scans_case{129, false}}) {
+  for (const scans_case& c : {scans_case{64, true}, scans_case{65, false}}) {
     SCOPED_TRACE(testing::Message() << c.total << " scans");
     const std::string bytes = velmora_test::jpeg_with_last_scan_repeated(base, c.total - base_scans + 1);
     ASSERT_EQ(scan_count(bytes), c.total);
@@ -360,7 +360,7 @@ TEST(JpegDecoder, ScansAreBoundedByTheBlocksTheyDecodeNotOnlyByTheirCount) {
       EXPECT_TRUE(near(pixel(image, 2047, 2047), {90, 90, 90, 255}));
       EXPECT_EQ(log.lines()[0].find("missing"), std::string::npos) << log.lines()[0];
     } else {
-      EXPECT_NE(log.lines()[0].find("IMAGE: t.jpg: 129 scans decode more than 8388608 blocks"), std::string::npos)
+      EXPECT_NE(log.lines()[0].find("IMAGE: t.jpg: 65 scans decode more than 4194304 blocks"), std::string::npos)
           << log.lines()[0];
     }
   }
