@@ -4,7 +4,11 @@
 // floor any mixer pays). The "x_realtime" counter is seconds of sound mixed per
 // second of CPU: the device needs at least 1. Beside them, the heap that music
 // costs once loaded and playing through the sound manager: the demo's three
-// tracks, and one 3-minute track (goal: under 1 MB whatever its length).
+// tracks, and one 3-minute track (goal: under 1 MB whatever its length). Last,
+// hostile effects: small files whose rate is relabelled so that they last far
+// longer than they look (ten minutes at 1000 Hz from 8 KB), loaded as effects
+// through the sound manager, with the time a load takes and the peak memory it
+// adds (goal: under 1 s and 64 MB whatever the file claims).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -16,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_growth.h"
 #include "engine_library/sound.h"
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
+#include "platform/log.h"
+#include "testkit/hostile_media.h"
 #include "testkit/ogg_tone.h"
+#include "tools/lib/ogg_writer.h"
 
 namespace {
 
@@ -128,6 +136,49 @@ void BM_music_heap(benchmark::State& state) {
   fs::remove(long_track);
 }
 BENCHMARK(BM_music_heap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Silence at 8000 Hz stereo relabelled as 1000 Hz: `seconds` long as played.
+std::string relabelled_silence(double seconds) {
+  tools::ogg_options options;
+  options.sample_rate = 8000;
+  options.channels = 2;
+  options.quality = 0.0f;
+  std::string ogg;
+  tools::encode_ogg_vorbis(std::vector<float>(static_cast<size_t>(seconds * 1000) * 2, 0.0f), options, &ogg);
+  return velmora_test::ogg_with_rate(ogg, 1000);
+}
+
+// Loads the file as an effect and frees it; counters: the file's size, the peak
+// memory one load adds (in a child process) and the heap the loaded effect keeps.
+void BM_hostile_effect(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const double seconds = static_cast<double>(state.range(0));
+  const std::string ogg = relabelled_silence(seconds);
+  const fs::path file = fs::temp_directory_path() / "velmora_bench_hostile_effect.ogg";
+  std::ofstream(file, std::ios::binary) << ogg;
+  const std::string path = file.string();
+  static std::string last_line;
+  last_line.clear();
+  platform::set_log_sink([](const std::string& line) { last_line = line; });
+  state.counters["peak_MB"] = velmora_bench::peak_growth_mb([&] {
+    s_sound_mgr sounds;
+    sounds.load_sound(path.c_str(), 0);
+  });
+  double kept = 0.0;
+  for (auto _ : state) {
+    s_sound_mgr sounds;
+    const double before = heap_mb();
+    sounds.load_sound(path.c_str(), 0);
+    kept = heap_mb() - before;
+  }
+  state.counters["kept_MB"] = kept;
+  state.counters["file_KB"] = static_cast<double>(ogg.size()) / 1024.0;
+  state.SetLabel(last_line.substr(0, 110));
+  platform::set_log_sink({});
+  fs::remove(file);
+}
+// 29 s is held whole; 31 s and ten minutes are played from the file.
+BENCHMARK(BM_hostile_effect)->Arg(29)->Arg(31)->Arg(600)->ArgName("seconds")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,11 @@
 // peers in the same run: GIF against giflib (slurp, then indices expanded to
 // R, G, B, A), TGA against stb_image (4 channels), JPEG (ours over libjpeg) with
 // stb_image beside it. Rates are MB/s of output pixels (width * height * 4);
-// after the runs one line per pair gives the ratio ours / peer.
+// after the runs one line per pair gives the ratio ours / peer. Then the
+// hostile rows: files that claim far more than they hold (written from the
+// writers' output by changing the fields the formats give), each loaded or
+// refused, with the time it takes and the peak memory one load adds (goal:
+// under 1 s and 64 MB whatever the file claims).
 #include "engine_library/image/image_decoders.h"
 
 #include <benchmark/benchmark.h>
@@ -14,11 +18,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/peak_growth.h"
 #include "engine_library/image/image.h"
+#include "platform/log.h"
+#include "testkit/hostile_media.h"
 #include "tools/lib/gif_writer.h"
 #include "tools/lib/jpeg_writer.h"
 #include "tools/lib/tga_writer.h"
@@ -254,6 +264,82 @@ int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
   return worst;
 }
 
+// [SECTION] hostile files
+struct hostile_file {
+  std::string label;
+  size_t file_bytes = 0;
+  std::function<bool()> load;  // true when the image loaded
+};
+
+// A decoder over bytes kept by the row.
+std::function<bool()> decode_row(bool (*decode)(const unsigned char*, size_t, const char*, s_image*), std::string bytes) {
+  return [decode, bytes = std::move(bytes)] {
+    s_image image;
+    return decode(as_bytes(bytes), bytes.size(), "hostile", &image);
+  };
+}
+
+std::vector<hostile_file> hostile_files(const std::filesystem::path& folder) {
+  using namespace velmora_test;
+  std::vector<hostile_file> rows;
+  auto add = [&](std::string label, const std::string& bytes, bool (*decode)(const unsigned char*, size_t, const char*, s_image*)) {
+    rows.push_back({std::move(label), bytes.size(), decode_row(decode, bytes)});
+  };
+  // Eight rows of a colour picture claiming 16384 x 16384 (the splash picture's place).
+  add("jpeg_8_rows_claiming_16384x16384",
+      jpeg_with_size(tools::encode_jpeg_samples(16384, 8, 3, std::vector<uint8_t>(16384 * 8 * 3, 120), {50}), 16384,
+                     16384),
+      decode_jpeg_image);
+  const std::string small_gif = tools::encode_gif({16, 16, std::vector<uint16_t>(256, 0), {{200, 200, 200, 255}, {0, 0, 0, 255}}});
+  add("gif_claiming_16384x16384", gif_with_size(small_gif, 16384, 16384), decode_gif_image);
+  add("tga_rle_complete_16384x16384", grey_rle_tga(16384, 16384, 77), decode_tga_image);
+  add("tga_rle_complete_2048x2048", grey_rle_tga(2048, 2048, 77), decode_tga_image);
+  // Progressive files: one claiming 16384 x 7936 and one of the budget, both cut
+  // to 2.1 KB; the budget's grey with its last scan repeated up to 64 scans (the
+  // most its blocks allow) and to 499.
+  const std::string progressive =
+      tools::encode_jpeg_samples(2048, 2048, 3, std::vector<uint8_t>(size_t(2048) * 2048 * 3, 90), {50, true});
+  add("jpeg_progressive_cut_claiming_16384x7936", jpeg_with_size(progressive, 16384, 7936).substr(0, 2150),
+      decode_jpeg_image);
+  add("jpeg_progressive_cut_2048x2048", progressive.substr(0, 2150), decode_jpeg_image);
+  const std::string grey =
+      tools::encode_jpeg_samples(2048, 2048, 1, std::vector<uint8_t>(size_t(2048) * 2048, 90), {50, true});
+  add("jpeg_progressive_64_scans_2048x2048", jpeg_with_last_scan_repeated(grey, 59), decode_jpeg_image);
+  add("jpeg_progressive_499_scans_2048x2048", jpeg_with_last_scan_repeated(grey, 494), decode_jpeg_image);
+  // A mask beside an 800 x 600 picture whose header claims 16384 x 16384.
+  std::filesystem::create_directories(folder);
+  const std::string tree = (folder / "tree.jpg").string();
+  std::ofstream(tree, std::ios::binary)
+      << tools::encode_jpeg_samples(800, 600, 3, std::vector<uint8_t>(800 * 600 * 3, 40), {80});
+  const std::string mask = gif_with_size(small_gif, 16384, 16384);
+  std::ofstream((folder / "_tree.gif").string(), std::ios::binary) << mask;
+  rows.push_back({"mask_claiming_16384x16384_beside_800x600", mask.size(), [tree] {
+                    s_image_info info;
+                    info.name = tree;
+                    s_image_holder* holder = load_image_file(info, nullptr);
+                    if (holder) apply_alpha_mask(nullptr, holder);
+                    const bool masked = holder && (holder->image.flags & image_flag_alpha) != 0;
+                    delete holder;
+                    return masked;
+                  }});
+  return rows;
+}
+
+// Counters: the file's size, whether it loaded, the peak memory one load adds
+// (measured once, in a child process); the last log line is the row's label.
+void time_hostile(benchmark::State& state, const hostile_file* row) {
+  static std::string last_line;
+  platform::set_log_sink([](const std::string& line) { last_line = line; });
+  last_line.clear();
+  state.counters["peak_MB"] = velmora_bench::peak_growth_mb([row] { row->load(); });
+  bool loaded = false;
+  for (auto _ : state) loaded = row->load();
+  state.counters["file_KB"] = double(row->file_bytes) / 1024.0;
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.SetLabel(last_line.substr(0, 110));
+  platform::set_log_sink({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +388,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((q.s.label + "/ours").c_str(), q.ours, &q.s);
     benchmark::RegisterBenchmark((q.s.label + "/" + q.peer).c_str(), q.theirs, &q.s);
   }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_bench_hostile_images";
+  const std::vector<hostile_file> hostile = hostile_files(folder);
+  for (const hostile_file& row : hostile)
+    benchmark::RegisterBenchmark(("hostile/" + row.label).c_str(), time_hostile, &row)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   summary_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -317,5 +407,6 @@ int main(int argc, char** argv) {
     std::printf("%-28s ours %7.0f MB/s, %-9s %7.0f MB/s, ours/%s %.2f\n", q.s.label.c_str(), ours, q.peer, peer, q.peer,
                 ours / peer);
   }
+  std::filesystem::remove_all(folder);
   return 0;
 }
