@@ -1,6 +1,6 @@
 // Shared body of the image decoder fuzz targets: the input is a whole file in
 // memory. A decode either fails with no pixels or yields an image whose size is
-// within the limits and whose buffer reaches its last pixel byte.
+// within the limits (edges and pixel budget) and whose buffer reaches its last pixel byte.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,10 @@ inline int fuzz_image_decoder(image_decoder decode, const char* name, const uint
   }
   check(image.pixels != nullptr);
   check(image.width > 0 && image.width <= image_max_edge && image.height > 0 && image.height <= image_max_edge);
+  check(uint64_t(image.width) * image.height <= image_max_pixels);
   check(image.kind != image_kind_none);
   // Reading the first and last bytes lets the address sanitizer see a buffer
-  // shorter than width * height * 4 (images may be 1 GiB: no full scan).
+  // shorter than width * height * 4 (images may be 16 MB: no full scan).
   volatile uint8_t sink = image.pixels[0];
   sink = image.pixels[image.byte_size() - 1];
   (void)sink;

@@ -1,11 +1,13 @@
 // Writes the seed corpus of the JPEG decoder fuzz target into the folder given
 // as the first argument: tiny images compressed with libjpeg in one, three and
-// four components, baseline and progressive.
+// four components, baseline and progressive, and progressive files cut short,
+// with a scan repeated, or claiming a size past the pixel budget.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
+#include "testkit/hostile_media.h"
 #include "tools/lib/jpeg_writer.h"
 
 namespace {
@@ -22,12 +24,16 @@ std::vector<uint8_t> picture(int w, int h, int components) {
 
 int main(int argc, char** argv) {
   using tools::encode_jpeg_samples;
-  const std::vector<std::string> seeds = {
+  std::vector<std::string> seeds = {
       encode_jpeg_samples(16, 16, 3, picture(16, 16, 3), {75}),
       encode_jpeg_samples(9, 7, 3, picture(9, 7, 3), {50, true}),
       encode_jpeg_samples(8, 8, 1, picture(8, 8, 1), {90}),
       encode_jpeg_samples(12, 10, 1, picture(12, 10, 1), {60, true}),
       encode_jpeg_samples(8, 8, 4, picture(8, 8, 4), {80}),
   };
+  const std::string progressive = encode_jpeg_samples(24, 24, 3, picture(24, 24, 3), {70, true});
+  seeds.push_back(progressive.substr(0, progressive.size() * 2 / 3));
+  seeds.push_back(velmora_test::jpeg_with_last_scan_repeated(progressive, 3));
+  seeds.push_back(velmora_test::jpeg_with_size(progressive, 4096, 2048));
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".jpg");
 }
