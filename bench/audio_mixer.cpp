@@ -6,7 +6,8 @@
 // costs once loaded and playing through the sound manager: the demo's three
 // tracks, and one 3-minute track (goal: under 1 MB whatever its length). Last,
 // hostile effects: small files whose rate is relabelled so that they last far
-// longer than they look (ten minutes at 1000 Hz from 8 KB), loaded as effects
+// longer than they look (ten minutes at 1000 Hz from 8 KB), and streams of a
+// thousand chained parts, loaded as effects
 // through the sound manager, with the time a load takes and the peak memory it
 // adds (goal: under 1 s and 64 MB whatever the file claims).
 #include <benchmark/benchmark.h>
@@ -148,12 +149,25 @@ std::string relabelled_silence(double seconds) {
   return velmora_test::ogg_with_rate(ogg, 1000);
 }
 
+// `parts` streams of 10 ms of 8000 Hz silence, each with its own serial number:
+// one chained stream of that many parts.
+std::string chained_silence(int parts) {
+  std::string out;
+  for (int i = 0; i < parts; ++i) {
+    tools::ogg_options options;
+    options.sample_rate = 8000;
+    options.serial = 100 + i;
+    std::string part;
+    tools::encode_ogg_vorbis(std::vector<float>(80, 0.0f), options, &part);
+    out += part;
+  }
+  return out;
+}
+
 // Loads the file as an effect and frees it; counters: the file's size, the peak
 // memory one load adds (in a child process) and the heap the loaded effect keeps.
-void BM_hostile_effect(benchmark::State& state) {
+void load_hostile_effect(benchmark::State& state, const std::string& ogg) {
   namespace fs = std::filesystem;
-  const double seconds = static_cast<double>(state.range(0));
-  const std::string ogg = relabelled_silence(seconds);
   const fs::path file = fs::temp_directory_path() / "velmora_bench_hostile_effect.ogg";
   std::ofstream(file, std::ios::binary) << ogg;
   const std::string path = file.string();
@@ -177,8 +191,18 @@ void BM_hostile_effect(benchmark::State& state) {
   platform::set_log_sink({});
   fs::remove(file);
 }
+
 // 29 s is held whole; 31 s and ten minutes are played from the file.
+void BM_hostile_effect(benchmark::State& state) {
+  load_hostile_effect(state, relabelled_silence(static_cast<double>(state.range(0))));
+}
 BENCHMARK(BM_hostile_effect)->Arg(29)->Arg(31)->Arg(600)->ArgName("seconds")->Unit(benchmark::kMillisecond);
+
+// A thousand chained parts of 2.6 KB each (refused: at most 16 are read).
+void BM_hostile_chained_effect(benchmark::State& state) {
+  load_hostile_effect(state, chained_silence(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_hostile_chained_effect)->Arg(16)->Arg(1000)->ArgName("parts")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

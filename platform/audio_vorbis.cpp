@@ -24,6 +24,11 @@ namespace {
 constexpr int k_target_rate = 44100;
 constexpr long k_min_rate = 1000;
 constexpr long k_max_rate = 384000;
+// libvorbisfile reads the headers of every chained part when it opens a
+// seekable stream and keeps them all (about 90 KB each for our writer's
+// streams): a file of a thousand tiny parts held 95 MB from 2.6 MB. A sound
+// made of more parts than this is refused.
+constexpr int k_max_chained_parts = 16;
 
 struct memory_source {
   const unsigned char* data;
@@ -57,6 +62,33 @@ int seek_cb(void* user, ogg_int64_t offset, int whence) {
 long tell_cb(void* user) { return static_cast<long>(static_cast<memory_source*>(user)->pos); }
 
 // [source]
+
+// The chained parts of a stream: pages that begin a logical stream ("OggS",
+// version 0, the beginning-of-stream flag), counted over every byte from the
+// start (a page may sit after bytes that are no page, as libvorbisfile allows),
+// stopping once past `limit`. Leaves the stream at its start.
+int count_chained_parts(void* datasource, const ov_callbacks& callbacks, int limit) {
+  if (callbacks.seek_func(datasource, 0, SEEK_SET) != 0) return 0;
+  static constexpr size_t k_keep = 5;  // a page start split between two reads
+  std::vector<unsigned char> buffer(65536 + k_keep);
+  size_t held = 0;
+  int parts = 0;
+  for (;;) {
+    const size_t got = callbacks.read_func(buffer.data() + held, 1, buffer.size() - held, datasource);
+    const size_t end = held + got;
+    for (size_t i = 0; i + 6 <= end; ++i) {
+      if (buffer[i] == 'O' && std::memcmp(buffer.data() + i, "OggS", 4) == 0 && buffer[i + 4] == 0 &&
+          (buffer[i + 5] & 0x02) != 0 && ++parts > limit) {
+        break;
+      }
+    }
+    if (got == 0 || parts > limit) break;
+    held = std::min(k_keep, end);
+    std::memmove(buffer.data(), buffer.data() + end - held, held);
+  }
+  callbacks.seek_func(datasource, 0, SEEK_SET);
+  return parts;
+}
 
 size_t file_read_cb(void* dst, size_t element, size_t count, void* user) {
   return std::fread(dst, element, count, static_cast<std::FILE*>(user));
@@ -93,6 +125,11 @@ class vorbis_source final : public audio_source {
     const ov_callbacks callbacks = m_file ? ov_callbacks{file_read_cb, file_seek_cb, nullptr, file_tell_cb}
                                           : ov_callbacks{read_cb, seek_cb, nullptr, tell_cb};
     void* datasource = m_file ? static_cast<void*>(m_file) : static_cast<void*>(&m_memory);
+    // Mended: counted before libvorbisfile reads (and keeps) every part's headers.
+    if (count_chained_parts(datasource, callbacks, k_max_chained_parts) > k_max_chained_parts) {
+      log_line("AUDIO", "%s: more than %d chained parts", m_path.c_str(), k_max_chained_parts);
+      return false;
+    }
     if (ov_open_callbacks(datasource, &m_vf, nullptr, 0, callbacks) != 0) {
       log_line("AUDIO", "%s: not an Ogg Vorbis stream", m_path.c_str());
       return false;

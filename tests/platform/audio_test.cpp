@@ -18,6 +18,7 @@
 #include "testkit/ogg_tone.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/ogg_writer.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
   }
 }
 
+// parts streams of 800 frames of silence at 8000 Hz one after another, each
+// with its own serial number: one chained stream.
+std::string chained(int parts) {
+  std::string out;
+  for (int i = 0; i < parts; ++i) {
+    tools::ogg_options options;
+    options.sample_rate = 8000;
+    options.serial = 100 + i;
+    std::string part;
+    tools::encode_ogg_vorbis(std::vector<float>(800, 0.0f), options, &part);
+    out += part;
+  }
+  return out;
+}
+
 TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
   const std::string ogg = velmora_test::ogg_tone(0.2, 1, 44100);
   const std::string surround = velmora_test::ogg_tone(0.1, 3, 44100);
@@ -66,6 +82,7 @@ TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
       {"not ogg", std::string(600, 'x')},
       {"headers cut", ogg.substr(0, 60)},
       {"three channels", surround},
+      {"17 chained parts", chained(17)},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,6 +97,11 @@ TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
     EXPECT_EQ(platform::audio_stream_create_memory(c.bytes.data(), c.bytes.size(), "bad.ogg"), 0u);
     EXPECT_TRUE(log.contains("bad.ogg"));
   }
+  // 16 parts are still read.
+  const std::string sixteen = chained(16);
+  std::vector<float> pcm;
+  EXPECT_TRUE(platform::audio_decode_memory(sixteen.data(), sixteen.size(), "chain.ogg", &pcm, nullptr, nullptr));
+  EXPECT_FALSE(pcm.empty());
 }
 
 TEST(audio_stream, files_open_by_data_path_and_unknown_handles_are_refused) {
