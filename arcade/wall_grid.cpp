@@ -203,7 +203,7 @@ bool file_walls(cWallGrid& grid, const char* name) {
                          "%s: its %zu walls need more than %llu cell entries; the file is refused and the "
                          "map has no walls",
                          name, grid.walls.size(), static_cast<unsigned long long>(cWallGrid::k_entry_budget));
-      grid.walls.clear();
+      std::vector<cWall>().swap(grid.walls);  // freed: the map keeps no walls
       grid.entry_total = 0;
       return false;
     }
@@ -225,7 +225,7 @@ bool file_walls(cWallGrid& grid, const char* name) {
                        name, held, static_cast<int>(i % static_cast<size_t>(grid.columns)),
                        static_cast<int>(i / static_cast<size_t>(grid.columns)), cWallGrid::k_cell_budget);
     for (cWallCell& cell : grid.cells) cell = cWallCell{};
-    grid.walls.clear();
+    std::vector<cWall>().swap(grid.walls);
     grid.entry_total = 0;
     return false;
   }
