@@ -35,21 +35,15 @@ void cUnit::reset_to_start() {
 }
 
 void cUnit::on_enter_view() {
+  // A unit the world spawned (a thrown bag or hook) has no start of its own to
+  // go back to: its start is its throw point, and a reset would carry it back
+  // there in mid-flight when it comes into view again. It goes on from where it is.
   if (!has_flag(inst_flag::k_owned)) reset_to_start();
 }
 
 void cUnit::get_bounds(s_point_f& min, s_point_f& max) const {
-  if (has_flag(inst_flag::k_owned)) {
-    // A unit the world spawned (a thrown bag or hook) has no box from the map
-    // (its bounds would be 0..0) and no start worth keeping in view: the span
-    // from its throw point would hold it in view however far it flies. Its
-    // bounds are its own bounding box where it is.
-    s_point_f offset, size;
-    get_box(offset, size);
-    min = {x + offset.x, y + offset.y};
-    max = {min.x + size.x, min.y + size.y};
-    return;
-  }
+  // For a thrown unit the start is its throw point: a bag stays awake while
+  // its catapult is in view, even when its arc rises above the view.
   min = {std::min(start_x, x) + bounds_min_x, std::min(start_y, y) + bounds_min_y};
   max = {std::max(start_x, x) + bounds_max_x, std::max(start_y, y) + bounds_max_y};
 }

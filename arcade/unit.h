@@ -17,8 +17,7 @@ class cUnit : public cBoundInstance {
   void start() override;
   void get_shape(s_point_f out[5]) const override;
   void set_position(const s_point_f& point) override;
-  // The box spanning start and current position, widened by the bounds; for
-  // a unit spawned by the world, its bounding box at its current position.
+  // The box spanning start and current position, widened by the bounds.
   void get_bounds(s_point_f& min, s_point_f& max) const override;
   bool is_in_view() override;
   // Back to the start; a unit spawned by the world (a thrown bag or hook)

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "arcade/world.h"
 #include "effects/ini_services.h"
+#include "engine_library/formats/file.h"
 #include "engine_library/formats/mem_stream.h"
 #include "platform/log.h"
 
@@ -71,32 +73,71 @@ std::string wall_file_path(const std::string& map_path) {
   return path;
 }
 
-bool read_wall_file(cWallGrid& grid, const char* path) {
-  grid.walls.clear();
-  unsigned char* bytes = nullptr;
-  const size_t size = read_whole_file(path, &bytes);
-  if (bytes == nullptr) return false;
-  parse_wall_file(grid, bytes, size, path);
-  std::free(bytes);
-  return true;
+namespace {
+
+void refuse_wall_count(size_t walls, const char* name) {
+  platform::log_line("WALLS", "%s: it holds %zu walls, more than %u; the file is refused and the map has no walls",
+                     name, walls, cWallGrid::k_wall_budget);
 }
 
-void parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name) {
+}  // namespace
+
+bool read_wall_file(cWallGrid& grid, const char* path, cWallRead* read) {
   grid.walls.clear();
+  cWallRead found;
+  if (read != nullptr) *read = found;
+  // Only the head first: a file may declare or hold far more than any map,
+  // and none of that is read before the count is known to be within budget.
+  s_file file;
+  if (path == nullptr || !file.open(path, s_file::mode_read)) return false;
+  const size_t size = file.size();
+  unsigned char head[k_head_bytes] = {};
+  if (size == 0) return false;
+  const size_t head_read = file.read(head, size < k_head_bytes ? size : k_head_bytes);
+  uint32_t count = 0;
+  if (head_read == k_head_bytes) {
+    count = uint32_t{head[1]} | uint32_t{head[2]} << 8 | uint32_t{head[3]} << 16 | uint32_t{head[4]} << 24;
+  }
+  const size_t present = size >= k_head_bytes ? (size - k_head_bytes) / k_record_bytes : 0;
+  const size_t wanted = count < present ? count : present;
+  if (wanted > cWallGrid::k_wall_budget) {
+    refuse_wall_count(wanted, path);
+    found.refused = true;
+    found.declared = count;
+    found.held = wanted;
+    if (read != nullptr) *read = found;
+    return false;
+  }
+  const size_t length = head_read + wanted * k_record_bytes;
+  std::vector<unsigned char> bytes(length);
+  std::memcpy(bytes.data(), head, head_read);
+  if (file.read(bytes.data() + head_read, length - head_read) != length - head_read) return false;
+  file.close();
+  found = parse_wall_file(grid, bytes.data(), bytes.size(), path);
+  found.declared = count;  // the count as written, not the one cut to the bytes read
+  if (read != nullptr) *read = found;
+  return !found.refused;
+}
+
+cWallRead parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name) {
+  grid.walls.clear();
+  cWallRead found;
   s_mem_stream stream;
   stream.attach(bytes, size, false);
   uint8_t version = 0;
   uint32_t count = 0;
   stream.read_u8(version);  // not looked at
   stream.read_u32(count);
+  found.declared = count;
   const size_t present = size >= k_head_bytes ? (size - k_head_bytes) / k_record_bytes : 0;
-  if (count > present) {
-    platform::log_line("WALLS", "%s: the file says %u walls but holds %zu; %zu are read", name, count, present,
-                       present);
-    count = static_cast<uint32_t>(present);
+  if (count > present) count = static_cast<uint32_t>(present);
+  found.held = count;
+  if (count > cWallGrid::k_wall_budget) {
+    refuse_wall_count(count, name);
+    found.refused = true;
+    return found;
   }
   grid.walls.reserve(count);
-  size_t dropped = 0;
   for (uint32_t i = 0; i < count; ++i) {
     cWall wall;
     wall.x0 = read_float(stream);
@@ -106,14 +147,12 @@ void parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, c
     stream.read_u32(wall.reserved);
     stream.read_u8(wall.flags);
     if (!std::isfinite(wall.x0) || !std::isfinite(wall.y0) || !std::isfinite(wall.x1) || !std::isfinite(wall.y1)) {
-      ++dropped;
+      ++found.dropped;
       continue;
     }
     grid.walls.push_back(wall);
   }
-  if (dropped > 0) {
-    platform::log_line("WALLS", "%s: %zu walls with an end point that is not a number are left out", name, dropped);
-  }
+  return found;
 }
 
 bool write_wall_file(const cWallGrid& grid, const char* path) {
@@ -164,7 +203,7 @@ bool file_walls(cWallGrid& grid, const char* name) {
                          "%s: its %zu walls need more than %llu cell entries; the file is refused and the "
                          "map has no walls",
                          name, grid.walls.size(), static_cast<unsigned long long>(cWallGrid::k_entry_budget));
-      grid.walls.clear();
+      std::vector<cWall>().swap(grid.walls);  // freed: the map keeps no walls
       grid.entry_total = 0;
       return false;
     }
@@ -174,6 +213,21 @@ bool file_walls(cWallGrid& grid, const char* name) {
     for (int r = s.r0; r <= s.r1; ++r) {
       for (int c = s.c0; c <= s.c1; ++c) ++cell_at(c, r).count;
     }
+  }
+  // One cell over its budget refuses the file as the whole grid's does: the
+  // entry total alone lets a million tiny walls into one cell.
+  for (size_t i = 0; i < grid.cells.size(); ++i) {
+    const uint32_t held = grid.cells[i].count;
+    if (held <= cWallGrid::k_cell_budget) continue;
+    platform::log_line("WALLS",
+                       "%s: %u of its walls lie in one cell (column %d, row %d), more than %u; the file is "
+                       "refused and the map has no walls",
+                       name, held, static_cast<int>(i % static_cast<size_t>(grid.columns)),
+                       static_cast<int>(i / static_cast<size_t>(grid.columns)), cWallGrid::k_cell_budget);
+    for (cWallCell& cell : grid.cells) cell = cWallCell{};
+    std::vector<cWall>().swap(grid.walls);
+    grid.entry_total = 0;
+    return false;
   }
   // Each cell's share of the one entry array, in cell order.
   grid.entries.assign(static_cast<size_t>(grid.entry_total), nullptr);
@@ -197,9 +251,10 @@ bool file_walls(cWallGrid& grid, const char* name) {
 }
 
 void cWallGrid::clear() {
-  walls.clear();
-  cells.clear();
-  entries.clear();
+  // Freed, not only emptied: a world keeps its grid between maps.
+  std::vector<cWall>().swap(walls);
+  std::vector<cWallCell>().swap(cells);
+  std::vector<cWall*>().swap(entries);
   entry_total = 0;
   query_stamp = 0;
 }
@@ -229,12 +284,20 @@ void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map
   if (map_path == nullptr) map_path = "";
   lay_wall_grid(grid, width, height, map_path);
   const std::string path = wall_file_path(map_path);
+  cWallRead read;
   if (file_exists(path.c_str())) {
-    read_wall_file(grid, path.c_str());
+    read_wall_file(grid, path.c_str(), &read);
   } else {
     // A map without walls gets an empty file, which later loads then find.
     // One that cannot be written just has no walls.
     write_wall_file(grid, path.c_str());
   }
-  file_walls(grid, path.c_str());
+  // A refused file has had its line; a damaged one that loads gets one here.
+  if (!file_walls(grid, path.c_str()) || read.refused) return;
+  if (read.declared > read.held || read.dropped > 0) {
+    platform::log_line("WALLS",
+                       "%s: the file says %u walls and holds %zu records; %zu with an end point that is not a "
+                       "number are left out, %zu are read",
+                       path.c_str(), read.declared, read.held, read.dropped, grid.walls.size());
+  }
 }

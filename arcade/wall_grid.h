@@ -42,6 +42,15 @@ struct cWallGrid {
   // map: 2,000 walls spanning a few cells each need thousands. Past this many
   // (32 MB of pointers) the wall file is refused, with a log line.
   static constexpr uint64_t k_entry_budget = uint64_t{1} << 22;
+  // The entries of one cell. A query walks the cells under a unit whole, once
+  // per contact the unit handles, so this bounds what a contact step walks
+  // whatever the file holds (a million tiny walls in one cell made a step of
+  // 200 units cost 0.3 s). Our densest map files 145 walls in a cell (the load
+  // benchmark's), the demo's 3.
+  static constexpr uint32_t k_cell_budget = 256;
+  // Walls in one file: their records (28 bytes each, 14 MB), the file's own
+  // bytes while it is read (11 MB) and the entries stay under 64 MB together.
+  static constexpr uint32_t k_wall_budget = uint32_t{1} << 19;
 
   // file_walls must follow any change to the walls: the cells point into them.
   std::vector<cWall> walls;
@@ -79,29 +88,40 @@ struct cWallGrid {
 };
 
 // [file and build]
+// What reading a wall file found, for the one line the map's load logs.
+struct cWallRead {
+  bool refused = false;  // more walls than k_wall_budget: none kept (logged at once)
+  uint32_t declared = 0; // the count the file gives
+  size_t held = 0;       // the records it holds: the count cut to its bytes
+  size_t dropped = 0;    // records left out for an end point that is not a number
+};
+
 // The wall file of a map: its first ".map" (case as written) becomes ".wrf";
 // a path without ".map" gets ".wrf" appended.
 std::string wall_file_path(const std::string& map_path);
-// Replaces grid.walls with the file's records. False (walls empty) when the
-// file cannot be read. A count larger than the bytes hold is cut to the
-// records present; records with a non-finite end point are dropped (logged).
-bool read_wall_file(cWallGrid& grid, const char* path);
-// The same over bytes in memory; name is for log lines.
-void parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name);
+// Replaces grid.walls with the file's records, reading no more of the file
+// than its count asks for. False (walls empty) when the file cannot be read
+// or holds more walls than the budget (refused with one line naming it). A
+// count larger than the bytes hold is cut to the records present; records
+// with a non-finite end point are dropped. What it found goes to *read.
+bool read_wall_file(cWallGrid& grid, const char* path, cWallRead* read = nullptr);
+// The same over bytes in memory; name is for the refusal's line. Logs nothing else.
+cWallRead parse_wall_file(cWallGrid& grid, const unsigned char* bytes, size_t size, const char* name);
 // Version 3, the count, the records; false when the file could not be written.
 bool write_wall_file(const cWallGrid& grid, const char* path);
 // Lays the grid over a map of width x height units, reads the map's wall file
 // (or writes the current, empty, wall list as a new one) and files every wall
-// in the cells of its box.
+// in the cells of its box. The file is loaded or refused with at most one line.
 void build_walls(cWallGrid& grid, int32_t width, int32_t height, const char* map_path);
 // The same over the world's size, into world.walls (called by the map loader).
 void build_walls(cWorld& world, const char* map_path);
 // The grid's layout over a map of width x height units, every cell empty, the
 // walls gone. A size outside 0..65535 (no map is larger) gets one cell, logged.
 void lay_wall_grid(cWallGrid& grid, int32_t width, int32_t height, const char* name);
-// Files grid.walls in the grid's cells (the counting and filling passes).
+// Files grid.walls in the grid's cells (the counting and filing passes).
 // False, after one line naming the file (name), when the walls need more
-// cell entries than the budget: the grid then keeps no walls at all.
+// cell entries than the budget, in all or in one cell: the grid then keeps
+// no walls at all.
 bool file_walls(cWallGrid& grid, const char* name);
 
 // [template bodies]

@@ -9,19 +9,26 @@
 // 64 MB of heap kept: 400 layers each with a parallax of its own, 16,000
 // instances followed by 16,000 plain ones of the same image in one cell
 // (shown, sent out of view and shown again), and a chain of 65,535 folders
-// each inside the one before, with an active unit at the bottom.
+// each inside the one before, with an active unit at the bottom. And two
+// hostile wall files beside an empty map of the largest size, loaded or
+// refused in under 1 s with under 64 MB kept: a million tiny walls in one cell
+// (refused), and the largest still accepted, the wall budget's worth filed in
+// eight cells each, as many entries as the grid's budget allows.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "arcade/context.h"
 #include "arcade/decor.h"
 #include "arcade/property_ids.h"
+#include "arcade/wall_grid.h"
 #include "arcade/world.h"
 #include "bench/arcade_bench_maps.h"
 #include "effects/ini_services.h"
@@ -180,6 +187,11 @@ std::string folder_chain() {
 }
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
+// With the blocks the allocator maps on their own (the large arrays of walls and entries).
+size_t heap_and_maps_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // Loads (or refuses) the bytes and shows the map: the view on the map, one
 // step, the view far away and back. Counters: the heap the loaded world
@@ -215,6 +227,67 @@ void load_hostile(benchmark::State& state, const std::string& bytes) {
   platform::set_log_sink({});
 }
 
+// A wall file as its layout gives it: version, count, 21-byte records.
+std::string wall_file(const std::vector<cWall>& walls) {
+  map_bytes m;
+  m.u8(3);
+  m.u32(uint32_t(walls.size()));
+  for (const cWall& w : walls) m.f32(w.x0), m.f32(w.y0), m.f32(w.x1), m.f32(w.y1), m.u32(0), m.u8(w.flags);
+  return m.out;
+}
+
+std::string million_walls_in_one_cell() {
+  std::vector<cWall> walls(1000000, cWall{10.0f, 10.0f, 10.05f, 10.0f, 0, wall_flag::k_solid, 0});
+  return wall_file(walls);
+}
+
+// The wall budget's worth, each across 8 cells of a row of the 256 x 256
+// cells: 64 entries in every cell, 2^22 in all.
+std::string widest_walls_accepted() {
+  std::vector<cWall> walls;
+  for (uint32_t i = 0; i < cWallGrid::k_wall_budget; ++i) {
+    const float x = -32758.0f + float(i % 32 * 8) * 256.0f, y = -32758.0f + float(i / 32 % 256) * 256.0f;
+    walls.push_back({x, y, x + 7.0f * 256.0f, y, 0, wall_flag::k_solid, 0});
+  }
+  return wall_file(walls);
+}
+
+// As load_hostile, from files: an empty map of the largest size and the wall
+// file beside it.
+void load_hostile_walls(benchmark::State& state, const std::string& walls) {
+  map_bytes m;
+  m.head(65535, 65535);
+  m.u16(0), m.u16(0), m.u16(0), m.u16(0);  // prototypes, instances, layers
+  const std::string path = (folder().path / "walls.map").string();
+  write_whole_file(path.c_str(), m.out.data(), m.out.size());
+  write_whole_file(wall_file_path(path).c_str(), walls.data(), walls.size());
+  static std::string last_line;
+  last_line.clear();
+  platform::set_log_sink([](const std::string& line) { last_line = line; });
+  cContext context;
+  size_t kept = 0, kept_walls = 0;
+  int64_t entries = 0;
+  for (auto _ : state) {
+    const size_t before = heap_and_maps_in_use();
+    context.world->load_map(path.c_str());
+    context.world->jump_view({0, 0});
+    context.step_world();
+    const size_t after = heap_and_maps_in_use();
+    kept = std::max(kept, after > before ? after - before : 0);  // the first round: later ones reuse it
+    state.PauseTiming();
+    kept_walls = context.world->walls.walls.size();
+    entries = context.world->walls.entry_total;
+    context.world->world_reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = double(kept) / (1024.0 * 1024.0);
+  state.counters["file_KB"] = double(walls.size()) / 1024.0;
+  state.counters["walls"] = double(kept_walls);
+  state.counters["entries"] = double(entries);
+  if (!last_line.empty()) state.SetLabel(last_line.substr(0, 100));
+  platform::set_log_sink({});
+}
+
 void hostile_400_parallaxes(benchmark::State& state) { load_hostile(state, many_parallaxes()); }
 BENCHMARK(hostile_400_parallaxes)->Unit(benchmark::kMillisecond);
 
@@ -223,6 +296,14 @@ BENCHMARK(hostile_16000_and_16000_in_one_cell)->Unit(benchmark::kMillisecond);
 
 void hostile_chain_of_65535_folders(benchmark::State& state) { load_hostile(state, folder_chain()); }
 BENCHMARK(hostile_chain_of_65535_folders)->Unit(benchmark::kMillisecond);
+
+void hostile_walls_1000000_in_one_cell(benchmark::State& state) {
+  load_hostile_walls(state, million_walls_in_one_cell());
+}
+BENCHMARK(hostile_walls_1000000_in_one_cell)->Unit(benchmark::kMillisecond);
+
+void hostile_walls_widest_accepted(benchmark::State& state) { load_hostile_walls(state, widest_walls_accepted()); }
+BENCHMARK(hostile_walls_widest_accepted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,18 @@
 // a map without walls (the cost of the wall contacts), the same units when
 // every pair may collide (all-pairs filter and swept boxes) and one unit's
 // contact step alone. Time is per step; the counter gives wall contacts per step.
+// Then hostile wall files (goal: the same 1 ms whatever the file): a million
+// tiny walls in one cell (the file is refused), and the worst ones still
+// accepted: every cell holding its budget of tiny walls that no probe
+// touches (every query walks its cells whole), and the budget's worth of
+// solid floors laid on one another across the map, which every probe lands
+// on (every query runs the full swept test on each of them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "arcade/contact.h"
@@ -16,6 +24,7 @@
 #include "arcade/unit.h"
 #include "arcade/wall_grid.h"
 #include "arcade/world.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -65,17 +74,50 @@ std::vector<cWall> shelves() {
   return walls;
 }
 
+// [hostile files] The map has 7 x 5 cells of 256 units, the first from x -896, y -640.
+constexpr uint32_t k_per_cell = cWallGrid::k_cell_budget;
+
+// n walls 0.05 long in the cell of column c and row r, near its top left
+// corner, where no probe passes.
+void tiny_walls(std::vector<cWall>& walls, int c, int r, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const float x = -895.0f + static_cast<float>(c) * 256.0f + static_cast<float>(i % 16) * 0.1f;
+    const float y = -639.0f + static_cast<float>(r) * 256.0f + static_cast<float>(i / 16 % 16) * 0.01f;
+    walls.push_back({x, y, x + 0.05f, y, 0, wall_flag::k_solid, 0});
+  }
+}
+
+std::vector<cWall> million_in_one_cell() {
+  std::vector<cWall> walls;
+  tiny_walls(walls, 3, 0, 1000000);
+  return walls;
+}
+
+std::vector<cWall> full_cells() {
+  std::vector<cWall> walls;
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 7; ++c) tiny_walls(walls, c, r, k_per_cell);
+  }
+  return walls;
+}
+
+std::vector<cWall> stacked_floors() {
+  return std::vector<cWall>(k_per_cell, cWall{-800.0f, -400.0f, 800.0f, -400.0f, 0, wall_flag::k_solid, 0});
+}
+
 struct probe_world {
   cWorld world{nullptr};
   cProto proto{200};
   std::unique_ptr<probe[]> units{new probe[k_units]};
 
-  explicit probe_world(bool with_walls, bool pairs = false) {
+  explicit probe_world(bool with_walls, bool pairs = false)
+      : probe_world(with_walls ? shelves() : std::vector<cWall>{}, pairs) {}
+  explicit probe_world(std::vector<cWall> walls, bool pairs = false) {
     world.world_reset();
     world.width = k_width;
     world.height = k_height;
     lay_wall_grid(world.walls, k_width, k_height, "bench");
-    if (with_walls) world.walls.walls = shelves();
+    world.walls.walls = std::move(walls);
     file_walls(world.walls, "bench.wrf");
     world.jump_view({0, 0}, {static_cast<float>(k_width), static_cast<float>(k_height)});
     proto.flags = proto_flag::k_active | proto_flag::k_dynamic;
@@ -102,11 +144,23 @@ struct probe_world {
   ~probe_world() { world.active_list.clear(); }
 };
 
-void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
-  probe_world w(with_walls, pairs);
+void run_steps(benchmark::State& state, probe_world& w) {
   probe::contacts = 0;
   for (auto _ : state) w.world.world_step();
   state.counters["contacts_per_step"] = static_cast<double>(probe::contacts) / static_cast<double>(state.iterations());
+  state.counters["walls"] = static_cast<double>(w.world.walls.walls.size());
+}
+
+void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
+  probe_world w(with_walls, pairs);
+  run_steps(state, w);
+}
+
+void step_hostile(benchmark::State& state, std::vector<cWall> walls) {
+  platform::set_log_sink([](const std::string&) {});  // the refusal's line
+  probe_world w(std::move(walls));
+  platform::set_log_sink({});
+  run_steps(state, w);
 }
 
 void BM_world_step_200_probes_2000_walls(benchmark::State& state) { step_world(state, true); }
@@ -122,10 +176,19 @@ void BM_contact_step_one_probe(benchmark::State& state) {
   }
 }
 
+void BM_world_step_200_probes_1000000_walls_in_one_cell(benchmark::State& state) {
+  step_hostile(state, million_in_one_cell());
+}
+void BM_world_step_200_probes_every_cell_full(benchmark::State& state) { step_hostile(state, full_cells()); }
+void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) { step_hostile(state, stacked_floors()); }
+
 BENCHMARK(BM_world_step_200_probes_2000_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_no_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_2000_walls_all_pairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_contact_step_one_probe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_1000000_walls_in_one_cell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_every_cell_full)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_stacked_floors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Fuzz target for the wall file: the first four bytes give the map's width
 // and height (16 bits each), the rest is a wall file. The walls are filed in
 // the grid, then a probe unit with both wall masks sweeps across the map and
-// steps its contacts. Every cell entry must name a loaded wall, no wall may be
-// handled twice in a step, and nothing may crash.
+// steps its contacts. Every cell entry must name a loaded wall, no cell may
+// hold more than its budget, no wall may be handled twice in a step, and
+// nothing may crash.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cWallGrid& grid = world.walls;
   lay_wall_grid(grid, width, height, "fuzz.wrf");
   parse_wall_file(grid, data + 4, size - 4, "fuzz.wrf");
-  check(grid.walls.size() <= (size - 4) / 21);
+  check(grid.walls.size() <= (size - 4) / 21 && grid.walls.size() <= cWallGrid::k_wall_budget);
   file_walls(grid, "fuzz.wrf");
   check(static_cast<size_t>(grid.entry_total) == grid.entries.size());
+  for (const cWallCell& cell : grid.cells) check(cell.count <= cWallGrid::k_cell_budget);
   for (const cWall* wall : grid.entries) {
     check(wall >= grid.walls.data() && wall < grid.walls.data() + grid.walls.size());
   }

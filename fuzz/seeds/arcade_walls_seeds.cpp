@@ -1,7 +1,8 @@
 // Writes the seed corpus of the wall-file fuzz target into the folder given as
 // the first argument: four bytes of map size, then a wall file: empty, a floor
 // with solid, one-way, disabled and diagonal walls, a count past the records,
-// a short record, a non-finite end point.
+// a short record, a non-finite end point, one cell holding its budget of walls
+// with a floor across it (one more than the budget).
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -46,12 +47,16 @@ int main(int argc, char** argv) {
                                   {50, -0.6f, 150, -0.6f, 0x03}};
   std::string short_record = seed(1000, 300, 2, room);
   short_record.resize(4 + 5 + 21 + 9);
+  // 256 tiny walls in one cell and a floor through it: 257 in that cell.
+  std::vector<wall> crowded(256, wall{-200, -100, -198, -100, 1});
+  crowded.push_back({-500, -50, 500, -50, 0});
   const std::vector<std::string> seeds = {
       seed(1000, 300, 0, {}),
       seed(1000, 300, static_cast<uint32_t>(room.size()), room),
       seed(65535, 65535, 1000000, room),
       short_record,
       seed(0, 0, 2, {{nan, 0, 1, 1, 1}, {-1e30f, -1e30f, 1e30f, 1e30f, 1}}),
+      seed(1000, 300, static_cast<uint32_t>(crowded.size()), crowded),
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds, ".bin");
 }

@@ -276,32 +276,78 @@ TEST_F(FireGame, ABagSplashesOnTheGroundLineWithoutAWallAndOnAWall) {
   EXPECT_LE(steps[1], steps[0]);
 }
 
-TEST_F(FireGame, ABagWithoutGravityLeavesTheViewSleepsAndTheGameSplashesItAfterThirtySeconds) {
-  // Straight up without gravity: past the top of the map, where the camera
-  // stops, the bag leaves the view and sleeps (it is no longer stepped), so
-  // only the game's own check can end its flight.
+TEST_F(FireGame, ABagWhoseArcLeavesTheTopOfTheViewStaysAwakeAndComesBackDown) {
+  // Thrown straight up at 40 a step under gravity 0.4: about 2,000 units up,
+  // far past the top of the map where the camera stops, and down again after
+  // about 200 steps. The span from its throw point keeps it awake all the
+  // way; asleep above the view it would hang there until the 30 s check.
   fire_layout layout;
   layout.fires = {700.0f};
-  write_content(layout, k_launcher_ini, "velocity=24\n");
+  write_content(layout, k_launcher_ini, "velocity=40\ngravity=0.4\n");
   make();
   until_ready();
   game->button_down(0, 0, -1);
   run_until(
       *game, [this] { return game->launcher->shot != nullptr; }, 200);
-  const uint32_t thrown = game->clock_ms;
   cFireBullet* bag = game->launcher->shot;
-  run_until(
-      *game, [bag] { return bag->has_flag(inst_flag::k_awake); }, 3);
-  run_until(
-      *game, [this, bag] { return game->launcher->shot != bag || !bag->has_flag(inst_flag::k_awake); }, 400);
-  ASSERT_EQ(game->launcher->shot, bag);
-  EXPECT_LT(bag->y, -500.0f);  // above the map
-  run_until(
-      *game, [this, bag] { return game->launcher->shot != bag || bag->has_flag(inst_flag::k_awake); }, 4000);
-  EXPECT_EQ(game->launcher->shot, nullptr);
-  EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
+  float highest = 0.0f;
+  bool above_view = false, slept = false;
+  const int steps = run_until(
+      *game,
+      [&] {
+        if (game->launcher->shot != bag) return true;
+        highest = std::min(highest, bag->y);
+        above_view = above_view || bag->y + 8.0f < game->world->view_y0;
+        slept = slept || (game->clock_ms > bag->started_ms && !bag->has_flag(inst_flag::k_awake));
+        return false;
+      },
+      1000);
+  EXPECT_TRUE(above_view);
+  EXPECT_FALSE(slept);
+  EXPECT_LT(highest, -1500.0f);
+  EXPECT_GT(steps, 150);
+  EXPECT_LT(steps, 300);
   run_until(
       *game, [this] { return game->state == cFireGame::k_missed; }, 3);
+}
+
+TEST_F(FireGame, ABagThatNeverComesDownSplashesAfterThirtySecondsOfWorldTime) {
+  // Straight up without gravity, by the two checks that count world time: its
+  // own, while the span from its throw point keeps it awake; the game's, once
+  // it is carried out of view with its throw point and sleeps (sleeping units
+  // are not stepped).
+  for (const bool carried_away : {false, true}) {
+    SCOPED_TRACE(carried_away ? "asleep" : "awake");
+    fire_layout layout;
+    layout.fires = {700.0f};
+    write_content(layout, k_launcher_ini, "velocity=24\n");
+    make();
+    until_ready();
+    game->button_down(0, 0, -1);
+    run_until(
+        *game, [this] { return game->launcher->shot != nullptr; }, 200);
+    cFireBullet* bag = game->launcher->shot;
+    const uint32_t thrown = game->clock_ms;
+    run_until(
+        *game, [bag] { return bag->has_flag(inst_flag::k_awake); }, 3);
+    if (carried_away) bag->set_position({0.0f, -20000.0f});
+    bool slept = false, woke = false;
+    run_until(
+        *game,
+        [&] {
+          if (game->launcher->shot != bag) return true;
+          const bool awake = bag->has_flag(inst_flag::k_awake);
+          woke = woke || (slept && awake);
+          slept = slept || !awake;
+          return false;
+        },
+        4000);
+    EXPECT_EQ(slept, carried_away);
+    EXPECT_FALSE(woke);
+    EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
+    run_until(
+        *game, [this] { return game->state == cFireGame::k_missed; }, 3);
+  }
 }
 
 TEST_F(FireGame, ABagPlacedInTheMapHasNoOwnerAndSplashesSafely) {

@@ -331,30 +331,48 @@ TEST_F(HookGame, AHookRestingOnAPassingLedgeIsLostAfterThirtySecondsAndTheTurnEn
   EXPECT_EQ(alive_hooks(*game->world), 0);
 }
 
-TEST_F(HookGame, AHookThatLeavesTheViewSleepsAndTheGameLosesItAfterThirtySeconds) {
-  // Thrown sideways without gravity: it flies out of the view (the camera
-  // keeps to x 0) and sleeps, so only the game's own check can end it.
-  start({}, k_hand_ini, "gravity=0\nvel_min=8\nvel_max=32\n");
-  until_ready();
-  hold_until_angle(k_pi, 100);
-  game->button_up(0, 0, -1);
-  cHookOne* hook = game->hand->hook;
-  ASSERT_NE(hook, nullptr);
-  EXPECT_NEAR(hook->vel_y, 0.0f, 2.0f);
-  const uint32_t thrown = game->clock_ms;
-  run_until(
-      *game, [hook] { return hook->has_flag(inst_flag::k_awake); }, 3);
-  run_until(
-      *game, [this, hook] { return game->hand->hook != hook || !hook->has_flag(inst_flag::k_awake); }, 400);
-  ASSERT_EQ(game->hand->hook, hook);
-  EXPECT_GT(std::fabs(hook->x), 400.0f);  // beside the view
-  run_until(
-      *game, [this, hook] { return game->hand->hook != hook || hook->has_flag(inst_flag::k_awake); }, 4000);
-  EXPECT_EQ(game->hand->hook, nullptr);
-  EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
-  run_until(
-      *game, [this] { return game->state == cHookGame::k_aiming; }, 3);
-  EXPECT_EQ(alive_hooks(*game->world), 0);
+TEST_F(HookGame, AHookThatNeverComesDownIsLostAfterThirtySecondsOfWorldTime) {
+  // Thrown to the left and a little up (at 4 a step, without gravity) it
+  // flies off the map, never below the hand nor up to the catching line, by
+  // the two checks that count world time: its own, while the span from the
+  // hand keeps it awake; the game's, once it is carried out of view with its
+  // throw point and sleeps (sleeping units are not stepped).
+  for (const bool carried_away : {false, true}) {
+    SCOPED_TRACE(carried_away ? "asleep" : "awake");
+    start({}, k_hand_ini, "gravity=0\nvel_min=4\nvel_max=4\n");
+    until_ready();
+    hold_until_angle(1.03f * k_pi, 100);
+    game->button_up(0, 0, -1);
+    cHookOne* hook = game->hand->hook;
+    ASSERT_NE(hook, nullptr);
+    EXPECT_LT(hook->vel_x, -3.9f);
+    EXPECT_LT(hook->vel_y, -0.2f);
+    EXPECT_GT(hook->vel_y, -0.6f);
+    const uint32_t thrown = game->clock_ms;
+    run_until(
+        *game, [hook] { return hook->has_flag(inst_flag::k_awake); }, 3);
+    if (carried_away) hook->set_position({hook->x + 20000.0f, hook->y});
+    bool slept = false, woke = false;
+    float farthest = 0.0f;
+    run_until(
+        *game,
+        [&] {
+          if (game->hand->hook != hook) return true;
+          const bool awake = hook->has_flag(inst_flag::k_awake);
+          woke = woke || (slept && awake);
+          slept = slept || !awake;
+          farthest = std::max(farthest, std::fabs(hook->x));
+          return false;
+        },
+        4000);
+    EXPECT_EQ(slept, carried_away);
+    EXPECT_FALSE(woke);
+    EXPECT_GT(farthest, 1000.0f);  // beside the view either way
+    EXPECT_NEAR(static_cast<double>(game->clock_ms - thrown), 30000.0, 20.0);
+    run_until(
+        *game, [this] { return game->state == cHookGame::k_aiming; }, 3);
+    EXPECT_EQ(alive_hooks(*game->world), 0);
+  }
 }
 
 TEST_F(HookGame, HooksPlacedInTheMapHaveNoHandAndLeaveSafely) {

@@ -258,6 +258,26 @@ TEST(ArcadeUnit, StaysAwakeWhileTheSweepFromItsStartTouchesTheView) {
   EXPECT_EQ(unit.offscreen_steps, 1);
 }
 
+TEST(ArcadeUnit, ComingBackIntoViewAMapUnitStartsOverAThrownOneGoesOn) {
+  // A thrown unit's start is its throw point: going back there would carry
+  // a bag back to its catapult in mid-flight.
+  for (const bool thrown : {false, true}) {
+    cWorld world(nullptr);
+    world.place_view({0, 0}, {800, 600});
+    cProto proto;
+    cUnit unit;
+    unit.bind(&world, &proto);
+    if (thrown) unit.flags |= inst_flag::k_owned;
+    unit.set_position({-100, 50});
+    unit.start();
+    unit.x = 2000;
+    unit.y = -900;
+    unit.on_enter_view();
+    EXPECT_EQ(unit.x, thrown ? 2000.0f : -100.0f) << thrown;
+    EXPECT_EQ(unit.y, thrown ? -900.0f : 50.0f) << thrown;
+  }
+}
+
 TEST(ArcadeUnit, KinematicStartsStillWithNoMasks) {
   cKinematic unit;
   EXPECT_EQ(unit.collide_mask, 0);

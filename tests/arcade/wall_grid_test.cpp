@@ -255,4 +255,94 @@ TEST(WallGrid, SizesAndBudgetBoundTheEntries) {
   EXPECT_NE(log.lines()[0].find("test.wrf"), std::string::npos);
 }
 
+TEST(WallGrid, OneCellHoldsAtMostItsBudgetOrTheFileIsRefused) {
+  // On the 1000 x 300 map cell (1, 0) spans x -256..0, y -256..0. The budget
+  // counts every wall filed in a cell, long ones crossing it too.
+  const uint32_t budget = cWallGrid::k_cell_budget;
+  const auto tiny = [](uint32_t n, float x) {
+    std::vector<cWall> walls;
+    for (uint32_t i = 0; i < n; ++i) walls.push_back(wall(x, -100.0f + float(i % 64), x + 2.0f, -100.0f, 0));
+    return walls;
+  };
+  const auto join = [](std::vector<cWall> a, const std::vector<cWall>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct row {
+    const char* name;
+    std::vector<cWall> walls;
+    bool kept;
+  };
+  const row rows[] = {
+      {"the budget in one cell", tiny(budget, -200), true},
+      {"one more", tiny(budget + 1, -200), false},
+      {"the budget and a floor across the map", join(tiny(budget, -200), {wall(-500, -50, 500, -50)}), false},
+      {"the budget in each of two cells", join(tiny(budget, -200), tiny(budget, 100)), true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    velmora_test::temp_dir dir;
+    velmora_test::log_capture log;
+    const cWallGrid grid = grid_with(dir, 1000, 300, r.walls);
+    EXPECT_EQ(grid.walls.size(), r.kept ? r.walls.size() : 0u);
+    EXPECT_EQ(cell_walls(grid, 1, 0).size(), r.kept ? size_t{budget} : 0u);
+    if (r.kept) {
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      EXPECT_EQ(grid.entry_total, 0);
+      EXPECT_TRUE(grid.entries.empty());
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_NE(log.lines()[0].find("test.wrf: 257 of its walls lie in one cell (column 1, row 0)"), std::string::npos)
+          << log.lines()[0];
+    }
+  }
+}
+
+TEST(WallFile, EveryFileIsLoadedOrRefusedWithAtMostOneLine) {
+  const uint32_t most = cWallGrid::k_wall_budget;
+  const std::vector<cWall> two = {wall(1, 2, 3, 4), wall(5, 6, 7, 8)};
+  std::vector<cWall> crowded(cWallGrid::k_cell_budget + 1, wall(1, 2, 3, 4));
+  // The budget's worth of walls and one more, each in a cell of its own on
+  // the largest map (256 x 256 cells).
+  std::vector<cWall> spread;
+  for (uint32_t i = 0; i <= most; ++i) {
+    const float x = -32700.0f + float(i % 256) * 256.0f, y = -32700.0f + float(i / 256 % 256) * 256.0f;
+    spread.push_back(wall(x, y, x + 10.0f, y));
+  }
+  const std::string too_many = wall_bytes(most + 1, spread);
+  struct row {
+    const char* name;
+    std::string bytes;
+    size_t walls;
+    const char* line;  // nullptr: no line
+  };
+  const row rows[] = {
+      {"sound", wall_bytes(2, two), 2, nullptr},
+      {"bytes past its count are not read", wall_bytes(1, two), 1, nullptr},
+      {"a count of 2^32-1 over two records", wall_bytes(0xFFFFFFFFu, two), 2,
+       "bad.wrf: the file says 4294967295 walls and holds 2 records; 0 with an end point that is not a number are "
+       "left out, 2 are read"},
+      {"more walls than the budget", too_many, 0, "bad.wrf: it holds 524289 walls, more than 524288; the file is refused"},
+      {"a count of 2^32-1 over too many in one cell", wall_bytes(0xFFFFFFFFu, crowded), 0,
+       "bad.wrf: 257 of its walls lie in one cell"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    velmora_test::temp_dir dir;
+    dir.write("bad.wrf", r.bytes);
+    velmora_test::log_capture log;
+    cWallGrid grid;
+    const int32_t size = r.bytes.size() > 1000000 ? 65535 : 1000;
+    build_walls(grid, size, size, (dir.path() / "bad.map").string().c_str());
+    EXPECT_EQ(grid.walls.size(), r.walls);
+    EXPECT_EQ(grid.entries.size(), r.walls);
+    if (r.line == nullptr) {
+      EXPECT_TRUE(log.lines().empty());
+      continue;
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(r.line), std::string::npos) << log.lines()[0];
+  }
+}
+
 }  // namespace
