@@ -32,6 +32,7 @@
 #include "engine_library/widgets/font.h"
 #include "game_shell/screens/hero.h"
 #include "tests/support/demo_data.h"
+#include "tools/lib/demo_game_collect.h"
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/demo_game_inlay_tutorial.h"
 #include "tools/lib/demo_hidden.h"
@@ -481,6 +482,27 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       EXPECT_FALSE(overlaps(box, owl)) << name << " at " << box_text(box) << " stands behind the owl";
     }
   }
+}
+
+// [trays and chutes]
+
+// The marbles roam with their centres in the collect game's field and step
+// past its edge (1.5 a step) before they turn back: the field grown by a
+// marble's radius and two such steps lies on the tray's baize, inside its
+// wooden frame, and so does the field's lighter oval (painted 10 round it).
+TEST(DemoSceneLayout, TheMarblesRoamOnTheTraysBaize) {
+  const game_screen screen = read_game_screen(tools::k_collect_game);
+  ASSERT_TRUE(screen.keys.count("rc_field"));
+  s_ho_box f;
+  ASSERT_EQ(std::sscanf(screen.keys.at("rc_field").c_str(), "%f,%f,%f,%f", &f.left, &f.top, &f.right, &f.bottom), 4);
+  const std::unique_ptr<s_image_holder> marble = load("data\\img\\levels\\l11\\collect_marble.tga");
+  ASSERT_NE(marble, nullptr);
+  const float reach = float(marble->image.width) / 2 + 3;
+  const tools::s_collect_baize b = tools::collect_baize();
+  const s_ho_box baize = {b.left, b.top, b.right, b.bottom};
+  const s_ho_box roam = {f.left - reach, f.top - reach, f.right + reach, f.bottom + reach};
+  EXPECT_TRUE(inside(roam, baize)) << "marbles at " << box_text(roam) << ", the baize " << box_text(baize);
+  EXPECT_TRUE(inside({f.left - 10, f.top - 10, f.right + 10, f.bottom + 10}, baize)) << "the field's oval";
 }
 
 // [gallery]
