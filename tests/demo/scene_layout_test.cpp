@@ -11,7 +11,8 @@
 // it shows, covers nothing a player needs in a scene or a child game, nor
 // any place a gallery's target flies by; and the gallery's targets stand out
 // from the picture behind them. (The objects to find may stand under the
-// balloon: the goal in it names them.)
+// balloon: the goal in it names them.) The marbles roam on their tray's baize,
+// and an inlay's chute shows its waiting stones whole below its cap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
