@@ -255,10 +255,10 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
                 raise Failure(f"{sprite} attaches a game it does not open")
             opened_games.append(opened[0][1])
             told = [c[1] for c in calls[before:] if c[0] == "set_goal"]
-            if f"play_{opened[0][1]}" not in told:
-                raise Failure(f"opening {opened[0][1]} does not tell play_{opened[0][1]}")
             # A game without an end of its own (a timed interlude) plays a
-            # timer on a node of its own file; the timer's end is its win.
+            # timer on a node of its own file; the timer's end is its win. A
+            # game whose board comes in first plays one before it tells how
+            # it is played: its end tells it.
             timer = [c for c in calls[before:] if c[0] == "play_anim" and c[1] != 0]
             if timer:
                 path = os.path.join(demo, *(attached[0][1] + ".xml").split("\\"))
@@ -266,7 +266,17 @@ def play_hidden_object_level(demo, folder, level, texts, tree, run):
                     raise Failure(f"{opened[0][1]}: no timer node {timer[0][2]} in its file")
                 if "on_stop_anim" not in namespace:
                     raise Failure(f"{opened[0][1]} has a timer but the level has no on_stop_anim")
-                timers[opened[0][1]] = timer[0]
+                if f"play_{opened[0][1]}" in told:
+                    timers[opened[0][1]] = timer[0]
+                else:
+                    _, handle, node, anim, seconds, track = timer[0]
+                    settled = len(calls)
+                    namespace["on_stop_anim"](node, anim, handle, track)
+                    told = [c[1] for c in calls[settled:] if c[0] == "set_goal"]
+                    if count(calls[settled:], "game_win"):
+                        raise Failure(f"{opened[0][1]}: the end of its board's coming in wins the level")
+            if f"play_{opened[0][1]}" not in told:
+                raise Failure(f"opening {opened[0][1]} does not tell play_{opened[0][1]}")
             # A second click on the opener opens it again and attaches nothing more.
             before = len(calls)
             namespace["on_mouse_down_oc"](sprite, 12)

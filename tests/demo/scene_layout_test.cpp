@@ -11,7 +11,8 @@
 // it shows, covers nothing a player needs in a scene or a child game, nor
 // any place a gallery's target flies by; and the gallery's targets stand out
 // from the picture behind them. (The objects to find may stand under the
-// balloon: the goal in it names them.)
+// balloon: the goal in it names them.) The marbles roam on their tray's baize,
+// and an inlay's chute shows its waiting stones whole below its cap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "engine_library/widgets/font.h"
 #include "game_shell/screens/hero.h"
 #include "tests/support/demo_data.h"
+#include "tools/lib/demo_game_collect.h"
 #include "tools/lib/demo_game_inlay.h"
 #include "tools/lib/demo_game_inlay_tutorial.h"
 #include "tools/lib/demo_hidden.h"
@@ -480,6 +482,82 @@ TEST(DemoSceneLayout, NothingAPlayerNeedsInAChildGameLiesUnderItsBalloon) {
       EXPECT_FALSE(overlaps(box, balloon)) << name << " at " << box_text(box);
       EXPECT_FALSE(overlaps(box, owl)) << name << " at " << box_text(box) << " stands behind the owl";
     }
+  }
+}
+
+// [trays and chutes]
+
+// The marbles roam with their centres in the collect game's field and step
+// past its edge (1.5 a step) before they turn back: the field grown by a
+// marble's radius and two such steps lies on the tray's baize, inside its
+// wooden frame, and so does the field's lighter oval (painted 10 round it).
+TEST(DemoSceneLayout, TheMarblesRoamOnTheTraysBaize) {
+  const game_screen screen = read_game_screen(tools::k_collect_game);
+  ASSERT_TRUE(screen.keys.count("rc_field"));
+  s_ho_box f;
+  ASSERT_EQ(std::sscanf(screen.keys.at("rc_field").c_str(), "%f,%f,%f,%f", &f.left, &f.top, &f.right, &f.bottom), 4);
+  const std::unique_ptr<s_image_holder> marble = load("data\\img\\levels\\l11\\collect_marble.tga");
+  ASSERT_NE(marble, nullptr);
+  const float reach = float(marble->image.width) / 2 + 3;
+  const tools::s_collect_baize b = tools::collect_baize();
+  const s_ho_box baize = {b.left, b.top, b.right, b.bottom};
+  const s_ho_box roam = {f.left - reach, f.top - reach, f.right + reach, f.bottom + reach};
+  EXPECT_TRUE(inside(roam, baize)) << "marbles at " << box_text(roam) << ", the baize " << box_text(baize);
+  EXPECT_TRUE(inside({f.left - 10, f.top - 10, f.right + 10, f.bottom + 10}, baize)) << "the field's oval";
+}
+
+// An inlay's pieces, as its scene file gives them: picture and bound.
+struct inlay_piece_kind {
+  std::string image;
+  float bound = 0;
+};
+
+// The inlay's chute keeps the seven pieces it asks for when it is empty, as
+// long as every piece picture is at least 400 / 7 tall (it asks for more
+// while those waiting add up to less than 400 in height); stacked from its
+// foot, bound from centre to edge, seven with up to four of the tallest kind
+// fit below the cap's plate, so the top one at rest shows whole; and a new
+// piece comes in from under the cap.
+TEST(DemoSceneLayout, AnInlayChuteShowsItsWaitingPiecesWhole) {
+  for (const char* game : {"loc_15_2", "loc_7_2"}) {
+    SCOPED_TRACE(game);
+    const game_screen screen = read_game_screen(game);
+    ASSERT_TRUE(screen.boxes.count("chute") && screen.boxes.count("hood"));
+    const s_ho_box& chute = screen.boxes.at("chute");
+    const s_ho_box& hood = screen.boxes.at("hood");
+    s_xml_document document;
+    ASSERT_TRUE(document.load(demo_path(std::string("data\\menu\\levels\\") + game + ".xml").string().c_str()));
+    std::vector<inlay_piece_kind> kinds;
+    std::string hood_image;
+    for (const s_xml_node* n = document.first_child(document.root()); n; n = document.next_sibling(n)) {
+      if (n->name() == "figure_inlay") {
+        inlay_piece_kind k;
+        k.image = std::string(n->attribute("img"));
+        ASSERT_TRUE(n->attribute_float("bound", &k.bound));
+        kinds.push_back(k);
+      }
+      if (n->text() == "hood") hood_image = std::string(n->attribute("img"));
+    }
+    ASSERT_GE(kinds.size(), 2u);
+    for (const inlay_piece_kind& k : kinds) {
+      const std::unique_ptr<s_image_holder> picture = load(k.image);
+      ASSERT_NE(picture, nullptr) << k.image;
+      EXPECT_GE(picture->image.height * 7, 400) << k.image << " is too short: more than seven pieces wait";
+    }
+    // The cap's plate ends at its lowest opaque row down its middle.
+    const std::unique_ptr<s_image_holder> cap = load(hood_image);
+    ASSERT_NE(cap, nullptr);
+    int plate = 0;
+    for (int y = 0; y < cap->image.height; ++y)
+      if (cap->image.pixels[(size_t(y) * cap->image.width + cap->image.width / 2) * 4 + 3] >= 128) plate = y + 1;
+    const float plate_bottom = hood.top + float(plate) * (hood.bottom - hood.top) / float(cap->image.height);
+    std::vector<float> sides;
+    for (const inlay_piece_kind& k : kinds) sides.push_back(2 * k.bound);
+    std::sort(sides.rbegin(), sides.rend());
+    const float stack = 4 * sides[0] + 3 * sides[1];
+    EXPECT_LE(plate_bottom, chute.bottom - stack) << "the top piece of a stack " << stack << " tall lies under the cap";
+    // A new piece appears at top - 2 bound: its lower edge, top - bound.
+    EXPECT_LE(chute.top - sides.back() / 2, plate_bottom) << "pieces appear below the cap";
   }
 }
 

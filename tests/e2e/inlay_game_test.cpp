@@ -45,7 +45,10 @@ TEST_F(inlay_game_flow, EveryCellLaidFallsAwayWinsTheGameAndShowsItsReward) {
 
   bool middle_shot = false;
   int placed = 0, burnt = 0;
-  play_until_won(g, {620, 440}, &placed, &burnt, [&] {
+  // Misfits burn in the middle of the brazier.
+  const point brazier{static_cast<int>((g->eraser[0] + g->eraser[2]) / 2),
+                      static_cast<int>((g->eraser[1] + g->eraser[3]) / 2)};
+  play_until_won(g, brazier, &placed, &burnt, [&] {
     if (!middle_shot && g->remaining <= g->total / 2) {
       // Half way: a piece in the hand over its place, cells still falling.
       shoot("inlay_middle");

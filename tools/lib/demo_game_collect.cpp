@@ -23,8 +23,13 @@ const char* const k_scene_path = "menu/levels/loc_11_2.xml";
 // Where the marbles come in (the game's birth point) and the field they roam.
 constexpr float k_chute_x = 100, k_chute_y = 100;
 // The field lies right of the level screen's goal balloon, the bowls in a row
-// above it: nothing a player drags or aims at is under the balloon.
-constexpr float k_field_l = 480, k_field_t = 190, k_field_r = 770, k_field_b = 440;
+// above it: nothing a player drags or aims at is under the balloon. Marbles
+// (radius 21) wander with their centres in the field and step a little past
+// its edge before they turn back, so it keeps 30 inside the tray's baize
+// (x 166..734, y 56..474), and its lighter oval (10 round it) lies on the baize too.
+constexpr float k_field_l = 480, k_field_t = 190, k_field_r = 690, k_field_b = 440;
+// The tray: a wooden frame 16 wide round the baize.
+constexpr float k_tray_l = 150, k_tray_t = 40, k_tray_r = 750, k_tray_b = 490, k_frame_w = 16;
 // Four bowls of 120 x 100 in a row above the field, beside the chute.
 constexpr float k_bowl_top = 40, k_bowl_w = 120, k_bowl_h = 100;
 constexpr float k_bowl_left[4] = {180, 320, 460, 600};
@@ -133,7 +138,7 @@ s_canvas collect_board_picture() {
   });
   // The tray: a raised wooden frame round a green baize, soft shadow first.
   s_canvas tray(800, 600);
-  const float l = 150, t = 40, r = 750, b = 490;
+  const float l = k_tray_l, t = k_tray_t, r = k_tray_r, b = k_tray_b;
   tray.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l, t, r, b, 26); },
                   s_rgba{0, 0, 0, 255});
   c.draw_shadow(tray, 0, 0, 6, 10, 10, {0, 0, 0, 150});
@@ -142,12 +147,15 @@ s_canvas collect_board_picture() {
                  const float grain = value_noise(1102u, x * 0.5f + y * 0.08f, y * 0.12f, 20, 3);
                  return mix({120, 72, 38, 255}, {176, 112, 60, 255}, 0.3f + 0.6f * grain);
                });
-  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, l + 16, t + 16, r - 16, b - 16, 16); },
-               [](float x, float y) {
-                 const float fibre = value_noise(1103u, x, y, 3, 2);
-                 const s_rgba felt = mix({22, 86, 54, 255}, {34, 112, 70, 255}, 0.4f + 0.4f * fibre);
-                 return felt;
-               });
+  c.fill_shape(
+      [=](float x, float y) {
+        return rounded_rect_distance(x, y, l + k_frame_w, t + k_frame_w, r - k_frame_w, b - k_frame_w, 16);
+      },
+      [](float x, float y) {
+        const float fibre = value_noise(1103u, x, y, 3, 2);
+        const s_rgba felt = mix({22, 86, 54, 255}, {34, 112, 70, 255}, 0.4f + 0.4f * fibre);
+        return felt;
+      });
   // The field, a lighter oval of baize where the marbles roam.
   c.fill_shape(
       [](float x, float y) {
@@ -177,6 +185,10 @@ s_canvas collect_board_picture() {
                radial_gradient(420, 220, 560, {255, 220, 160, 30}, {0, 0, 0, 150}));
   painted_finish(c, 1104u, 260, 0.25f);
   return c;
+}
+
+s_collect_baize collect_baize() {
+  return {k_tray_l + k_frame_w, k_tray_t + k_frame_w, k_tray_r - k_frame_w, k_tray_b - k_frame_w};
 }
 
 void paint_collect_opener(s_canvas& c, float cx, float cy, float half) {

@@ -17,6 +17,11 @@ namespace tools {
 inline constexpr const char* k_collect_game = "loc_11_2";
 
 s_canvas collect_board_picture();            // 800 x 600
+// The baize inside the board's tray frame: left, top, right, bottom.
+struct s_collect_baize {
+  float left, top, right, bottom;
+};
+s_collect_baize collect_baize();
 s_canvas collect_bowl_picture();             // 120 x 100
 s_canvas collect_marble_sheet();             // 48 x 384: eight 48 x 48 frames
 // The opener on the level scene, a box of marbles, centred on (cx, cy) within half a side.

@@ -28,10 +28,15 @@ const char* const k_scene_path = "menu/levels/loc_15_2.xml";
 // y 282 for the instruction's four lines).
 constexpr float k_board_x = 180, k_board_y = 70;
 // The chute: pieces slide down its middle from under the cap. Its width and
-// the brazier's size are those of the shared cap and glow pictures.
-constexpr float k_chute_l = 570, k_chute_t = 40, k_chute_r = 670, k_chute_b = 360;
-// The brazier where misfits burn.
-constexpr float k_eraser_l = 550, k_eraser_t = 385, k_eraser_r = 690, k_eraser_b = 475;
+// the brazier's size are those of the shared cap and glow pictures. Seven
+// pieces wait on it (see piece_image_height), stacked from its foot: 285 tall
+// when all lie in one row, 35 more for each hexagon. From its foot (478, just
+// above the level screen's bar) to the cap's plate (52) it holds 426, four
+// hexagons among the seven, so the top piece at rest lies wholly below the
+// cap; the pieces come in from under the cap (the chute's top at 40).
+constexpr float k_chute_l = 650, k_chute_t = 40, k_chute_r = 750, k_chute_b = 478;
+// The brazier where misfits burn, between the balloon and the chute.
+constexpr float k_eraser_l = 470, k_eraser_t = 370, k_eraser_r = 610, k_eraser_b = 460;
 
 const s_inlay_place k_place = {k_inlay_game,
                                "tools/lib/demo_game_inlay.cpp",
@@ -52,11 +57,11 @@ struct s_piece_kind {
 
 const std::vector<s_piece_kind>& piece_kinds() {
   static const std::vector<s_piece_kind> kinds = {
-      {"up", {"1"}, "0.1", "0.3", {70, 170, 110, 255}},               // jade
-      {"down", {"2"}, "0.1", "0.3", {60, 100, 200, 255}},             // lapis
-      {"rhombus", {"12"}, "0.25", "0.15", {230, 160, 50, 255}},       // amber
-      {"trapezoid", {"121"}, "0.2", "0.1", {200, 50, 70, 255}},       // ruby
-      {"column", {"1", "2"}, "0.2", "0.1", {150, 80, 190, 255}},      // amethyst
+      {"up", {"1"}, "0.1", "0.3", {70, 170, 110, 255}},                  // jade
+      {"down", {"2"}, "0.1", "0.3", {60, 100, 200, 255}},                // lapis
+      {"rhombus", {"12"}, "0.25", "0.15", {230, 160, 50, 255}},          // amber
+      {"trapezoid", {"121"}, "0.2", "0.1", {200, 50, 70, 255}},          // ruby
+      {"slant", {"21"}, "0.2", "0.1", {150, 80, 190, 255}},              // amethyst
       {"hexagon", {"121", "212"}, "0.15", "0.05", {40, 160, 170, 255}},  // turquoise
   };
   return kinds;
@@ -90,6 +95,13 @@ s_shape_box shape_box(const std::vector<std::vector<float>>& triangles, size_t r
 
 // Image sides for a shape: its box and a margin of 2, even (the sprite halves them).
 int even_side(float extent) { return (int(std::ceil(extent)) + 4 + 1) / 2 * 2; }
+
+// The conveyor asks for pieces while the pictures of those waiting add up to
+// less than 400 in height, after the seven it asks for when empty, and one
+// more each time a piece is taken. A picture at least 58 tall (the one-row
+// shapes padded above and below with clear pixels) makes seven enough, so
+// exactly seven wait and their stack stays short enough for the chute.
+int piece_image_height(float shape_height) { return std::max(even_side(shape_height), 58); }
 
 // One polished stone triangle: a rounded bevel, light from the top, a sheen.
 // inset > 0 leaves a hairline joint to its neighbours (a piece's stones);
@@ -174,7 +186,7 @@ s_canvas inlay_piece_picture(int kind) {
   const s_piece_kind& k = piece_kinds()[size_t(kind) % piece_kinds().size()];
   const auto triangles = shape_triangles(k.rows);
   const s_shape_box b = shape_box(triangles, k.rows.size());
-  const int w = even_side(b.right - b.left), h = even_side(b.height);
+  const int w = even_side(b.right - b.left), h = piece_image_height(b.height);
   s_canvas c(w, h);
   // The shape's box centre goes to the picture's centre.
   const float dx = float(w) * 0.5f - (b.left + b.right) * 0.5f, dy = float(h) * 0.5f - b.height * 0.5f;
@@ -370,7 +382,9 @@ std::string inlay_scene_file() {
   return inlay_scene_text(k_place,
                           "The inlay puzzle of level 15: a child game where stone pieces from the chute are turned and "
                           "laid on the tray's cells until every cell has jumped out.",
-                          "");
+                          // No image: the level's script times the chute's
+                          // first filling with a long animation on it.
+                          "\t<sprite>inlay_settle</sprite>\n");
 }
 
 bool add_inlay_game_files(generated_files* out) {

@@ -32,7 +32,7 @@ const s_inlay_place k_place = {k_inlay_tutorial_game,
                                k_table_path,
                                60,
                                70,
-                               {670, 40, 770, 400},
+                               {670, 40, 770, 478},
                                {470, 370, 610, 460}};
 
 // The tutorial's plate (its picture has a margin of 6 for the shadow, its
@@ -218,6 +218,8 @@ std::string inlay_tutorial_scene_file() {
       "\t<text font=\"timesnewromancyr14\" key_text=\"tut_inlay_7\" align=\"0\" valign=\"0\" "
       "color=\"255,255,255,255\" rect=\"" +
       inlay_quad(k_text_l, k_text_t, k_text_r, k_text_b) + "\" >txtTut</text>\n";
+  // No image: the level's script times the chute's first filling with a long animation on it.
+  tutorial += "\t<sprite>inlay_settle</sprite>\n";
   return inlay_scene_text(k_place,
                           "The inlay puzzle of level 7, the one that teaches the game: while the first stone is in the "
                           "hand, the plate above the brazier tells how to turn it, lay it and burn a misfit.",

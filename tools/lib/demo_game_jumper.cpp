@@ -20,19 +20,24 @@ const char* const k_game_folder = "data\\img\\levels\\l10\\jumper\\";
 
 // The whole game plays right of its instruction balloon, which reaches x 444
 // over the board's fixed heights and stays up for the first seconds of play,
-// when the first figures come: the first catch (pt_l) at x 470, a hop of 60 to
-// 200 from there, and on to the basket. The board: 120 wide, from x 600 at the
-// start; its centre from 504 (its left end at the balloon's right edge) to 680,
-// more than 200 right of the first catch so that a figure hops once on the
-// board before it is sent to the basket, and its right end (740) short of the
-// basket's target point (pt_r 684: x 742), where a board would bounce a
-// figure up and down on the spot. Its own quad (the landing area) runs from
-// the plank's top at 386 down to 420.
-constexpr float k_board_half = 60;
+// when the first figures come. Every figure's first flight ends at pt_l
+// (x 466), where a board meets it one step on, at x 470.65: more than 200
+// from x_max, so a catch there hops it on by 60 to 200 to be caught again,
+// and that second catch sends it to the basket. The board's landing area is
+// 56 wide, less than the shortest hop, so wherever the board rests it never
+// catches one figure twice: the player has to move it under each landing.
+// The area is 10 high (y 386..396): more than a figure falls in one step
+// there, so none falls through it, and little enough that a figure is in it
+// for one step only, where it comes down onto the board top. The board's
+// centre runs from 474 (its left end clear of the balloon) to 680 (its right
+// end at 708, short of the basket at 712, whose target point, pt_r + half the
+// rest of the width, is x 756: a board there would bounce a figure up and
+// down on the spot). It starts at 600, away from the first landing.
+constexpr float k_board_half = 28;
 constexpr float k_board_x = 600;
-constexpr float k_board_top = 386;
-constexpr float k_catch_x = 470, k_board_min = 504, k_board_max = 680, k_basket_left = 684;
-constexpr int k_board_w = 120, k_basket_w = 116;
+constexpr float k_board_top = 386, k_board_bottom = 396;
+constexpr float k_catch_x = 466, k_board_min = 474, k_board_max = 680, k_basket_left = 712;
+constexpr int k_board_w = 56, k_basket_w = 88;
 constexpr int k_figures = 3;
 constexpr int k_figure_size = 36;
 
@@ -71,7 +76,7 @@ s_canvas chute_picture() {
   return c;
 }
 
-// Down: the trestle under the mat, 120 x 40 (y 400..440).
+// Down: the trestle under the mat, 56 x 40 (y 400..440).
 s_canvas trestle_picture() {
   constexpr float w = k_board_w;
   s_canvas c(k_board_w, 40);
@@ -84,7 +89,7 @@ s_canvas trestle_picture() {
   return c;
 }
 
-// Middle: the striped mat, 110 x 14 (its top at 388).
+// Middle: the striped mat, 46 x 14 (its top at 388).
 s_canvas mat_picture() {
   constexpr float w = k_board_w - 10;
   s_canvas c(k_board_w - 10, 14);
@@ -95,7 +100,7 @@ s_canvas mat_picture() {
   return c;
 }
 
-// Up: the plank the figures bounce from, 120 x 9 (its top at 385).
+// Up: the plank the figures bounce from, 56 x 9 (its top at 385).
 s_canvas plank_picture() {
   constexpr float w = k_board_w;
   s_canvas c(k_board_w, 9);
@@ -137,7 +142,7 @@ s_canvas figure_picture(int k) {
   return c;
 }
 
-// The basket on the right (116 x 110): wicker front, dark inside; drawn over the figures.
+// The basket on the right (88 x 110): wicker front, dark inside; drawn over the figures.
 s_canvas basket_picture() {
   constexpr float w = k_basket_w;
   s_canvas c(k_basket_w, 110);
@@ -167,9 +172,10 @@ std::string scene_file() {
          quad(330, 20, 470, 56) + "\" >count</text>\n";
   for (int k = 0; k < k_figures; ++k)
     xml += "\t<jumper_type img=\"" + f + "figure_" + std::to_string(k) + ".tga\" >figure_" + std::to_string(k) + "</jumper_type>\n";
-  xml += "\t<jumper_board rect=\"" + quad(l, k_board_top, r, 420) + "\" img_down=\"" + f + "trestle.tga\" rect_down=\"" +
-         quad(l, 400, r, 440) + "\" img_midlle=\"" + f + "mat.tga\" rect_midlle=\"" + quad(l + 5, 388, r - 5, 402) +
-         "\" img_up=\"" + f + "plank.tga\" rect_up=\"" + quad(l, 381, r, 390) + "\" x_min=\"" + num(k_board_min) + "\" x_max=\"" + num(k_board_max) + "\" >board</jumper_board>\n";
+  xml += "\t<jumper_board rect=\"" + quad(l, k_board_top, r, k_board_bottom) + "\" img_down=\"" + f +
+         "trestle.tga\" rect_down=\"" + quad(l, 400, r, 440) + "\" img_midlle=\"" + f + "mat.tga\" rect_midlle=\"" +
+         quad(l + 5, 388, r - 5, 402) + "\" img_up=\"" + f + "plank.tga\" rect_up=\"" + quad(l, 381, r, 390) +
+         "\" x_min=\"" + num(k_board_min) + "\" x_max=\"" + num(k_board_max) + "\" >board</jumper_board>\n";
   xml += "\t<jumper_dyrka img=\"" + f + "basket.tga\" rect=\"" + quad(k_basket_left, 360, k_basket_left + k_basket_w, 470) + "\" >basket</jumper_dyrka>\n";
   xml += "</jumper_game>\n";
   return xml;

@@ -354,7 +354,21 @@ void garden(s_place& s) {
       for (float x = l + 20; x < r - 10; x += 26)
         if (s.free(x - 10, 340, x + 10, 374)) grass_tuft(s.c, s.random, x, 374, 26, s.L({70, 140, 60, 255}), 7);
     }
-    rrect(s.c, 320, 300, 480, 340, 2, s.L({150, 170, 180, 200}));
+    // The cold frame: a wooden box, seedlings in its dark soil seen through
+    // a glass lid of three panes that catches the sky in a sheen.
+    const s_rgba wood = s.L({150, 110, 70, 255});
+    rrect(s.c, 320, 300, 480, 340, 2, darker(wood, 0.45f));
+    for (int k = 0; k < 9; ++k) {
+      const float x = 334 + float(k) * 16, y = 322 - float(k % 3) * 2;
+      ellipse(s.c, x - 3, y, 4, 2, s.L({80, 150, 60, 255}));
+      ellipse(s.c, x + 3, y - 1, 4, 2, s.L({100, 170, 70, 255}));
+    }
+    rrect(s.c, 320, 300, 480, 326, 1, with_alpha(s.L({190, 220, 240, 255}), 0.3f));
+    for (float x : {334.0f, 386.0f, 438.0f})
+      line(s.c, x, 324, x + 14, 302, 1.5f, with_alpha(s_rgba{255, 255, 255, 255}, 0.5f));
+    for (float x : {373.5f, 426.5f}) line(s.c, x, 300, x, 326, 1.5f, wood);
+    rrect(s.c, 320, 324, 480, 340, 2, wood);
+    line(s.c, 322, 332, 478, 332, 0.5f, darker(wood, 0.3f));
     rrect(s.c, 320, 296, 480, 304, 1, s.L({170, 140, 100, 255}));
   } else {
     // A courtyard: a bird bath, a low wall with pots on it.

@@ -52,9 +52,11 @@ TEST_F(jumper_game_flow, AFixtureBoardDeliversEveryFigureInOneHop) {
 
 namespace {
 
-// Level 10 of the demo: the springboard toy opens "loc_10_2"; the player
-// moves the board under each falling figure; the script closes the won board
-// and shows the basket's berry in the scene.
+// Level 10 of the demo: the springboard toy opens "loc_10_2". A board left
+// where the pointer was parked (left of it, then at every place along its
+// track) delivers nothing; the player then moves the board under each
+// falling figure and wins; the script closes the won board and shows the
+// basket's berry in the scene.
 class jumper_game_demo : public jumper_game_flow {
  protected:
   void SetUp() override {
@@ -87,6 +89,19 @@ class jumper_game_demo : public jumper_game_flow {
       }
     }
     return best != 1 << 30;
+  }
+  // The pointer parked at x for the given steps: how many times a figure
+  // landed on the board meanwhile.
+  int parked(int x, int steps) {
+    move_to({x, 300});
+    int landings = 0;
+    bool bouncing = false;
+    for (int i = 0; i < steps; ++i) {
+      env->step(1);
+      if (jumper()->board->bouncing && !bouncing) ++landings;
+      bouncing = jumper()->board->bouncing;
+    }
+    return landings;
   }
   // Keeps the board under the next landing until the board is won.
   bool play(s_game_basis* game, int limit) {
@@ -121,6 +136,28 @@ TEST_F(jumper_game_demo, TheToyOpensTheBoardWonByLandingEveryFigureAndTheScriptG
   EXPECT_FALSE(jumper()->refused);
   EXPECT_EQ(jumper()->counter, L"0/6");
   shot("jumper_start");
+  // Left of the board: it rests at x_min, under the first landing.
+  EXPECT_GT(parked(300, 3000), 3) << "figures land on the board at x_min";
+  EXPECT_FLOAT_EQ(jumper()->board->pivot[0], jumper()->board->x_min);
+  EXPECT_EQ(jumper()->delivered, 0.0f) << "the board left at x_min delivers figures";
+  // Every other place along its track, 15 s each: the game's own steps
+  // alone, without drawing, so that the whole track costs little.
+  mini_game_8::s_jump_board* board = jumper()->board;
+  int landings = 0;
+  for (float x = board->x_min; x <= board->x_max; x += 4.0f) {
+    float at[2] = {x, 300.0f};
+    jumper()->on_mouse_move(at);
+    for (int i = 0; i < 1500; ++i) {
+      const bool was = board->bouncing;
+      jumper()->step(10);
+      board->step(10);
+      if (board->bouncing && !was) ++landings;
+    }
+    EXPECT_EQ(jumper()->delivered, 0.0f) << "a board left at " << x << " delivers figures";
+    if (jumper()->delivered > 0.0f) break;
+  }
+  EXPECT_GT(landings, 10) << "figures land on the parked board";
+  EXPECT_EQ(game->won, 0);
   ASSERT_TRUE(play(game, 12000)) << "delivered " << jumper()->delivered;
   EXPECT_EQ(jumper()->counter, L"6/6");
   EXPECT_TRUE(step_until([&] { return game->visible == 0; }, 200)) << "the script closes the won board";

@@ -24,6 +24,8 @@ on_create would show through the slide as it fades out.
 
 Each time a child game opens, the balloon tells how that game is played (the
 text "play_<game>"); while it is open, a newer goal of the level is only kept.
+A game whose board comes in over its first seconds (SETTLE) tells it once the
+board is in, so that the balloon's seconds are spent with the board to see.
 When the game closes without a win (another game or a plate opened over it),
 the level's goal comes back; after a win the level tells what follows."""
 import api_game
@@ -39,6 +41,12 @@ TIMED = {"loc_11_2": ("collect_timer", 30.0)}
 TIMER_ANIM = "quest_anim"
 # The instruction of child game <game> is the text PLAY + <game>.
 PLAY = "play_"
+# Games whose board comes in after they open: game -> (hidden node inside it,
+# seconds). The inlays' chutes fill from under their caps at 100 pixels a
+# second, the first piece falling some 460 to the chute's foot. The instruction waits
+# for the end of an animation of that length on the node (a click closes the
+# balloon at any time, as always).
+SETTLE = {"loc_15_2": ("inlay_settle", 4.8), "loc_7_2": ("inlay_settle", 4.8)}
 
 # goal: the level's goal text key now; open: the child game whose
 # instruction the balloon tells, or None.
@@ -177,7 +185,11 @@ def on_mouse_down_oc(name, handle):
             api_game.attach_game(path)
         api_game.activate_game(game, 1)
         _state["open"] = game
-        api_game.set_goal(PLAY + game)
+        if game in SETTLE:
+            node, seconds = SETTLE[game]
+            api_game.play_anim(api_game.get_child(0, game), node, TIMER_ANIM, seconds, 0)
+        else:
+            api_game.set_goal(PLAY + game)
         if game in TIMED:
             timer, seconds = TIMED[game]
             api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
@@ -208,10 +220,14 @@ def game_won(index):
 
 
 def on_stop_anim(name, anim, handle, track):
-    """A timed game's timer ran out: the game counts as won."""
+    """A timed game's timer ran out: the game counts as won. A settling
+    game's board is in: the balloon tells how it is played, while it is open."""
     for index, game in enumerate(_table()["games"]):
         if game[2] in TIMED and TIMED[game[2]][0] == name:
             game_won(index)
+    for game, (node, seconds) in SETTLE.items():
+        if node == name and _state["open"] == game:
+            api_game.set_goal(PLAY + game)
 
 
 def on_mouse_down_simple(name, handle):

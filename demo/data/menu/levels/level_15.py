@@ -1,7 +1,8 @@
 """Level 15: a hidden-object garden on an autumn afternoon. Objects to find: teapot, vase, basket, birdcage, globe
 (12 parts in all).
 The butterfly sits on teapot_pearl: click it away first. The mosaic box opens the inlay puzzle
-(loc_15_2): once every cell of its tray has jumped out it is won and shows the reward part.
+(loc_15_2): once every cell of its tray has jumped out it is won and shows the reward part; the owl
+tells how it is played once its chute has filled.
 Here the mosaic box pops up once the scene has faded in."""
 import api_game
 import hidden_game
@@ -16,6 +17,7 @@ def on_create():
 on_mouse_down_of = hidden_game.on_mouse_down_of
 on_mouse_down_oc = hidden_game.on_mouse_down_oc
 on_mouse_down_simple = hidden_game.on_mouse_down_simple
+on_stop_anim = hidden_game.on_stop_anim
 
 
 def on_fade_event(kind, name):

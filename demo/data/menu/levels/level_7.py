@@ -4,7 +4,8 @@ The gilt picture_frame opens the jigsaw jigsaw_7 and the mossy inlay_stone the i
 puzzle loc_7_2, whose tutorial shows with its first stone (each attached on its
 opener's first click); the inlay's win shows the reward part lantern_gem. The level is
 won only after the objects, the jigsaw and the inlay.
-Here both openers pop up once the scene has faded in."""
+Here both openers pop up once the scene has faded in; the owl tells how the inlay is played once
+its chute has filled."""
 import api_game
 import hidden_game
 
@@ -18,6 +19,7 @@ def on_create():
 on_mouse_down_of = hidden_game.on_mouse_down_of
 on_mouse_down_oc = hidden_game.on_mouse_down_oc
 on_mouse_down_simple = hidden_game.on_mouse_down_simple
+on_stop_anim = hidden_game.on_stop_anim
 
 
 def on_fade_event(kind, name):
