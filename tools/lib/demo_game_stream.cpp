@@ -15,6 +15,8 @@ const char* const k_ball_sheet_path = "arcade/objects/stream_ball/ball.tga";
 const char* const k_ball_preset_path = "arcade/objects/stream_ball/ball.ini";
 const char* const k_button_path = "arcade/img/stream_button.tga";
 const char* const k_sign_path = "arcade/img/stream_sign.tga";
+const char* const k_chute_path = "arcade/img/stream_chute.tga";
+const char* const k_water_path = "arcade/img/stream_water.tga";
 const char* const k_scene_path = "menu/levels/loc_18_2.xml";
 
 // The ball's glass: a bright amber, so that it stands out from the brown bank,
@@ -97,6 +99,31 @@ s_canvas stream_sign_picture() {
   return c;
 }
 
+// A chute's wooden board, 128 x 16, stretched along each straight piece of a
+// bed: a pale top edge where the water runs, grain along it, a dark underside.
+s_canvas stream_chute_picture() {
+  s_canvas c(128, 16, {96, 60, 30, 0});
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, 128, 16, 2); },
+               [](float x, float y) {
+                 const float grain = value_noise(1804u, x * 0.125f, y, 6, 3);
+                 return mix({120, 76, 38, 255}, {176, 122, 66, 255}, 0.25f + 0.5f * grain - y * 0.03125f);
+               });
+  c.fill_shape([](float, float y) { return std::fabs(y - 1.5f) - 1.5f; }, s_rgba{214, 170, 110, 255});
+  c.fill_shape([](float, float y) { return std::fabs(y - 14.5f) - 1.5f; }, s_rgba{60, 36, 18, 255});
+  return c;
+}
+
+// The water in a chute, 128 x 32, stretched along each piece above its bed:
+// clear blue, deeper toward the bed, a bright surface line on top. The
+// game lays the scrolling ripples of water.tga over it.
+s_canvas stream_water_picture() {
+  s_canvas c(128, 32, {70, 150, 220, 0});
+  c.fill_shape([](float, float y) { return std::fmax(4.0f - y, y - 32.0f); },
+               linear_gradient(0, 4, {120, 200, 250, 150}, 0, 32, {40, 110, 200, 215}));
+  c.fill_shape([](float, float y) { return std::fabs(y - 5.5f) - 1.5f; }, s_rgba{230, 248, 255, 230});
+  return c;
+}
+
 void paint_stream_opener(s_canvas& c, float cx, float cy, float half) {
   // A shallow wooden bowl of water with the glass float in it.
   const float rim = cy + half * 0.1f;
@@ -138,10 +165,10 @@ s_generated_file stream_ball_preset_file() {
           "reverse=0\r\n"
           "[main]\r\n"
           "name=data\\arcade\\objects\\stream_ball\\ball\r\n"
-          "gravity_stream=0\r\n"
+          "gravity_stream=0.15\r\n"
           "gravity_space=0.3\r\n"
-          "damp=0.96\r\n"
-          "impulse=2.5\r\n"};
+          "damp=0.97\r\n"
+          "impulse=4\r\n"};
 }
 
 std::string stream_scene_file() {
@@ -162,6 +189,8 @@ std::string stream_scene_file() {
 bool add_stream_art(generated_files* out) {
   if (!add_tga(out, k_ball_sheet_path, stream_ball_sheet())) return false;
   if (!add_tga(out, k_sign_path, stream_sign_picture())) return false;
+  if (!add_tga(out, k_chute_path, stream_chute_picture())) return false;
+  if (!add_tga(out, k_water_path, stream_water_picture())) return false;
   return add_tga(out, k_button_path, stream_button_picture());
 }
 

@@ -19,6 +19,8 @@ inline constexpr const char* k_stream_game = "loc_18_2";
 s_canvas stream_ball_sheet();      // 32 x 256: eight 32 x 32 frames stacked vertically
 s_canvas stream_button_picture();  // 160 x 16
 s_canvas stream_sign_picture();    // 112 x 120: the way to the button, beside the ball's start
+s_canvas stream_chute_picture();   // 128 x 16: a chute's wooden board
+s_canvas stream_water_picture();   // 128 x 32: the water running in a chute
 void paint_stream_opener(s_canvas& c, float cx, float cy, float half);
 
 // The ball's preset (arcade/objects/stream_ball/ball.ini): every key, the
