@@ -14,7 +14,6 @@ constexpr int k_ball = 32, k_ball_frames = 8;
 const char* const k_ball_sheet_path = "arcade/objects/stream_ball/ball.tga";
 const char* const k_ball_preset_path = "arcade/objects/stream_ball/ball.ini";
 const char* const k_button_path = "arcade/img/stream_button.tga";
-const char* const k_sign_path = "arcade/img/stream_sign.tga";
 const char* const k_chute_path = "arcade/img/stream_chute.tga";
 const char* const k_water_path = "arcade/img/stream_water.tga";
 const char* const k_scene_path = "menu/levels/loc_18_2.xml";
@@ -70,32 +69,6 @@ s_canvas stream_button_picture() {
   glow(c, 80, 7.5f, 70, {120, 220, 255, 90});
   c.fill_shape([](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 1, 1, 159, 15, 4)) - 0.7f; },
                s_rgba{40, 40, 50, 255});
-  return c;
-}
-
-// The sign on the bank beside the ball's start, 112 x 120: a post and a board
-// with an arrow pointing down the stream to the button's plate, so the way to
-// the button is shown from the first frame.
-s_canvas stream_sign_picture() {
-  s_canvas c(112, 120, {120, 80, 40, 0});
-  const s_rgba wood_dark{84, 52, 26, 255}, wood{150, 100, 54, 255};
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 50, 40, 62, 119, 2); },
-               linear_gradient(50, 0, wood, 62, 0, wood_dark));
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 4, 110, 62, 6); },
-               [](float x, float y) {
-                 const float grain = value_noise(1803u, x * 0.25f, y * 1.2f, 10, 3);
-                 return mix({176, 124, 70, 255}, {214, 164, 100, 255}, 0.3f + 0.6f * grain);
-               });
-  c.fill_shape([](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 2, 4, 110, 62, 6)) - 1.2f; },
-               wood_dark);
-  // The arrow, and the button's blue rune plate at its head.
-  c.fill_shape([](float x, float y) { return segment_distance(x, y, 14, 24, 62, 24, 4); }, s_rgba{60, 30, 14, 255});
-  c.fill_shape([](float x, float y) { return polygon_distance(x, y, {58, 12, 78, 24, 58, 36}); },
-               s_rgba{60, 30, 14, 255});
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 30, 44, 98, 54, 3); },
-               s_rgba{110, 112, 124, 255});
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 36, 47, 92, 51, 1.5f); },
-               s_rgba{90, 200, 255, 255});
   return c;
 }
 
@@ -174,7 +147,7 @@ s_generated_file stream_ball_preset_file() {
 std::string stream_scene_file() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   xml +=
-      "<!-- The stream game of level 18: the ball is kicked along the stream by clicks on it until it drops onto "
+      "<!-- The stream game of level 18: the ball drifts down the stream and clicks on it kick it on until it drops onto "
       "the button. Made by make_levels (tools/lib/demo_game_stream.cpp): do not edit. -->\n";
   // The world draws in screen space: the opening is a plain fade (track 0
   // of menu_show), which moves nothing.
@@ -188,7 +161,6 @@ std::string stream_scene_file() {
 
 bool add_stream_art(generated_files* out) {
   if (!add_tga(out, k_ball_sheet_path, stream_ball_sheet())) return false;
-  if (!add_tga(out, k_sign_path, stream_sign_picture())) return false;
   if (!add_tga(out, k_chute_path, stream_chute_picture())) return false;
   if (!add_tga(out, k_water_path, stream_water_picture())) return false;
   return add_tga(out, k_button_path, stream_button_picture());
