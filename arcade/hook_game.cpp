@@ -35,13 +35,16 @@ void cHookGame::reset() {
     return;
   }
   state = k_intro_pan;
-  start_pan(top, k_pan_speed, k_pan_max_ms);
+  // The intro opens on the catch at the shaft's top and slides down the
+  // shaft to the view that aims (the one give_control sets), so the player
+  // has seen the goal before the first throw.
+  start_pan(k_aim_view, k_pan_speed, k_pan_max_ms);
 }
 
 void cHookGame::give_control() {
   controlled_unit = hand;
-  camera.target_x = 0.0f;
-  camera.target_y = 0.0f;
+  camera.target_x = k_aim_view.x;
+  camera.target_y = k_aim_view.y;
   state = k_aiming;
   send_pointer(-1);
   if (hand != nullptr) hand->arm();

@@ -15,7 +15,8 @@ class cHookGame : public cGenericGame {
  public:
   static constexpr const char* k_map_path = "data\\arcade\\maps\\hook.map";
   static constexpr float k_pan_speed = 0.05f;  // world units per ms
-  static constexpr int k_pan_max_ms = 2000;
+  static constexpr int k_pan_max_ms = 3000;  // the catch stays in view for the first second
+  static constexpr s_point_f k_aim_view{0.0f, 0.0f};  // the camera's target while the player aims
 
   // [states]
   enum : int32_t {
@@ -35,8 +36,8 @@ class cHookGame : public cGenericGame {
 
   // [virtual operations, in slot order]
   // The view's top edge on the world's top, the world's hand, then the
-  // intro pan (no distance: over on its first step). A map without a hand:
-  // a content error and the completing state.
+  // intro pan from there down to the view that aims (at most 3 s). A map
+  // without a hand: a content error and the completing state.
   void reset() override;
   void step() override;
   bool is_in_play() override { return state == k_aiming; }

@@ -383,21 +383,37 @@ TEST_F(HookGame, HooksPlacedInTheMapHaveNoHandAndLeaveSafely) {
   layout.walls = {cWall{-400, -100, -200, -100, 0, wall_flag::k_solid | wall_flag::k_no_hook},
                   cWall{200, -100, 400, -100, 0, wall_flag::k_solid}};
   start(layout);
+  // The intro's view starts at the world's top: out of view, they sleep.
+  run_until(
+      *game, [this] { return game->state == cHookGame::k_aiming; }, 400);
   run_until(
       *game, [this] { return alive_hooks(*game->world) == 1; }, 200);
-  const int steps = run_until(
+  run_until(
       *game, [this] { return alive_hooks(*game->world) == 0; }, 4000);
-  EXPECT_GT(steps, 2800);
+  // The resting one lasts the 30 s of its flight, counted from its start.
+  EXPECT_GE(game->clock_ms, 30000u);
+  EXPECT_LE(game->clock_ms, 30020u);
   EXPECT_EQ(game->hand->hook, nullptr);
 }
 
 // [game]
 
-TEST_F(HookGame, TheIntroEndsOnItsFirstStepWithTheViewOnTheWorldsTopEdge) {
+TEST_F(HookGame, TheIntroSlidesFromTheWorldsTopEdgeDownToTheAimingView) {
   start();
   EXPECT_EQ(game->state, cHookGame::k_intro_pan);
-  EXPECT_EQ(game->pan_duration_ms, 0u);
-  EXPECT_FLOAT_EQ(game->pan_start_y + game->pan_delta_y, 300.0f - 2000.0f);
+  // From the view's top on the world's top (300 - 4000 / 2) to (0, 0): 1700
+  // units at 0.05 per ms would take 34 s, limited to 3 s.
+  EXPECT_FLOAT_EQ(game->pan_start_y, 300.0f - 2000.0f);
+  EXPECT_FLOAT_EQ(game->pan_start_y + game->pan_delta_y, 0.0f);
+  EXPECT_EQ(game->pan_duration_ms, 3000u);
+  // Half way the ease has covered half the way; no control, no clock.
+  for (int i = 0; i < 150; ++i) game->tick();
+  EXPECT_EQ(game->state, cHookGame::k_intro_pan);
+  EXPECT_NEAR(game->camera.target_y, -850.0f, 0.5f);
+  EXPECT_EQ(game->controlled_unit, nullptr);
+  EXPECT_EQ(game->elapsed_ms, 0u);
+  for (int i = 0; i < 149; ++i) game->tick();
+  EXPECT_EQ(game->state, cHookGame::k_intro_pan);
   game->tick();
   EXPECT_EQ(game->state, cHookGame::k_aiming);
   EXPECT_EQ(game->controlled_unit, game->hand);

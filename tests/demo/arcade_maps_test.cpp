@@ -3,6 +3,7 @@
 // needs (layers, the path of the stream game, the hook game's shaft and catch).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,7 @@
 #include "arcade/decor.h"
 #include "arcade/decor_folder.h"
 #include "arcade/map_source.h"
+#include "arcade/property_ids.h"
 #include "arcade/world.h"
 #include "effects/draw_services.h"
 #include "effects/image_services.h"
@@ -57,7 +59,7 @@ TEST_P(DemoArcadeMap, RegeneratesFromItsSourceAndLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, DemoArcadeMap, testing::Values("fire", "hook", "stream"));
 
-TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallToTheButtonInWideBends) {
+TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallPastTheButtonInBendsItsCurveFollows) {
   register_decor_types();
   cContext context;
   ASSERT_TRUE(context.load_world(map_path("stream").c_str()));
@@ -65,18 +67,27 @@ TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallToTheButtonInWideBends) {
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->order, 3);
   ASSERT_GE(path->children.count(), 3u);
-  float length = 0;
-  for (uint32_t i = 0; i < path->children.count(); ++i) {
-    cInstance* point = path->children[i];
-    ASSERT_NE(point->as_way_point(), nullptr);
-    EXPECT_EQ(point->order_key(), int32_t(i + 1));
-    if (i > 0) length += std::hypot(point->x - path->children[i - 1]->x, point->y - path->children[i - 1]->y);
+  const cInstance* ball = nullptr;
+  const cInstance* button = nullptr;
+  for (cInstance* i : context.world->instances) {
+    if (i && i->type() == type_id::k_stream_ball) ball = i;
+    if (i && i->type() == type_id::k_stream_button) button = i;
   }
-  EXPECT_EQ(path->children[0]->x, -1140.0f);  // the ball's place
-  EXPECT_EQ(path->children[path->children.count() - 1]->x, 1000.0f);
-  EXPECT_GT(length, 10.0f);
+  ASSERT_NE(ball, nullptr);
+  ASSERT_NE(button, nullptr);
+  for (uint32_t i = 0; i < path->children.count(); ++i) {
+    ASSERT_NE(path->children[i]->as_way_point(), nullptr);
+    EXPECT_EQ(path->children[i]->order_key(), int32_t(i + 1));
+  }
+  // It starts at the ball, and it ends past the button's right edge: the
+  // curve turns back on its last piece, and that must lie beyond the goal.
+  const cInstance* first = path->children[0];
+  const cInstance* last = path->children[path->children.count() - 1];
+  EXPECT_LT(std::hypot(first->x - ball->x, first->y - ball->y), 30.0f);
+  EXPECT_GT(last->x, button->x + button->box_x + button->box_w);
   // The turn at each point over the distance between points gives the bend's
-  // radius: none tighter than 200 units.
+  // radius: the falls turn the stream round in bends of 50 units or more,
+  // wide enough for points 40 to 80 apart (a tighter one loops the curve).
   for (uint32_t i = 1; i + 1 < path->children.count(); ++i) {
     const cInstance* a = path->children[i - 1];
     const cInstance* b = path->children[i];
@@ -85,7 +96,7 @@ TEST(DemoArcadeMaps, TheStreamPathRunsFromTheBallToTheButtonInWideBends) {
                                                 6.2831853f));
     if (turn < 1e-4f) continue;
     const float step = 0.5f * (std::hypot(b->x - a->x, b->y - a->y) + std::hypot(c->x - b->x, c->y - b->y));
-    EXPECT_GE(step / turn, 200.0f) << "at way point " << i + 1;
+    EXPECT_GE(step / turn, 50.0f) << "at way point " << i + 1;
   }
 }
 

@@ -35,7 +35,7 @@ TEST_F(DemoFireContent, PresetsMapAndUnitsFitTogether) {
   cFireLauncher* l = game.launcher;
   ASSERT_NE(l, nullptr);
   const cFireLauncherPreset& p = l->settings();
-  EXPECT_EQ(p.charge_time, 1000);
+  EXPECT_EQ(p.charge_time, 2500);
   EXPECT_EQ(p.launch_time, 400);
   EXPECT_LE(p.launch_time * 2, p.charge_time) << "the arm is back at rest before the launcher reloads";
   EXPECT_EQ(p.intro_time, 500);
@@ -50,7 +50,7 @@ TEST_F(DemoFireContent, PresetsMapAndUnitsFitTogether) {
   cFireBulletPreset* b = game.presets.get_or_create<cFireBulletPreset>(
       k_fire_bullet_preset_name, k_fire_bullet_preset_file, game.image_cache.get());
   ASSERT_NE(b, nullptr);
-  EXPECT_FLOAT_EQ(b->velocity, 24.0f);
+  EXPECT_FLOAT_EQ(b->velocity, 13.0f);
   EXPECT_FLOAT_EQ(b->gravity, 0.4f);
   ASSERT_NE(b->anim.image, nullptr);
   EXPECT_EQ(b->anim.frames, 2);
@@ -63,7 +63,7 @@ TEST_F(DemoFireContent, PresetsMapAndUnitsFitTogether) {
       EXPECT_FLOAT_EQ(s->y, 0.0f);
     }
   }
-  EXPECT_EQ(fires, (std::vector<float>{-110, 200, 500, 740}));
+  EXPECT_EQ(fires, (std::vector<float>{-400, -315, -230, -145}));
   EXPECT_EQ(game.total, 4);
   EXPECT_NE(game.world->options[0] & 0x08, 0);
   // Between the launcher and the last fire only the ground stops a bag.

@@ -44,10 +44,12 @@ TEST_F(DemoStreamGame, TheBallsPresetAndTheMapMakeAPlayableStream) {
   EXPECT_TRUE(game.button->proto_has(proto_flag::k_active));
 
   const cBallPreset& p = game.ball->settings();
-  EXPECT_FLOAT_EQ(p.gravity_stream.y, 0.0f);
+  // Lighter in the stream than outside it, so that it drifts down the
+  // chutes' slopes and falls faster where it leaves the water.
+  EXPECT_FLOAT_EQ(p.gravity_stream.y, 0.15f);
   EXPECT_FLOAT_EQ(p.gravity_space.y, 0.3f);
-  EXPECT_FLOAT_EQ(p.damp, 0.96f);
-  EXPECT_FLOAT_EQ(p.impulse, 2.5f);
+  EXPECT_FLOAT_EQ(p.damp, 0.97f);
+  EXPECT_FLOAT_EQ(p.impulse, 4.0f);
   ASSERT_NE(p.anim.image, nullptr);
   EXPECT_EQ(p.anim.frames, 8);
   EXPECT_EQ(p.anim.image->width, 32);

@@ -6,18 +6,24 @@
 // closes it, the reward shows, the bags never open it again, and the rest of
 // the level played by clicks wins it. Also a game saved open coming back as a
 // new game (its counter at 0), and the skip button ending the game on its
-// first opening. With VELMORA_E2E_SHOTS naming a folder, frames at the
-// start, in the middle and at the end, and of the won level (PPM).
+// first opening. The aiming view shows the catapult and every fire clear of
+// the owl and its balloon, each fire has a window of holds a person can time,
+// and the camera is back and the catapult ready soon after every throw.
+// With VELMORA_E2E_SHOTS naming a folder, frames at the start, in the middle
+// and at the end, and of the won level (PPM).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "arcade/fire_bullet.h"
 #include "arcade/fire_launcher.h"
 #include "arcade/fire_scene.h"
+#include "arcade/property_ids.h"
 #include "arcade/register_arcade.h"
 #include "engine_library/widgets/text.h"
+#include "tests/e2e/arcade_view.h"
 #include "game_shell/screens/level_screen.h"
 #include "tests/e2e/hidden_level_win.h"
 
@@ -29,10 +35,10 @@ using mini_game_fire_vodrin::s_mini_game_fire_vodrin;
 constexpr double k_pi = 3.14159265358979;
 
 // The demo presets and map (tools/lib/demo_game_fire.cpp, demo/src/arcade/fire.txt):
-// the axle at (-700, -280), the bag 60 units out along the arm, q = 100 steps
-// to wind pi, 24 units per step at the release, gravity 0.4 per step; the bag's
+// the axle at (-700, -280), the bag 60 units out along the arm, q = 250 steps
+// to wind pi, 13 units per step at the release, gravity 0.4 per step; the bag's
 // box 16 x 16 round its centre; fires 64 x 64 standing on y 0.
-constexpr double k_axle_x = -700, k_axle_y = -280, k_arm = 60, k_q = 100, k_speed = 24, k_gravity = 0.4;
+constexpr double k_axle_x = -700, k_axle_y = -280, k_arm = 60, k_q = 250, k_speed = 13, k_gravity = 0.4;
 
 // After k winding steps the arm stands at 3 pi / 4 - k pi / q; the bag leaves
 // from the spoon along the arm's normal: x_n = x0 + n vx, y_n = y0 + n vy +
@@ -51,12 +57,27 @@ bool reaches(int k, double fire_x) {
 }
 
 // Each fire's throw, in the middle of the steps the form above gives for it
-// (about 13-18, 22-26, 30-32 and 35-38), left to right.
+// (about 3-32, 33-51, 52-69 and 70-97), left to right.
 struct s_throw {
   double fire_x;
   int k;
 };
-constexpr s_throw k_throws[] = {{-110, 16}, {200, 24}, {500, 31}, {740, 37}};
+constexpr s_throw k_throws[] = {{-400, 17}, {-315, 42}, {-230, 60}, {-145, 83}};
+
+// A person holding the button can hit a moment to within about a tenth of a
+// second: every fire has a run of at least 15 winding steps (150 ms) whose
+// throws reach it, and a click at once (one step) falls short of the first.
+TEST(FireGameAiming, EachFireHasAWindowOfHoldsAPersonCanTime) {
+  for (const s_throw& t : k_throws) {
+    int longest = 0, run = 0;
+    for (int k = 0; k < int(k_q); ++k) {
+      run = reaches(k, t.fire_x) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 15) << "the fire at " << t.fire_x;
+  }
+  EXPECT_FALSE(reaches(1, k_throws[0].fire_x));
+}
 
 // The game's own state (the scene node has a state of its own).
 int game_state(const cFireGame* g) { return g->state; }
@@ -121,6 +142,13 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
   ASSERT_TRUE(until_ready(g));
   shoot("fire_aim");
   EXPECT_FLOAT_EQ(g->launcher->arm_angle, cFireLauncher::k_rest_angle);
+  // The view that aims shows the catapult and every fire, the balloon still up.
+  EXPECT_EQ(level->balloon_shown, 1);
+  expect_in_sight(*g->launcher, *g->world, *level, "the catapult");
+  for (cInstance* unit : g->world->instances) {
+    if (unit != nullptr && unit->type() == type_id::k_fire_source)
+      expect_in_sight(*unit, *g->world, *level, "the fire at " + std::to_string(int(unit->x)));
+  }
   ASSERT_NE(throw_after(g, 1), nullptr);
   ASSERT_TRUE(step_until([g] { return game_state(g) == cFireGame::k_missed || game_state(g) == cFireGame::k_to_launcher; }, 600));
   EXPECT_EQ(g->remaining, 4);
@@ -144,6 +172,13 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
     ++out;
     ASSERT_TRUE(step_until([&] { return g->remaining == 4 - out; }, 5)) << "fire at " << t.fire_x;
     EXPECT_EQ(g->count_text->text, std::to_wstring(out) + L"/4");
+    // The camera shows the fires still burning and comes back, and the
+    // catapult is ready again, within 4 s of the splash.
+    if (out < 4) {
+      EXPECT_TRUE(step_until([g] { return game_state(g) == cFireGame::k_aiming && g->launcher->launch_state == cFireLauncher::k_ready; },
+                             400))
+          << "after the fire at " << t.fire_x;
+    }
   }
   EXPECT_TRUE(step_until([g] { return g->won != 0; }, 20));
 

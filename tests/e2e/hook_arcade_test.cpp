@@ -1,6 +1,8 @@
 // The grappling-hook game of demo level 17 played with the mouse only: the
 // level entered, the coil of rope clicked (the game attached and opened over
-// the scene), a short throw that falls back and is lost, then a throw held
+// the scene; its opening shows the catch and slides down the shaft to the
+// hand, which the view that aims shows clear of the balloon), a short throw
+// that falls back and is lost, then a throw held
 // over 1,000 ms and released where the hook points straight up, caught above
 // y -1800; the script closes the game, the reward shows, the coil never
 // opens it again, and the rest of the level played by clicks wins it. Also
@@ -20,6 +22,7 @@
 #include "arcade/hook_scene.h"
 #include "arcade/register_arcade.h"
 #include "game_shell/screens/level_screen.h"
+#include "tests/e2e/arcade_view.h"
 #include "tests/e2e/hidden_level_win.h"
 
 namespace {
@@ -126,8 +129,21 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
   EXPECT_EQ(g->visible, 1);
   EXPECT_EQ(level->level_scene->open_child, g);
   ASSERT_NE(g->hand, nullptr);
-  env->step(60);
+  // The opening shows the catch at the shaft's top (y -1800, its bar 12
+  // either side), then slides down to the hand.
+  env->step(1);
+  EXPECT_LT(g->world->camera_y - g->world->screen_h / 2, -1812.0f) << "the catch is not in the opening view";
+  EXPECT_EQ(game_state(g), cHookGame::k_intro_pan);
+  env->step(59);
   shoot("hook_start");
+
+  // The view that aims shows the hand, clear of the owl and its balloon, and
+  // the shaft above it over the larger part of the screen.
+  ASSERT_TRUE(until_ready(g));
+  ASSERT_NE(g_level_screen, nullptr);
+  EXPECT_EQ(g_level_screen->balloon_shown, 1);
+  expect_in_sight(*g->hand, *g->world, *g_level_screen, "the hand");
+  EXPECT_LT(drawn_box(*g->hand, *g->world).bottom, g->world->screen_h / 2) << "the hand stands low: the shaft is out of view";
 
   // Released at 100 ms, before the hook circles: straight up and slow, it
   // falls back and is lost; the next turn begins.
@@ -190,7 +206,7 @@ TEST_F(hook_arcade_flow, TheEndOfTheAimingClockWinsTheGame) {
   log_capture log;
   s_mini_game_hook_vodrin* g = open_hook_game();
   ASSERT_NE(g, nullptr);
-  ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_aiming; }, 100));
+  ASSERT_TRUE(step_until([g] { return game_state(g) == cHookGame::k_aiming; }, 400));
   // The clock's last second runs through the whole game; the full 180 s are
   // the unit tests' (tests/arcade/hook_test.cpp).
   g->elapsed_ms = g->duration_ms - 1000;

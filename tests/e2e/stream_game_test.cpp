@@ -1,7 +1,8 @@
 // The stream game of demo level 18 played as a player plays it, mouse input
 // only: the level entered, the glass float clicked (the game attached and
-// opened over the scene), the ball clicked on its drawn rectangle whenever
-// it slows down in the stream until it drops onto the button; the button
+// opened over the scene), the ball and the button in sight from the first
+// frame, the ball drifting down the stream by itself and clicked on its drawn
+// rectangle whenever it slows down in a pool until it drops onto the button; the button
 // slides open, the win closes the game, the reward part shows, the float
 // never opens the game again, and the rest of the level played by clicks
 // wins it. Also the time-out, which wins as well. With VELMORA_E2E_SHOTS
@@ -13,8 +14,10 @@
 
 #include "arcade/stream_scene.h"
 #include "arcade/stream_units.h"
+#include "arcade/layer.h"
 #include "arcade/world.h"
 #include "game_shell/screens/level_screen.h"
+#include "tests/e2e/arcade_view.h"
 #include "tests/e2e/hidden_level_win.h"
 
 namespace {
@@ -69,8 +72,26 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
   EXPECT_GT(g->world->instances.count(), 0u);
   shoot("stream_start");
 
+  // The ball and the button it is aimed at are in sight from the start, the
+  // goal balloon still up; the ball's layer is drawn last, above the scenery.
+  ASSERT_NE(g_level_screen, nullptr);
+  const s_menu_game_interface& level = *g_level_screen;
+  EXPECT_EQ(level.balloon_shown, 1);
+  expect_in_sight(*g->ball, *g->world, level, "the ball");
+  expect_in_sight(*g->button, *g->world, level, "the button");
+  ASSERT_NE(g->ball->layer, nullptr);
+  EXPECT_EQ(g->ball->layer, g->world->layers[g->world->layers.count() - 1]) << "scenery drawn over the ball";
+
+  // With no input the stream carries the ball down its first slope.
+  const float start_x = g->ball->x, start_y = g->ball->y;
+  env->step(150);
+  EXPECT_GT(g->ball->x - start_x, 50.0f) << "the ball does not drift along the stream";
+  EXPECT_GT(g->ball->y, start_y) << "the ball does not drift down";
+  EXPECT_GT(g->ball->stream_count, 0) << "the ball left the stream";
+
   // Click the ball (a press and a release, each a step) whenever it slows
-  // below 0.5 units per step while it feels the stream.
+  // below 0.5 units per step while it feels the stream: in the pools, where
+  // the stream's bed is level.
   int clicks = 0;
   bool middle_shot = false;
   for (int i = 0; i < 12000 && play.state == cStreamGame::k_travel; ++i) {
@@ -81,7 +102,7 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
       mouse(platform::wm_lbuttondown, at);
       mouse(platform::wm_lbuttonup, at);
       ++clicks;
-      if (!middle_shot && ball.x > 0.0f) {
+      if (!middle_shot && ball.y > 0.0f) {
         middle_shot = true;
         shoot("stream_middle");
       }
@@ -92,8 +113,9 @@ TEST_F(stream_game_flow, ClicksOnTheBallCarryItDownTheStreamOntoTheButton) {
   ASSERT_EQ(play.state, cStreamGame::k_sliding)
       << "ball at " << g->ball->x << ", " << g->ball->y << " after " << clicks << " clicks";
   EXPECT_EQ(g->ball->done, 1);
-  EXPECT_GT(clicks, 15);
-  EXPECT_LT(clicks, 80);
+  // A kick for each of the three pools, a few more where a kick came early.
+  EXPECT_GE(clicks, 3);
+  EXPECT_LT(clicks, 30);
   EXPECT_LT(g->elapsed_ms, g->duration_ms);
   EXPECT_EQ(g->controlled_unit, g->button);
 

@@ -14,7 +14,8 @@ constexpr int k_ball = 32, k_ball_frames = 8;
 const char* const k_ball_sheet_path = "arcade/objects/stream_ball/ball.tga";
 const char* const k_ball_preset_path = "arcade/objects/stream_ball/ball.ini";
 const char* const k_button_path = "arcade/img/stream_button.tga";
-const char* const k_sign_path = "arcade/img/stream_sign.tga";
+const char* const k_chute_path = "arcade/img/stream_chute.tga";
+const char* const k_water_path = "arcade/img/stream_water.tga";
 const char* const k_scene_path = "menu/levels/loc_18_2.xml";
 
 // The ball's glass: a bright amber, so that it stands out from the brown bank,
@@ -71,29 +72,28 @@ s_canvas stream_button_picture() {
   return c;
 }
 
-// The sign on the bank beside the ball's start, 112 x 120: a post and a board
-// with an arrow pointing down the stream to the button's plate, so the way to
-// the button is shown from the first frame.
-s_canvas stream_sign_picture() {
-  s_canvas c(112, 120, {120, 80, 40, 0});
-  const s_rgba wood_dark{84, 52, 26, 255}, wood{150, 100, 54, 255};
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 50, 40, 62, 119, 2); },
-               linear_gradient(50, 0, wood, 62, 0, wood_dark));
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 2, 4, 110, 62, 6); },
+// A chute's wooden board, 128 x 16, stretched along each straight piece of a
+// bed: a pale top edge where the water runs, grain along it, a dark underside.
+s_canvas stream_chute_picture() {
+  s_canvas c(128, 16, {96, 60, 30, 0});
+  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 0, 0, 128, 16, 2); },
                [](float x, float y) {
-                 const float grain = value_noise(1803u, x * 0.25f, y * 1.2f, 10, 3);
-                 return mix({176, 124, 70, 255}, {214, 164, 100, 255}, 0.3f + 0.6f * grain);
+                 const float grain = value_noise(1804u, x * 0.125f, y, 6, 3);
+                 return mix({120, 76, 38, 255}, {176, 122, 66, 255}, 0.25f + 0.5f * grain - y * 0.03125f);
                });
-  c.fill_shape([](float x, float y) { return std::fabs(rounded_rect_distance(x, y, 2, 4, 110, 62, 6)) - 1.2f; },
-               wood_dark);
-  // The arrow, and the button's blue rune plate at its head.
-  c.fill_shape([](float x, float y) { return segment_distance(x, y, 14, 24, 62, 24, 4); }, s_rgba{60, 30, 14, 255});
-  c.fill_shape([](float x, float y) { return polygon_distance(x, y, {58, 12, 78, 24, 58, 36}); },
-               s_rgba{60, 30, 14, 255});
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 30, 44, 98, 54, 3); },
-               s_rgba{110, 112, 124, 255});
-  c.fill_shape([](float x, float y) { return rounded_rect_distance(x, y, 36, 47, 92, 51, 1.5f); },
-               s_rgba{90, 200, 255, 255});
+  c.fill_shape([](float, float y) { return std::fabs(y - 1.5f) - 1.5f; }, s_rgba{214, 170, 110, 255});
+  c.fill_shape([](float, float y) { return std::fabs(y - 14.5f) - 1.5f; }, s_rgba{60, 36, 18, 255});
+  return c;
+}
+
+// The water in a chute, 128 x 32, stretched along each piece above its bed:
+// clear blue, deeper toward the bed, a bright surface line on top. The
+// game lays the scrolling ripples of water.tga over it.
+s_canvas stream_water_picture() {
+  s_canvas c(128, 32, {70, 150, 220, 0});
+  c.fill_shape([](float, float y) { return std::fmax(4.0f - y, y - 32.0f); },
+               linear_gradient(0, 4, {120, 200, 250, 150}, 0, 32, {40, 110, 200, 215}));
+  c.fill_shape([](float, float y) { return std::fabs(y - 5.5f) - 1.5f; }, s_rgba{230, 248, 255, 230});
   return c;
 }
 
@@ -138,16 +138,16 @@ s_generated_file stream_ball_preset_file() {
           "reverse=0\r\n"
           "[main]\r\n"
           "name=data\\arcade\\objects\\stream_ball\\ball\r\n"
-          "gravity_stream=0\r\n"
+          "gravity_stream=0.15\r\n"
           "gravity_space=0.3\r\n"
-          "damp=0.96\r\n"
-          "impulse=2.5\r\n"};
+          "damp=0.97\r\n"
+          "impulse=4\r\n"};
 }
 
 std::string stream_scene_file() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   xml +=
-      "<!-- The stream game of level 18: the ball is kicked along the stream by clicks on it until it drops onto "
+      "<!-- The stream game of level 18: the ball drifts down the stream and clicks on it kick it on until it drops onto "
       "the button. Made by make_levels (tools/lib/demo_game_stream.cpp): do not edit. -->\n";
   // The world draws in screen space: the opening is a plain fade (track 0
   // of menu_show), which moves nothing.
@@ -161,7 +161,8 @@ std::string stream_scene_file() {
 
 bool add_stream_art(generated_files* out) {
   if (!add_tga(out, k_ball_sheet_path, stream_ball_sheet())) return false;
-  if (!add_tga(out, k_sign_path, stream_sign_picture())) return false;
+  if (!add_tga(out, k_chute_path, stream_chute_picture())) return false;
+  if (!add_tga(out, k_water_path, stream_water_picture())) return false;
   return add_tga(out, k_button_path, stream_button_picture());
 }
 

@@ -1,6 +1,7 @@
 // The stream game of demo level 18 ("loc_18_2"): the ball's sheet and its
-// preset ball.ini, the button plate the ball drops onto, the opener on the
-// level scene (a glass float in a little bowl of water) and the scene file.
+// preset ball.ini, the button plate the ball drops onto, the chutes' board and
+// water, the opener on the level scene (a glass float in a little bowl of
+// water) and the scene file.
 // Deterministic; writes no files.
 #pragma once
 
@@ -18,7 +19,8 @@ inline constexpr const char* k_stream_game = "loc_18_2";
 
 s_canvas stream_ball_sheet();      // 32 x 256: eight 32 x 32 frames stacked vertically
 s_canvas stream_button_picture();  // 160 x 16
-s_canvas stream_sign_picture();    // 112 x 120: the way to the button, beside the ball's start
+s_canvas stream_chute_picture();   // 128 x 16: a chute's wooden board
+s_canvas stream_water_picture();   // 128 x 32: the water running in a chute
 void paint_stream_opener(s_canvas& c, float cx, float cy, float half);
 
 // The ball's preset (arcade/objects/stream_ball/ball.ini): every key, the
@@ -27,7 +29,7 @@ s_generated_file stream_ball_preset_file();
 // The scene file's text.
 std::string stream_scene_file();
 
-// make_images: the ball's sheet and the button plate.
+// make_images: the ball's sheet, the button plate, the chutes' board and water.
 bool add_stream_art(generated_files* out);
 // make_levels: the scene file (the child game's row).
 bool add_stream_game_files(generated_files* out);
