@@ -89,6 +89,9 @@ std::string shown(std::string_view text) {
 }  // namespace
 
 // [SECTION] s_xml_node
+// A hostile file can hold a node every 5 bytes: the node stays this small.
+static_assert(sizeof(s_xml_node) <= 40);
+
 const s_xml_attribute* s_xml_node::find(std::string_view name) const {
   for (const s_xml_attribute& a : attributes()) {
     if (a.name == name) return &a;
