@@ -2,11 +2,18 @@
 // two peers in the same run: pugixml (its DOM, parsed from a copy) and expat (a
 // small tree of our own built from its callbacks). Two variants: UTF-8 with some
 // Cyrillic, and the same menu in windows-1251. A summary line per variant
-// follows the runs: MB/s of each reader and the ratio ours / pugixml.
+// follows the runs: MB/s of each reader and the ratio ours / pugixml. Two
+// hostile shapes follow, read by all three: one element with 100,000
+// attributes, and 1,000,000 empty siblings; our rows also give the peak growth
+// of resident memory over a load.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -91,6 +98,33 @@ const variant& cp1251_variant() {
   return v;
 }
 
+// Shapes no content tool writes, at sizes a file could hold: one element with
+// 100,000 attributes (1.4 MB; each name is checked for repeats), and
+// 1,000,000 empty siblings (5 MB; a node every 5 bytes).
+const variant& many_attributes_variant() {
+  static const variant v = [] {
+    std::string text = "<menu";
+    char attribute[32];
+    for (int i = 0; i < 100000; ++i) {
+      std::snprintf(attribute, sizeof attribute, " name%05d=\"v\"", i);
+      text += attribute;
+    }
+    text += " />";
+    return variant{text, text, "many-attributes"};
+  }();
+  return v;
+}
+
+const variant& many_siblings_variant() {
+  static const variant v = [] {
+    std::string text = "<menu>";
+    for (int i = 0; i < 1000000; ++i) text += "<a />";
+    text += "</menu>";
+    return variant{text, text, "many-siblings"};
+  }();
+  return v;
+}
+
 // [SECTION] expat peer
 struct expat_node {
   std::string name;
@@ -160,6 +194,57 @@ void run_ours(benchmark::State& state, const variant& v) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * v.bytes.size()));
 }
 
+// The process's resident memory in KB (key "VmRSS:"), or its peak since the
+// last reset ("VmHWM:").
+long status_kb(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long value = 0;
+  const size_t length = std::strlen(key);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, key, length) == 0) value = std::atol(line + length);
+  }
+  std::fclose(f);
+  return value;
+}
+
+// Writing 5 to clear_refs starts the peak over from the present size (Linux);
+// the heap's free pages go back first, so that the growth is not hidden by
+// pages a previous load left resident.
+void reset_peak() {
+  malloc_trim(0);
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// As run_ours, with the peak growth of resident memory over a load (read
+// before the document is freed, which the loop still times).
+void run_ours_hostile(benchmark::State& state, const variant& v) {
+  long peak_kb = 0;
+  size_t nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_peak();
+    const long before = status_kb("VmRSS:");
+    state.ResumeTiming();
+    {
+      s_xml_document doc;
+      doc.load_from_memory(v.bytes.data(), v.bytes.size(), "", "bench");
+      nodes = doc.node_count();
+      state.PauseTiming();
+      peak_kb = std::max(peak_kb, status_kb("VmHWM:") - before);
+      state.ResumeTiming();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * v.bytes.size()));
+  state.counters["file_MB"] = double(v.bytes.size()) / 1e6;
+  state.counters["nodes"] = double(nodes);
+  state.counters["peak_MB"] = double(peak_kb) / 1024.0;
+}
+
 // pugixml decodes UTF-8 (and Latin-1) but not windows-1251: for that variant the
 // measured work is our conversion to UTF-8 plus pugixml's parse of the result.
 void run_pugixml(benchmark::State& state, const variant& v) {
@@ -199,7 +284,7 @@ class summary_reporter : public benchmark::ConsoleReporter {
 // Checks once, before timing, that every reader accepts the documents whole.
 bool documents_parse() {
   bool ok = true;
-  for (const variant* v : {&utf8_variant(), &cp1251_variant()}) {
+  for (const variant* v : {&utf8_variant(), &cp1251_variant(), &many_attributes_variant(), &many_siblings_variant()}) {
     s_xml_document ours;
     ours.load_from_memory(v->bytes.data(), v->bytes.size(), "", "bench");
     pugi::xml_document pugi_doc;
@@ -226,13 +311,19 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("xml/windows-1251/ours", run_ours, cp1251_variant());
   benchmark::RegisterBenchmark("xml/windows-1251/pugixml", run_pugixml, cp1251_variant());
   benchmark::RegisterBenchmark("xml/windows-1251/expat", run_expat, cp1251_variant());
+  for (const variant* v : {&many_attributes_variant(), &many_siblings_variant()}) {
+    const std::string prefix = std::string("xml/") + v->label + "/";
+    benchmark::RegisterBenchmark((prefix + "ours").c_str(), run_ours_hostile, *v)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "pugixml").c_str(), run_pugixml, *v)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "expat").c_str(), run_expat, *v)->Unit(benchmark::kMillisecond);
+  }
 
   benchmark::Initialize(&argc, argv);
   summary_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  for (const char* label : {"utf-8", "windows-1251"}) {
+  for (const char* label : {"utf-8", "windows-1251", "many-attributes", "many-siblings"}) {
     std::string prefix = std::string("xml/") + label + "/";
     auto rate = [&](const char* reader) {
       auto it = reporter.rates.find(prefix + reader);

@@ -89,9 +89,12 @@ std::string shown(std::string_view text) {
 }  // namespace
 
 // [SECTION] s_xml_node
+// A hostile file can hold a node every 5 bytes: the node stays this small.
+static_assert(sizeof(s_xml_node) <= 40);
+
 const s_xml_attribute* s_xml_node::find(std::string_view name) const {
-  for (uint32_t i = 0; i < m_attribute_count; ++i) {
-    if (m_attributes[i].name == name) return &m_attributes[i];
+  for (const s_xml_attribute& a : attributes()) {
+    if (a.name == name) return &a;
   }
   return nullptr;
 }
@@ -109,7 +112,7 @@ bool s_xml_node::attribute_float(std::string_view name, float* out) const {
   const double value = text_to_double(a->value);
   if (!std::isfinite(value)) {
     platform::log_line("XML", "%s: <%s> %s=\"%s\" is not a finite number; the default is kept",
-                       m_file ? m_file : "(no file)", shown(m_name).c_str(), shown(name).c_str(),
+                       m_shared->file.c_str(), shown(this->name()).c_str(), shown(name).c_str(),
                        shown(a->value).c_str());
     return false;
   }
@@ -132,8 +135,12 @@ bool s_xml_node::attribute_int(std::string_view name, int* out) const {
 // lines are counted on the buffer only when an error is reported.
 class s_xml_document::parser {
  public:
-  parser(s_xml_document& doc, const char* name)
-      : m_doc(doc), m_name(name), m_begin(doc.m_text.data()), m_end(m_begin + doc.m_text.size()) {}
+  explicit parser(s_xml_document& doc)
+      : m_doc(doc),
+        m_shared(doc.m_shared.get()),
+        m_name(m_shared->file.c_str()),
+        m_begin(doc.m_text.data()),
+        m_end(m_begin + doc.m_text.size()) {}
 
   void run() {
     reserve();
@@ -157,7 +164,7 @@ class s_xml_document::parser {
           // level it is skipped.
           if (!m_open.empty()) {
             uint32_t done = m_open.back().node;
-            std::string_view open_name = m_doc.m_nodes[done].m_name;
+            std::string_view open_name = m_doc.m_nodes[done].name();
             if (!same_name(m_closing_name, open_name)) {
               warn(m_element_start, "the closing tag </%s> does not match <%s>, which it closes",
                    shown(m_closing_name).c_str(), shown(open_name).c_str());
@@ -183,7 +190,7 @@ class s_xml_document::parser {
     if (!m_open.empty()) {
       const open_element& innermost = m_open.back();
       // A malformed name can run for pages; the line needs only its start.
-      std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].m_name.substr(0, 64)) + "' is not closed";
+      std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].name().substr(0, 64)) + "' is not closed";
       report(innermost.start, reason.c_str());
     }
     finish();
@@ -277,12 +284,30 @@ class s_xml_document::parser {
 
   // Guesses from the size that hold the engine's menus (a node per 100-130
   // bytes, an attribute per 25); a denser file regrows its lists, which is
-  // safe because nodes point at their attributes only in finish(). Counting
+  // safe because the nodes see their attributes only after finish(). Counting
   // "<" and "=" first would cost a pass over the text for an exact figure.
   void reserve() {
     const size_t bytes = m_doc.m_text.size();
     m_doc.m_nodes.reserve(bytes / 64 + 4);
     m_doc.m_attributes.reserve(bytes / 16 + 4);
+  }
+
+  // When the guess falls short the file is denser than the data ever is:
+  // every node still to come needs a "<" of its own and every attribute an
+  // "=", so counting them in the rest of the text regrows a list once, to
+  // what it can still need, where doubling would hold two copies of a list
+  // several times over. Pages reserved and never written cost no memory.
+  size_t count_from(const char* from, char c) const {
+    size_t n = 0;
+    for (; from < m_end; ++from) n += *from == c;
+    return n;
+  }
+  __attribute__((noinline)) void make_room_for_nodes(const char* from) {
+    m_doc.m_nodes.reserve(m_doc.m_nodes.size() + 1 + count_from(from, '<'));
+  }
+  __attribute__((noinline)) void make_room_for_attributes(const char* from) {
+    std::vector<s_xml_attribute>& list = m_doc.m_attributes;
+    list.reserve(list.size() + 1 + count_from(from, '='));
   }
 
   // Parses one element; p is just after its "<" and ends after what was read
@@ -331,13 +356,14 @@ class s_xml_document::parser {
     if (depth > k_max_depth) return fail("elements nest deeper than 1000 levels");
 
     m_made = static_cast<uint32_t>(m_doc.m_nodes.size());
+    if (m_doc.m_nodes.size() == m_doc.m_nodes.capacity()) [[unlikely]] make_room_for_nodes(p);
     s_xml_node& node = m_doc.m_nodes.emplace_back();
-    node.m_name = tag;
-    node.m_file = m_doc.m_file->c_str();
+    node.m_shared = m_shared;
+    node.m_name_at = static_cast<uint32_t>(tag.data() - m_begin);
+    node.m_name_size = static_cast<uint32_t>(tag.size());
+    node.m_text_at = static_cast<uint32_t>(p - m_begin);
     node.m_attribute_first = m_attribute_mark;
-    node.m_attribute_count = static_cast<uint32_t>(m_doc.m_attributes.size()) - m_attribute_mark;
     node.m_parent = parent;
-    if (parent != k_none && m_doc.m_nodes[parent].m_first_child == k_none) m_doc.m_nodes[parent].m_first_child = m_made;
     // The node owns its attributes now: a later failure must not drop them.
     m_attribute_mark = static_cast<uint32_t>(m_doc.m_attributes.size());
     if (empty) return result::empty_node;
@@ -355,7 +381,7 @@ class s_xml_document::parser {
       write += (kind & k_text_space) == 0;
       line_breaks += c == '\n';
     }
-    m_doc.m_nodes[m_made].m_text = std::string_view(p, static_cast<size_t>(write - p));
+    m_doc.m_nodes[m_made].m_text_size = static_cast<uint32_t>(write - p);
     // The removed line breaks go back after the kept text (and blanks over the
     // rest), so every position outside element text still has the original
     // number of line breaks before it: that is what report() counts.
@@ -375,9 +401,13 @@ class s_xml_document::parser {
   bool attributes(char*& p) {
     m_attributes_warned = false;
     m_attribute_bits = 0;
+    m_names_to_sort = false;
     for (;;) {
       while (*p == ' ' || *p == '\t') ++p;
-      if (*p == '/' || *p == '>' || *p == '?') return true;
+      if (*p == '/' || *p == '>' || *p == '?') {
+        if (m_names_to_sort) drop_repeated_names();
+        return true;
+      }
       char* equals = p;
       bool name_has_markup = false;
       for (;; ++equals) {
@@ -428,19 +458,58 @@ class s_xml_document::parser {
   // A name written twice keeps its first value, as a map of names would.
   // The element's names so far leave one bit each of 64 (from the length and
   // the first and last bytes): a name whose bit is clear is new without a
-  // comparison.
+  // comparison. Past k_checked_as_read names the bits are mostly set, and
+  // comparing each name with every earlier one would make a large element
+  // quadratic: a name whose bit is set is then taken as it comes, and
+  // drop_repeated_names() sorts the element's names out once its start tag ends.
   void add_attribute(std::string_view name, std::string_view value) {
     std::vector<s_xml_attribute>& list = m_doc.m_attributes;
     size_t hash = name.size();
     if (!name.empty()) hash += static_cast<uint8_t>(name.front()) * 31u + static_cast<uint8_t>(name.back()) * 7u;
     const uint64_t bit = uint64_t{1} << (hash & 63);
     if (m_attribute_bits & bit) {
-      for (size_t i = m_attribute_mark, count = list.size(); i < count; ++i) {
-        if (list[i].name == name) return;
+      if (list.size() - m_attribute_mark < k_checked_as_read) {
+        for (size_t i = m_attribute_mark, count = list.size(); i < count; ++i) {
+          if (list[i].name == name) return;
+        }
+      } else {
+        m_names_to_sort = true;
       }
     }
     m_attribute_bits |= bit;
+    if (list.size() == list.capacity()) [[unlikely]] make_room_for_attributes(value.data() + value.size());
     list.push_back({name, value});
+  }
+
+  // An element with many attributes: its names are sorted once and every
+  // later copy of a name dropped, the rest keeping the file's order. The sort
+  // is by a hash of the name, then the name, then the position (so the first
+  // of equal names comes first and equal names are neighbours): the keys are
+  // compared without reading the names unless their hashes are equal, and
+  // names chosen so that their hashes collide still cost n log n comparisons,
+  // never n squared.
+  void drop_repeated_names() {
+    std::vector<s_xml_attribute>& list = m_doc.m_attributes;
+    const s_xml_attribute* first = list.data() + m_attribute_mark;
+    const uint32_t count = static_cast<uint32_t>(list.size() - m_attribute_mark);
+    m_keys.resize(count);
+    for (uint32_t i = 0; i < count; ++i) m_keys[i] = {std::hash<std::string_view>{}(first[i].name), i};
+    std::sort(m_keys.begin(), m_keys.end(), [first](const name_key& a, const name_key& b) {
+      if (a.hash != b.hash) return a.hash < b.hash;
+      const int order = first[a.index].name.compare(first[b.index].name);
+      return order != 0 ? order < 0 : a.index < b.index;
+    });
+    m_repeated.assign(count, false);
+    for (uint32_t i = 1; i < count; ++i) {
+      const name_key& key = m_keys[i];
+      const name_key& before = m_keys[i - 1];
+      if (key.hash == before.hash && first[key.index].name == first[before.index].name) m_repeated[key.index] = true;
+    }
+    size_t kept = m_attribute_mark;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!m_repeated[i]) list[kept++] = list[m_attribute_mark + i];
+    }
+    list.resize(kept);
   }
 
   // A finished node follows the previous finished child of its parent, or the
@@ -454,10 +523,11 @@ class s_xml_document::parser {
     previous = node;
   }
 
-  // Attribute pointers are set once the list no longer moves.
+  // The nodes see their attributes once the list no longer moves.
   void finish() {
-    const s_xml_attribute* base = m_doc.m_attributes.data();
-    for (s_xml_node& node : m_doc.m_nodes) node.m_attributes = base + node.m_attribute_first;
+    m_shared->attributes = m_doc.m_attributes.data();
+    m_shared->attribute_count = static_cast<uint32_t>(m_doc.m_attributes.size());
+    m_shared->nodes_end = m_doc.m_nodes.data() + m_doc.m_nodes.size();
   }
 
   // at is a "<", never inside element text, so the line breaks before it are
@@ -493,7 +563,11 @@ class s_xml_document::parser {
     platform::log_line("XML", "%s: line %d: %s", m_name, line_at(at), reason);
   }
 
+  // Names checked as they are read; an element with more is sorted out once.
+  static constexpr size_t k_checked_as_read = 32;
+
   s_xml_document& m_doc;
+  s_xml_shared* m_shared;
   const char* m_name;
   char* m_begin;
   char* m_end;
@@ -508,13 +582,22 @@ class s_xml_document::parser {
   int m_counted_line = 1;
   int m_warnings = 0;
   bool m_attributes_warned = false;
-  uint64_t m_attribute_bits = 0;  // see add_attribute()
+  // See add_attribute().
+  uint64_t m_attribute_bits = 0;
+  bool m_names_to_sort = false;
+  // drop_repeated_names()'s room, kept from one large element to the next.
+  struct name_key {
+    size_t hash;
+    uint32_t index;  // from the element's first attribute
+  };
+  std::vector<name_key> m_keys;
+  std::vector<bool> m_repeated;
 };
 
 // [SECTION] s_xml_document
 void s_xml_document::clear() {
   m_text = s_xml_text();
-  m_file.reset();
+  m_shared.reset();
   m_nodes.clear();
   m_attributes.clear();
   m_code_page = platform::cp_utf8;
@@ -539,12 +622,21 @@ bool s_xml_document::load(const char* path, const char* encoding) {
     platform::log_line("XML", "%s: cannot read the file (missing or empty)", path ? path : "(no name)");
     return false;
   }
-  return load_from_memory(file.data(), file.size(), encoding, path);
+  if (!decode(file.data(), file.size(), encoding, path)) return false;
+  // The scan needs only the decoded text: a large file is not held twice.
+  file.free_data();
+  parse();
+  return true;
 }
 
 bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char* encoding, const char* name) {
   clear();
-  if (!name) name = "memory";
+  if (!decode(bytes, size, encoding, name ? name : "memory")) return false;
+  parse();
+  return true;
+}
+
+bool s_xml_document::decode(const void* bytes, size_t size, const char* encoding, const char* name) {
   if (!bytes || size == 0) {
     platform::log_line("XML", "%s: the text is empty", name);
     return false;
@@ -567,12 +659,15 @@ bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char
   m_code_page = code_page ? code_page : platform::cp_utf8;
 
   m_text.decode(m_code_page, raw);
-  // Nodes name their file in the lines their getters write; the string is made
-  // first so the scan hands each node its pointer as it makes it.
-  m_file = std::make_unique<std::string>(name);
-  parser(*this, name).run();
+  // Nodes read their text and name their file through this; it is made before
+  // the scan so that each node gets its pointer as it is made.
+  m_shared = std::make_unique<s_xml_shared>();
+  m_shared->text = m_text.data();
+  m_shared->file = name;
   return true;
 }
+
+void s_xml_document::parse() { parser(*this).run(); }
 
 const s_xml_node* s_xml_document::at(uint32_t index) const {
   return index < m_nodes.size() ? &m_nodes[index] : nullptr;
@@ -594,9 +689,13 @@ const s_xml_node* s_xml_document::node(size_t index) const {
   return index < m_nodes.size() ? &m_nodes[index] : nullptr;
 }
 
+// Nodes are listed in start-tag order, and a node's first child is the first
+// start tag after its own, so it is the next node in the list when that one's
+// parent is this node (and the node has no children otherwise).
 const s_xml_node* s_xml_document::first_child(const s_xml_node* node) const {
   uint32_t i = index_of(node);
-  return i == s_xml_node::k_none ? nullptr : at(m_nodes[i].m_first_child);
+  if (i == s_xml_node::k_none || i + 1 >= m_nodes.size() || m_nodes[i + 1].m_parent != i) return nullptr;
+  return &m_nodes[i + 1];
 }
 
 const s_xml_node* s_xml_document::next_sibling(const s_xml_node* node) const {

@@ -19,12 +19,33 @@ struct s_xml_attribute {
   std::string_view value;
 };
 
+class s_xml_node;
+
+// What every node of one document reads through: the text its names and texts
+// lie in, the attribute list, the end of the node list and the file's name.
+// Held on the heap by the document, so moving the document keeps it in place.
+struct s_xml_shared {
+  const char* text = nullptr;
+  const s_xml_attribute* attributes = nullptr;  // set when the parse ends
+  uint32_t attribute_count = 0;
+  const s_xml_node* nodes_end = nullptr;  // set when the parse ends
+  std::string file;                       // for content errors
+};
+
+// A node lives only in its document's node list (it finds its attribute count
+// from the node after it), so it is never copied.
 class s_xml_node {
  public:
+  s_xml_node() = default;
+  s_xml_node(const s_xml_node&) = delete;
+  s_xml_node& operator=(const s_xml_node&) = delete;
+  s_xml_node(s_xml_node&&) noexcept = default;
+  s_xml_node& operator=(s_xml_node&&) noexcept = default;
+
   // [text]
-  std::string_view name() const { return m_name; }
+  std::string_view name() const { return {m_shared->text + m_name_at, m_name_size}; }
   // The text before the first child, with blanks, tabs, CR and LF removed.
-  std::string_view text() const { return m_text; }
+  std::string_view text() const { return {m_shared->text + m_text_at, m_text_size}; }
 
   // [attributes] a name written twice in one element keeps its first value.
   // "" when absent.
@@ -38,7 +59,11 @@ class s_xml_node {
   bool attribute_int(std::string_view name, int* out) const;
   // Each name once, kept as a flat list searched in order (elements hold a few
   // attributes). The order is not part of the format: no reader may depend on it.
-  std::span<const s_xml_attribute> attributes() const { return {m_attributes, m_attribute_count}; }
+  std::span<const s_xml_attribute> attributes() const {
+    // The nodes' attributes follow one another in the list, in node order.
+    const uint32_t end = this + 1 < m_shared->nodes_end ? this[1].m_attribute_first : m_shared->attribute_count;
+    return {m_shared->attributes + m_attribute_first, end - m_attribute_first};
+  }
 
  private:
   friend class s_xml_document;
@@ -46,19 +71,19 @@ class s_xml_node {
 
   const s_xml_attribute* find(std::string_view name) const;
 
-  std::string_view m_name;
-  std::string_view m_text;
-  const s_xml_attribute* m_attributes = nullptr;
+  // 40 bytes: a hostile file can hold a node every 5 bytes. Name and text are
+  // positions in the document's text; links are positions in its node list,
+  // k_none when absent. There is no first-child link: a first child is always
+  // the next node in the list (see s_xml_document::first_child).
+  const s_xml_shared* m_shared = nullptr;
+  uint32_t m_name_at = 0;
+  uint32_t m_name_size = 0;
+  uint32_t m_text_at = 0;
+  uint32_t m_text_size = 0;
   uint32_t m_attribute_first = 0;  // position in the document's attribute list
-  uint32_t m_attribute_count = 0;
-  // Links are positions in the document's node list; k_none when absent.
   uint32_t m_parent = k_none;
-  uint32_t m_first_child = k_none;
   uint32_t m_next_sibling = k_none;
   uint32_t m_previous_sibling = k_none;
-  // The name the document was loaded under, for content errors; owned by the
-  // document (heap-held, so moving it keeps this valid).
-  const char* m_file = nullptr;
 };
 
 class s_xml_document {
@@ -103,9 +128,12 @@ class s_xml_document {
   const s_xml_node* at(uint32_t index) const;
   uint32_t index_of(const s_xml_node* node) const;
 
+  bool decode(const void* bytes, size_t size, const char* encoding, const char* name);
+  void parse();
+
   // Heap-held so that moving the document never moves the text the views see.
   s_xml_text m_text;
-  std::unique_ptr<std::string> m_file;
+  std::unique_ptr<s_xml_shared> m_shared;
   std::vector<s_xml_node> m_nodes;
   std::vector<s_xml_attribute> m_attributes;
   unsigned m_code_page = 65001;

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the XML reader fuzz target into the folder given as
 // the first argument. Each seed is one selector byte (0: the file names its own
 // encoding) and a small document: prologs, comments, nested menus, windows-1251
-// text, and broken markup.
+// text, broken markup, and an element with more attributes than are checked
+// for repeats as they are read.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ std::string menu(int depth) {
   return text + "</menu>\n";
 }
 
+// 40 names, the first ten written again with other values, then siblings.
+std::string many_attributes() {
+  std::string text = "<menu";
+  for (int i = 0; i < 50; ++i) text += " n" + std::to_string(i % 40) + "=\"" + std::to_string(i) + "\"";
+  return text + "><a x=\"1\" /><b /></menu>";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +36,7 @@ int main(int argc, char** argv) {
       std::string(1, '\0') + "<!-- a > b --><game w=\"800\" h=\"600\"><list_menu cnt=\"1\"><menu path=\"x\">main_menu</menu></list_menu></game>",
       std::string(1, '\0') + "<a x=\"1\">t<b/></a><c y='\"'/>\n<d\n e=\"2\" e=\"3\"/>",
       std::string(1, '\0') + "<!DOCTYPE menu><menu/>",
+      std::string(1, '\0') + many_attributes(),
       std::string(1, '\0') + "<a x=\"1 <b y=' <<>> </ a  > <?",
       std::string(1, '\x05') + "<a t=\"\x82\xA0\">\x93\xFA</a>",
       std::string(1, '\x06') + "<a t=\"+BDAEMQ-\">+AAA-x</a>",

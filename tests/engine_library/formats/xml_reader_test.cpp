@@ -1,7 +1,7 @@
 // The XML reader's lexing rules on small inline documents (each row's expected
 // tree written by hand from the rules), the code-page choice, loading files,
-// the stop-and-keep behaviour on malformed text, the nesting cap and the
-// numeric attribute readers.
+// the stop-and-keep behaviour on malformed text, the nesting cap, hostile
+// shapes (huge elements, dense files) and the numeric attribute readers.
 #include "engine_library/formats/xml_reader.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/hostile_numbers.h"
@@ -351,6 +354,94 @@ TEST(XmlReader, NestingIsCappedAtOneThousandLevels) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].find("1000 levels"), std::string::npos) << log.lines()[0];
 }
+
+// [hostile shapes] far past what the data holds, and denser than the reader's
+// guesses from the file size: each name still once with its first value, and
+// every node linked under the root.
+
+std::string attributes(int first, int count, const char* name_format, const char* value = nullptr) {
+  std::string text;
+  char attribute[64];
+  for (int i = first; i < first + count; ++i) {
+    const std::string shown_value = value ? value : std::to_string(i);
+    std::snprintf(attribute, sizeof attribute, name_format, i);
+    text += std::string(" ") + attribute + "=\"" + shown_value + "\"";
+  }
+  return text;
+}
+
+std::string repeated(const std::string& part, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+struct hostile_case {
+  const char* what;
+  std::string text;
+  size_t nodes;
+  size_t root_attributes;
+  std::vector<std::pair<const char*, const char*>> root_values;
+  size_t child_attributes;  // each of the root's children
+  std::vector<std::pair<const char*, const char*>> child_values;
+};
+
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.what; }
+
+const hostile_case k_hostile_cases[] = {
+    {"2,000 names on one element", "<a" + attributes(0, 2000, "n%d") + " />", 1, 2000,
+     {{"n0", "0"}, {"n1999", "1999"}}, 0, {}},
+    {"2,000 names of one length, first and last byte", "<a" + attributes(0, 2000, "x%04dx") + " />", 1, 2000,
+     {{"x0000x", "0"}, {"x1999x", "1999"}}, 0, {}},
+    {"1,000 names each written again after all of them",
+     "<a" + attributes(0, 1000, "n%d", "first") + attributes(0, 1000, "n%d", "second") + " />", 1, 1000,
+     {{"n0", "first"}, {"n999", "first"}}, 0, {}},
+    {"a name written again past the 32nd, then children",
+     "<a" + attributes(0, 40, "a%d") + " a0=\"late\" a40=\"40\">" + repeated("<b x=\"1\" />", 3) + "</a>", 4, 41,
+     {{"a0", "0"}, {"a39", "39"}, {"a40", "40"}}, 1, {{"x", "1"}}},
+    {"20,000 empty siblings", "<r>" + repeated("<a />", 20000) + "</r>", 20001, 0, {}, 0, {}},
+    {"5,000 siblings with two names and a repeat each", "<r>" + repeated(R"(<a b="1" c="2" b="3" />)", 5000) + "</r>", 5001,
+     0, {}, 2, {{"b", "1"}, {"c", "2"}}},
+};
+
+void expect_names_once(const s_xml_node& node) {
+  std::vector<std::string_view> names;
+  for (const s_xml_attribute& a : node.attributes()) names.push_back(a.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << node.name();
+}
+
+class XmlHostile : public testing::TestWithParam<hostile_case> {};
+
+TEST_P(XmlHostile, KeepsEachNameOnceAndLinksEveryNode) {
+  const hostile_case& c = GetParam();
+  velmora_test::log_capture log;
+  s_xml_document doc;
+  ASSERT_TRUE(parse(doc, c.text));
+  EXPECT_TRUE(log.lines().empty());
+  ASSERT_EQ(doc.node_count(), c.nodes);
+  const s_xml_node* root = doc.root();
+  EXPECT_EQ(root->attributes().size(), c.root_attributes);
+  expect_names_once(*root);
+  for (const auto& [name, value] : c.root_values) EXPECT_EQ(root->attribute(name), value) << name;
+
+  size_t children = 0;
+  const s_xml_node* previous = nullptr;
+  for (const s_xml_node* child = doc.first_child(root); child; previous = child, child = doc.next_sibling(child)) {
+    ++children;
+    ASSERT_EQ(doc.parent(child), root);
+    ASSERT_EQ(doc.previous_sibling(child), previous);
+    ASSERT_EQ(doc.first_child(child), nullptr);
+    ASSERT_EQ(child->attributes().size(), c.child_attributes);
+    for (const auto& [name, value] : c.child_values) ASSERT_EQ(child->attribute(name), value) << name;
+  }
+  EXPECT_EQ(children, c.nodes - 1);
+  if (previous) {
+    EXPECT_EQ(previous, doc.node(c.nodes - 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, XmlHostile, testing::ValuesIn(k_hostile_cases));
 
 // [numbers]
 
