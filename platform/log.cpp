@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -15,29 +14,32 @@ log_sink g_sink;
 }  // namespace
 
 void log_line(const char* subsystem, const char* format, ...) {
-  char stack_buffer[512];
+  // Formatted at most once past the limit: a huge argument is never copied
+  // whole. One byte past the limit is kept, to tell where a character begins.
+  char buffer[k_log_line_limit + 2];
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(stack_buffer, sizeof stack_buffer, format, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::string text;
+  size_t cut = 0;
   if (n < 0) {
     text = "(unformattable log text)";
-  } else if (static_cast<size_t>(n) < sizeof stack_buffer) {
-    text.assign(stack_buffer, static_cast<size_t>(n));
+  } else if (static_cast<size_t>(n) <= k_log_line_limit) {
+    text.assign(buffer, static_cast<size_t>(n));
   } else {
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), format, copy);
-    text.assign(big.data(), static_cast<size_t>(n));
+    size_t kept = k_log_line_limit;
+    // Back to the start of a UTF-8 character.
+    while (kept > 0 && (static_cast<unsigned char>(buffer[kept]) & 0xC0) == 0x80) --kept;
+    text.assign(buffer, kept);
+    cut = static_cast<size_t>(n) - kept;
   }
-  va_end(copy);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   // One message is one line: embedded line breaks would split it.
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
   }
+  if (cut > 0) text += " [... " + std::to_string(cut) + " bytes cut]";
   std::string line = std::string(subsystem ? subsystem : "LOG") + ": " + text;
 
   std::lock_guard<std::mutex> lock(g_log_mutex);

@@ -3,6 +3,7 @@
 // Tests can capture the lines through set_log_sink; nothing else writes to stderr.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -12,7 +13,11 @@ namespace platform {
 using log_sink = std::function<void(const std::string& line)>;
 
 // Formats and writes one line "SUBSYSTEM: text". A trailing newline in the
-// format is dropped so callers may keep the engine's "...\n" formats.
+// format is dropped so callers may keep the engine's "...\n" formats. A text
+// longer than k_log_line_limit bytes keeps its first bytes (whole UTF-8
+// characters) and ends in " [... N bytes cut]": a script's message of any
+// size costs the log a few KB.
+constexpr size_t k_log_line_limit = 4096;
 void log_line(const char* subsystem, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

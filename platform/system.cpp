@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -52,15 +53,34 @@ std::atomic<bool> g_script_thread_known{false};
 
 // Written by the signal handler: a lock-free atomic is all it may touch.
 std::atomic<int> g_quit_signal{0};
+std::atomic<int> g_quit_count{0};
 std::atomic<bool> g_quit_signal_taken{false};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void on_quit_signal(int signal_number) {
   int expected = 0;
-  if (g_quit_signal.compare_exchange_strong(expected, signal_number)) return;
-  // The first one was not honoured yet: this one ends the process.
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  g_quit_signal.compare_exchange_strong(expected, signal_number);
+  g_quit_count.fetch_add(1);
+}
+
+// What remember_script_signals saw: the script thread's mask and the wake-up
+// signal's action. Written once on the script thread before the flag is set.
+sigset_t g_script_mask;
+struct sigaction g_wake_action {};
+std::atomic<bool> g_script_signals_known{false};
+// Set once install_quit_signals has put our handler in place: only then is a
+// different one a script's doing.
+std::atomic<bool> g_quit_handlers_installed{false};
+
+bool same_action(const struct sigaction& a, const struct sigaction& b) {
+  return a.sa_handler == b.sa_handler && (a.sa_flags & SA_RESTART) == (b.sa_flags & SA_RESTART);
+}
+
+bool same_mask(const sigset_t& a, const sigset_t& b) {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (sigismember(&a, signal_number) != sigismember(&b, signal_number)) return false;
+  }
+  return true;
 }
 
 bool is_folder(const std::string& path) {
@@ -196,15 +216,19 @@ void install_quit_signals() {
         log_line("SYSTEM", "signal %d: handler not installed: %s", signal_number, std::strerror(errno));
       }
     }
+    g_quit_handlers_installed.store(true);
   });
 }
 
 int quit_signal() { return g_quit_signal.load(); }
 
+int quit_signal_count() { return g_quit_count.load(); }
+
 bool take_quit_signal() { return g_quit_signal.load() != 0 && !g_quit_signal_taken.exchange(true); }
 
 void clear_quit_signal() {
   g_quit_signal.store(0);
+  g_quit_count.store(0);
   g_quit_signal_taken.store(false);
 }
 
@@ -220,13 +244,66 @@ void remember_script_thread() {
 
 bool wake_script_thread() {
   if (!g_script_thread_known.load()) return false;
-  // Without a handler the signal's default action would end the process.
+  // Without a handler the signal's default action would end the process; a
+  // handler a script put there (a traceback dumper) is not ours to call.
   struct sigaction current {};
   if (::sigaction(SIGUSR2, nullptr, &current) != 0 || current.sa_handler == SIG_DFL ||
       current.sa_handler == SIG_IGN) {
     return false;
   }
+  if (g_script_signals_known.load() && current.sa_handler != g_wake_action.sa_handler) return false;
   return ::pthread_kill(g_script_thread, SIGUSR2) == 0;
+}
+
+void remember_script_signals() {
+  if (g_script_signals_known.load()) return;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &g_script_mask);
+  ::sigaction(SIGUSR2, nullptr, &g_wake_action);
+  g_script_signals_known.store(true);
+}
+
+unsigned restore_script_signals(bool on_script_thread) {
+  unsigned changes = 0;
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    if (!g_quit_handlers_installed.load()) break;
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != on_quit_signal) {
+      struct sigaction action {};
+      action.sa_handler = on_quit_signal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      ::sigaction(signal_number, &action, nullptr);
+      changes |= changed_quit_handlers;
+    }
+  }
+  if (!on_script_thread || !g_script_signals_known.load()) return changes;
+  // The action before the mask: a wake-up left pending under the mask is then
+  // delivered to our handler, which finds no call to stop.
+  struct sigaction current {};
+  if (::sigaction(SIGUSR2, nullptr, &current) == 0 && !same_action(current, g_wake_action)) {
+    ::sigaction(SIGUSR2, &g_wake_action, nullptr);
+    changes |= changed_wake_action;
+  }
+  sigset_t mask;
+  if (::pthread_sigmask(SIG_SETMASK, &g_script_mask, &mask) == 0 && !same_mask(mask, g_script_mask)) {
+    changes |= changed_signal_mask;
+  }
+  return changes;
+}
+
+std::string script_signal_change_text(unsigned changes) {
+  std::string text;
+  const std::pair<unsigned, const char*> names[] = {
+      {changed_signal_mask, "the thread's signal mask"},
+      {changed_wake_action, "the wake-up signal's handler"},
+      {changed_quit_handlers, "the quit signals' handlers"},
+  };
+  for (const auto& [bit, name] : names) {
+    if ((changes & bit) == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
 }
 
 void keep_system_calls_restarting(int signal_number) {
@@ -500,12 +577,17 @@ namespace {
 // SDL's X11 box runs in a process forked from the main thread (so that its
 // locale cannot touch ours); left alone it would outlive the game, its window
 // still up and the single-instance lock it inherited still held.
+// The box is forked from whichever thread runs the game (the program's game
+// thread, not the first one): every thread's children are looked at.
 void end_box_processes() {
-  std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
-  pid_t child = 0;
-  while (children >> child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream children(task.path() / "children");
+    pid_t child = 0;
+    while (children >> child) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
   }
 }
 
@@ -586,6 +668,53 @@ message_box_hook set_message_box_hook(message_box_hook hook) {
   message_box_hook previous = std::move(g_message_box_hook);
   g_message_box_hook = std::move(hook);
   return previous;
+}
+
+// [SECTION] threads and the end of the process
+
+namespace {
+
+struct thread_body {
+  const std::function<int()>* body;
+  int result = 0;
+};
+
+extern "C" void* run_thread_body(void* data) {
+  auto* state = static_cast<thread_body*>(data);
+  state->result = (*state->body)();
+  return nullptr;
+}
+
+}  // namespace
+
+int run_with_stack(size_t stack_bytes, const std::function<int()>& body) {
+  pthread_attr_t attributes;
+  thread_body state{&body};
+  pthread_t thread{};
+  const bool made = ::pthread_attr_init(&attributes) == 0 &&
+                    ::pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+                    ::pthread_create(&thread, &attributes, run_thread_body, &state) == 0;
+  ::pthread_attr_destroy(&attributes);
+  if (!made) {
+    log_line("SYSTEM", "no thread with a stack of %zu bytes: the game runs on the first thread", stack_bytes);
+    return body();
+  }
+  ::pthread_join(thread, nullptr);
+  return state.result;
+}
+
+}  // namespace platform
+
+// Present in sanitizer builds only (weak: null otherwise).
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace platform {
+
+void end_process(int status, bool check_leaks) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (check_leaks && __lsan_do_leak_check) __lsan_do_leak_check();
+  ::_exit(status);
 }
 
 // [memory]

@@ -5,6 +5,7 @@
 // Owns no window and no GL state; the window and message queue live in window.h.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -99,12 +100,14 @@ bool bring_first_instance_forward(const std::string& class_name, const std::wstr
 // SIGTERM and SIGINT end the game as a normal quit does. From the first
 // init_video on, our own handler (SDL's is turned off) records the signal; the
 // message queue then yields wm_quit with exit code 0, and threads that watch
-// long calls (the script watchdog) read quit_signal() to cut them short. A
-// second signal while the first is still recorded ends the process at once
-// (the default action): a game wedged outside the loop can still be stopped.
+// long calls (the script watchdog) read quit_signal() to cut them short. Later
+// signals are counted, never left to the default action (it would skip the
+// save): the script watchdog ends a game that a script holds, saving first.
 void install_quit_signals();
 // The number of the recorded signal, 0 when none arrived. Safe from any thread.
 int quit_signal();
+// How many quit signals arrived since the last clear_quit_signal.
+int quit_signal_count();
 // True once for each recorded signal: the message queue's question.
 bool take_quit_signal();
 // Forgets a recorded signal (a test program that raised one and goes on).
@@ -117,10 +120,40 @@ void clear_quit_signal();
 // one (the interpreter's); keep_system_calls_restarting() adds SA_RESTART to
 // it, so that the signal only ends waits (which never restart) and no read or
 // write of the game on that thread fails with EINTR.
+// wake_script_thread() sends nothing while the wake-up signal's action is not
+// the one remember_script_signals() saw (a script replaced it).
 int script_wake_signal();
 void remember_script_thread();
 bool wake_script_thread();
 void keep_system_calls_restarting(int signal_number);
+
+// What a script may change about signals, put back after its call. Call
+// remember_script_signals() on the script thread once the wake-up handler is
+// set: it records that thread's mask and the wake-up signal's action.
+// restore_script_signals puts back what differs and says what (the bits
+// below; 0: nothing): the quit signals' handlers (ours), and with
+// on_script_thread also the wake-up signal's action and the thread's mask.
+// Safe from any thread (only the script thread passes true).
+enum script_signal_change : unsigned {
+  changed_signal_mask = 1,
+  changed_wake_action = 2,
+  changed_quit_handlers = 4,
+};
+void remember_script_signals();
+unsigned restore_script_signals(bool on_script_thread);
+// "the signal mask, the wake-up signal's handler" for the bits set.
+std::string script_signal_change_text(unsigned changes);
+
+// Threads and the end of the process.
+// Runs body on a new thread whose stack has stack_bytes (reserved, touched
+// only as used) and returns its result; body runs on the calling thread when
+// no such thread can be made (logged).
+int run_with_stack(size_t stack_bytes, const std::function<int()>& body);
+// Ends the process at once with the status: the standard streams are flushed,
+// then no exit handler and no static destructor runs (what scripts left
+// behind cannot hold the end up). With check_leaks, a sanitizer build runs
+// its leak check first, as a normal exit would.
+[[noreturn]] void end_process(int status, bool check_leaks);
 
 // Memory. Gives the heap's free pages back to the system (glibc's malloc_trim),
 // for the moments when much has just been freed (a level closing): the

@@ -3,7 +3,11 @@
 // mini-games and the arcade), then runs the game: splash, loading, main menu,
 // the story slides and the levels, until the player quits. Exit status 0 after a normal quit and
 // for a second instance, 1 when the start fails (the reason is in the log on stderr).
-// VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs).
+// VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs);
+// VELMORA_SCRIPT_LIMIT_MS and VELMORA_SCRIPT_GIVE_UP_MS shorten the script
+// watchdog's times (tests of runaway scripts). The game runs on a thread of its
+// own whose stack holds the scripts' deepest recursion through C code, and the
+// process ends right after the profile is saved (run_game's end_process).
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -50,8 +54,8 @@ class quit_timer {
 };
 
 // The variable's value in ms, or 0 when it is unset, not a number or not positive.
-int quit_after_ms() {
-  const char* text = std::getenv("VELMORA_QUIT_AFTER_MS");
+int env_ms(const char* name) {
+  const char* text = std::getenv(name);
   if (!text || !*text) return 0;
   const int ms = text_to_int(text);
   return ms > 0 ? ms : 0;
@@ -71,12 +75,15 @@ int main() {
   }
 
   s_game_run run;
+  run.script_limit_ms = env_ms("VELMORA_SCRIPT_LIMIT_MS");
+  run.script_give_up_ms = env_ms("VELMORA_SCRIPT_GIVE_UP_MS");
   // The game objects of every game join the type factory before any scene is built.
   run.register_layers = [] { register_all_game_tags(); };
   run.run_loop = [](s_game_app& app) {
     std::unique_ptr<quit_timer> timer;
-    if (const int ms = quit_after_ms()) timer = std::make_unique<quit_timer>(ms);
+    if (const int ms = env_ms("VELMORA_QUIT_AFTER_MS")) timer = std::make_unique<quit_timer>(ms);
     app.run_message_loop();
   };
+  run.end_process = true;
   return run_game(run);
 }

@@ -10,6 +10,7 @@
 #include "game_shell/script/python_host.h"
 
 #include <memory>
+#include <mutex>
 
 #include "effects/particle_lib.h"
 #include "effects/particle_widgets.h"
@@ -68,6 +69,17 @@ constexpr const char* k_other_animations[] = {
     "data\\animation\\anim_hheads.xml", "data\\animation\\anim_qmaks.xml",
 };
 
+// Every save of the profile on the way out: the main thread's at the end, a
+// message box's guard on a quit signal, the script watchdog giving up a call.
+// The last two run on their own threads and then end the process, so one at
+// a time, and none after the store is gone.
+std::mutex g_final_save_mutex;
+
+void save_profile_on_quit() {
+  std::lock_guard<std::mutex> lock(g_final_save_mutex);
+  if (g_profile_store) g_profile_store->save();
+}
+
 }  // namespace
 
 // [SECTION] language
@@ -94,9 +106,9 @@ s_game_app::s_game_app() {
   g_profile_store = new s_profile_store(this);
   // A quit signal while a message box holds the main thread: the box's guard
   // saves the profile (nothing when none was loaded yet) and ends the process.
-  platform::set_message_box_quit_hook([] {
-    if (g_profile_store) g_profile_store->save();
-  });
+  // A script call the watchdog gives up does the same; the save is C++ only.
+  platform::set_message_box_quit_hook(save_profile_on_quit);
+  script_host::set_give_up_hook(save_profile_on_quit);
 }
 
 s_game_app::~s_game_app() {
@@ -104,11 +116,15 @@ s_game_app::~s_game_app() {
   // The tree first: its nodes hold the scripts' references and reach the
   // managers while they are deleted.
   shutdown();
-  if (g_profile_store) {
-    g_profile_store->save();
-    delete g_profile_store;
-    g_profile_store = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_final_save_mutex);
+    if (g_profile_store) {
+      g_profile_store->save();
+      delete g_profile_store;
+      g_profile_store = nullptr;
+    }
   }
+  script_host::set_give_up_hook({});
   if (m_owns_interpreter) script_host::stop();
 }
 
@@ -195,12 +211,16 @@ void s_game_app::shutdown() {
 
 // [SECTION] program entry
 
-int run_game(const s_game_run& run) {
+namespace {
+
+int run_game_here(const s_game_run& run) {
   // Every tag any menu or scene file may name is known before the first is built.
   register_particle_widgets();
   register_balloon_tags();
   register_game_shell_tags();
   if (run.register_layers) run.register_layers();
+  if (run.script_limit_ms > 0) script_host::set_call_limit_ms(run.script_limit_ms);
+  if (run.script_give_up_ms > 0) script_host::set_give_up_ms(run.script_give_up_ms);
 
   auto app = std::make_unique<s_game_app>();
   e_engine::g_app = app.get();
@@ -216,7 +236,20 @@ int run_game(const s_game_run& run) {
     status = 1;
   }
   app->shutdown();
+  if (run.end_process) app->keep_interpreter();
   app.reset();
   e_engine::g_app = nullptr;
+  // Leak checking as at a normal exit: nothing is left to free but the
+  // interpreter's own memory.
+  if (run.end_process) platform::end_process(status, true);
   return status;
+}
+
+}  // namespace
+
+int run_game(const s_game_run& run) {
+  if (!run.end_process) return run_game_here(run);
+  // Scripts recurse through C code down to the capped recursion limit, far
+  // deeper than a first thread's 8 MB hold: the game gets a thread of its own.
+  return platform::run_with_stack(script_host::k_script_stack_bytes, [&run] { return run_game_here(run); });
 }

@@ -39,6 +39,10 @@ class s_game_app final : public e_engine::t_s_app<e_engine::s_graph> {
   void shutdown();
   // Fades the named sound out over seconds, without looping or restarting it.
   void fade_out_music(const char* name, float seconds);
+  // The destructor then leaves the interpreter running: the process ends
+  // right after (run_game with end_process), and finalising would run what
+  // scripts left behind (exit handlers, finalisers, threads it waits for).
+  void keep_interpreter() { m_owns_interpreter = false; }
 
  private:
   bool m_owns_interpreter = false;
@@ -57,6 +61,16 @@ struct s_game_run {
   // Runs the message loop of a started game; empty: run_message_loop. The
   // program wraps it (a quit timer for smoke runs), tests replace it.
   std::function<void(s_game_app&)> run_loop;
+  // The program's own run: the game runs on a thread whose stack holds the
+  // scripts' deepest recursion, and once the profile is saved the process
+  // ends with the status (platform::end_process), so nothing a script
+  // registered for the end or left running can hold the quit up. Tests keep
+  // their process.
+  bool end_process = false;
+  // The script watchdog's call limit and give-up delay in ms; 0 keeps its own
+  // (5 s each: what a player gets).
+  int script_limit_ms = 0;
+  int script_give_up_ms = 0;
 };
 
 // Registers the game shell's own tags, then the layers', creates the

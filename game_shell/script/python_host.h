@@ -10,7 +10,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -40,39 +42,72 @@ PyObject* register_module(const char* name, PyMethodDef* methods);
 // then logged under "SCRIPT: <module>.<callback>:", first its type and
 // message, then its traceback, and cleared. SystemExit raised by a script is
 // logged and cleared like any error: it never ends the program.
-// The call is watched (see [watchdog]).
+// The call is watched (see [watchdog]), and so is the formatting of its error.
 PyObject* call(PyObject* callable, PyObject* args, const char* module, const char* callback);
+// Drops a call's result (null is nothing): a script object's __del__ runs
+// there, watched like the call itself.
+void release(PyObject* result, const char* module, const char* callback);
 // Logs the pending Python error under the context ("<Type>: <message>", then
-// the traceback one line each) and clears it; nothing when no error is pending.
+// the traceback one line each, at most k_logged_error_lines of them) and
+// clears it; nothing when no error is pending. Script code that runs for it
+// (an exception's __str__, a __del__ of what the traceback held) is watched.
 void log_error(const char* context);
+constexpr int k_logged_error_lines = 200;
 
 // [watchdog] One thread, started with the interpreter, watches the outermost
-// call into Python that is running on the main thread: once it has run
+// call into Python that is running on the script thread: once it has run
 // call_limit_ms of wall time, or a quit signal has arrived (platform's quit
-// signals), an exception is raised inside the script (through the platform's
+// signals), an exception is raised inside the script (through a pending call
+// of the interpreter, which no script can replace or mask, and the platform's
 // wake-up signal, which also ends a time.sleep or other wait, so the line
 // where the script was is in the traceback; the time spent inside the game's
 // own script functions does not count). A script may catch it, so from then
-// on it is raised again on every line and call until the call has returned:
-// the call comes back within a moment of the limit whatever the script does
-// (short of one C function that runs for ever). The exception derives from
-// BaseException; the log's first line is "interrupted after 5 s" (or
-// "interrupted: the game is quitting"). A call that has returned is never
-// interrupted by a late watchdog. The cost per call is two plain atomic
-// stores: the watchdog times calls by sampling. sys.setrecursionlimit is
-// capped (a deep recursion takes long to unwind).
+// on it is raised again on every line and call until the call has returned.
+// The exception derives from BaseException; the log's first line is
+// "interrupted after 5 s" (or "interrupted: the game is quitting"). A call
+// that has returned is never interrupted by a late watchdog. A call that
+// starts while a quit signal is recorded is stopped at its first line (the
+// text of its error and the release of its result get a moment more). The
+// cost per call is two plain atomic stores and a look at the signal state
+// (see below): the watchdog times calls by sampling. sys.setrecursionlimit is
+// capped at k_max_recursion_limit; a recursion that deep through C code (a
+// sort whose key calls the script again) takes up to a few KB of stack a
+// level, so the thread that runs scripts needs a stack of k_script_stack_bytes
+// (the program gives it one) and the threads scripts start get one too.
+//
+// A call that cannot be stopped (a loop inside one C function, a wait the
+// wake-up cannot reach) is given up: give_up_ms after its interruption, or
+// k_quit_grace_ms after a quit signal (at once on a second one), the
+// watchdog logs one line naming the call, the file and the line where it
+// sits, runs the give-up hook (the game saves its profile) and ends the
+// process: status 0 for a quit, k_stuck_call_status otherwise. The script
+// thread still holds the interpreter then: the hook must not touch Python.
+//
+// What a call changed about signals (its thread's mask, the wake-up signal's
+// handler, the quit signals' handlers) is put back when it returns, with one
+// log line; the quit signals' handlers already while it runs.
+constexpr int k_max_recursion_limit = 10000;
+constexpr size_t k_script_stack_bytes = size_t{256} << 20;
+constexpr int k_quit_grace_ms = 1000;
+constexpr int k_stuck_call_status = 3;
 class watched_call {
  public:
-  // module and callback name the call in the line that reports a script that
-  // caught the interruption and went on; they must outlive the object.
-  watched_call(const char* module, const char* callback);
+  // module and callback name the call in the log; phase, when set, says what
+  // of the call runs here ("its error's text", "releasing its result": a
+  // literal). The names are copied (cut at 63 bytes): they may go with the
+  // level while the call runs.
+  watched_call(const char* module, const char* callback, const char* phase = nullptr);
   ~watched_call();
   watched_call(const watched_call&) = delete;
   watched_call& operator=(const watched_call&) = delete;
 
+  // "<module>.<callback> (<phase>)".
+  std::string name() const;
+
  private:
-  const char* m_module;
-  const char* m_callback;
+  char m_module[64] = {};
+  char m_callback[64] = {};
+  const char* m_phase = nullptr;
   unsigned long long m_serial = 0;  // 0: a nested call, watched by the outer one
   bool m_resumed = false;           // a nested call that restarted the clock
 };
@@ -93,6 +128,13 @@ class native_time {
 // The wall time a call may run; tests shorten it. At least 1 ms.
 void set_call_limit_ms(int ms);
 int call_limit_ms();
+// How long an interrupted call may take to come back before it is given up
+// (5 s; at least 1 ms; tests shorten it).
+void set_give_up_ms(int ms);
+int give_up_ms();
+// Runs on the watchdog's thread just before a given-up call ends the process.
+using give_up_hook = std::function<void()>;
+give_up_hook set_give_up_hook(give_up_hook hook);
 
 // [script functions] Names reach scripts as str; bytes that are not UTF-8
 // (content written in another code page) become U+FFFD instead of failing.

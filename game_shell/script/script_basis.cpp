@@ -90,7 +90,7 @@ void s_script_basis::call_callback(PyObject* callable, PyObject* args, const cha
   // or have the bridge released under it.
   Py_INCREF(callable);
   PyObject* result = script_host::call(callable, args, m_module_name.c_str(), callback_name);
-  Py_XDECREF(result);
+  script_host::release(result, m_module_name.c_str(), callback_name);
   Py_DECREF(callable);
   Py_XDECREF(args);
 }
@@ -141,6 +141,13 @@ void s_script_basis::release() {
   // After the interpreter has stopped the references are gone with it.
   const bool running = script_host::is_running();
   PyObject** fields[] = {&on_create, &on_event, &on_stop_anim, &on_fade_event, &on_cycle_anim, &dict, &module};
+  if (running && module) {
+    // The last reference to a script's object may be ours: its __del__ runs
+    // here, watched like a call.
+    script_host::watched_call watch(m_module_name.c_str(), "release");
+    for (PyObject** field : fields) Py_CLEAR(*field);
+    PyErr_Clear();
+  }
   for (PyObject** field : fields) {
     if (running) Py_XDECREF(*field);
     *field = nullptr;

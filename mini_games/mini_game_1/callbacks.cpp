@@ -71,7 +71,7 @@ void s_mini_game_1::call_script(int which, const std::string& name, e_gui::t_s_o
   PyObject* callable = callbacks[which];
   Py_INCREF(callable);
   PyObject* result = script_host::call(callable, args, script_module.c_str(), k_callback_names[which]);
-  Py_XDECREF(result);
+  script_host::release(result, script_module.c_str(), k_callback_names[which]);
   Py_DECREF(callable);
   Py_DECREF(args);
 }

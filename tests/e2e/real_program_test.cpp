@@ -4,6 +4,11 @@
 // on: the call still ends soon after 5 s and the game runs on; SIGTERM, after
 // that or while the script still loops, ends it with status 0 and profile.dat
 // written. SIGTERM while a real message box holds the game does the same.
+// Then a table of level modules that misbehave in other ways (recursion
+// through C code, signal masks and handlers, loops inside one C function,
+// loops in an error's text or a finaliser, what is left behind at exit, a
+// flood), each in a program of its own: the exit status, the time from the
+// quit signal to the end, the log and the saved profile.
 // Skipped when Xvfb or the X libraries are missing.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,13 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
@@ -181,6 +190,7 @@ class real_program : public ::testing::Test {
       setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
+      for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
       // As in the test programs, LeakSanitizer leaves the interpreter's own
       // allocations alone, and the session bus library's that SDL starts on X11.
       const std::string suppressions = (m_dir.path() / "lsan.supp").string();
@@ -194,18 +204,22 @@ class real_program : public ::testing::Test {
   std::string log_text() const { return velmora_test::file_bytes(m_log); }
   bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
 
-  // Play, then the slide's skip button, until level 3's on_create has run.
-  bool enter_level_3() {
+  // Play, then the slide's skip button, until level 3's on_create has run
+  // (or, when given, the log holds that text).
+  bool enter_level_3(const char* log_mark = nullptr) {
+    const auto entered = [&] {
+      return log_mark ? log_text().find(log_mark) != std::string::npos : fs::exists(m_game / "level_entered");
+    };
     const auto end = clock_type::now() + std::chrono::seconds(120);
     while (clock_type::now() < end && running()) {
-      if (fs::exists(m_game / "level_entered")) return true;
+      if (entered()) return true;
       m_input.click(400, 254);  // main menu: btn_play
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (fs::exists(m_game / "level_entered")) return true;
+      if (entered()) return true;
       m_input.click(724, 570);  // story slide: btn_over
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
-    return fs::exists(m_game / "level_entered");
+    return entered();
   }
   bool log_holds(const std::string& text, std::chrono::seconds limit) const {
     return wait_until([&] { return log_text().find(text) != std::string::npos; }, limit);
@@ -239,6 +253,7 @@ class real_program : public ::testing::Test {
   fs::path m_profile;
   fs::path m_log;
   std::string m_audio_driver = "dummy";
+  std::vector<std::pair<std::string, std::string>> m_env;
   pid_t m_xvfb_pid = -1;
   pid_t m_game_pid = -1;
 };
@@ -330,5 +345,191 @@ TEST_F(real_program, SigtermWhileAMessageBoxIsOpenEndsTheGameAsANormalQuit) {
     }
   }
 }
+
+// [runaway modules] Each case appends its tail to level 3's module (after the
+// marking tail, so runaway() is what on_create calls last). The watchdog's
+// times are shortened: a call is interrupted after 2 s and given up 1 s later.
+struct runaway_case {
+  const char* name;
+  const char* tail;
+  const char* entered;       // a log text that shows the level was entered; null: on_create's mark
+  const char* before_quit;   // a log text to wait for before the signals (the game must still run then)
+  std::vector<int> signals;  // sent 100 ms apart; none: the game ends by itself
+  int status;
+  std::vector<std::vector<std::string>> lines;  // per line: texts it holds
+};
+
+// The name is the case (GoogleTest would print its bytes).
+void PrintTo(const runaway_case& c, std::ostream* out) { *out << c.name; }
+
+// A player's build ends within 2 s of a quit signal; this is the sanitizer
+// build on a loaded machine (the whole tree freed, the profile written and
+// synced, the leak check), still well short of any 5 s wait.
+constexpr auto k_quit_bound = std::chrono::milliseconds(4500);
+// With no signal: interrupted at 2 s, given up 1 s later, polled every 50 ms,
+// and seen by the test up to 1.6 s late.
+constexpr auto k_give_up_bound = std::chrono::seconds(6);
+
+const runaway_case k_runaway_cases[] = {
+    {"RecursionThroughCIsARecursionError",
+     "import sys\n"
+     "sys.setrecursionlimit(10 ** 6)\n"
+     "def deep(n): return sorted([0, 1], key=lambda x: deep(n + 1))\n"
+     "deep(0)\n",
+     "import failed", nullptr, {SIGTERM}, 0,
+     {{"level_3: import failed", "RecursionError: maximum recursion depth exceeded"},
+      {"level_3: import failed", "level_3.py\", line ", "in deep"}}},
+    {"IgnoredQuitSignalsArePutBackAndAFloodIsCut",
+     "import signal\n"
+     "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+     "signal.signal(signal.SIGINT, signal.SIG_IGN)\n"
+     "def runaway():\n"
+     "    raise ValueError('x' * 10 ** 8)\n",
+     nullptr, "level_3.on_create: ValueError", {SIGINT}, 0,
+     {{"SCRIPT: level_3.import: the script changed the quit signals' handlers; put back"},
+      {"SCRIPT: level_3.on_create: ValueError: xxxx", "bytes cut]"}}},
+    {"ASleepWithTheSignalsMaskedEndsOnAQuitSignal",
+     "import signal, time\n"
+     "def runaway():\n"
+     "    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR2, signal.SIGTERM, signal.SIGINT})\n"
+     "    time.sleep(3600)\n",
+     nullptr, nullptr, {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: still running ", " after the quit signal (", "level_3.py, line ", "in runaway",
+       "the game saves and ends"}}},
+    {"ALoopInsideCEndsOnASecondQuitSignalWithTheSave",
+     "def runaway():\n"
+     "    sum(range(10 ** 12))\n",
+     nullptr, nullptr, {SIGINT, SIGINT}, 0,
+     {{"SCRIPT: level_3.on_create: still running ", "in runaway", "the game saves and ends"}}},
+    {"ALoopInsideCIsGivenUpWithTheSave",
+     "import collections, itertools\n"
+     "def runaway():\n"
+     "    collections.deque(itertools.count(), maxlen=0)\n",
+     nullptr, nullptr, {}, 3,
+     {{"SCRIPT: level_3.on_create: did not return ", " after it was interrupted (", "level_3.py, line ", "in runaway",
+       "the game saves and ends"}}},
+    {"AScriptsOwnWakeUpHandlerDoesNotKeepItsLoopGoing",
+     "import signal\n"
+     "def runaway():\n"
+     "    signal.signal(signal.SIGUSR2, lambda *args: None)\n"
+     "    while True:\n"
+     "        try:\n"
+     "            while True: pass\n"
+     "        except BaseException:\n"
+     "            pass\n",
+     nullptr, "SCRIPT: level_3.on_create: interrupted after 2 s", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: the script changed the wake-up signal's handler; put back"},
+      {"SCRIPT: level_3.on_create:", "level_3.py\", line ", "in runaway"}}},
+    {"AnErrorsTextAndAReturnedObjectAreWatched",
+     "class Endless(Exception):\n"
+     "    def __str__(self):\n"
+     "        while True: pass\n"
+     "class Holder:\n"
+     "    def __del__(self):\n"
+     "        while True: pass\n"
+     "def runaway():\n"
+     "    raise Endless()\n"
+     "_level_event = on_event\n"
+     "_held = []\n"
+     "def on_event(name, handle, code):\n"
+     "    _level_event(name, handle, code)\n"
+     "    if not _held:\n"
+     "        _held.append(code)\n"
+     "        return Holder()\n",
+     nullptr, "exception ignored in a finaliser", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create (its error's text): interrupted after 2 s"},
+      {"SCRIPT: level_3.on_event (releasing its result): exception ignored in a finaliser: interrupted after 2 s"}}},
+    {"WhatAScriptLeavesForTheExitDoesNotHoldItUp",
+     "import atexit, threading\n"
+     "def endless():\n"
+     "    while True: pass\n"
+     "atexit.register(endless)\n"
+     "class Holder:\n"
+     "    def __del__(self):\n"
+     "        while True: pass\n"
+     "held = Holder()\n"
+     "threading.Timer(3600, endless).start()\n"
+     "threading.Thread(target=endless).start()\n",
+     nullptr, nullptr, {SIGTERM}, 0, {}},
+};
+
+class runaway_program : public real_program, public ::testing::WithParamInterface<runaway_case> {
+ protected:
+  // True when one line of the log holds every text.
+  static bool holds_line(const std::string& log, const std::vector<std::string>& texts) {
+    size_t begin = 0;
+    while (begin < log.size()) {
+      size_t end = log.find('\n', begin);
+      if (end == std::string::npos) end = log.size();
+      const std::string line = log.substr(begin, end - begin);
+      bool all = true;
+      for (const std::string& text : texts) all = all && line.find(text) != std::string::npos;
+      if (all) return true;
+      begin = end + 1;
+    }
+    return false;
+  }
+  bool holds_all_lines(const runaway_case& c) const {
+    const std::string log = log_text();
+    for (const auto& texts : c.lines) {
+      if (!holds_line(log, texts)) return false;
+    }
+    return true;
+  }
+};
+
+TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
+  const runaway_case& c = GetParam();
+  append_to_level_3(c.tail);
+  m_env = {{"VELMORA_SCRIPT_LIMIT_MS", "2000"}, {"VELMORA_SCRIPT_GIVE_UP_MS", "1000"}};
+  start_game();
+  ASSERT_TRUE(enter_level_3(c.entered)) << log_text();
+  // Written again on the way out, whichever way that is.
+  fs::remove(m_profile);
+  auto from = clock_type::now();
+  if (c.before_quit) {
+    // The game goes on after what the script did: it runs a while later.
+    ASSERT_TRUE(log_holds(c.before_quit, std::chrono::seconds(60))) << log_text();
+    ASSERT_TRUE(wait_until([&] { return holds_all_lines(c); }, std::chrono::seconds(30))) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(running()) << log_text();
+  }
+  if (!c.signals.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (size_t i = 0; i < c.signals.size(); ++i) {
+    if (i == 0) from = clock_type::now();
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(m_game_pid, c.signals[i]);
+  }
+  int status = -1;
+  const bool ended = wait_until([&] { return waitpid(m_game_pid, &status, WNOHANG) == m_game_pid; },
+                                std::chrono::seconds(60));
+  const auto took = clock_type::now() - from;
+  if (!ended) {
+    kill(m_game_pid, SIGKILL);
+    waitpid(m_game_pid, nullptr, 0);
+  }
+  m_game_pid = -1;
+  ASSERT_TRUE(ended) << log_text();
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log_text();
+  EXPECT_EQ(WEXITSTATUS(status), c.status) << log_text();
+  EXPECT_LT(took, c.signals.empty() ? k_give_up_bound : k_quit_bound)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  const std::string profile = velmora_test::file_bytes(m_profile);
+  EXPECT_NE(profile.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "profile.dat: " << profile.size();
+  const std::string log = log_text();
+  for (const auto& texts : c.lines) EXPECT_TRUE(holds_line(log, texts)) << texts.front() << "\n" << log;
+  // No line floods the log.
+  size_t longest = 0;
+  for (size_t begin = 0; begin < log.size();) {
+    size_t end = log.find('\n', begin);
+    if (end == std::string::npos) end = log.size();
+    longest = std::max(longest, end - begin);
+    begin = end + 1;
+  }
+  EXPECT_LT(longest, 4096u + 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, runaway_program, ::testing::ValuesIn(k_runaway_cases),
+                         [](const ::testing::TestParamInfo<runaway_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,12 +2,16 @@
 // script (the log names module, callback and the line where it looped), the
 // level's bridge goes on, a quit signal cuts a running call short, and an
 // error's first log line gives its type and message.
+#include <pthread.h>
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game_shell/script/python_host.h"
 #include "game_shell/script/script_basis.h"
@@ -88,7 +92,7 @@ TEST_F(watchdog, endless_loops_are_interrupted_where_they_loop_and_the_level_goe
     const auto spent = std::chrono::steady_clock::now() - begin;
     const std::string first = std::string("SCRIPT: watch_loops.") + c.callback + ": interrupted after 0.2 s";
     const int first_line = line_of(log, first);
-    EXPECT_EQ(first_line, 0) << c.callback;
+    EXPECT_EQ(first_line, 0) << c.callback << ": " << (log.lines().empty() ? "" : log.lines().front());
     EXPECT_GT(line_of(log, c.where), first_line) << c.callback;
     EXPECT_TRUE(log.contains("ScriptInterrupted: the call ran longer than 0.2 s")) << c.callback;
     EXPECT_LT(spent, std::chrono::seconds(3)) << c.callback;
@@ -253,14 +257,19 @@ TEST_F(watchdog, an_errors_first_line_gives_its_type_and_message) {
                      "    if code == 0: raise RuntimeError('the door has no key')\n"
                      "    if code == 1: raise LevelDataError()\n"
                      "    if code == 2: raise ValueError('two\\nlines')\n"
-                     "    if code == 3: {}['lamp']\n");
+                     "    if code == 3: {}['lamp']\n"
+                     "    if code == 4: raise ValueError('x' * 10 ** 7)\n");
   s_script_basis bridge;
   ASSERT_EQ(bridge.bind_module("watch_errors"), 1);
-  const std::pair<int, const char*> cases[] = {
+  // A message of any size keeps its first 2 KB and says how much it lost.
+  const std::string flood = "SCRIPT: watch_errors.on_event: ValueError: " + std::string(2048, 'x') + " [... " +
+                            std::to_string(10000000 - 2048) + " bytes cut]";
+  const std::pair<int, std::string> cases[] = {
       {0, "SCRIPT: watch_errors.on_event: RuntimeError: the door has no key"},
       {1, "SCRIPT: watch_errors.on_event: LevelDataError"},
       {2, "SCRIPT: watch_errors.on_event: ValueError: two lines"},
       {3, "SCRIPT: watch_errors.on_event: KeyError: 'lamp'"},
+      {4, flood},
   };
   for (const auto& [code, first] : cases) {
     velmora_test::log_capture log;
@@ -269,6 +278,132 @@ TEST_F(watchdog, an_errors_first_line_gives_its_type_and_message) {
     EXPECT_EQ(log.lines().front(), first);
     EXPECT_TRUE(log.contains("Traceback (most recent call last):")) << code;
   }
+}
+
+// Script code the game runs after a callback: formatting the error it raised
+// and dropping the object it returned. Each loop is cut short (after 1 s, the
+// least those get), the log still says where, and the next callback runs as
+// usual.
+TEST_F(watchdog, script_code_around_a_call_is_watched_like_the_call) {
+  scene_world world;
+  write_level_module("watch_around",
+                     "import traceback\n"
+                     "class Endless(Exception):\n"
+                     "    def __str__(self):\n"
+                     "        while True: pass\n"
+                     "class Holder:\n"
+                     "    def __del__(self):\n"
+                     "        while True: pass\n"
+                     "def endless(*args, **kwargs):\n"
+                     "    while True: pass\n"
+                     "after = 0\n"
+                     "def on_event(name, handle, code):\n"
+                     "    if code == 0: raise Endless()\n"
+                     "    if code == 1:\n"
+                     "        traceback.format_exception = endless\n"
+                     "        raise ValueError('plain')\n"
+                     "    if code == 2: return Holder()\n"
+                     "def on_create():\n"
+                     "    global after\n"
+                     "    after += 1\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_around"), 1);
+  struct around_case {
+    int code;
+    std::vector<std::string> lines;  // each in the log, in this order
+  };
+  const around_case cases[] = {
+      {0,
+       {"SCRIPT: watch_around.on_event (its error's text): interrupted after 1 s",
+        "SCRIPT: watch_around.on_event: Endless: <unprintable>", "watch_around.py\", line 12, in on_event"}},
+      // The game formats with the traceback module as it started.
+      {1, {"SCRIPT: watch_around.on_event: ValueError: plain", "watch_around.py\", line 15, in on_event"}},
+      {2,
+       {"SCRIPT: watch_around.on_event (releasing its result): exception ignored in a finaliser: interrupted after "
+        "1 s",
+        "watch_around.py\", line 7, in __del__"}},
+  };
+  for (const around_case& c : cases) {
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.dispatch_event(c.code, world.root());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3)) << c.code;
+    int previous = -1;
+    for (const std::string& line : c.lines) {
+      const int at = line_of(log, line);
+      EXPECT_GT(at, previous) << c.code << ": " << line;
+      previous = at;
+    }
+    EXPECT_EQ(line_of(log, "interrupted after 0.2 s; the script caught it"), -1) << c.code;
+    EXPECT_FALSE(PyErr_Occurred());
+    velmora_test::log_capture next_log;
+    bridge.call_on_create();
+    EXPECT_TRUE(next_log.lines().empty()) << next_log.lines().front();
+  }
+  EXPECT_EQ(module_value("watch_around", "after"), "3");
+}
+
+bool blocked(int signal_number) {
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, signal_number) == 1;
+}
+
+// A callback that masks the wake-up and quit signals, ignores a quit signal
+// and takes the wake-up signal for itself: each is put back when it returns,
+// with one line; one that does all that and then loops is still interrupted.
+TEST_F(watchdog, what_a_call_changes_about_signals_is_put_back) {
+  platform::install_quit_signals();
+  scene_world world;
+  write_level_module("watch_signals",
+                     "import signal\n"
+                     "def on_event(name, handle, code):\n"
+                     "    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR2, signal.SIGTERM, signal.SIGINT})\n"
+                     "    signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+                     "    signal.signal(signal.SIGUSR2, signal.SIG_IGN if code == 1 else (lambda *args: None))\n"
+                     "    while code == 1:\n"
+                     "        try:\n"
+                     "            while True: pass\n"
+                     "        except BaseException:\n"
+                     "            pass\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_signals"), 1);
+  const std::string put_back =
+      "SCRIPT: watch_signals.on_event: the script changed the thread's signal mask, the wake-up signal's handler, the "
+      "quit signals' handlers; put back";
+  for (int code : {0, 1}) {
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.dispatch_event(code, world.root());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2)) << code;
+    EXPECT_EQ(line_of(log, "interrupted after 0.2 s") >= 0, code == 1);
+    EXPECT_GE(line_of(log, put_back), 0) << code;
+    EXPECT_FALSE(blocked(SIGUSR2) || blocked(SIGTERM) || blocked(SIGINT)) << code;
+    struct sigaction quit {};
+    sigaction(SIGTERM, nullptr, &quit);
+    EXPECT_NE(quit.sa_handler, SIG_IGN) << code;
+    EXPECT_EQ(module_value("watch_signals", "signal.getsignal(signal.SIGUSR2).__name__"), "'velmora_wake'") << code;
+  }
+  // The quit signal reaches the game again.
+  std::raise(SIGTERM);
+  EXPECT_EQ(platform::quit_signal(), SIGTERM);
+}
+
+TEST_F(watchdog, a_call_that_starts_while_the_game_quits_stops_at_its_first_line) {
+  platform::install_quit_signals();
+  script_host::set_call_limit_ms(60000);
+  scene_world world;
+  write_level_module("watch_quitting",
+                     "def on_create():\n"
+                     "    while True: pass\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_quitting"), 1);
+  std::raise(SIGTERM);
+  velmora_test::log_capture log;
+  const auto begin = std::chrono::steady_clock::now();
+  bridge.call_on_create();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+  EXPECT_EQ(line_of(log, "SCRIPT: watch_quitting.on_create: interrupted: the game is quitting"), 0);
 }
 
 }  // namespace
