@@ -243,6 +243,9 @@ void s_menu_game_interface::move_to_first_place(e_gui::t_s_obj* node) {
 void s_menu_game_interface::set_active_scene(s_game_basis* scene) {
   if (!btn_help || !progress_help || !btn_skip || !progress_skip) return;
   if (scene == active_scene) return;
+  // Another scene takes the clicks: those made before it is on screen, and
+  // the release of the press that opened it, never act in it.
+  if (application) application->new_view();
   if (level_scene) {
     if (scene != level_scene) {
       ++scene_depth;
