@@ -6,7 +6,8 @@
 //
 // Index: [SECTION] window part, [SECTION] renderer owner, [SECTION] life,
 // [SECTION] start, [SECTION] loop and tick, [SECTION] draw, [SECTION] window
-// procedure, [SECTION] GUI forwarders, [SECTION] save folder, [SECTION] shutdown.
+// procedure, [SECTION] clicks and views, [SECTION] GUI forwarders, [SECTION]
+// save folder, [SECTION] shutdown.
 #include "engine_library/app.h"
 
 #include <cstdint>
@@ -336,6 +337,8 @@ void t_s_app<T>::draw_frame() {
     platform::log_line("APP", "'begin_scene' error %s, %d\n", "..\\engine_library\\e_app", 649);
     return;
   }
+  // This frame shows whatever screen is current now.
+  note_current_screen();
   g_graph->set_default_states();
   // The tree, then the engine cursor on top of it.
   if (gui_manager) gui_manager->draw();
@@ -346,6 +349,7 @@ void t_s_app<T>::draw_frame() {
     return;
   }
   g_graph->present();
+  view_presented();
 }
 
 // [SECTION] window procedure
@@ -437,6 +441,7 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       if (cursor_mgr) cursor_mgr->note_mouse_activity();
       ++this->capture_count;
       if (this->window) this->window->capture_mouse(true);
+      if (!click_reaches_gui(message)) return 0;
       const bool left = message.message == wm_lbuttondown;
       const int x = point_x();
       const int y = point_y();
@@ -460,6 +465,7 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
         if (this->window) this->window->capture_mouse(false);
         this->capture_count = 0;
       }
+      if (!click_reaches_gui(message)) return 0;
       const bool left = message.message == wm_lbuttonup;
       const int x = point_x();
       const int y = point_y();
@@ -474,10 +480,63 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       if (hook) hook(x, y);
       return 0;
     }
+    case wm_lbuttondblclk:
+    case wm_rbuttondblclk:
+      // The second press of a double click reaches the GUI only as its
+      // release: that release goes on when this press was made on the view shown.
+      click_reaches_gui(message);
+      return def_window_proc(message);
     default:
-      // Double clicks too: the second press of one reaches the GUI only as its release.
       return def_window_proc(message);
   }
+}
+
+// [SECTION] clicks and views
+
+template <class T>
+void t_s_app<T>::new_view() {
+  // Without a renderer nothing is ever shown: no view waits for a frame.
+  m_view_pending = g_graph != nullptr;
+  for (held_button& held : m_held) {
+    if (held == held_button::seen) held = held_button::unseen;
+  }
+}
+
+template <class T>
+void t_s_app<T>::note_current_screen() {
+  const e_gui::t_s_obj* screen = gui_manager ? gui_manager->current_screen() : nullptr;
+  if (screen == m_view_screen) return;
+  m_view_screen = screen;
+  new_view();
+}
+
+template <class T>
+void t_s_app<T>::view_presented() {
+  if (!m_view_pending) return;
+  m_view_pending = false;
+  // Input made while the frame before was on screen is still queued, or
+  // still with the window system: taken in now, all of it predates the view.
+  m_view_serial = platform::newest_message_serial();
+}
+
+template <class T>
+bool t_s_app<T>::click_reaches_gui(const platform::window_message& message) {
+  using namespace platform;
+  note_current_screen();
+  const bool press = message.message == wm_lbuttondown || message.message == wm_rbuttondown ||
+                     message.message == wm_lbuttondblclk || message.message == wm_rbuttondblclk;
+  const bool left = message.message == wm_lbuttondown || message.message == wm_lbuttonup ||
+                    message.message == wm_lbuttondblclk;
+  held_button& held = m_held[left ? 0 : 1];
+  if (press) {
+    // A message posted by hand without a serial is taken as new.
+    const bool seen = !m_view_pending && (message.serial == 0 || message.serial > m_view_serial);
+    held = seen ? held_button::seen : held_button::unseen;
+    return seen;
+  }
+  const bool reaches = held != held_button::unseen;
+  held = held_button::none;
+  return reaches;
 }
 
 // [SECTION] GUI forwarders

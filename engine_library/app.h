@@ -154,6 +154,16 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // line, and false.
   bool init_save_folder(const std::string& company, const std::string& product);
 
+  // [clicks and views] A press reaches the GUI only when the player could see
+  // what it lands on, and a release only after a press that did. The view
+  // changes with the current screen (noticed here) and with whatever the game
+  // reports through new_view (a child game opening, say). From a change until
+  // the first frame showing the new view is presented, presses are dropped, and
+  // so are those the window system still held then. The release of a button
+  // held at the change, or of a dropped press, goes nowhere (a release without
+  // any press still reaches the GUI, as the window procedure always passed it).
+  void new_view();
+
   // [GUI tree and animation]
   // Plays the named sequence on the node (note the order of the arguments);
   // false when the name is not loaded or there is no animation player.
@@ -217,10 +227,24 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // Waits while the renderer reports a raster line above both limits.
   void wait_for_raster();
   void paced_draw();
+  // A change of the current screen since the last look starts a new view.
+  void note_current_screen();
+  // After a present: the view shown is the one presses may act on.
+  void view_presented();
+  // Whether a button message goes on to the GUI (see new_view); keeps each
+  // button's held-after-a-delivered-press mark.
+  bool click_reaches_gui(const platform::window_message& message);
 
   s_graph_dx7* m_renderer = nullptr;
   std::unique_ptr<graph_owner> m_graph_owner;
   std::unique_ptr<platform::single_instance_lock> m_instance_lock;
+  // The current screen at the last look: compared, never dereferenced.
+  const e_gui::t_s_obj* m_view_screen = nullptr;
+  bool m_view_pending = false;  // a new view not presented yet
+  uint64_t m_view_serial = 0;  // messages queued up to here predate the view shown
+  // Left and right: not held, held after a press the GUI saw, held after one it did not.
+  enum class held_button : uint8_t { none, seen, unseen };
+  held_button m_held[2] = {held_button::none, held_button::none};
 };
 
 // app.cpp holds the one instantiation.

@@ -30,6 +30,7 @@ std::mutex g_queue_mutex;
 std::deque<window_message> g_queue;
 bool g_quit_requested = false;
 int g_quit_code = 0;
+uint64_t g_last_serial = 0;  // under g_queue_mutex
 
 // Live windows; touched on the main thread only (create, destroy, dispatch).
 std::vector<os_window*> g_windows;
@@ -64,9 +65,15 @@ void store_pointer(int x, int y) {
   g_pointer_valid.store(true);
 }
 
+// Callers hold g_queue_mutex.
+void push_locked(window_message message) {
+  message.serial = ++g_last_serial;
+  g_queue.push_back(message);
+}
+
 void push(const window_message& message) {
   std::lock_guard<std::mutex> lock(g_queue_mutex);
-  g_queue.push_back(message);
+  push_locked(message);
 }
 
 // A backend call SDL cannot honour here (the offscreen driver lacks several):
@@ -362,7 +369,7 @@ void translate_window_event(os_window* w, const SDL_WindowEvent& event) {
       const bool pending = std::any_of(g_queue.begin(), g_queue.end(), [&](const window_message& m) {
         return m.window == w->handle() && m.message == wm_paint;
       });
-      if (!pending) g_queue.push_back({w->handle(), wm_paint, 0, 0});
+      if (!pending) push_locked({w->handle(), wm_paint, 0, 0});
       break;
     }
     case SDL_WINDOWEVENT_CLOSE: window_event_router::request_destroy(w); break;
@@ -718,6 +725,12 @@ intptr_t def_window_proc(const window_message& message) {
       return 0;
     default: return 0;
   }
+}
+
+uint64_t newest_message_serial() {
+  pump_events();
+  std::lock_guard<std::mutex> lock(g_queue_mutex);
+  return g_last_serial;
 }
 
 void clear_message_queue() {

@@ -48,6 +48,8 @@ namespace {
 // Fade durations in the node's fade units (10 per update step): 1 s and 0.5 s.
 constexpr int k_control_fade = 1000;
 constexpr int k_goals_fade = 500;
+// As long as a child game's opening fade (0.3 s).
+constexpr int k_window_cover_fade = 300;
 constexpr float k_fast_recharge_s = 1.0f;
 constexpr int k_banner_hold_ms = 8000;
 constexpr const char* k_banner_font = "data\\fonts\\timesnewromancyr14.xml";
@@ -199,6 +201,7 @@ void s_menu_game_interface::find_controls() {
   btn_skip = button("btn_skip");
   progress_skip = bar("progress_skip");
   skip_glow = find_child(this, "sprSkipGlow");
+  window_cover = find_child(this, "hud_window");
   e_gui::t_s_obj* border_layer = find_child(this, "part_layer_border");
   skip_borders[0] = border_layer ? find_child(border_layer, "skip_border0") : nullptr;
   skip_borders[1] = border_layer ? find_child(border_layer, "skip_border1") : nullptr;
@@ -209,6 +212,8 @@ void s_menu_game_interface::find_controls() {
                                static_cast<e_gui::t_s_obj*>(progress_skip), skip_glow}) {
     set_fade(node, k_control_fade);
   }
+  set_fade(window_cover, k_window_cover_fade);
+  hide_now(window_cover);
   show_now(btn_menu);
   // No scene is active yet: help and skip wait for one.
   set_enabled(btn_help, false);
@@ -243,6 +248,9 @@ void s_menu_game_interface::move_to_first_place(e_gui::t_s_obj* node) {
 void s_menu_game_interface::set_active_scene(s_game_basis* scene) {
   if (!btn_help || !progress_help || !btn_skip || !progress_skip) return;
   if (scene == active_scene) return;
+  // Another scene takes the clicks: those made before it is on screen, and
+  // the release of the press that opened it, never act in it.
+  if (application) application->new_view();
   if (level_scene) {
     if (scene != level_scene) {
       ++scene_depth;
@@ -254,6 +262,14 @@ void s_menu_game_interface::set_active_scene(s_game_basis* scene) {
     }
   }
   active_scene = scene;
+  // The bar's window is for the level's panel: a child game over the scene
+  // hides the panel, and the window shows the bar's tray instead of whatever
+  // the game draws behind the bar.
+  if (scene && level_scene && scene != level_scene) {
+    show_faded(window_cover);
+  } else {
+    hide_faded(window_cover);
+  }
   if (!scene) return;
 
   help_time = scene->help_time;

@@ -86,6 +86,8 @@ class s_menu_game_interface : public e_gui::t_s_menu, public s_script_basis, pub
   e_gui::t_s_obj* skip_borders[2] = {nullptr, nullptr};
   int tutorial_phase = 0;
   int scene_depth = 0;
+  // "hud_window": the bar's tray, shown in its window while a child game is the active scene.
+  e_gui::t_s_obj* window_cover = nullptr;
 
  private:
   void find_controls();

@@ -29,6 +29,7 @@
 
 #include "engine_library/formats/text_table.h"
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/frame_object.h"
 #include "engine_library/image/image.h"
 #include "engine_library/widgets/font.h"
 #include "game_shell/screens/hero.h"
@@ -228,6 +229,62 @@ s_ho_box panel_of(const std::string& menu) {
 
 TEST(DemoSceneLayout, OptionsOpenedFromThePauseHideItsPanel) {
   EXPECT_TRUE(inside(panel_of("game_options_menu"), panel_of("options_menu")));
+}
+
+// A sprite of a menu file: its image, its box, and its place among the elements.
+struct menu_sprite {
+  std::string image;
+  s_ho_box box;
+  int order = -1;
+};
+menu_sprite sprite_of(const std::string& menu, const std::string& name) {
+  s_xml_document document;
+  EXPECT_TRUE(document.load(demo_path("data\\menu\\" + menu + ".xml").string().c_str()));
+  int order = 0;
+  for (const s_xml_node* n = document.root() ? document.first_child(document.root()) : nullptr; n;
+       n = document.next_sibling(n), ++order)
+    if (n->text() == name) {
+      s_corner_quad q{};
+      const std::string_view rect = n->attribute("rect");
+      EXPECT_TRUE(q.parse(rect.data(), rect.size())) << name;
+      return {std::string(n->attribute("img")), {q.x1, q.y1, q.x2, q.y2}, order};
+    }
+  ADD_FAILURE() << menu << " has no " << name;
+  return {};
+}
+
+// The level bar's window shows the hidden-object panel on the scene under the
+// bar. While a child game covers the scene, the bar's tray ("hud_window",
+// drawn under the bar) closes the window: every pixel the bar lets through
+// there lies on an opaque pixel of the tray, and below its wavy top edge the
+// bar has no other hole.
+TEST(DemoSceneLayout, TheBarsTrayClosesItsWindowWhole) {
+  const menu_sprite bar = sprite_of("game_menu", "hud");
+  const menu_sprite tray = sprite_of("game_menu", "hud_window");
+  EXPECT_LT(tray.order, bar.order) << "the tray is drawn over the bar";
+  std::unique_ptr<s_image_holder> bar_image = load(bar.image);
+  std::unique_ptr<s_image_holder> tray_image = load(tray.image);
+  ASSERT_TRUE(bar_image && tray_image);
+  const s_image& b = bar_image->image;
+  const s_image& t = tray_image->image;
+  // Both are drawn one texel to a pixel.
+  ASSERT_EQ(float(b.width), bar.box.right - bar.box.left);
+  ASSERT_EQ(float(b.height), bar.box.bottom - bar.box.top);
+  ASSERT_EQ(float(t.width), tray.box.right - tray.box.left);
+  ASSERT_EQ(float(t.height), tray.box.bottom - tray.box.top);
+  constexpr int k_top_edge = 20;  // the bar's wavy top: 12 +- 4 pixels and its gold line
+  int window = 0;
+  for (int y = k_top_edge; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      if (b.pixels[(size_t(y) * b.width + x) * 4 + 3] == 255) continue;
+      const int tx = x + int(bar.box.left - tray.box.left), ty = y + int(bar.box.top - tray.box.top);
+      const bool on_tray = tx >= 0 && ty >= 0 && tx < t.width && ty < t.height;
+      ASSERT_TRUE(on_tray) << "the bar lets the scene through at " << x << "," << y << " outside its window";
+      EXPECT_EQ(t.pixels[(size_t(ty) * t.width + tx) * 4 + 3], 255) << "the tray lets the game through at " << x << ","
+                                                                   << y;
+      ++window;
+    }
+  EXPECT_GT(window, 10000) << "the bar has no window for the panel";
 }
 
 // [goal balloon]

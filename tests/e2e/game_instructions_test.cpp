@@ -8,7 +8,10 @@
 // there (instruction_<game>) to be looked at. Also a game closed unwon and
 // reopened from its prop: it is the scene the level screen acts on again,
 // the hint button hides again (reopened_<game> is its frame), and the next
-// close gives the level its goal and hint button back.
+// close gives the level its goal and hint button back. And a game left open
+// by "Save and leave": the next start reopens it with its instruction in the
+// balloon after the level's fade-in (restored_<game> is its frame), and its
+// unwon close brings the level's goal back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +197,49 @@ TEST_P(game_reopening, AGameReopenedAfterAnUnwonCloseIsTheSceneTheLevelScreenAct
 
 INSTANTIATE_TEST_SUITE_P(Demo, game_reopening, ::testing::ValuesIn(k_reopening_cases),
                          [](const ::testing::TestParamInfo<reopening_case>& info) {
+                           return std::string(info.param.game);
+                         });
+
+class game_restoring : public child_game_test<opening_case> {};
+
+TEST_P(game_restoring, AGameSavedOpenIsReopenedTellingItsInstruction) {
+  const opening_case& c = GetParam();
+  log_capture log;
+  start_game(true);
+  ASSERT_NE(enter_level(c.level), nullptr);
+  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
+  env->step(60);
+  key(k_key_escape);
+  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
+  env->step(40);
+  click("btn_save_exit");
+  ASSERT_TRUE(user()->has_saved_game());
+  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+
+  // The next start: the level comes back with the game open, and once the
+  // level has faded in the balloon still tells how the game is played.
+  start_game(true);
+  s_menu_game_interface* level = enter_level(c.level);
+  ASSERT_NE(level, nullptr);
+  s_game_basis* game = child_game();
+  ASSERT_NE(game, nullptr) << c.game << " is not restored";
+  EXPECT_EQ(game->visible, 1);
+  EXPECT_EQ(level->active_scene, game);
+  const std::wstring instruction = get_text((std::string("play_") + c.game).c_str());
+  EXPECT_EQ(level->goal_text, instruction) << "the balloon does not tell play_" << c.game;
+  EXPECT_EQ(level->balloon_shown, 1);
+  shoot((std::string("restored_") + c.game).c_str());
+
+  // Closed unwon, as a plate opened over it would close it: the level's goal.
+  game->activate(0);
+  ASSERT_TRUE(step_until([&] { return game->visible == 0; }, 300)) << c.game << " does not close";
+  env->step(10);
+  EXPECT_EQ(level->goal_text, get_text(("goal_" + std::to_string(c.level)).c_str()));
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, game_restoring, ::testing::Values(opening_case{12, "landing_net", "loc_12_2"}),
+                         [](const ::testing::TestParamInfo<opening_case>& info) {
                            return std::string(info.param.game);
                          });
 

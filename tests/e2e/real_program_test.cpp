@@ -32,14 +32,16 @@
 
 #include "testkit/profile_bytes.h"
 #include "tests/support/demo_data.h"
+#include "tests/e2e/real_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
-
-constexpr const char* k_xvfb = "/usr/bin/Xvfb";
+using velmora_test::clock_type;
+using velmora_test::k_xvfb;
+using velmora_test::wait_until;
+using velmora_test::x_input;
 
 // Appended to the demo's level 3: its own on_create and a mark for the test.
 constexpr const char k_marking_tail[] =
@@ -60,64 +62,6 @@ constexpr const char k_looping_tail[] =
     "            while True: n += 1  # endless\n"
     "        except BaseException:\n"
     "            pass\n";
-
-// The few Xlib and XTest calls the clicks need, loaded at run time (the test
-// program links no X library of its own).
-class x_input {
- public:
-  bool open(const std::string& display) {
-    m_x11 = dlopen("libX11.so.6", RTLD_NOW);
-    m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!m_x11 || !m_xtst) return false;
-    open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(m_x11, "XOpenDisplay"));
-    close_display = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
-    flush = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XFlush"));
-    motion = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
-    if (!open_display || !close_display || !flush || !motion || !button) return false;
-    m_display = open_display(display.c_str());
-    return m_display != nullptr;
-  }
-  ~x_input() { close(); }
-  // Before the server goes: Xlib ends the process on a connection it loses.
-  void close() {
-    if (m_display) close_display(m_display);
-    m_display = nullptr;
-    if (m_xtst) dlclose(m_xtst);
-    if (m_x11) dlclose(m_x11);
-    m_xtst = m_x11 = nullptr;
-  }
-  // A left click at screen pixel (x, y): the window fills the 800 x 600 screen.
-  void click(int x, int y) {
-    motion(m_display, -1, x, y, 0);
-    flush(m_display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    button(m_display, 1, 1, 0);
-    flush(m_display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    button(m_display, 1, 0, 0);
-    flush(m_display);
-  }
-
- private:
-  void* m_x11 = nullptr;
-  void* m_xtst = nullptr;
-  void* m_display = nullptr;
-  void* (*open_display)(const char*) = nullptr;
-  int (*close_display)(void*) = nullptr;
-  int (*flush)(void*) = nullptr;
-  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
-  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
-};
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = clock_type::now() + limit;
-  while (clock_type::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
 
 class real_program : public ::testing::Test {
  protected:

@@ -98,6 +98,8 @@ TEST_F(GuiManagerInApp, StartMakesACentredRootOfTheLogicalSize) {
 
 TEST_F(GuiManagerInApp, WindowInputReachesTheCurrentScreen) {
   using namespace platform;
+  // Presses reach only a screen that a frame has shown.
+  env.app().draw_frame();
   env.mouse_at_logical(wm_lbuttondown, 100, 200);
   env.mouse_at_logical(wm_lbuttonup, 100, 200);
   env.mouse_at_logical(wm_rbuttondown, 30, 40);
@@ -109,6 +111,63 @@ TEST_F(GuiManagerInApp, WindowInputReachesTheCurrentScreen) {
   env.step(1);
   EXPECT_EQ(screen->log, (std::vector<std::string>{"down 100,200 -1", "up 100,200 -1", "down 30,40 1", "up 30,40 1",
                                                    "key_down 13", "key_up 13", "char 97", "move 5,6"}));
+}
+
+// What the screen sees of clicks around a change of view: each case runs its
+// steps from a screen the last frame showed. "d"/"u" post a left press or
+// release, "D" a double click's second press, "f" draws a frame, "s" steps
+// (dispatching what is queued), "v" reports a new view, "n" makes a new
+// screen current (and logs from then on into it).
+TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
+  struct click_case {
+    const char* what;
+    const char* steps;
+    std::vector<std::string> seen;
+  };
+  const click_case cases[] = {
+      {"a click on the view shown", "dus", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a new screen before its first frame", "ndusfdus", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a click queued before the new screen's first frame", "ndufsdus", {"down 7,8 -1", "up 7,8 -1"}},
+      {"the release of a press made on the view before", "dsvfsus", {"down 7,8 -1"}},
+      {"a new scene reported by the game", "vdusfdus", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a double click", "dusDus", {"down 7,8 -1", "up 7,8 -1", "up 7,8 -1"}},
+      {"a double click's second press before the frame", "dusvDusf", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a release without any press", "us", {"up 7,8 -1"}},
+  };
+  using namespace platform;
+  for (const click_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen_probe* on = screen;
+    env.app().draw_frame();
+    env.step(1);
+    on->log.clear();
+    std::vector<std::string> seen;
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'd': env.mouse_at_logical(wm_lbuttondown, 7, 8); break;
+        case 'u': env.mouse_at_logical(wm_lbuttonup, 7, 8); break;
+        case 'D': env.mouse_at_logical(wm_lbuttondblclk, 7, 8); break;
+        case 'f': env.app().draw_frame(); break;
+        case 's': env.step(1); break;
+        case 'v': env.app().new_view(); break;
+        case 'n': {
+          seen.insert(seen.end(), on->log.begin(), on->log.end());
+          on = new screen_probe();
+          ASSERT_TRUE(s_gui_manager::attach_child(env.root(), on));
+          ASSERT_TRUE(t_s_obj::take_focus(on));
+          break;
+        }
+        default: FAIL() << *step;
+      }
+    }
+    seen.insert(seen.end(), on->log.begin(), on->log.end());
+    EXPECT_EQ(seen, c.seen);
+    if (on != screen) {
+      env.app().delete_later(on);
+      ASSERT_TRUE(t_s_obj::take_focus(screen));
+      env.step(1);
+    }
+  }
 }
 
 TEST_F(GuiManagerInApp, TheTickUpdatesDrawsAndDeletesAtItsEnd) {

@@ -263,6 +263,30 @@ s_canvas wooden_bar() {
   return c;
 }
 
+// What the bar's window shows while a child game is open (the panel is the
+// hidden-object scene's, and a child game covers the scene): a recessed tray
+// of darker wood, shaded under the bar's edge. Drawn under the bar at x
+// 254..546, y 546..600 (the window with 4 pixels to spare on each side, which
+// the bar's wood covers).
+s_canvas panel_window_cover() {
+  const int w = 292, h = 54;
+  const float l = 4, t = 4, r = 288;
+  s_canvas c(w, h);
+  c.fill_shape([=](float x, float y) { return rounded_rect_distance(x, y, 0, 0, float(w), float(h) + 16, 4); },
+               [=](float x, float y) {
+                 const float grain = value_noise(29, x * 0.25f, y * 3.0f, 24, 3);
+                 s_rgba p = mix({40, 24, 14, 255}, {84, 54, 30, 255}, 0.3f + 0.6f * grain);
+                 // The bar's edge and the window's sides cast a soft shade inwards.
+                 const float inside = std::min({y - t, x - l, r - x});
+                 const float shade = 1.0f - 0.5f * (1.0f - smoothstep(0, 10, inside));
+                 p.r = uint8_t(std::lround(float(p.r) * shade));
+                 p.g = uint8_t(std::lround(float(p.g) * shade));
+                 p.b = uint8_t(std::lround(float(p.b) * shade));
+                 return p;
+               });
+  return c;
+}
+
 s_canvas small_button_sheet() {
   const int w = 128, h = 44;
   struct look {
@@ -498,6 +522,7 @@ bool add_screen_art(generated_files* out) {
          add_tga(out, "img/menu/ribbon.tga", welcome_ribbon()) &&
          add_jpeg(out, "img/menu/bg_loading.jpg", loading_picture(), 82) &&
          add_tga(out, "img/game/hud.tga", wooden_bar()) &&
+         add_tga(out, "img/game/hud_window.tga", panel_window_cover()) &&
          add_tga(out, "img/game/button_small.tga", small_button_sheet()) &&
          add_tga(out, "img/game/bar_back.tga", recharge_bar(false)) &&
          add_tga(out, "img/game/bar_fill.tga", recharge_bar(true)) &&

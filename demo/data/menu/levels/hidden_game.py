@@ -184,12 +184,7 @@ def on_mouse_down_oc(name, handle):
         if not api_game.get_child(0, game):
             api_game.attach_game(path)
         api_game.activate_game(game, 1)
-        _state["open"] = game
-        if game in SETTLE:
-            node, seconds = SETTLE[game]
-            api_game.play_anim(api_game.get_child(0, game), node, TIMER_ANIM, seconds, 0)
-        else:
-            api_game.set_goal(PLAY + game)
+        _opened(game)
         if game in TIMED:
             timer, seconds = TIMED[game]
             api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
@@ -238,11 +233,29 @@ def on_mouse_down_simple(name, handle):
             game_1.show_object(reveals, "quest_anim", 0.4, 0, 0)
 
 
+def _opened(game):
+    """Child game game is open: the balloon tells how it is played, at once or,
+    for a settling game, once its board is in."""
+    _state["open"] = game
+    if game in SETTLE:
+        node, seconds = SETTLE[game]
+        api_game.play_anim(api_game.get_child(0, game), node, TIMER_ANIM, seconds, 0)
+    else:
+        api_game.set_goal(PLAY + game)
+
+
 def on_event(name, handle, code):
-    """Object done (10101, "<main>_OF"), a child game won (11000) or closed
-    (11004)."""
+    """Object done (10101, "<main>_OF"), a child game opened (11003), won
+    (11000) or closed (11004). A game opens from its opener's click, and also
+    when a saved game is restored with it open: then nothing was clicked, and
+    its instruction is told here."""
     if code == 10101 and name.endswith("_OF"):
         _mark(_bit_of(name[:-3]))
+    if code == 11003 and name != _state["open"]:
+        index = _game_of(name, 2)
+        _sync()
+        if index >= 0 and not _state["done"] & (GAME_BIT << index):
+            _opened(name)
     if code == 11000:
         index = _game_of(name, 2)
         if index >= 0:
