@@ -11,8 +11,7 @@
 namespace {
 
 constexpr const wchar_t* k_save_failed_text =
-    L"The game could not be saved (the disk may be full or write-protected). "
-    L"The game closes; the progress since the last save is not kept.";
+    L"The progress could not be saved (the disk may be full or write-protected). The game closes.";
 constexpr const wchar_t* k_save_failed_caption = L"Error";
 
 }  // namespace

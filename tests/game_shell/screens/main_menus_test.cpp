@@ -219,7 +219,7 @@ TEST_F(menu_screens, LeavingOnAFullDiskSaysTheProgressIsNotSavedThenQuitsKeeping
   platform::set_atomic_write_limit(-1);
   platform::set_message_box_hook(std::move(previous));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(L"could not be saved"), std::wstring::npos);
+  EXPECT_NE(boxes[0].find(L"progress could not be saved"), std::wstring::npos);
   settle();
   EXPECT_EQ(env.app().quit, 1) << "the game still closes";
   EXPECT_EQ(std::filesystem::file_size(file), old_size);
