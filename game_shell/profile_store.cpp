@@ -25,6 +25,7 @@
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/sound.h"
 #include "engine_library/widgets/edit.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -226,7 +227,10 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   if (!name) name = "";
   if (!data || size == 0) return false;
   if (size < k_header_bytes) {
+    // The game never writes less than a header: the defaults stand in, and
+    // the bytes are kept as they were.
     platform::log_line("PROFILE", "%s: %zu bytes, shorter than the header; ignored", name, size);
+    m_damaged = true;
     return false;
   }
 
@@ -258,9 +262,14 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
     body_length = claimed < 0 ? 0 : std::min(static_cast<size_t>(claimed), size - k_body_offset);
   }
   const int32_t count = m_header.user_count < 0 ? 0 : m_header.user_count;
+  bool records_damaged = false;
+  if (m_header.user_count < 0) {
+    platform::log_line("PROFILE", "%s: a user count of %d; no user is read", name,
+                       static_cast<int>(m_header.user_count));
+    records_damaged = true;
+  }
   s_mem_stream body;
   body.attach(data + (size >= k_body_offset ? k_body_offset : 0), body_length, false);
-  bool records_damaged = false;
   for (int32_t i = 0; i < count; ++i) {
     if (body.capacity() - body.position() < k_record_bytes) {
       records_damaged = true;
@@ -283,12 +292,28 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
     body.seek(body.position() + k_name_bytes);
     const bool progress_ok = record->read_progress(body);
     std::wstring key(record->name_view());
-    // A repeated name keeps only its first record.
-    if (m_users.find(key) == m_users.end()) m_users.emplace(std::move(key), std::move(record));
+    // A repeated name keeps only its first record. The game never writes
+    // one twice, so the later record (and its saved game) is kept in the
+    // copy of the file.
+    if (m_users.find(key) == m_users.end()) {
+      m_users.emplace(std::move(key), std::move(record));
+    } else {
+      platform::log_line("PROFILE", "%s: user record %d repeats the name %s; only the first is kept", name,
+                         static_cast<int>(i), platform::utf16_to_utf8(key).c_str());
+      records_damaged = true;
+    }
     if (!progress_ok) {
       records_damaged = true;
       break;
     }
+  }
+  // Bytes the records did not take (in the body or after it) would be gone
+  // with the next save: the game writes exactly count records and nothing after.
+  const size_t unread = body_length - body.position() + (size - std::min(size, k_body_offset + body_length));
+  if (!records_damaged && unread > 0) {
+    platform::log_line("PROFILE", "%s: %zu bytes after the %d users are not read", name, unread,
+                       static_cast<int>(count));
+    records_damaged = true;
   }
   m_damaged = options_damaged || records_damaged;
   if (records_damaged) {

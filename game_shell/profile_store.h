@@ -94,7 +94,9 @@ class s_profile_store {
 
   // [file] load clears the users, remembers the path for save and reads the
   // file; true when a user was selected from it. A missing, empty or short
-  // (under 60 bytes) file keeps the header's values.
+  // (under 60 bytes) file keeps the header's values. A file that the next
+  // save would not write back as it is (short, options or records it cannot
+  // read, a name twice, bytes no record takes) is first kept beside itself.
   bool load(const char* path);
   // The reader behind load, over bytes in memory (name only for log lines).
   bool load_from_bytes(const unsigned char* data, size_t size, const char* name);
@@ -148,7 +150,7 @@ class s_profile_store {
   std::map<std::wstring, std::unique_ptr<s_user_record>> m_users;
   s_user_record* m_current_user = nullptr;  // points into m_users, or null
   std::string m_path;  // data path given to the last load; empty until then
-  bool m_damaged = false;  // the last load met records it could not read
+  bool m_damaged = false;  // the last load met bytes the next save would not write back
   app_type* m_app = nullptr;
   s_profile_header m_header;
 };

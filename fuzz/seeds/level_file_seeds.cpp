@@ -1,11 +1,46 @@
 // Writes the seed corpus of the level-file fuzz target into the folder given
 // as the first argument: games with opening and closing animations, glints,
 // particle layers and unknown tags, roots that are not games, broken markup,
-// shooting galleries (with and without their counter) and inlay puzzles.
+// shooting galleries (with and without their counter) and inlay puzzles,
+// among them nested ones whose elements' events pass through two games.
 #include <string>
 #include <vector>
 
 #include "fuzz/seeds/seed_writer.h"
+
+namespace {
+
+// Kept from a run of this target: inlays inside a pipe board and inside each
+// other, broken markup between them; the outer game once kept the inner
+// game's conveyor after it had died.
+std::string nested_inlays_found() {
+  return
+      "<inlay_game rc_eraser=\"1,2,3\"><conveer_inlay rect=\"0,0,80)0,10\">flat</conv<trubo_game col=\"1\" "
+      "row=\"1\" b=\"0,0\" e=\"0,0<inlay_game name_lev=\"data\\menu\\level\xd1\x8f\xd1\x8f\xd1\x8fing.lev\""
+      " rc_eraser=\"600,400,700,500\" offsetX=\"nan\" offsetY=\"1e30\">loc_7_2<field_inlay>b</field_inlay><"
+      "figure_inlay center=\"20,17.32\" bound=\"20\" probS=\"1\" probE=\"1\" line_1=\"1\">up</figure_inlay>"
+      "<figure_inlay line_1=\"121\" line_2=\"x2\" probS=\"nan\" center=\"1\">f</figure_inlay><conveer_inlay"
+      " rect=\"650,40,750,360\">c</conveer_inlay><fireOinlay>glow</fire_inlay><sprite>sprTutPlate</sprite><"
+      "sprite>sield_inlay><figure_inlay center=\"20,17.32\" bound=\">tiny<ceil_type r1\" row=\"1\" b=\"0,0\""
+      " e=\"0,0<inlay_game name_lev=\"data\\menu\\level\xd1\x8f\xd1\x8f\xd1\x8fing.lev\" rc_eraser=\"600,40"
+      "0,700,500\" offsetX=\"nan\" offsetY=\"1e30\">loc_7_2<field_inlay>b</field_inlay><figure_inlay center"
+      "=\"20,17.32\" bound=\"20\" probS=\"1\" probE=\"1\" line_1=\"1\">up</figure_inlay><figure_inlay line_"
+      "1=\"121\" line_2=\"x2\" probS=\"nan\" center=\"1\">f</figure_inlay><conveer_inlay rect=\"650,40,750,"
+      "360\">c</conveer_inlay><fireOinlay>glow</fire_inlay><sprite>sprTutPlate</sprite><sprite>sield_inlay>"
+      "<figure_inlay center=\"20,17.32\" bound=\">tiny<ceil_type rect=\"0,800,0,0,800,800,400,0\" doo\"20\""
+      " probS=\"1\" probE=\"1\" line_1=\"1\"eer_inlay><figure_inl>up</figure_inlay><figure_inlay line_1=\"1"
+      "21\" line_2=\"x2\" probS=\"nan\" center=\"1\">f</figure_inlay><conveer_inlay rect=\"650,40,750,360\""
+      ">c</conveer_inlay><fire_inlay>glow</fire_inlay><sprite>sprTutPlate</sprite><sprite>sprTutArrow</spri"
+      "te><text>txtTut</text></inay probS=\"3\">empty</figure_inlay><firelayprTutArrow</sprite><text>txtTut"
+      "</text></inlayr=\"2,0,1,0\">h</ceiect=\"0,800,0,0,800,800,400,0\" doo\"20\" probS=\"1\" probE=\"1\" "
+      "line_1=\"1\">up</figure_inlay><figure_inlay line_1=\"121\" line_2=\"x2\" probS=\"nan\" center=\"1\">"
+      "f</figure_inlay><conveer_inlay rect=\"650,40,750,360\">c</conveer_inlay><fire_inlay>glow</fire_inlay"
+      "><sprite>sprTutPlate</sprite><sprite>sprTutArrow_inl</sprite><text>txay/></inlay_gametTut</text></in"
+      "layp>rTutArrow</sprite><text>txtTut</text></inlayr=\"2,0,1,0\">h</ceil_type><trubo_bu_gamtton rect=\""
+      "0,600,0,0,800,600,800,0\">start</terubo_button></trubo_game>>";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string crowded = "<game>crowded";
@@ -107,6 +142,22 @@ int main(int argc, char** argv) {
       "<sprite>sprTutPlate</sprite><sprite>sprTutArrow</sprite><text>txtTut</text></inlay_game>",
       "<inlay_game rc_eraser=\"1,2,3\"><conveer_inlay rect=\"0,0,800,10\">flat</conveer_inlay>"
       "<figure_inlay probS=\"2\">empty</figure_inlay><fire_inlay/></inlay_game>",
+      // Nested inlays: the inner game's conveyor dies before the outer game's
+      // later template; two conveyors and glows in one game; templates inside a
+      // plain sprite and outside any inlay.
+      "<inlay_game>outer<inlay_game>inner<conveer_inlay rect=\"650,40,750,360\">chute</conveer_inlay>"
+      "</inlay_game><figure_inlay line_1=\"1\" probS=\"1\">after</figure_inlay></inlay_game>",
+      "<inlay_game>two<conveer_inlay rect=\"650,40,750,360\">c1</conveer_inlay><fire_inlay>g1</fire_inlay>"
+      "<figure_inlay line_1=\"1\" probS=\"1\" bound=\"20\">f</figure_inlay>"
+      "<conveer_inlay rect=\"650,40,750,360\">c2</conveer_inlay><fire_inlay>g2</fire_inlay>"
+      "<sprite>tray<figure_inlay line_1=\"12\" probS=\"1\">g</figure_inlay></sprite>"
+      "<inlay_game>inner<field_inlay>b</field_inlay><sprite>holder<conveer_inlay rect=\"0,0,100,400\">c3"
+      "</conveer_inlay></sprite><figure_inlay line_1=\"1\" probS=\"1\">h</figure_inlay></inlay_game>"
+      "<field_inlay>b2</field_inlay></inlay_game>",
+      "<trubo_game col=\"1\" row=\"1\"><inlay_game>in_pipes<figure_inlay line_1=\"1\" probS=\"1\">f"
+      "</figure_inlay><conveer_inlay rect=\"650,40,750,360\">c</conveer_inlay></inlay_game>"
+      "<figure_inlay line_1=\"1\">outside</figure_inlay><conveer_inlay>loose</conveer_inlay></trubo_game>",
+      nested_inlays_found(),
   };
   return velmora_fuzz::write_seeds(argc, argv, seeds);
 }

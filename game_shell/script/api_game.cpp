@@ -3,14 +3,14 @@
 // Python error, so nothing but a Python exception ever crosses into the
 // interpreter. Arguments are parsed first (play_anim and loop_anim check the
 // level's won latch first: after a win they do nothing, even with wrong
-// arguments); a time, duration, position or volume that is not finite, and
-// a volume outside 0..1, raise ValueError.
+// arguments); a time, duration, position or volume that is not finite
+// raises ValueError; a finite volume is clamped to 0..1.
 //
 // Index: [SECTION] boundary and lookups, [SECTION] objects, [SECTION] games,
 // [SECTION] sounds, [SECTION] level, [SECTION] table.
 #include "game_shell/script/api_game.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "engine_library/app.h"
 #include "engine_library/formats/text_table.h"
@@ -209,14 +209,9 @@ PyObject* set_local_vol(PyObject* args) {
   float volume = 0.0f;
   if (!PyArg_ParseTuple(args, "sf:set_local_vol", &file, &volume)) return nullptr;
   if (!require_finite(volume, "set_local_vol", "volume")) return nullptr;
-  // Volumes are 0 to 1; anything else is the script's mistake, refused as
-  // the time checks refuse theirs rather than quietly clamped.
-  if (volume < 0.0f || volume > 1.0f) {
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(volume));
-    PyErr_Format(PyExc_ValueError, "set_local_vol: volume must lie in 0..1, not %s", shown);
-    return nullptr;
-  }
+  // A volume that drifts past an end by a script's arithmetic is taken at
+  // that end: the rest of the callback still runs.
+  volume = std::clamp(volume, 0.0f, 1.0f);
   if (s_sound_mgr* mgr = sounds()) mgr->set_sound_volume(file, volume);
   Py_RETURN_NONE;
 }

@@ -20,8 +20,7 @@ void s_fire::load(const s_xml_node& attributes) { t_s_sprite::load(attributes); 
 void s_fire::on_built() {
   // Through the parent: children build before their game publishes itself,
   // so the global names no game (or an old one) here.
-  game = as_inlay(parent);
-  if (game != nullptr) game->glow = this;
+  if (s_mini_game_4* inlay = as_inlay(parent)) inlay->take(this);
 }
 
 void s_fire::draw() { t_s_sprite::draw(); }

@@ -82,23 +82,59 @@ bool is_reachable(const s_cell_record& r) {
 s_mini_game_4::s_mini_game_4() = default;
 
 s_mini_game_4::~s_mini_game_4() {
-  // Elements normally die first and forget themselves; any left must not
-  // call back into a dead game.
-  if (board != nullptr) board->game = nullptr;
-  for (s_figure* f : figures) f->game = nullptr;
-  if (conveyor != nullptr) conveyor->game = nullptr;
-  if (glow != nullptr) glow->game = nullptr;
+  // Elements normally die first and forget themselves; any left are let go
+  // here, so none calls back into a dead game or keeps what it lent them.
+  if (board != nullptr) forget(board);
+  while (!figures.empty()) forget(figures.back());
+  if (conveyor != nullptr) forget(conveyor);
+  if (glow != nullptr) forget(glow);
   held = nullptr;
   if (g_current_game == this) g_current_game = nullptr;
 }
 
-void s_mini_game_4::forget(const s_piece_field* field) {
+void s_mini_game_4::take(s_piece_field* field) {
+  if (board == field) return;
+  if (field->game != nullptr) field->game->forget(field);
+  if (board != nullptr) forget(board);
+  board = field;
+  field->game = this;
+  field->take_cells(level.records.data(), level.records.size());
+}
+
+void s_mini_game_4::take(s_figure* figure) {
+  if (figure->game == this) return;
+  if (figure->game != nullptr) figure->game->forget(figure);
+  figure->game = this;
+  figures.push_back(figure);
+}
+
+void s_mini_game_4::take(s_elevator* elevator) {
+  if (conveyor == elevator) return;
+  if (elevator->game != nullptr) elevator->game->forget(elevator);
+  if (conveyor != nullptr) forget(conveyor);
+  conveyor = elevator;
+  elevator->game = this;
+}
+
+void s_mini_game_4::take(s_fire* fire) {
+  if (glow == fire) return;
+  if (fire->game != nullptr && fire->game != this) fire->game->forget(fire);
+  if (glow != nullptr) forget(glow);
+  glow = fire;
+  fire->game = this;
+}
+
+void s_mini_game_4::forget(s_piece_field* field) {
+  if (field->game == this) field->game = nullptr;
   if (board != field) return;
   board = nullptr;
   selected.clear();
+  // Its cells point into this game's records.
+  field->cells.clear();
 }
 
-void s_mini_game_4::forget(const s_figure* figure) {
+void s_mini_game_4::forget(s_figure* figure) {
+  if (figure->game == this) figure->game = nullptr;
   figures.erase(std::remove(figures.begin(), figures.end(), figure), figures.end());
   if (held != nullptr && held->figure == figure) held = nullptr;
   if (conveyor != nullptr) {
@@ -106,11 +142,18 @@ void s_mini_game_4::forget(const s_figure* figure) {
   }
 }
 
-void s_mini_game_4::forget(const s_elevator* elevator) {
-  if (conveyor == elevator) conveyor = nullptr;
+void s_mini_game_4::forget(s_elevator* elevator) {
+  if (elevator->game == this) elevator->game = nullptr;
+  if (conveyor != elevator) return;
+  conveyor = nullptr;
+  // The waiting pieces belong to this game's templates: they leave the
+  // conveyor and are no longer drawn.
+  for (s_piece* piece : elevator->pieces) piece->state = piece_inactive;
+  elevator->pieces.clear();
 }
 
-void s_mini_game_4::forget(const s_fire* fire) {
+void s_mini_game_4::forget(s_fire* fire) {
+  if (fire->game == this) fire->game = nullptr;
   if (glow == fire) glow = nullptr;
 }
 
@@ -177,26 +220,20 @@ void s_mini_game_4::on_activated(int) {}
 
 void s_mini_game_4::on_child_event(int code, e_gui::t_s_obj* sender) {
   s_game_basis::on_child_event(code, sender);
+  if (code == game_event_item_4) {
+    // Only this game's conveyor asks for its pieces.
+    if (sender != nullptr && sender == conveyor) spawn();
+    return;
+  }
+  // Events bubble up through every game above the element: only its
+  // nearest inlay takes it.
+  if (sender == nullptr || nearest_inlay(sender) != this) return;
   if (code == game_event_item_1) {
-    s_piece_field* field = as_piece_field(sender);
-    if (field == nullptr) return;
-    if (board != nullptr && board != field) board->game = nullptr;
-    board = field;
-    field->game = this;
-    field->take_cells(level.records.data(), level.records.size());
+    if (s_piece_field* field = as_piece_field(sender)) take(field);
   } else if (code == game_event_item_2) {
-    s_figure* f = as_figure(sender);
-    if (f == nullptr || std::find(figures.begin(), figures.end(), f) != figures.end()) return;
-    f->game = this;
-    figures.push_back(f);
+    if (s_figure* f = as_figure(sender)) take(f);
   } else if (code == game_event_item_3) {
-    s_elevator* e = as_elevator(sender);
-    if (e == nullptr) return;
-    if (conveyor != nullptr && conveyor != e) conveyor->game = nullptr;
-    conveyor = e;
-    e->game = this;
-  } else if (code == game_event_item_4) {
-    spawn();
+    if (s_elevator* e = as_elevator(sender)) take(e);
   }
 }
 
@@ -401,6 +438,13 @@ void s_mini_game_4::draw_after_children() {
 // [SECTION] tags
 
 s_mini_game_4* as_inlay(e_gui::t_s_obj* node) { return dynamic_cast<s_mini_game_4*>(node); }
+
+s_mini_game_4* nearest_inlay(const e_gui::t_s_obj* node) {
+  for (e_gui::t_s_obj* up = node != nullptr ? node->parent : nullptr; up != nullptr; up = up->parent) {
+    if (s_mini_game_4* game = as_inlay(up)) return game;
+  }
+  return nullptr;
+}
 
 void register_game_tags() {
   static bool registered = false;

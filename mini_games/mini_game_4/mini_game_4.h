@@ -4,7 +4,9 @@
 // drops it where every triangle lies on a free cell of its orientation: the
 // cells jump out and fall. Misfits burn on the eraser. Won when every cell
 // has fallen away. Board, templates, conveyor and glow belong to the GUI
-// tree and register with the game; the game owns the level records.
+// tree and register with the game; the game owns the level records. Each
+// element has at most one game, the nearest inlay above it, and only that
+// game holds it: taking an element takes it from any game that had it.
 #pragma once
 
 #include <string>
@@ -50,8 +52,9 @@ class s_mini_game_4 : public s_game_basis {
   // Left: pick, drop or burn; right: turn the held piece. 1.
   int on_mouse_down(float point[2], int button) override;
   int on_mouse_up(float point[2], int button) override;
-  // The base form, then 10001 (board), 10002 (template), 10003 (conveyor),
-  // 10004 (a spawn request).
+  // The base form, then 10001 (board), 10002 (template), 10003 (conveyor)
+  // from an element this is the nearest inlay of, and 10004 (a spawn
+  // request) from its own conveyor.
   void on_child_event(int code, e_gui::t_s_obj* sender) override;
   void on_activated(int opened) override;
 
@@ -64,11 +67,20 @@ class s_mini_game_4 : public s_game_basis {
   // In the eraser rectangle, edges included.
   bool on_eraser(float x, float y) const;
 
-  // [elements forget themselves when they die]
-  void forget(const s_piece_field* field);
-  void forget(const s_figure* figure);
-  void forget(const s_elevator* elevator);
-  void forget(const s_fire* glow);
+  // [elements] take: the element becomes this game's (leaving any other
+  // game it had, and replacing the board, conveyor or glow held before).
+  // forget: an element of this game leaves it, from its destructor or when
+  // another game takes it; what the game lent it goes back (the board's
+  // cells point into the records, the conveyor's pieces belong to the
+  // templates). Nothing else of the element is touched.
+  void take(s_piece_field* field);
+  void take(s_figure* figure);
+  void take(s_elevator* elevator);
+  void take(s_fire* fire);
+  void forget(s_piece_field* field);
+  void forget(s_figure* figure);
+  void forget(s_elevator* elevator);
+  void forget(s_fire* fire);
 
   // [fields, in order]
   s_piece* held = nullptr;
@@ -101,6 +113,8 @@ class s_mini_game_4 : public s_game_basis {
 extern s_mini_game_4* g_current_game;
 
 s_mini_game_4* as_inlay(e_gui::t_s_obj* node);
+// The first inlay among the node's ancestors, or null: the game its elements belong to.
+s_mini_game_4* nearest_inlay(const e_gui::t_s_obj* node);
 
 // "inlay_game", "field_inlay", "figure_inlay", "conveer_inlay", "fire_inlay"; idempotent.
 void register_game_tags();

@@ -104,6 +104,9 @@ struct load_case {
   float music;
   float sound;
   int32_t saved_count;  // the count that the next save writes
+  // The load keeps the file as path.damaged first: the next save would not
+  // write back everything it holds.
+  bool kept = true;
 };
 
 std::vector<load_case> load_cases() {
@@ -113,7 +116,7 @@ std::vector<load_case> load_cases() {
   const std::string boris = record(u"Boris", 20, k_boris_game);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   return {
-      {"two users with saved games", full, true, both, u"Boris", 1, 0.25f, 1.0f, 2},
+      {"two users with saved games", full, true, both, u"Boris", 1, 0.25f, 1.0f, 2, false},
       {"a repeated name keeps its first record",
        profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f), anna + record(u"Anna", 7, "other") + boris),
        true,
@@ -124,6 +127,25 @@ std::vector<load_case> load_cases() {
        0.7f,
        2},
       {"59 bytes are ignored", full.substr(0, 59), false, {}, nullptr, 0, 0.5f, 0.7f, 0},
+      {"30 bytes are ignored", full.substr(0, 30), false, {}, nullptr, 0, 0.5f, 0.7f, 0},
+      {"a count lower than the records reads that many",
+       profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), anna + boris),
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
+      {"bytes after the body are no user",
+       profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), anna) + "tail",
+       true,
+       {{u"Anna", 3, k_anna_game}},
+       u"Anna",
+       0,
+       0.5f,
+       0.7f,
+       1},
       {"60 bytes give the header only", full.substr(0, 60), false, {}, nullptr, 1, 0.25f, 1.0f, 0},
       {"63 bytes give the header only", full.substr(0, 63), false, {}, nullptr, 1, 0.25f, 1.0f, 0},
       {"a count larger than the body",
@@ -154,7 +176,8 @@ std::vector<load_case> load_cases() {
        0,
        0.5f,
        0.7f,
-       1},
+       1,
+       false},
       {"a negative body length is empty", header(1, u"Anna", 0, 1, 0.5f, 0.7f) + i32(-4) + anna, false, {}, nullptr,
        0, 0.5f, 0.7f, 0},
       {"a saved-game length past the end keeps the user without it",
@@ -195,7 +218,8 @@ std::vector<load_case> load_cases() {
        0,
        0.5f,
        0.7f,
-       1},
+       1,
+       false},
       {"Cyrillic letters and digits are a name",
        profile(header(1, u"\u0412\u0435\u0440\u04307", 0, 1, 0.5f, 0.7f), record(u"\u0412\u0435\u0440\u04307", 2, "")),
        true,
@@ -204,7 +228,8 @@ std::vector<load_case> load_cases() {
        0,
        0.5f,
        0.7f,
-       1},
+       1,
+       false},
       {"a space is no name", profile(header(1, u"Ann Lee", 0, 1, 0.5f, 0.7f), record(u"Ann Lee", 2, "")), false, {},
        nullptr, 0, 0.5f, 0.7f, 0},
       {"an empty name is no name", profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), record(u"", 2, "") + anna), false,
@@ -237,7 +262,8 @@ std::vector<load_case> load_cases() {
        0,
        0.5f,
        0.7f,
-       2},
+       2,
+       false},
       {"a level past 20 is no user",
        profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f),
                record(u"Anna", 20, "") + record(u"Boris", 21, "") + record(u"Clara", 1, "")),
@@ -296,6 +322,11 @@ TEST(profile_store_load, files_made_in_code) {
     s_profile_store store(nullptr);
     EXPECT_EQ(store.load(path.c_str()), c.loaded);
     expect_users(store, c.users);
+    EXPECT_EQ(std::filesystem::exists(path + ".damaged"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(read_bytes(path + ".damaged"), c.bytes);
+    }
+    std::filesystem::remove(path + ".damaged");
     if (c.current) {
       ASSERT_NE(store.current_user(), nullptr);
       EXPECT_EQ(store.current_user()->name_view(), wide(c.current));
@@ -315,6 +346,7 @@ TEST(profile_store_load, files_made_in_code) {
     EXPECT_EQ(again.load(path.c_str()), c.loaded);
     expect_users(again, c.users);
     EXPECT_EQ(again.current_user() != nullptr, c.current != nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged")) << "what the game writes is whole";
   }
 }
 
@@ -328,11 +360,15 @@ TEST(profile_store_load, round_trip_is_byte_for_byte) {
   ASSERT_TRUE(store.save());
   EXPECT_EQ(read_bytes(path), bytes);
 
-  // A repeated name: the save writes the lower count and only the first record.
+  // A repeated name: the save writes the lower count and only the first
+  // record, once the file is kept beside it with a line saying why.
   const std::string anna = record(u"Anna", 3, k_anna_game);
   const std::string boris = record(u"Boris", 20, k_boris_game);
   folder.write("profile.dat", profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f), anna + anna + boris));
+  velmora_test::log_capture log;
   ASSERT_TRUE(store.load(path.c_str()));
+  EXPECT_TRUE(log.contains("record 1 repeats the name Anna"));
+  EXPECT_TRUE(log.contains("kept as"));
   ASSERT_TRUE(store.save());
   EXPECT_EQ(read_bytes(path), profile(header(2, u"Anna", 0, 1, 0.5f, 0.7f), anna + boris));
 }

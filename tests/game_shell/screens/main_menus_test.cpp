@@ -1,10 +1,14 @@
 // The main menu and the screens it opens, in a headless game: play without a
 // user goes through the name entry to the first slide, the reset word, the
 // options set from and written to the profile store, credits, and the exit
-// question that quits only after its closing animation.
+// question that saves, says so when the disk takes nothing, and quits only
+// after its closing animation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine_library/cursor.h"
 #include "engine_library/formats/mem_stream.h"
@@ -13,6 +17,8 @@
 #include "engine_library/widgets/progress.h"
 #include "game_shell/screens/menu_main.h"
 #include "game_shell/screens/menu_options.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "tests/game_shell/screens/menu_fixture.h"
 
@@ -182,6 +188,7 @@ TEST_F(menu_screens, TheExitQuestionQuitsOnlyAfterItsClosingAnimation) {
   settle();
   ASSERT_EQ(current_name(), "exit_menu");
   click("btn_exit");
+  EXPECT_TRUE(profile_written()) << "leaving saves the profile";
   // Back to the main menu at once, the question still fading out.
   EXPECT_EQ(current_name(), "main_menu");
   for (int i = 0; i < k_anim_steps - 3; ++i) {
@@ -192,6 +199,33 @@ TEST_F(menu_screens, TheExitQuestionQuitsOnlyAfterItsClosingAnimation) {
   settle();
   EXPECT_EQ(env.app().quit, 1);
   EXPECT_EQ(env.step(1), e_engine::t_s_app<e_engine::s_graph>::tick_quit);
+}
+
+TEST_F(menu_screens, LeavingOnAFullDiskSaysTheProgressIsNotSavedThenQuitsKeepingTheOldProfile) {
+  ASSERT_TRUE(store->create_user(L"Ann"));
+  ASSERT_TRUE(store->save());
+  const std::filesystem::path file = env.content_folder() / "profile.dat";
+  const auto old_size = std::filesystem::file_size(file);
+  store->current_user()->level = 5;
+  open("main_menu", new s_menu_main());
+  click("btn_quit");
+  settle();
+  ASSERT_EQ(current_name(), "exit_menu");
+  std::vector<std::wstring> boxes;
+  auto previous = platform::set_message_box_hook(
+      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+  platform::set_atomic_write_limit(0);  // the disk is full
+  click("btn_exit");
+  platform::set_atomic_write_limit(-1);
+  platform::set_message_box_hook(std::move(previous));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(L"progress could not be saved"), std::wstring::npos);
+  settle();
+  EXPECT_EQ(env.app().quit, 1) << "the game still closes";
+  EXPECT_EQ(std::filesystem::file_size(file), old_size);
+  s_profile_store reread(nullptr);
+  ASSERT_TRUE(reread.load(file.c_str()));
+  EXPECT_EQ(reread.current_user()->level, 0) << "the old profile stays whole";
 }
 
 }  // namespace

@@ -363,11 +363,11 @@ TEST(api_game, sounds_load_play_fade_and_set_their_volume) {
   EXPECT_EQ(knock->fade.load(), 0) << "effects never fade";
   ASSERT_TRUE(run("import api_game\napi_game.fade_music('data\\\\sound\\\\theme.ogg', 0, 2.0)\n"));
   EXPECT_EQ(theme->fade.load(), 1);
-  // A volume that is not a number, is infinite or lies outside 0..1 raises
-  // ValueError and leaves the sound as it was; both ends of the range are taken.
+  // A volume that is not a number or is infinite raises ValueError and
+  // leaves the sound as it was.
   ASSERT_TRUE(run(
       "import api_game\n"
-      "for volume in " + velmora_test::hostile_numbers_python() + " + [1e9, -5.0, 1.001, -0.001]:\n"
+      "for volume in " + velmora_test::hostile_numbers_python() + ":\n"
       "    try:\n"
       "        api_game.set_local_vol('data\\\\sound\\\\knock.ogg', volume)\n"
       "    except ValueError as error:\n"
@@ -379,6 +379,20 @@ TEST(api_game, sounds_load_play_fade_and_set_their_volume) {
   EXPECT_FLOAT_EQ(knock->volume, 0.0f);
   ASSERT_TRUE(run("import api_game\napi_game.set_local_vol('data\\\\sound\\\\knock.ogg', 1.0)\n"));
   EXPECT_FLOAT_EQ(knock->volume, 1.0f);
+  // A finite volume past either end is taken at that end, without an error:
+  // the script goes on after the call.
+  struct drift {
+    const char* volume;
+    float expected;
+  };
+  for (const drift& d : {drift{"3.0", 1.0f}, drift{"0.1 * 11", 1.0f}, drift{"1e9", 1.0f}, drift{"-5.0", 0.0f},
+                         drift{"0.3 - 0.1 * 3", 0.0f}, drift{"0.75", 0.75f}}) {
+    ASSERT_TRUE(run(std::string("import api_game\n"
+                                "api_game.set_local_vol('data\\\\sound\\\\knock.ogg', ") +
+                    d.volume + ")\n"))
+        << d.volume;
+    EXPECT_FLOAT_EQ(knock->volume, d.expected) << d.volume;
+  }
 }
 
 }  // namespace

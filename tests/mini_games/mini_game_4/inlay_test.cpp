@@ -16,6 +16,7 @@
 #include "engine_library/app.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/maths/random.h"
 #include "engine_library/render/graph.h"
@@ -358,6 +359,78 @@ TEST_F(Inlay, ElementsRegisterWithTheirGameAndForgetItWhenTheyDie) {
     third->glow = &replacing;
   }
   EXPECT_EQ(third->glow, nullptr);
+}
+
+TEST_F(Inlay, NestedGamesEachHoldOnlyTheirOwnElementsUntilTheyDie) {
+  // A second conveyor and glow in one game, an inner game after them whose
+  // elements' events pass through the outer one, a template inside a plain
+  // sprite, a conveyor inside the inner game's sprite.
+  const std::string inner = "<inlay_game name_lev=\"" + dir.write("inner.lev", level_of({"1"})) + "\">inner" + board() +
+                            figure("b", "line_1=\"1\"", "20,17.32") + "<sprite>holder" + conveyor() + "</sprite>" +
+                            glow() + "</inlay_game>";
+  s_mini_game_4* outer = build({"12"}, board() + figure("a", "line_1=\"1\"", "20,17.32") + conveyor() +
+                                           "<conveer_inlay rect=\"650,40,750,360\">second</conveer_inlay>" + glow() +
+                                           glow() + "<sprite>tray" + figure("c", "line_1=\"1\"", "20,17.32") +
+                                           "</sprite>" + inner);
+  ASSERT_NE(outer, nullptr);
+  games.clear();  // deleted below, through the manager, children first
+  s_mini_game_4* in = nullptr;
+  t_s_obj* first_chute = nullptr;
+  t_s_obj* first_glow = nullptr;
+  for (int i = 0; i < outer->child_count; ++i) {
+    t_s_obj* child = outer->children[static_cast<size_t>(i)];
+    if (in == nullptr) in = mini_game_4::as_inlay(child);
+    if (first_chute == nullptr && child->name == "chute") first_chute = child;
+    if (first_glow == nullptr && child->name == "glow") first_glow = child;
+  }
+  ASSERT_TRUE(in != nullptr && first_chute != nullptr && first_glow != nullptr);
+
+  // Each game holds its own: the later conveyor and glow replace the first,
+  // which belong to no game now.
+  ASSERT_TRUE(outer->board && outer->conveyor && outer->glow && in->board && in->conveyor && in->glow);
+  EXPECT_EQ(outer->conveyor->name, "second");
+  EXPECT_EQ(static_cast<mini_game_4::s_elevator*>(first_chute)->game, nullptr);
+  EXPECT_NE(outer->glow, first_glow);
+  EXPECT_EQ(static_cast<mini_game_4::s_fire*>(first_glow)->game, nullptr);
+  EXPECT_NE(outer->board, in->board);
+  EXPECT_EQ(outer->board->game, outer);
+  EXPECT_EQ(outer->board->cells.size(), 2u);
+  EXPECT_EQ(in->board->cells.size(), 1u);
+  EXPECT_EQ(in->conveyor->game, in);
+  EXPECT_EQ(in->glow->game, in);
+  std::vector<std::string> names;
+  for (const auto* f : outer->figures) names.push_back(f->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
+  ASSERT_EQ(in->figures.size(), 1u);
+  EXPECT_EQ(in->figures[0]->game, in);
+
+  // A spawn request reaches only the conveyor's own game.
+  in->conveyor->step(10);
+  EXPECT_EQ(in->conveyor->pieces.size(), 7u);
+  EXPECT_TRUE(outer->conveyor->pieces.empty());
+  outer->conveyor->step(10);
+  EXPECT_EQ(outer->conveyor->pieces.size(), 7u);
+  ASSERT_NE(pick(in), nullptr);
+  ASSERT_NE(pick(outer), nullptr);
+
+  // The inner game goes, elements first; the outer one plays on with its
+  // own, and losing its templates one by one touches only live nodes.
+  s_gui_manager manager(&app);
+  manager.delete_node(in);
+  EXPECT_EQ(outer->board->cells.size(), 2u);
+  EXPECT_NE(outer->spawn(), nullptr);
+  float nowhere[2] = {400, 300};
+  EXPECT_FALSE(outer->drop(nowhere));
+  t_s_obj* tray = outer->figures[1]->parent;
+  manager.delete_node(outer->figures[0]);
+  manager.delete_node(tray);
+  EXPECT_TRUE(outer->figures.empty());
+  EXPECT_TRUE(outer->conveyor->pieces.empty());
+  EXPECT_EQ(outer->held, nullptr);
+  manager.delete_node(outer->conveyor);
+  EXPECT_EQ(outer->conveyor, nullptr);
+  EXPECT_EQ(outer->spawn(), nullptr);
+  manager.delete_node(outer);
 }
 
 TEST_F(Inlay, MissingElementsLeaveTheGameInert) {
