@@ -43,11 +43,12 @@ struct cWallGrid {
   // (32 MB of pointers) the wall file is refused, with a log line.
   static constexpr uint64_t k_entry_budget = uint64_t{1} << 22;
   // The entries of one cell. A query walks the cells under a unit whole, once
-  // per contact the unit handles, so this bounds what a contact step walks
-  // whatever the file holds (a million tiny walls in one cell made a step of
-  // 200 units cost 0.3 s). Our densest map files 145 walls in a cell (the load
-  // benchmark's), the demo's 3.
-  static constexpr uint32_t k_cell_budget = 256;
+  // per contact the unit handles, and may run the full swept test on every
+  // wall there, so this bounds what a contact step costs whatever the file
+  // holds: a million tiny walls in one cell made a step of 200 units cost
+  // 0.3 s, 256 solid floors laid on one another that every unit rests on 6 ms,
+  // 16 of them 0.4 ms. The demo's maps file at most 3 walls in a cell.
+  static constexpr uint32_t k_cell_budget = 16;
   // Walls in one file: their records (28 bytes each, 14 MB), the file's own
   // bytes while it is read (11 MB) and the entries stay under 64 MB together.
   static constexpr uint32_t k_wall_budget = uint32_t{1} << 19;

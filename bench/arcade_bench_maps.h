@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,7 @@
 namespace arcade_bench {
 
 struct map_plan {
-  int32_t width = 1600, height = 1200;
+  int32_t width = 4000, height = 3000;
   int plain = 8000;    // type 200, static
   int dynamic = 2000;  // type 300, dynamic and active
   int walls = 2000;
@@ -88,19 +89,32 @@ struct bench_folder {
   }
 };
 
-// Writes the map and its wall file (floors across the map); returns the map's path.
+// Writes the map and its wall file (floors 20 to 200 long, sloping up to 40
+// either way, dealt out to the wall grid's cells in turn, each inside its
+// cell and the map, so the cells hold all alike: the 2,000 walls of the
+// default map file 10 or 11 in each of its 16 x 12 cells, under a cell's
+// budget); returns the map's path.
 inline std::string write_map(const bench_folder& folder, const char* name, const map_plan& plan) {
   const std::string path = (folder.path / name).string();
   const std::string bytes = map_bytes(plan);
   write_whole_file(path.c_str(), bytes.data(), bytes.size());
   cWallGrid grid;
+  lay_wall_grid(grid, plan.width, plan.height, name);
   lcg random;
   const float hw = plan.width * 0.5f, hh = plan.height * 0.5f;
+  const int cells = grid.columns * grid.rows;
   for (int i = 0; i < plan.walls; ++i) {
+    // The cell's box inside the map, one unit in from its borders.
+    const int c = i % cells % grid.columns, r = i % cells / grid.columns;
+    const float left = std::max(-hw, static_cast<float>(c * grid.cell_w - grid.half_w)) + 1.0f;
+    const float right = std::min(hw, static_cast<float>((c + 1) * grid.cell_w - grid.half_w)) - 1.0f;
+    const float top = std::max(-hh, static_cast<float>(r * grid.cell_h - grid.half_h)) + 41.0f;
+    const float bottom = std::min(hh, static_cast<float>((r + 1) * grid.cell_h - grid.half_h)) - 41.0f;
+    const float length = std::min(random.next(20, 200), right - left);
     cWall wall;
-    wall.x0 = random.next(-hw, hw - 200);
-    wall.y0 = random.next(-hh, hh);
-    wall.x1 = wall.x0 + random.next(20, 200);
+    wall.x0 = random.next(left, right - length);
+    wall.y0 = random.next(top, bottom);
+    wall.x1 = wall.x0 + length;
     wall.y1 = wall.y0 + random.next(-40, 40);
     wall.flags = i % 3 == 0 ? wall_flag::k_solid : 0;
     grid.walls.push_back(wall);

@@ -1,6 +1,6 @@
-// Loading an arcade map: a 1600 x 1200 map of 10,000 instances (8,000 plain,
+// Loading an arcade map: a 4000 x 3000 map of 10,000 instances (8,000 plain,
 // 2,000 dynamic and active) in four layers of three parallaxes, and 2,000 walls
-// in its wall file. Rows: load_map from the files (our goal: under 20 ms),
+// in its wall file, 10 or 11 in each cell of its wall grid. Rows: load_map from the files (our goal: under 20 ms),
 // load_map_bytes from memory (no map file read), and the peer read_whole_file
 // of the same map alone (what the disk costs). No images: those are decoded
 // beforehand in the games, so the row is the reader, grids and walls only.
@@ -12,8 +12,8 @@
 // each inside the one before, with an active unit at the bottom. And two
 // hostile wall files beside an empty map of the largest size, loaded or
 // refused in under 1 s with under 64 MB kept: a million tiny walls in one cell
-// (refused), and the largest still accepted, the wall budget's worth filed in
-// eight cells each, as many entries as the grid's budget allows.
+// (refused), and the largest still accepted, the wall budget's worth filed
+// in two cells each, every cell holding its budget.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -241,13 +241,13 @@ std::string million_walls_in_one_cell() {
   return wall_file(walls);
 }
 
-// The wall budget's worth, each across 8 cells of a row of the 256 x 256
-// cells: 64 entries in every cell, 2^22 in all.
+// The wall budget's worth, each across 2 cells of a row of the 256 x 256
+// cells: every cell holds its budget of 16, 2^20 entries in all.
 std::string widest_walls_accepted() {
   std::vector<cWall> walls;
   for (uint32_t i = 0; i < cWallGrid::k_wall_budget; ++i) {
-    const float x = -32758.0f + float(i % 32 * 8) * 256.0f, y = -32758.0f + float(i / 32 % 256) * 256.0f;
-    walls.push_back({x, y, x + 7.0f * 256.0f, y, 0, wall_flag::k_solid, 0});
+    const float x = -32758.0f + float(i % 128 * 2) * 256.0f, y = -32758.0f + float(i / 128 % 256) * 256.0f;
+    walls.push_back({x, y, x + 256.0f, y, 0, wall_flag::k_solid, 0});
   }
   return wall_file(walls);
 }

@@ -1,7 +1,8 @@
 // One 10 ms world step of 200 probe kinematic units (both wall masks, all in
-// view) over a 1600 x 1200 map of 2,000 walls: shelves of one-way floors and
+// view) over a 4000 x 3000 map of 2,000 walls: shelves of one-way floors and
 // solid posts that the units fall through the gaps of, land on and bounce
-// off. Our goal: under 1 ms a step. Peers in the same run: the same step on
+// off, laid so that no cell holds more than 15 of them (a cell's budget is
+// 16). Our goal: under 1 ms a step. Peers in the same run: the same step on
 // a map without walls (the cost of the wall contacts), the same units when
 // every pair may collide (all-pairs filter and swept boxes) and one unit's
 // contact step alone. Time is per step; the counter gives wall contacts per step.
@@ -30,8 +31,8 @@ namespace {
 
 constexpr int k_units = 200;
 constexpr int k_walls = 2000;
-constexpr int32_t k_width = 1600;
-constexpr int32_t k_height = 1200;
+constexpr int32_t k_width = 4000;
+constexpr int32_t k_height = 3000;
 
 // Falls under gravity and moves by its velocity after its contacts, as the
 // game's shots do; back to the top when it leaves the map.
@@ -54,35 +55,40 @@ class probe : public cKinematic {
   static inline int64_t contacts = 0;
 };
 
-// 40 shelves of 40 one-way floors (drawn left to right) with gaps between,
-// and 400 solid posts: 2,000 walls.
+// 1,600 one-way floors (drawn left to right) on shelves with gaps between,
+// and 400 solid posts: 2,000 walls. The map has 16 x 12 cells of 256 units,
+// the first from x -2048, y -1536; a cell's width holds four places 64 units
+// apart, each with a floor of 28 and a gap, three shelves cross each row of
+// cells, and no floor or post crosses a cell's border: a cell holds at most 12
+// floors and 3 posts (its budget is 16).
 std::vector<cWall> shelves() {
   std::vector<cWall> walls;
-  for (int row = 0; row < 40; ++row) {
-    const float y = -560.0f + row * 28.0f;
-    const float shift = (row % 2) * 20.0f;
-    for (int i = 0; i < 40; ++i) {
-      const float x = -790.0f + i * 39.5f + shift;
-      walls.push_back({x, y, x + 24.0f, y, 0, 0, 0});
-    }
+  const float shelf_at[3] = {40.0f, 120.0f, 200.0f};
+  for (int i = 0; i < 1600; ++i) {
+    const int shelf = i / 62, place = 1 + i % 62;
+    const float y = -1536.0f + static_cast<float>(shelf / 3) * 256.0f + shelf_at[shelf % 3];
+    const float x = -2048.0f + static_cast<float>(place) * 64.0f + (shelf % 2 == 0 ? 8.0f : 28.0f);
+    walls.push_back({x, y, x + 28.0f, y, 0, 0, 0});
   }
+  // 45 to a row of cells, under its first shelf, in the gaps.
   for (int i = 0; i < k_walls - 1600; ++i) {
-    const float x = -780.0f + (i % 40) * 39.5f;
-    const float y = -540.0f + (i / 40) * 110.0f;
-    walls.push_back({x, y, x, y + 20.0f, 0, wall_flag::k_solid, 0});
+    const int row = i / 45, place = 1 + i % 45 * 62 / 45;
+    const float x = -2048.0f + static_cast<float>(place) * 64.0f + 60.0f;
+    const float y = -1536.0f + static_cast<float>(row) * 256.0f + 44.0f;
+    walls.push_back({x, y, x, y + 18.0f, 0, wall_flag::k_solid, 0});
   }
   return walls;
 }
 
-// [hostile files] The map has 7 x 5 cells of 256 units, the first from x -896, y -640.
+// [hostile files]
 constexpr uint32_t k_per_cell = cWallGrid::k_cell_budget;
 
 // n walls 0.05 long in the cell of column c and row r, near its top left
 // corner, where no probe passes.
 void tiny_walls(std::vector<cWall>& walls, int c, int r, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
-    const float x = -895.0f + static_cast<float>(c) * 256.0f + static_cast<float>(i % 16) * 0.1f;
-    const float y = -639.0f + static_cast<float>(r) * 256.0f + static_cast<float>(i / 16 % 16) * 0.01f;
+    const float x = -2047.0f + static_cast<float>(c) * 256.0f + static_cast<float>(i % 16) * 0.1f;
+    const float y = -1535.0f + static_cast<float>(r) * 256.0f + static_cast<float>(i / 16 % 16) * 0.01f;
     walls.push_back({x, y, x + 0.05f, y, 0, wall_flag::k_solid, 0});
   }
 }
@@ -95,20 +101,21 @@ std::vector<cWall> million_in_one_cell() {
 
 std::vector<cWall> full_cells() {
   std::vector<cWall> walls;
-  for (int r = 0; r < 5; ++r) {
-    for (int c = 0; c < 7; ++c) tiny_walls(walls, c, r, k_per_cell);
+  for (int r = 0; r < 12; ++r) {
+    for (int c = 0; c < 16; ++c) tiny_walls(walls, c, r, k_per_cell);
   }
   return walls;
 }
 
 std::vector<cWall> stacked_floors() {
-  return std::vector<cWall>(k_per_cell, cWall{-800.0f, -400.0f, 800.0f, -400.0f, 0, wall_flag::k_solid, 0});
+  return std::vector<cWall>(k_per_cell, cWall{-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
 }
 
 struct probe_world {
   cWorld world{nullptr};
   cProto proto{200};
   std::unique_ptr<probe[]> units{new probe[k_units]};
+  bool filed = false;  // the walls were kept (not refused by a budget)
 
   explicit probe_world(bool with_walls, bool pairs = false)
       : probe_world(with_walls ? shelves() : std::vector<cWall>{}, pairs) {}
@@ -118,7 +125,7 @@ struct probe_world {
     world.height = k_height;
     lay_wall_grid(world.walls, k_width, k_height, "bench");
     world.walls.walls = std::move(walls);
-    file_walls(world.walls, "bench.wrf");
+    filed = file_walls(world.walls, "bench.wrf");
     world.jump_view({0, 0}, {static_cast<float>(k_width), static_cast<float>(k_height)});
     proto.flags = proto_flag::k_active | proto_flag::k_dynamic;
     for (int i = 0; i < k_units; ++i) {
@@ -128,7 +135,7 @@ struct probe_world {
       p.bbox_y = -12;
       p.bbox_w = 12;
       p.bbox_h = 12;
-      p.set_position({-780.0f + static_cast<float>(i % 50) * 31.0f, -580.0f + static_cast<float>(i / 50) * 30.0f});
+      p.set_position({-1960.0f + static_cast<float>(i % 50) * 80.0f, -1480.0f + static_cast<float>(i / 50) * 30.0f});
       p.start();
       p.collide_mask = pairs ? 0x61 : 0x60;
       p.response_mask = pairs ? 0x01 : 0;
@@ -149,10 +156,14 @@ void run_steps(benchmark::State& state, probe_world& w) {
   for (auto _ : state) w.world.world_step();
   state.counters["contacts_per_step"] = static_cast<double>(probe::contacts) / static_cast<double>(state.iterations());
   state.counters["walls"] = static_cast<double>(w.world.walls.walls.size());
+  uint32_t most = 0;
+  for (const cWallCell& cell : w.world.walls.cells) most = cell.count > most ? cell.count : most;
+  state.counters["most_in_a_cell"] = most;
 }
 
 void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
   probe_world w(with_walls, pairs);
+  if (with_walls && !w.filed) state.SkipWithError("the shelves were refused");
   run_steps(state, w);
 }
 

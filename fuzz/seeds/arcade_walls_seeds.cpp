@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
                                   {50, -0.6f, 150, -0.6f, 0x03}};
   std::string short_record = seed(1000, 300, 2, room);
   short_record.resize(4 + 5 + 21 + 9);
-  // 256 tiny walls in one cell and a floor through it: 257 in that cell.
-  std::vector<wall> crowded(256, wall{-200, -100, -198, -100, 1});
+  // 16 tiny walls in one cell (its budget) and a floor through it: 17 in that cell.
+  std::vector<wall> crowded(16, wall{-200, -100, -198, -100, 1});
   crowded.push_back({-500, -50, 500, -50, 0});
   const std::vector<std::string> seeds = {
       seed(1000, 300, 0, {}),
