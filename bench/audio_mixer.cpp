@@ -149,21 +149,6 @@ std::string relabelled_silence(double seconds) {
   return velmora_test::ogg_with_rate(ogg, 1000);
 }
 
-// `parts` streams of 10 ms of 8000 Hz silence, each with its own serial number:
-// one chained stream of that many parts.
-std::string chained_silence(int parts) {
-  std::string out;
-  for (int i = 0; i < parts; ++i) {
-    tools::ogg_options options;
-    options.sample_rate = 8000;
-    options.serial = 100 + i;
-    std::string part;
-    tools::encode_ogg_vorbis(std::vector<float>(80, 0.0f), options, &part);
-    out += part;
-  }
-  return out;
-}
-
 // Loads the file as an effect and frees it; counters: the file's size, the peak
 // memory one load adds (in a child process) and the heap the loaded effect keeps.
 void load_hostile_effect(benchmark::State& state, const std::string& ogg) {
@@ -200,7 +185,7 @@ BENCHMARK(BM_hostile_effect)->Arg(29)->Arg(31)->Arg(600)->ArgName("seconds")->Un
 
 // A thousand chained parts of 2.6 KB each (refused: at most 16 are read).
 void BM_hostile_chained_effect(benchmark::State& state) {
-  load_hostile_effect(state, chained_silence(static_cast<int>(state.range(0))));
+  load_hostile_effect(state, velmora_test::ogg_chained_silence(static_cast<int>(state.range(0)), 80));
 }
 BENCHMARK(BM_hostile_chained_effect)->Arg(16)->Arg(1000)->ArgName("parts")->Unit(benchmark::kMillisecond);
 

@@ -25,4 +25,17 @@ std::string ogg_tone(double seconds, int channels, int rate, double hz) {
   return tools::encode_ogg_vorbis(samples, options, &bytes) ? bytes : std::string();
 }
 
+std::string ogg_chained_silence(int parts, int frames_per_part) {
+  std::string out;
+  for (int i = 0; i < parts; ++i) {
+    tools::ogg_options options;
+    options.sample_rate = 8000;
+    options.serial = 100 + i;
+    std::string part;
+    tools::encode_ogg_vorbis(std::vector<float>(static_cast<size_t>(frames_per_part), 0.0f), options, &part);
+    out += part;
+  }
+  return out;
+}
+
 }  // namespace velmora_test

@@ -10,4 +10,8 @@ namespace velmora_test {
 // the encoder refuses the layout (the writer logs why).
 std::string ogg_tone(double seconds, int channels, int rate, double hz = 440.0);
 
+// parts streams of frames_per_part frames of mono silence at 8000 Hz one after
+// another, each with its own serial number: one chained stream.
+std::string ogg_chained_silence(int parts, int frames_per_part);
+
 }  // namespace velmora_test

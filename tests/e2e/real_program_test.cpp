@@ -10,7 +10,6 @@
 // flood), each in a program of its own: the exit status, the time from the
 // quit signal to the end, the log and the saved profile.
 // Skipped when Xvfb or the X libraries are missing.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -67,7 +66,7 @@ class real_program : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(k_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    start_xvfb();
+    m_display = velmora_test::start_xvfb(&m_xvfb_pid);
     if (m_display.empty()) GTEST_SKIP() << "Xvfb did not start";
     if (!m_input.open(m_display)) GTEST_SKIP() << "no X test extension";
     // The demo as it ships, with level 3's module looping.
@@ -95,29 +94,6 @@ class real_program : public ::testing::Test {
       kill(m_xvfb_pid, SIGTERM);
       waitpid(m_xvfb_pid, nullptr, 0);
     }
-  }
-
-  // Xvfb on a display it picks itself (-displayfd), one 800 x 600 screen.
-  void start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_xvfb_pid = fork();
-    if (m_xvfb_pid == 0) {
-      close(fds[0]);
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      const std::string fd_text = std::to_string(fds[1]);
-      execl(k_xvfb, "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) m_display = ":" + number;
   }
 
   void start_game() {

@@ -18,7 +18,6 @@
 #include "testkit/ogg_tone.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "tools/lib/ogg_writer.h"
 
 namespace {
 
@@ -55,20 +54,8 @@ TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
   }
 }
 
-// parts streams of 800 frames of silence at 8000 Hz one after another, each
-// with its own serial number: one chained stream.
-std::string chained(int parts) {
-  std::string out;
-  for (int i = 0; i < parts; ++i) {
-    tools::ogg_options options;
-    options.sample_rate = 8000;
-    options.serial = 100 + i;
-    std::string part;
-    tools::encode_ogg_vorbis(std::vector<float>(800, 0.0f), options, &part);
-    out += part;
-  }
-  return out;
-}
+// parts streams of 800 frames of silence one after another: one chained stream.
+std::string chained(int parts) { return velmora_test::ogg_chained_silence(parts, 800); }
 
 TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
   const std::string ogg = velmora_test::ogg_tone(0.2, 1, 44100);
