@@ -496,7 +496,9 @@ TEST_F(Fishing, NestedGamesEachHoldOnlyTheirOwnFishAndDisplayUntilTheyDie) {
   ASSERT_NE(in, nullptr);
 
   std::vector<std::string> names;
-  for (int i = 0; i < outer->fish_count; ++i) names.push_back(outer->fish(i)->name + "#" + std::to_string(outer->fish(i)->index));
+  for (int i = 0; i < outer->fish_count; ++i) {
+    names.push_back(outer->fish(i)->name + "#" + std::to_string(outer->fish(i)->index));
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"fish0#0", "fish1#1", "eel#2"}));
   ASSERT_EQ(in->fish_count, 1);
   EXPECT_EQ(in->fish(0)->name, "inner_fish");
