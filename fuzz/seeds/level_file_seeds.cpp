@@ -1,8 +1,9 @@
 // Writes the seed corpus of the level-file fuzz target into the folder given
 // as the first argument: games with opening and closing animations, glints,
 // particle layers and unknown tags, roots that are not games, broken markup,
-// shooting galleries (with and without their counter) and inlay puzzles,
-// among them nested ones whose elements' events pass through two games.
+// shooting galleries (with and without their counter), fishing games and
+// inlay puzzles, among them nested ones whose elements' events pass through
+// two games.
 #include <string>
 #include <vector>
 
@@ -132,6 +133,20 @@ int main(int argc, char** argv) {
       "<text>count</text></catch_game>",
       "<catch_game cnt_catch=\"-1\" cnt_simul=\"99999\" rect_where_fly=\"1,2,3\" time_next_fish=\"nan\">"
       "<cross_object>c</cross_object><show_catch_object>s</show_catch_object></catch_game>",
+      // Nested fishing games: the inner game's fish and display pass their
+      // events through the outer one; a fish inside a plain sprite, a display
+      // after the inner game, a fish outside any fishing game.
+      "<catch_game cnt_catch=\"2\" cnt_simul=\"3\" rect_where_fly=\"0,50,800,300\" time_next_fish=\"0\">outer"
+      "<catch_object img=\"data\\img\\fish.tga\" rect=\"0,48,0,0,96,48,96,0\">f0</catch_object>"
+      "<sprite>tray<catch_object img=\"data\\img\\fish.tga\">in_tray</catch_object></sprite>"
+      "<catch_game cnt_simul=\"2\" time_next_fish=\"0\">inner<catch_object img=\"data\\img\\fish.tga\" "
+      "rect=\"100,148,100,100,196,148,196,100\">f1</catch_object><show_catch_object rect=\"300,460,300,380,"
+      "500,460,500,380\">inner_show</show_catch_object><catch_game>innermost<catch_object>f2</catch_object>"
+      "</catch_game></catch_game><show_catch_object rect=\"0,600,0,0,800,600,800,0\">show</show_catch_object>"
+      "<text>count</text></catch_game>",
+      "<trubo_game col=\"1\" row=\"1\"><catch_game>in_pipes<catch_object>f</catch_object>"
+      "<show_catch_object>s</show_catch_object></catch_game><catch_object>outside</catch_object>"
+      "<show_catch_object>loose</show_catch_object></trubo_game>",
       // Inlay puzzles: keys out of range, a level file that is missing, the
       // tutorial's objects on its scene; a flat conveyor and a template of no triangles.
       "<inlay_game name_lev=\"data\\menu\\levels\\missing.lev\" rc_eraser=\"600,400,700,500\" offsetX=\"nan\" "

@@ -13,6 +13,7 @@
 #include "engine_library/render/texture.h"
 #include "game_shell/scenes/game_basis.h"
 #include "game_shell/scenes/game_events.h"
+#include "mini_games/mini_game_3/mini_game_3.h"
 
 namespace mini_game_3 {
 
@@ -47,7 +48,9 @@ s_catch_object::s_catch_object() {
   updating = 0;
 }
 
-s_catch_object::~s_catch_object() = default;
+s_catch_object::~s_catch_object() {
+  if (game != nullptr) game->forget(this);
+}
 
 void s_catch_object::on_built() {
   t_s_obj::on_built();
@@ -165,6 +168,10 @@ s_catch_object* as_catch_object(e_gui::t_s_obj* node) {
 // [SECTION] display
 
 s_show_catch_object::s_show_catch_object() : t_s_obj(type_show_catch_object) {}
+
+s_show_catch_object::~s_show_catch_object() {
+  if (game != nullptr) game->forget(this);
+}
 
 void s_show_catch_object::load(const s_xml_node& attributes) { load_common_attributes(attributes); }
 

@@ -17,6 +17,8 @@ class s_texture;
 
 namespace mini_game_3 {
 
+class s_mini_game_3;
+
 // Type codes of the fish and the display (the cross keeps the sprite's 3).
 inline constexpr int type_catch_object = 17;
 inline constexpr int type_show_catch_object = 18;
@@ -34,10 +36,11 @@ class s_catch_object : public e_gui::t_s_sprite {
  public:
   // Hidden and not updating until launched.
   s_catch_object();
+  // Leaves its game.
   ~s_catch_object() override;
 
   // [overrides] Starts the sparkle emitter, binds it to the parent game's
-  // particle system and reports 10001.
+  // particle system and reports 10001 (its nearest fishing game takes it).
   void on_built() override;
   // The node's step, then one flight step and the sparkle trail.
   void step(int dt_ms) override;
@@ -67,16 +70,19 @@ class s_catch_object : public e_gui::t_s_sprite {
   // Counted in the game's in-flight number: set by a launch, cleared when the
   // fish is grabbed or its flight ends (a fall is never counted).
   bool counted = false;
+  s_mini_game_3* game = nullptr;  // the fishing game that holds it, or null
 };
 
 // The display of the wanted fish.
 class s_show_catch_object : public e_gui::t_s_obj {
  public:
   s_show_catch_object();
+  // Leaves its game.
+  ~s_show_catch_object() override;
 
   // Only the common attributes.
   void load(const s_xml_node& attributes) override;
-  // Reports 10004 (the game keeps it as its display).
+  // Reports 10004 (its nearest fishing game keeps it as its display).
   void on_built() override;
   // The wanted fish over the frame quad, then its additive glow; the glow
   // ramps once per draw.
@@ -92,6 +98,7 @@ class s_show_catch_object : public e_gui::t_s_obj {
   float glow = 0.0f;  // 0..204, the additive copy's alpha
   bool glow_up = false;
   bool glow_down = false;
+  s_mini_game_3* game = nullptr;  // the fishing game that shows on it, or null
 };
 
 // The cross over the display.

@@ -46,10 +46,60 @@ s_mini_game_3::s_mini_game_3() {
 }
 
 s_mini_game_3::~s_mini_game_3() {
+  // Elements normally die first and forget themselves; any left are let go
+  // here, so none calls back into a dead game.
+  for (s_catch_object* f : fishes) {
+    if (f != nullptr) forget(f);
+  }
+  if (show != nullptr) forget(show);
   held = nullptr;
-  show = nullptr;
   count_text = nullptr;
   if (g_current_game == this) g_current_game = nullptr;
+}
+
+void s_mini_game_3::take(s_catch_object* f) {
+  if (f->game == this) return;
+  if (f->game != nullptr) f->game->forget(f);
+  f->game = this;
+  f->index = fish_count++;
+  fishes.push_back(f);
+}
+
+void s_mini_game_3::take(s_show_catch_object* display) {
+  if (show == display) return;
+  if (display->game != nullptr && display->game != this) display->game->forget(display);
+  if (show != nullptr) forget(show);
+  show = display;
+  display->game = this;
+}
+
+void s_mini_game_3::forget(s_catch_object* f) {
+  if (f->game == this) f->game = nullptr;
+  const int i = f->index;
+  if (i < 0 || static_cast<size_t>(i) >= fishes.size() || fishes[static_cast<size_t>(i)] != f) return;
+  fishes[static_cast<size_t>(i)] = nullptr;
+  f->index = -1;
+  if (held == f) {
+    held = nullptr;
+    dragging = false;
+  }
+  if (f->counted) {
+    f->counted = false;
+    --in_flight;
+  }
+  // The display shows the fish's own image: it chooses again.
+  if (show != nullptr && show->wanted_index == i) {
+    show->wanted_index = -1;
+    show->image = nullptr;
+  }
+}
+
+void s_mini_game_3::forget(s_show_catch_object* display) {
+  if (display->game == this) display->game = nullptr;
+  if (show != display) return;
+  show = nullptr;
+  display->wanted_index = -1;
+  display->image = nullptr;
 }
 
 void s_mini_game_3::play_effect(const char* sound_name) {
@@ -97,22 +147,19 @@ void s_mini_game_3::write_counter() {
 
 void s_mini_game_3::on_child_event(int code, e_gui::t_s_obj* sender) {
   s_game_basis::on_child_event(code, sender);
+  // Events bubble up through every game above the element: only its nearest
+  // fishing game takes it and counts its flights.
+  if (sender == nullptr || nearest_fishing(sender) != this) return;
   if (code == game_event_item_1) {
-    s_catch_object* f = as_catch_object(sender);
-    if (f == nullptr) return;
-    for (const s_catch_object* known : fishes) {
-      if (known == f) return;
-    }
-    f->index = fish_count++;
-    fishes.push_back(f);
+    if (s_catch_object* f = as_catch_object(sender)) take(f);
   } else if (code == game_event_item_2) {
     s_catch_object* f = as_catch_object(sender);
-    if (f != nullptr && f->counted) {
+    if (f != nullptr && f->game == this && f->counted) {
       f->counted = false;
       --in_flight;
     }
   } else if (code == game_event_item_4) {
-    if (s_show_catch_object* s = as_show_catch_object(sender)) show = s;
+    if (s_show_catch_object* s = as_show_catch_object(sender)) take(s);
   }
 }
 
@@ -270,6 +317,15 @@ void s_mini_game_3::draw_after_children() {
   if (held != nullptr) held->draw();
   if (g_cross != nullptr) g_cross->draw();
   s_game_basis::draw_after_children();
+}
+
+s_mini_game_3* as_fishing(e_gui::t_s_obj* node) { return dynamic_cast<s_mini_game_3*>(node); }
+
+s_mini_game_3* nearest_fishing(const e_gui::t_s_obj* node) {
+  for (e_gui::t_s_obj* up = node != nullptr ? node->parent : nullptr; up != nullptr; up = up->parent) {
+    if (s_mini_game_3* game = as_fishing(up)) return game;
+  }
+  return nullptr;
 }
 
 void register_game_tags() {

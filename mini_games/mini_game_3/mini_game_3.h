@@ -3,7 +3,9 @@
 // the player clicks a flying fish to grab it, carries it over the display and
 // clicks again to drop it. The right fish counts a catch, any other falls out
 // of the scene. Won when the catches reach "cnt_catch". Fish, display and
-// cross belong to the GUI tree; the game only points at them.
+// cross belong to the GUI tree; the game only points at them. Each fish and
+// display has at most one game, the nearest fishing game above it, and only
+// that game holds it, until either dies.
 #pragma once
 
 #include <vector>
@@ -23,7 +25,8 @@ class s_mini_game_3 : public s_game_basis {
  public:
   // Loads the four sounds; defaults as the fields say.
   s_mini_game_3();
-  // Clears g_current_game only when it names this game.
+  // Lets go of the fish and display it still holds; clears g_current_game
+  // only when it names this game.
   ~s_mini_game_3() override;
 
   // [overrides, in slot order]
@@ -41,7 +44,8 @@ class s_mini_game_3 : public s_game_basis {
   // it grabbed. 1.
   int on_mouse_down(float point[2], int button) override;
   int on_mouse_up(float point[2], int button) override;
-  // The base form, then 10001 (a fish), 10002 (a flight ended), 10004 (the display).
+  // The base form, then 10001 (a fish), 10002 (a flight ended), 10004 (the
+  // display), each only from an element this is the nearest fishing game of.
   void on_child_event(int code, e_gui::t_s_obj* sender) override;
   void on_activated(int opened) override;
 
@@ -50,8 +54,18 @@ class s_mini_game_3 : public s_game_basis {
 
   // One launch attempt; true when a fish started a flight.
   bool launch();
-  // The fish registered with that index, or null.
+  // The fish registered with that index, or null (also once it is gone).
   s_catch_object* fish(int i) const;
+
+  // [elements] take: the element becomes this game's (leaving any other game
+  // it had; a display replaces the one held before). forget: an element of
+  // this game leaves it, from its destructor or when another game takes it:
+  // a fish's index stays unused, the hand, the in-flight count and the
+  // display let go of it; a display gives back the wanted fish's image.
+  void take(s_catch_object* fish);
+  void take(s_show_catch_object* display);
+  void forget(s_catch_object* fish);
+  void forget(s_show_catch_object* display);
 
   // [fields, in order]
   s_catch_object* held = nullptr;
@@ -68,7 +82,7 @@ class s_mini_game_3 : public s_game_basis {
   bool dragging = false;
   s_show_catch_object* show = nullptr;
   e_gui::t_s_text* count_text = nullptr;
-  std::vector<s_catch_object*> fishes;  // by index
+  std::vector<s_catch_object*> fishes;  // by index; null where a fish has gone
   wchar_t counter_text[16] = {};        // the counter as last written
 
  private:
@@ -80,6 +94,11 @@ class s_mini_game_3 : public s_game_basis {
 
 // The fishing game that built last and still lives, or null.
 extern s_mini_game_3* g_current_game;
+
+s_mini_game_3* as_fishing(e_gui::t_s_obj* node);
+// The first fishing game among the node's ancestors, or null: the game its
+// fish and display belong to.
+s_mini_game_3* nearest_fishing(const e_gui::t_s_obj* node);
 
 // "catch_game", "catch_object", "show_catch_object", "cross_object".
 void register_game_tags();

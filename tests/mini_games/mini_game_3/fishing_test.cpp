@@ -14,6 +14,7 @@
 #include "engine_library/app.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
 #include "engine_library/maths/random.h"
 #include "engine_library/render/graph.h"
@@ -475,6 +476,81 @@ TEST_F(Fishing, CatchesWinOnlyAtTheirTarget) {
 }
 
 // [SECTION] lifecycle
+
+TEST_F(Fishing, NestedGamesEachHoldOnlyTheirOwnFishAndDisplayUntilTheyDie) {
+  // A fish of its own image inside a plain sprite, then an inner game whose
+  // fish's and display's events pass through the outer one.
+  const std::string eel = dir.write("eel.tga", image_tga(30, 10));
+  const std::string inner = "<catch_game>inner<catch_object img=\"" + fish_image + "\" rect=\"" +
+                            rect_text(680, 290, 720, 310) + "\">inner_fish</catch_object><show_catch_object rect=\"" +
+                            rect_text(600, 450, 700, 550) + "\">inner_show</show_catch_object></catch_game>";
+  recording_game* outer = build("cnt_simul=\"3\" time_next_fish=\"0\" rect_where_fly=\"0,50,800,300\"",
+                                scene(2) + "<sprite>tray<catch_object img=\"" + eel + "\" rect=\"" +
+                                    rect_text(280, 290, 320, 310) + "\">eel</catch_object></sprite>" + inner);
+  ASSERT_NE(outer, nullptr);
+  games.clear();  // deleted below, through the manager, children first
+  s_mini_game_3* in = nullptr;
+  for (int i = 0; i < outer->child_count && in == nullptr; ++i) {
+    in = dynamic_cast<s_mini_game_3*>(outer->children[static_cast<size_t>(i)]);
+  }
+  ASSERT_NE(in, nullptr);
+
+  std::vector<std::string> names;
+  for (int i = 0; i < outer->fish_count; ++i) {
+    names.push_back(outer->fish(i)->name + "#" + std::to_string(outer->fish(i)->index));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"fish0#0", "fish1#1", "eel#2"}));
+  ASSERT_EQ(in->fish_count, 1);
+  EXPECT_EQ(in->fish(0)->name, "inner_fish");
+  EXPECT_EQ(in->fish(0)->index, 0);
+  ASSERT_TRUE(outer->show != nullptr && in->show != nullptr);
+  EXPECT_EQ(outer->show->name, "show");
+  EXPECT_EQ(in->show->name, "inner_show");
+
+  // The inner game goes; the outer one plays on with its own fish only.
+  s_gui_manager manager(&app);
+  manager.delete_node(in);
+  for (int i = 0; i < 50; ++i) frame(outer);
+  EXPECT_LE(outer->in_flight, 3);
+  outer->time_next_fish = 1000.0f;
+
+  // The wanted eel dies: its image goes with it, and the display forgets it
+  // and chooses again among the living.
+  for (int i = 0; i < 3; ++i) {
+    if (outer->fish(i)->counted) {
+      outer->fish(i)->counted = false;
+      --outer->in_flight;
+    }
+    outer->fish(i)->flight_state = mini_game_3::flight_resting;
+  }
+  want(outer, 2);
+  manager.delete_node(outer->fish(2)->parent);
+  EXPECT_EQ(outer->fish(2), nullptr);
+  EXPECT_EQ(outer->show->wanted_index, -1);
+  EXPECT_EQ(outer->show->image, nullptr);
+  outer->show->draw();
+  frame(outer);
+  EXPECT_NE(outer->show->wanted_index, 2);
+
+  // A held fish and a fish in flight die: the hand is empty, the flight no
+  // longer counts, and moving, clicking and drawing touch only live nodes.
+  s_catch_object* first = fly(outer, 0);
+  press(outer, first->pivot[0], first->pivot[1]);
+  ASSERT_EQ(outer->held, first);
+  const int flying = outer->in_flight;
+  fly(outer, 1);
+  manager.delete_node(first);
+  manager.delete_node(outer->fish(1));
+  EXPECT_EQ(outer->held, nullptr);
+  EXPECT_EQ(outer->in_flight, flying);
+  move(outer, 400, 500);
+  outer->draw_after_children();
+  press(outer, 400, 500);
+  press(outer, 100, 100);
+  for (int i = 0; i < 10; ++i) frame(outer);
+  EXPECT_FALSE(outer->launch());
+  manager.delete_node(outer);
+}
 
 TEST_F(Fishing, AnOldSceneDyingBesideANewOneLeavesTheNewGlobals) {
   recording_game* old_game = build("", scene());
