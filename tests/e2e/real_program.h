@@ -1,17 +1,31 @@
 // Helpers for the tests that run the built program under Xvfb: an Xvfb of
-// its own, clicks through the X test extension, and waiting on a condition
-// in real time (these tests, and only these, wait on the wall clock).
+// its own, clicks through the X test extension, waiting on a condition in
+// real time (these tests, and only these, wait on the wall clock), and the
+// fixture that runs a copy of the demo with one user at level 3.
 #pragma once
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include "testkit/profile_bytes.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace velmora_test {
 
@@ -102,5 +116,87 @@ inline std::string start_xvfb(pid_t* pid) {
   close(fds[0]);
   return number.empty() ? std::string() : ":" + number;
 }
+
+// The demo as it ships, copied into a folder of the test's own, run as the
+// real program on an Xvfb of its own: one user, Ann, at level index 2 (level 3),
+// windowed. Skipped when Xvfb or the X libraries are missing.
+class demo_program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(k_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    m_display = start_xvfb(&m_xvfb_pid);
+    if (m_display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!m_input.open(m_display)) GTEST_SKIP() << "no X test extension";
+    m_game = m_dir.path() / "demo";
+    std::filesystem::copy(std::filesystem::path(VELMORA_SOURCE_DIR) / "demo", m_game,
+                          std::filesystem::copy_options::recursive);
+    m_profile = m_dir.path() / "home" / "Velmora Studio" / "Velmora" / "profile.dat";
+    std::filesystem::create_directories(m_profile.parent_path());
+    std::filesystem::create_directories(m_dir.path() / "runtime");
+    std::filesystem::permissions(m_dir.path() / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::ofstream(m_profile, std::ios::binary) << profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 2, ""));
+  }
+  void TearDown() override {
+    if (m_game_pid > 0) {
+      kill(m_game_pid, SIGKILL);
+      waitpid(m_game_pid, nullptr, 0);
+    }
+    m_input.close();
+    if (m_xvfb_pid > 0) {
+      kill(m_xvfb_pid, SIGTERM);
+      waitpid(m_xvfb_pid, nullptr, 0);
+    }
+  }
+  void append_to_level_3(const char* tail) {
+    std::ofstream(m_game / "data" / "menu" / "levels" / "level_3.py", std::ios::app | std::ios::binary) << tail;
+  }
+
+  // The program in the demo's copy, its log in velmora.log; Mesa's threaded GL
+  // front end off, as in every other test, unless m_threaded_gl asks for the
+  // game's own choice.
+  void start_game() {
+    m_log = m_dir.path() / "velmora.log";
+    m_game_pid = fork();
+    if (m_game_pid == 0) {
+      if (chdir(m_game.c_str()) != 0) _exit(126);
+      const int log_fd = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(log_fd, 2);
+      setenv("DISPLAY", m_display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", m_audio_driver.c_str(), 1);
+      if (m_threaded_gl) {
+        unsetenv("mesa_glthread");
+      } else {
+        setenv("mesa_glthread", "false", 1);
+      }
+      setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");
+      for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
+      // As in the test programs, LeakSanitizer leaves the interpreter's own
+      // allocations alone, and the session bus library's that SDL starts on X11.
+      const std::string suppressions = (m_dir.path() / "lsan.supp").string();
+      std::ofstream(suppressions) << "leak:libpython3.11\nleak:libdbus-1\n";
+      const char* lsan = std::getenv("LSAN_OPTIONS");
+      setenv("LSAN_OPTIONS", ((lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
+      execl(VELMORA_PROGRAM, "velmora", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  std::string log_text() const { return file_bytes(m_log); }
+  bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
+
+  temp_dir m_dir;
+  std::string m_display;
+  x_input m_input;
+  std::filesystem::path m_game;
+  std::filesystem::path m_profile;
+  std::filesystem::path m_log;
+  std::string m_audio_driver = "dummy";
+  bool m_threaded_gl = false;
+  std::vector<std::pair<std::string, std::string>> m_env;
+  pid_t m_xvfb_pid = -1;
+  pid_t m_game_pid = -1;
+};
 
 }  // namespace velmora_test

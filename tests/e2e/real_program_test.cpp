@@ -62,67 +62,13 @@ constexpr const char k_looping_tail[] =
     "        except BaseException:\n"
     "            pass\n";
 
-class real_program : public ::testing::Test {
+class real_program : public velmora_test::demo_program {
  protected:
   void SetUp() override {
-    if (access(k_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    m_display = velmora_test::start_xvfb(&m_xvfb_pid);
-    if (m_display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    if (!m_input.open(m_display)) GTEST_SKIP() << "no X test extension";
-    // The demo as it ships, with level 3's module looping.
-    m_game = m_dir.path() / "demo";
-    fs::copy(fs::path(VELMORA_SOURCE_DIR) / "demo", m_game, fs::copy_options::recursive);
+    demo_program::SetUp();
+    if (IsSkipped()) return;
     append_to_level_3(k_marking_tail);
-    // One user at level index 2 (level 3), windowed.
-    m_profile = m_dir.path() / "home" / "Velmora Studio" / "Velmora" / "profile.dat";
-    fs::create_directories(m_profile.parent_path());
-    fs::create_directories(m_dir.path() / "runtime");
-    fs::permissions(m_dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    using namespace velmora_test;
-    std::ofstream(m_profile, std::ios::binary) << profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 2, ""));
   }
-  void append_to_level_3(const char* tail) {
-    std::ofstream(m_game / "data" / "menu" / "levels" / "level_3.py", std::ios::app | std::ios::binary) << tail;
-  }
-  void TearDown() override {
-    if (m_game_pid > 0) {
-      kill(m_game_pid, SIGKILL);
-      waitpid(m_game_pid, nullptr, 0);
-    }
-    m_input.close();
-    if (m_xvfb_pid > 0) {
-      kill(m_xvfb_pid, SIGTERM);
-      waitpid(m_xvfb_pid, nullptr, 0);
-    }
-  }
-
-  void start_game() {
-    const fs::path log = m_dir.path() / "velmora.log";
-    m_log = log;
-    m_game_pid = fork();
-    if (m_game_pid == 0) {
-      if (chdir(m_game.c_str()) != 0) _exit(126);
-      const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(log_fd, 2);
-      setenv("DISPLAY", m_display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", m_audio_driver.c_str(), 1);
-      setenv("mesa_glthread", "false", 1);
-      setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
-      unsetenv("SDL_VIDEODRIVER");
-      for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
-      // As in the test programs, LeakSanitizer leaves the interpreter's own
-      // allocations alone, and the session bus library's that SDL starts on X11.
-      const std::string suppressions = (m_dir.path() / "lsan.supp").string();
-      std::ofstream(suppressions) << "leak:libpython3.11\nleak:libdbus-1\n";
-      const char* lsan = std::getenv("LSAN_OPTIONS");
-      setenv("LSAN_OPTIONS", ((lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
-      execl(VELMORA_PROGRAM, "velmora", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  std::string log_text() const { return velmora_test::file_bytes(m_log); }
-  bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
 
   // Play, then the slide's skip button, until level 3's on_create has run
   // (or, when given, the log holds that text).
@@ -165,17 +111,6 @@ class real_program : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-
-  velmora_test::temp_dir m_dir;
-  std::string m_display;
-  x_input m_input;
-  fs::path m_game;
-  fs::path m_profile;
-  fs::path m_log;
-  std::string m_audio_driver = "dummy";
-  std::vector<std::pair<std::string, std::string>> m_env;
-  pid_t m_xvfb_pid = -1;
-  pid_t m_game_pid = -1;
 };
 
 TEST_F(real_program, AnEndlessOnCreateIsInterruptedAfterFiveSecondsAndTheGameRunsOn) {

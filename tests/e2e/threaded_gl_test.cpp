@@ -66,62 +66,16 @@ screen_point middle_of(const std::string& data_file, const std::string& name) {
   return {};
 }
 
-class threaded_gl : public ::testing::Test {
+class threaded_gl : public demo_program {
  protected:
   void SetUp() override {
-    if (access(k_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    m_display = start_xvfb(&m_xvfb_pid);
-    if (m_display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    if (!m_input.open(m_display)) GTEST_SKIP() << "no X test extension";
-    m_game = m_dir.path() / "demo";
-    fs::copy(fs::path(VELMORA_SOURCE_DIR) / "demo", m_game, fs::copy_options::recursive);
-    std::ofstream(m_game / "data" / "menu" / "levels" / "level_3.py", std::ios::app | std::ios::binary)
-        << k_marking_tail;
-    // One user at level index 2 (level 3), windowed.
-    const fs::path profile_path = m_dir.path() / "home" / "Velmora Studio" / "Velmora" / "profile.dat";
-    fs::create_directories(profile_path.parent_path());
-    fs::create_directories(m_dir.path() / "runtime");
-    fs::permissions(m_dir.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    std::ofstream(profile_path, std::ios::binary) << profile(header(1, u"Ann", 1, 1, 0.5f, 0.7f), record(u"Ann", 2, ""));
-  }
-  void TearDown() override {
-    if (m_game_pid > 0) {
-      kill(m_game_pid, SIGKILL);
-      waitpid(m_game_pid, nullptr, 0);
-    }
-    m_input.close();
-    if (m_xvfb_pid > 0) {
-      kill(m_xvfb_pid, SIGTERM);
-      waitpid(m_xvfb_pid, nullptr, 0);
-    }
+    demo_program::SetUp();
+    if (IsSkipped()) return;
+    append_to_level_3(k_marking_tail);
+    // The game's own choice: the threaded front end, unless the user set it.
+    m_threaded_gl = true;
   }
 
-  void start_game() {
-    m_log = m_dir.path() / "velmora.log";
-    m_game_pid = fork();
-    if (m_game_pid == 0) {
-      if (chdir(m_game.c_str()) != 0) _exit(126);
-      const int log_fd = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(log_fd, 2);
-      setenv("DISPLAY", m_display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      // The game's own choice: the threaded front end, unless the user set it.
-      unsetenv("mesa_glthread");
-      setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
-      unsetenv("SDL_VIDEODRIVER");
-      // LeakSanitizer leaves the interpreter's own allocations alone, and the
-      // session bus library's that SDL starts on X11.
-      const std::string suppressions = (m_dir.path() / "lsan.supp").string();
-      std::ofstream(suppressions) << "leak:libpython3.11\nleak:libdbus-1\n";
-      const char* lsan = std::getenv("LSAN_OPTIONS");
-      setenv("LSAN_OPTIONS", ((lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
-      execl(VELMORA_PROGRAM, "velmora", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  std::string log_text() const { return file_bytes(m_log); }
-  bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
   bool marked(const char* mark) const { return fs::exists(m_game / mark); }
   void click(screen_point at) { m_input.click(at.x, at.y); }
   // Clicks at until the mark appears (or the game ends); true when it did.
@@ -143,13 +97,6 @@ class threaded_gl : public ::testing::Test {
     return false;
   }
 
-  temp_dir m_dir;
-  std::string m_display;
-  x_input m_input;
-  fs::path m_game;
-  fs::path m_log;
-  pid_t m_xvfb_pid = -1;
-  pid_t m_game_pid = -1;
 };
 
 TEST_F(threaded_gl, ALevelWithParticlesAndItsGalleryThenSigtermEndsWithStatusZero) {
