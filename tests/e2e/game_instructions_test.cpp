@@ -11,7 +11,8 @@
 // close gives the level its goal and hint button back. And a game left open
 // by "Save and leave": the next start reopens it with its instruction in the
 // balloon after the level's fade-in (restored_<game> is its frame), and its
-// unwon close brings the level's goal back.
+// unwon close brings the level's goal back; the timed interlude left open so
+// still ends with its timer and shows its reward.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -239,6 +240,40 @@ TEST_P(game_restoring, AGameSavedOpenIsReopenedTellingItsInstruction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, game_restoring, ::testing::Values(opening_case{12, "landing_net", "loc_12_2"}),
+                         [](const ::testing::TestParamInfo<opening_case>& info) {
+                           return std::string(info.param.game);
+                         });
+
+// A timed interlude saved open runs its timer again on the next start, and
+// its end counts as its win, as when it was opened by a click.
+class timed_game_restoring : public child_game_test<opening_case> {};
+
+TEST_P(timed_game_restoring, ATimedInterludeSavedOpenStillEndsAsAWin) {
+  const opening_case& c = GetParam();
+  start_game(true);
+  ASSERT_NE(enter_level(c.level), nullptr);
+  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
+  env->step(60);
+  key(k_key_escape);
+  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
+  env->step(40);
+  click("btn_save_exit");
+  ASSERT_TRUE(user()->has_saved_game());
+  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+
+  start_game(true);
+  ASSERT_NE(enter_level(c.level), nullptr);
+  s_game_basis* game = child_game();
+  ASSERT_NE(game, nullptr) << c.game << " is not restored";
+  ASSERT_EQ(game->visible, 1);
+  // The interlude lasts 30 s: 40 s of game time end it, and its reward shows.
+  EXPECT_TRUE(step_until([&] { return game->visible == 0; }, 4000)) << c.game << " never ends";
+  e_gui::t_s_obj* reward = node("chest_key");
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(reward->visible, 1) << "the interlude's reward";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, timed_game_restoring, ::testing::Values(opening_case{11, "marble_box", "loc_11_2"}),
                          [](const ::testing::TestParamInfo<opening_case>& info) {
                            return std::string(info.param.game);
                          });

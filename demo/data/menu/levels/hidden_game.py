@@ -185,9 +185,6 @@ def on_mouse_down_oc(name, handle):
             api_game.attach_game(path)
         api_game.activate_game(game, 1)
         _opened(game)
-        if game in TIMED:
-            timer, seconds = TIMED[game]
-            api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
     elif name in _table().get("puzzles", []):
         api_game.play_anim(0, name, "quest_anim", 0.4, 0)
         api_game.play_sound(RIGHT, 0)
@@ -235,8 +232,12 @@ def on_mouse_down_simple(name, handle):
 
 def _opened(game):
     """Child game game is open: the balloon tells how it is played, at once or,
-    for a settling game, once its board is in."""
+    for a settling game, once its board is in. A timed game's timer starts
+    (again, when a saved game brings it back open: its 30 s run anew)."""
     _state["open"] = game
+    if game in TIMED:
+        timer, seconds = TIMED[game]
+        api_game.play_anim(api_game.get_child(0, game), timer, TIMER_ANIM, seconds, 0)
     if game in SETTLE:
         node, seconds = SETTLE[game]
         api_game.play_anim(api_game.get_child(0, game), node, TIMER_ANIM, seconds, 0)
