@@ -201,21 +201,29 @@ INSTANTIATE_TEST_SUITE_P(Demo, game_reopening, ::testing::ValuesIn(k_reopening_c
                            return std::string(info.param.game);
                          });
 
-class game_restoring : public child_game_test<opening_case> {};
+class game_restoring : public child_game_test<opening_case> {
+ protected:
+  // The game opened from its prop, then "Save and leave" from the pause menu
+  // while it is open; the caller checks with ASSERT_NO_FATAL_FAILURE.
+  void save_and_leave_with_the_game_open() {
+    const opening_case& c = this->GetParam();
+    start_game(true);
+    ASSERT_NE(enter_level(c.level), nullptr);
+    ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
+    env->step(60);
+    key(k_key_escape);
+    ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
+    env->step(40);
+    click("btn_save_exit");
+    ASSERT_TRUE(user()->has_saved_game());
+    ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+  }
+};
 
 TEST_P(game_restoring, AGameSavedOpenIsReopenedTellingItsInstruction) {
   const opening_case& c = GetParam();
   log_capture log;
-  start_game(true);
-  ASSERT_NE(enter_level(c.level), nullptr);
-  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
-  env->step(60);
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
-  ASSERT_TRUE(user()->has_saved_game());
-  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+  ASSERT_NO_FATAL_FAILURE(save_and_leave_with_the_game_open());
 
   // The next start: the level comes back with the game open, and once the
   // level has faded in the balloon still tells how the game is played.
@@ -246,20 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Demo, game_restoring, ::testing::Values(opening_case{12
 
 // A timed interlude saved open runs its timer again on the next start, and
 // its end counts as its win, as when it was opened by a click.
-class timed_game_restoring : public child_game_test<opening_case> {};
+class timed_game_restoring : public game_restoring {};
 
 TEST_P(timed_game_restoring, ATimedInterludeSavedOpenStillEndsAsAWin) {
   const opening_case& c = GetParam();
-  start_game(true);
-  ASSERT_NE(enter_level(c.level), nullptr);
-  ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
-  env->step(60);
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
-  ASSERT_TRUE(user()->has_saved_game());
-  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+  ASSERT_NO_FATAL_FAILURE(save_and_leave_with_the_game_open());
 
   start_game(true);
   ASSERT_NE(enter_level(c.level), nullptr);
