@@ -215,10 +215,7 @@ TEST_F(fire_game_flow, AGameSavedOpenComesBackAsANewGameWithItsCounterAtZero) {
   ASSERT_NE(throw_after(g, k_throws[1].k), nullptr);
   env->step(10);
   EXPECT_EQ(g->count_text->text, L"1/4");
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
+  ASSERT_NO_FATAL_FAILURE(click_save_and_leave());
   ASSERT_TRUE(user()->has_saved_game());
   ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
 

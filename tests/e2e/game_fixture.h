@@ -177,6 +177,14 @@ class game_fixture : public ::testing::Test {
   bool wait_for_screen(const char* name, int limit) {
     return step_until([&] { return current_name() == name; }, limit);
   }
+  // Esc opens the pause menu and its "Save and leave" is clicked; the caller
+  // checks with ASSERT_NO_FATAL_FAILURE.
+  void click_save_and_leave() {
+    key(k_key_escape);
+    ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
+    env->step(40);
+    click("btn_save_exit");
+  }
 
   // Render states as the pointer sees them: recomputed, as a drawn frame does.
   void refresh() {

@@ -149,10 +149,7 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
   EXPECT_EQ(star->visible, 1);
 
   // Esc pauses; "btn_save_exit" keeps the level with the user and writes profile.dat.
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
+  ASSERT_NO_FATAL_FAILURE(click_save_and_leave());
   // The snapshot was taken when the click arrived; the step's update came after it.
   ASSERT_EQ(g_level_screen, level);
   refresh();
@@ -231,10 +228,7 @@ TEST_F(game_flow, PlayerMadeByNamePlaysTwoLevelsSavesLeavesAndComesBack) {
 
   // A user past the last level: the closing slide, then the main menu with index 0.
   env->step(40);
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
+  ASSERT_NO_FATAL_FAILURE(click_save_and_leave());
   ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
   user()->level = s_user_record::k_last_level;
   user()->drop_saved_game();

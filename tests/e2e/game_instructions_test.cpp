@@ -211,10 +211,7 @@ class game_restoring : public child_game_test<opening_case> {
     ASSERT_NE(enter_level(c.level), nullptr);
     ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
     env->step(60);
-    key(k_key_escape);
-    ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-    env->step(40);
-    click("btn_save_exit");
+    ASSERT_NO_FATAL_FAILURE(click_save_and_leave());
     ASSERT_TRUE(user()->has_saved_game());
     ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
   }

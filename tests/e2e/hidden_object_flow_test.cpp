@@ -133,10 +133,7 @@ TEST_F(hidden_object_flow, LevelPlayedSavedLeftRestartedAndWon) {
   EXPECT_EQ(lantern->menu->placed[1] + lantern->menu->placed[0], 1);
 
   // Save and leave in the middle of the level.
-  key(k_key_escape);
-  ASSERT_TRUE(wait_for_screen("game_options_menu", 100)) << current_name();
-  env->step(40);
-  click("btn_save_exit");
+  ASSERT_NO_FATAL_FAILURE(click_save_and_leave());
   ASSERT_TRUE(user()->has_saved_game());
   const std::string snapshot(reinterpret_cast<const char*>(user()->saved_game->buffer()), user()->saved_game_length);
   EXPECT_EQ(file_bytes(demo_profile_path()),
