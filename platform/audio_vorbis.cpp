@@ -6,6 +6,8 @@
 // libvorbisfile; touches no device or mixer state.
 #include "platform/audio_vorbis.h"
 
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -63,32 +66,162 @@ long tell_cb(void* user) { return static_cast<long>(static_cast<memory_source*>(
 
 // [source]
 
-// The chained parts of a stream: pages that begin a logical stream ("OggS",
-// version 0, the beginning-of-stream flag), counted over every byte from the
-// start (a page may sit after bytes that are no page, as libvorbisfile allows),
-// stopping once past `limit`. Leaves the stream at its start.
-int count_chained_parts(void* datasource, const ov_callbacks& callbacks, int limit) {
-  if (callbacks.seek_func(datasource, 0, SEEK_SET) != 0) return 0;
+// Pages that may begin a chained part: "OggS", version 0, the beginning-of-stream
+// flag, found over every byte from the start (a page may sit after bytes that are
+// no page, as libvorbisfile allows, or inside another page). Their offsets, at
+// most limit + 1 of them (more tells the caller there are too many). Leaves the
+// stream at its start.
+std::vector<int64_t> part_starts(void* datasource, const ov_callbacks& callbacks, int limit) {
+  std::vector<int64_t> starts;
+  if (callbacks.seek_func(datasource, 0, SEEK_SET) != 0) return starts;
   static constexpr size_t k_keep = 5;  // a page start split between two reads
   std::vector<unsigned char> buffer(65536 + k_keep);
   size_t held = 0;
-  int parts = 0;
+  int64_t base = 0;  // the stream offset of buffer[0]
   for (;;) {
     const size_t got = callbacks.read_func(buffer.data() + held, 1, buffer.size() - held, datasource);
     const size_t end = held + got;
-    for (size_t i = 0; i + 6 <= end; ++i) {
+    for (size_t i = 0; i + 6 <= end && static_cast<int>(starts.size()) <= limit; ++i) {
       if (buffer[i] == 'O' && std::memcmp(buffer.data() + i, "OggS", 4) == 0 && buffer[i + 4] == 0 &&
-          (buffer[i + 5] & 0x02) != 0 && ++parts > limit) {
+          (buffer[i + 5] & 0x02) != 0 && (starts.empty() || starts.back() < base + static_cast<int64_t>(i))) {
+        starts.push_back(base + static_cast<int64_t>(i));
+      }
+    }
+    if (got == 0 || static_cast<int>(starts.size()) > limit) break;
+    held = std::min(k_keep, end);
+    std::memmove(buffer.data(), buffer.data() + end - held, held);
+    base += static_cast<int64_t>(end - held);
+  }
+  callbacks.seek_func(datasource, 0, SEEK_SET);
+  return starts;
+}
+
+// libvorbisfile 1.3.7 loses its list of a part's serial numbers (8 bytes a part)
+// when, opening a seekable stream, it finds a part after the first whose header
+// set then fails to read. So every page that may begin a part has its headers
+// read here first, page for page as the library reads them (its page search, its
+// 2 KB reads, its 64 KB bound, its rules for the pages of other streams), and a
+// stream where one fails is refused before the library sees it. Stricter than
+// the library, which reads only the parts its search lands on: a damaged part
+// it would have stepped over refuses the stream too.
+class part_header_check {
+ public:
+  part_header_check(void* datasource, const ov_callbacks& callbacks) : m_source(datasource), m_callbacks(callbacks) {
+    ogg_sync_init(&m_sync);
+    ogg_stream_init(&m_stream, -1);
+    vorbis_info_init(&m_info);
+    vorbis_comment_init(&m_comment);
+  }
+  ~part_header_check() {
+    vorbis_comment_clear(&m_comment);
+    vorbis_info_clear(&m_info);
+    ogg_stream_clear(&m_stream);
+    ogg_sync_clear(&m_sync);
+  }
+  part_header_check(const part_header_check&) = delete;
+  part_header_check& operator=(const part_header_check&) = delete;
+
+  // True unless the page at `offset` begins a part whose Vorbis headers do not
+  // read whole; called in stream order.
+  bool headers_read(int64_t offset) {
+    if (m_callbacks.seek_func(m_source, offset, SEEK_SET) != 0) return false;
+    ogg_sync_reset(&m_sync);
+    m_offset = offset;
+    ogg_page page;
+    if (next_page(&page) < 0) return true;  // no page: the library gives up before it keeps anything
+    if (!ogg_page_bos(&page)) return true;  // nor does it keep anything for a page that begins no part
+    // A later page of the run of beginning pages just read (streams multiplexed
+    // beside the Vorbis one): the library reads that run from its first page.
+    if (std::find(m_run.begin(), m_run.end(), ogg_page_serialno(&page)) != m_run.end()) return true;
+    vorbis_comment_clear(&m_comment);
+    vorbis_info_clear(&m_info);
+    vorbis_info_init(&m_info);
+    vorbis_comment_init(&m_comment);
+    std::vector<long> serials;
+    bool vorbis = false;
+    ogg_packet packet;
+    // The beginning-of-stream pages, up to the first Vorbis stream's second page.
+    while (ogg_page_bos(&page)) {
+      const long serial = ogg_page_serialno(&page);
+      if (std::find(serials.begin(), serials.end(), serial) != serials.end()) return false;
+      serials.push_back(serial);
+      if (!vorbis) {
+        ogg_stream_reset_serialno(&m_stream, serial);
+        ogg_stream_pagein(&m_stream, &page);
+        if (ogg_stream_packetout(&m_stream, &packet) > 0 && vorbis_synthesis_idheader(&packet)) {
+          vorbis = true;
+          if (vorbis_synthesis_headerin(&m_info, &m_comment, &packet) != 0) return false;
+        }
+      }
+      if (next_page(&page) < 0) return false;
+      if (vorbis && m_stream.serialno == ogg_page_serialno(&page)) {
+        ogg_stream_pagein(&m_stream, &page);
         break;
       }
     }
-    if (got == 0 || parts > limit) break;
-    held = std::min(k_keep, end);
-    std::memmove(buffer.data(), buffer.data() + end - held, held);
+    if (!vorbis) return false;
+    // The comment and setup headers, from this stream's pages; a second run of
+    // beginning-of-stream pages before them ends the part.
+    int headers = 0;
+    bool other_part = false;
+    while (headers < 2) {
+      while (headers < 2) {
+        const int got = ogg_stream_packetout(&m_stream, &packet);
+        if (got == 0) break;
+        if (got < 0 || vorbis_synthesis_headerin(&m_info, &m_comment, &packet) != 0) return false;
+        ++headers;
+      }
+      while (headers < 2) {
+        if (next_page(&page) < 0) return false;
+        if (m_stream.serialno == ogg_page_serialno(&page)) {
+          ogg_stream_pagein(&m_stream, &page);
+          break;
+        }
+        if (ogg_page_bos(&page)) {
+          if (other_part) return false;
+          other_part = true;
+        }
+      }
+    }
+    m_run = std::move(serials);
+    return true;
   }
-  callbacks.seek_func(datasource, 0, SEEK_SET);
-  return parts;
-}
+
+ private:
+  static constexpr int64_t k_search = 65536;  // how far the library looks for a page
+  static constexpr long k_read = 2048;        // and how much it reads at a time
+
+  // The next page within k_search bytes of the current offset: its offset, or -1.
+  int64_t next_page(ogg_page* page) {
+    const int64_t bound = m_offset + k_search;
+    for (;;) {
+      if (m_offset >= bound) return -1;
+      const long more = ogg_sync_pageseek(&m_sync, page);
+      if (more < 0) {
+        m_offset -= more;
+      } else if (more == 0) {
+        char* buffer = ogg_sync_buffer(&m_sync, k_read);
+        if (!buffer) return -1;
+        const size_t got = m_callbacks.read_func(buffer, 1, static_cast<size_t>(k_read), m_source);
+        if (got == 0) return -1;
+        ogg_sync_wrote(&m_sync, static_cast<long>(got));
+      } else {
+        const int64_t at = m_offset;
+        m_offset += more;
+        return at;
+      }
+    }
+  }
+
+  void* m_source;
+  ov_callbacks m_callbacks;
+  ogg_sync_state m_sync;
+  ogg_stream_state m_stream;
+  vorbis_info m_info;
+  vorbis_comment m_comment;
+  int64_t m_offset = 0;
+  std::vector<long> m_run;  // the serial numbers of the last part's beginning pages
+};
 
 size_t file_read_cb(void* dst, size_t element, size_t count, void* user) {
   return std::fread(dst, element, count, static_cast<std::FILE*>(user));
@@ -126,8 +259,23 @@ class vorbis_source final : public audio_source {
                                           : ov_callbacks{read_cb, seek_cb, nullptr, tell_cb};
     void* datasource = m_file ? static_cast<void*>(m_file) : static_cast<void*>(&m_memory);
     // Mended: counted before libvorbisfile reads (and keeps) every part's headers.
-    if (count_chained_parts(datasource, callbacks, k_max_chained_parts) > k_max_chained_parts) {
+    const std::vector<int64_t> starts = part_starts(datasource, callbacks, k_max_chained_parts);
+    if (static_cast<int>(starts.size()) > k_max_chained_parts) {
       log_line("AUDIO", "%s: more than %d chained parts", m_path.c_str(), k_max_chained_parts);
+      return false;
+    }
+    {
+      part_header_check check(datasource, callbacks);
+      for (const int64_t start : starts) {
+        if (!check.headers_read(start)) {
+          log_line("AUDIO", "%s: damaged headers in a part that begins at byte %lld", m_path.c_str(),
+                   static_cast<long long>(start));
+          return false;
+        }
+      }
+    }
+    if (callbacks.seek_func(datasource, 0, SEEK_SET) != 0) {
+      log_line("AUDIO", "%s: cannot go back to the start", m_path.c_str());
       return false;
     }
     if (ov_open_callbacks(datasource, &m_vf, nullptr, 0, callbacks) != 0) {
