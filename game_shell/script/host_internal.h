@@ -1,0 +1,79 @@
+// What the interpreter host's own files share: the state the watchdog keeps
+// about the running call, and the set-up and tear-down steps each file owns.
+// Included only by the host's files in this folder (python_host.cpp,
+// script_errors.cpp, watchdog.cpp, signal_guard.cpp, script_environment.cpp,
+// stuck_place.cpp); nothing outside them may rely on it.
+#pragma once
+
+#include "game_shell/script/python_host.h"
+
+#include <atomic>
+#include <string>
+
+namespace script_host::internal {
+
+// [errors] script_errors.cpp
+// str(object) as UTF-8 (cut at 2 KB, saying how much), or a placeholder.
+std::string to_text(PyObject* object);
+// A traceback's entries as the traceback module writes them, running no Python.
+std::string plain_traceback(PyObject* traceback);
+// "<Type>: <message>" on one line ("<Type>" alone for an empty message).
+std::string summary(PyObject* type, PyObject* value);
+// One log line per line of text under the context, at most k_logged_error_lines.
+void log_text_lines(const char* context, const std::string& text);
+// The traceback module's formatters as the interpreter started with them.
+void keep_traceback_formatters();
+void drop_traceback_formatters();
+
+// [watchdog] watchdog.cpp
+enum interrupt_reason : int { interrupt_none = 0, interrupt_time = 1, interrupt_quit = 2 };
+// The serial of the outermost call running now (0: none).
+extern std::atomic<unsigned long long> g_running_call;
+// The outermost call's own object (its name).
+extern std::atomic<const watched_call*> g_running_watch;
+// Script thread only: the nesting depth of calls.
+extern int g_call_depth;
+// The exception the watchdog raises: a BaseException, like KeyboardInterrupt.
+extern PyObject* g_interrupt_type;
+// What the last interruption said (script thread only).
+extern int g_last_reason;
+// The call whose interruption the unraisable hook already logged.
+extern unsigned long long g_reported_in_call;
+// The serial the latest ask was for, read by the wake-up signal's handler.
+extern std::atomic<unsigned long long> g_asked_call;
+// What the watchdog put back while the running call ran (platform's bits),
+// for the line the script thread logs when the call returns.
+extern std::atomic<unsigned> g_signal_changes;
+// "interrupted after 5 s" or "interrupted: the game is quitting".
+std::string interrupt_text(int reason);
+// Raises the interruption when the call asked for is still the one running
+// (script thread, inside the eval loop); -1 when it raised.
+int interrupt_script(unsigned long long serial);
+// Started with the interpreter (it runs every other file's set-up in order),
+// stopped before it goes.
+void start_watchdog();
+void stop_watchdog();
+
+// [signal guard] signal_guard.cpp
+// The wake-up signal's handler in the interpreter, on the script thread.
+bool install_wake_handler();
+// The signal functions scripts reach mark the signal state touched.
+void guard_signal_functions();
+// After the outermost call: what it changed about signals goes back, one line.
+void restore_signals(const watched_call* call);
+void drop_signal_guard();
+
+// [environment] script_environment.cpp
+void cap_recursion_limit();
+void install_unraisable_hook();
+void watch_collections();
+void log_script_output();
+void drop_environment();
+
+// [stuck place] stuck_place.cpp
+// Records the script thread (call it there) and the interpreter's library folder.
+void remember_script_frames();
+// "<file>, line <n>, in <function>" where the script thread sits, read without the GIL.
+std::string stuck_place();
+
+}  // namespace script_host::internal
