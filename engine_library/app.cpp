@@ -180,7 +180,7 @@ bool t_s_app<T>::start(const char* resource_base) {
   // A missing or bad texts file leaves the table empty; the start goes on.
   text_table = new s_text_table();
   const std::string texts_path = text_table_path();
-  if (!text_table->load(texts_path.c_str())) {
+  if (!text_table->load(texts_path.c_str()) && !text_table->refused()) {
     platform::log_line("APP", "no text table at %s", platform::native_path(texts_path).c_str());
   }
   set_text_table(text_table);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
@@ -54,10 +55,8 @@ bool t_s_gui_resource::load_game(const char* base) {
 
   const std::string path = std::string(base ? base : "") + ".xml";
   s_xml_document doc;
-  if (!doc.load(path.c_str())) {
-    platform::log_line("GUI", "cannot read the game description %s", path.c_str());
-    return false;
-  }
+  // The XML reader names a file it cannot read or refuses.
+  if (!doc.load(path.c_str())) return false;
   const s_xml_node* game = doc.root();
   if (!game || game->name() != "game") {
     platform::log_line("GUI", "%s: the root element is not 'game'", path.c_str());
@@ -169,6 +168,34 @@ t_s_obj* t_s_gui_resource::create_node(const char* tag) const {
   return new (std::nothrow) t_s_obj(type_obj);
 }
 
+// [SECTION] node budget
+
+namespace {
+
+// The elements of element's subtree (itself included), counted up to limit:
+// the most nodes building it can make. Walked with an explicit stack (the
+// document may nest as deep as the XML reader allows).
+uint64_t count_elements(const s_xml_document& document, const s_xml_node* element, uint64_t limit) {
+  uint64_t count = 0;
+  std::vector<const s_xml_node*> pending{element};
+  while (!pending.empty() && count < limit) {
+    const s_xml_node* node = pending.back();
+    pending.pop_back();
+    ++count;
+    if (const s_xml_node* sibling = node != element ? document.next_sibling(node) : nullptr) pending.push_back(sibling);
+    if (const s_xml_node* child = document.first_child(node)) pending.push_back(child);
+  }
+  return count;
+}
+
+// Checked before anything is built, so a refused file leaves no node behind.
+bool within_node_budget(const s_xml_document& document, const s_xml_node* element, const char* file) {
+  const s_content_budget& budget = content_budgets::k_gui_nodes;
+  return content_budget_allows("GUI", file, budget, count_elements(document, element, budget.limit + 1));
+}
+
+}  // namespace
+
 // [SECTION] menu files
 
 bool t_s_gui_resource::load_menu_file(const char* path, s_gui_manager* manager, t_s_obj* target) {
@@ -191,6 +218,7 @@ bool t_s_gui_resource::load_menu_document(const s_xml_document& document, const 
     platform::log_line("GUI", "%s: there is no screen object to build into", where);
     return false;
   }
+  if (!within_node_budget(document, root, where)) return false;
   {
     // A missing image names this file and element.
     const s_content_origin_scope origin(where, &document, root);
@@ -243,6 +271,7 @@ t_s_obj* t_s_gui_resource::load_object_document(const s_xml_document& document, 
     platform::log_line("GUI", "%s: there is no parent to attach the object to", where);
     return nullptr;
   }
+  if (!within_node_budget(document, root, where)) return nullptr;
   const std::string tag(root->name());
   t_s_obj* node = create_node(tag.c_str());
   if (!node) {
@@ -265,6 +294,15 @@ t_s_obj* t_s_gui_resource::load_object_document(const s_xml_document& document, 
 
 void t_s_gui_resource::build_children(const s_xml_document& document, const s_xml_node* element,
                                       s_gui_manager* manager, t_s_obj* parent) {
+  if (!element) return;
+  // The children only: the element itself is the parent's own.
+  const s_xml_node* child = document.first_child(element);
+  uint64_t count = 0;
+  const uint64_t limit = content_budgets::k_gui_nodes.limit + 1;
+  for (; child && count < limit; child = document.next_sibling(child)) {
+    count += count_elements(document, child, limit - count);
+  }
+  if (!content_budget_allows("GUI", "document", content_budgets::k_gui_nodes, count)) return;
   build_level(document, element, manager, parent, "document");
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -81,8 +82,9 @@ bool s_sound_mgr::load_sound(const char* name, int music) {
     }
   } else {
     s_file file;
-    if (!file.load(name)) {
-      platform::log_line("SOUND", "%s: cannot read the sound file", name);
+    if (!file.load(name, &content_budgets::k_sound_file_bytes)) {
+      // A file over its budget has had its line.
+      if (!file.over_budget()) platform::log_line("SOUND", "%s: cannot read the sound file", name);
       return false;
     }
     // Decoded whole, unless it is longer than the layer holds so: then streamed as music is.

@@ -18,8 +18,54 @@ struct s_content_budget {
 namespace content_budgets {
 
 // [SECTION] bytes of a content file by kind (checked from its size before it is read)
+// s_file::load takes the budget of the file's kind from its extension
+// (file_bytes_budget); a reader whose kind the extension does not tell passes
+// its own. A kind not listed gets k_other_file_bytes.
+
+inline constexpr s_content_budget k_xml_file_bytes{"bytes of an XML file", 4u << 20, 11'019};
+inline constexpr s_content_budget k_ini_file_bytes{"bytes of an INI file", 1u << 20, 662};
+inline constexpr s_content_budget k_text_table_file_bytes{"bytes of a text table", 4u << 20, 24'016};
+// A TGA of the most pixels an image may have (2^22), run-length coded at its worst
+// (5 bytes a pixel), with room for its header and palette.
+inline constexpr s_content_budget k_image_file_bytes{"bytes of an image file", 24u << 20, 838'639};
+// Effects read whole (music streams from its file and is never read whole).
+inline constexpr s_content_budget k_sound_file_bytes{"bytes of a sound file", 16u << 20, 98'422};
+// No file of another kind ships with the demo.
+inline constexpr s_content_budget k_other_file_bytes{"bytes of a content file", 8u << 20, 0};
+// The game's own kinds: profile.dat holds every user and their saved games; no
+// profile ships with the demo (a played-through demo's is a few KB).
+inline constexpr s_content_budget k_profile_file_bytes{"bytes of profile.dat", 16u << 20, 0};
+inline constexpr s_content_budget k_saved_game_bytes{"bytes of a saved game", 4u << 20, 0};
+inline constexpr s_content_budget k_slide_file_bytes{"bytes of a slide file", 4u << 20, 11'019};
+inline constexpr s_content_budget k_inlay_level_file_bytes{"bytes of an inlay level file", 1u << 20, 3'576};
+inline constexpr s_content_budget k_wall_file_bytes{"bytes of a wall file", 16u << 20, 299};
+inline constexpr s_content_budget k_map_file_bytes{"bytes of a map", 16u << 20, 6'678};
+
+// The budget of a file's kind by its extension (case-insensitive): .xml,
+// .ini, .txt (the text table), .tga/.gif/.jpg, .ogg, .map, .wrf, .lev and
+// profile.dat; any other name gets k_other_file_bytes.
+const s_content_budget& file_bytes_budget(const char* path);
 
 // [SECTION] engine readers (formats, animation, fonts, text table, GUI resources)
+
+// XML reader: one document. Past a budget the parse stops, and a document read
+// only in part is refused as a whole.
+inline constexpr s_content_budget k_xml_nodes{"XML elements in one file", 1u << 17, 162};
+inline constexpr s_content_budget k_xml_attributes{"XML attributes in one file", 1u << 19, 812};
+inline constexpr s_content_budget k_xml_depth{"XML nesting depth", 1000, 4};
+// GUI resources: nodes one menu or object file builds, its root included.
+inline constexpr s_content_budget k_gui_nodes{"GUI nodes built from one file", 8192, 27};
+// Animations file.
+inline constexpr s_content_budget k_anim_sequences{"animation sequences in one file", 4096, 4};
+inline constexpr s_content_budget k_anim_tracks{"animation tracks in one file", 16'384, 11};
+inline constexpr s_content_budget k_anim_keys{"animation key frames in one file", 65'536, 32};
+// Text table: records read, and UTF-16 units in one text.
+inline constexpr s_content_budget k_text_records{"text-table records", 65'536, 162};
+inline constexpr s_content_budget k_text_length{"UTF-16 units in one text", 16'384, 213};
+// Font file: glyph elements (a code may repeat; each is read).
+inline constexpr s_content_budget k_font_glyphs{"glyph elements in one font file", 65'536, 161};
+// Atlas description: sets, pages and pieces together.
+inline constexpr s_content_budget k_atlas_entries{"atlas sets, pages and pieces in one file", 65'536, 0};
 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 

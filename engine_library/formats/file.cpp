@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine_library/formats/content_budgets.h"
 #include "platform/files.h"
 
 s_file::~s_file() {
@@ -50,7 +51,8 @@ void s_file::close() {
   m_handle = nullptr;
 }
 
-bool s_file::load(const char* name) {
+bool s_file::load(const char* name, const s_content_budget* budget) {
+  m_over_budget = false;
   auto fail = [this] {
     close();
     free_data();
@@ -59,6 +61,11 @@ bool s_file::load(const char* name) {
   if (!open(name, mode_read)) return fail();
   size_t n = size();
   if (n == 0) return fail();
+  // From the size alone: a file far too large is never read to be refused.
+  if (!content_budget_allows("FILE", name, budget ? *budget : content_budgets::file_bytes_budget(name), n)) {
+    m_over_budget = true;
+    return fail();
+  }
   m_data = static_cast<unsigned char*>(std::malloc(n));
   if (!m_data || read(m_data, n) != n) return fail();
   std::string kept = m_name;

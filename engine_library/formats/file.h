@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+struct s_content_budget;
+
 class s_file {
  public:
   // Open modes: bit flags, the lowest set bit wins.
@@ -28,8 +30,14 @@ class s_file {
   // Closes the file; buffer, size and name stay.
   void close();
   // Reads the whole file into the buffer and closes it. Fails (keeping nothing)
-  // when the file cannot be opened, is empty, or reads short.
-  bool load(const char* name);
+  // when the file cannot be opened, is empty, or reads short, and when its size
+  // is over the bytes budget of its kind (by default the one its extension
+  // names, content_budgets::file_bytes_budget): that is found from the size
+  // before anything is read, and logged here in the budget's one line.
+  bool load(const char* name, const s_content_budget* budget = nullptr);
+  // True after a load refused for its size: the line is logged, and the caller
+  // adds none of its own.
+  bool over_budget() const { return m_over_budget; }
   // Frees the buffer; an open file stays open.
   void free_data();
 
@@ -42,6 +50,7 @@ class s_file {
   std::string m_name;
   size_t m_size = 0;
   std::FILE* m_handle = nullptr;
+  bool m_over_budget = false;
 };
 
 // [file functions]

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "platform/log.h"
 
@@ -67,7 +68,11 @@ std::wstring unescape_newlines(std::wstring_view units) {
 
 bool s_text_table::load(const char* path) {
   s_file file;
-  if (!path || !file.load(path)) return false;
+  m_refused = false;
+  if (!path || !file.load(path, &content_budgets::k_text_table_file_bytes)) {
+    m_refused = file.over_budget();
+    return false;
+  }
   return load_from_memory(file.data(), file.size(), path);
 }
 
@@ -81,9 +86,12 @@ bool s_text_table::load_from_memory(const void* bytes, size_t size, const char* 
   }
 
   std::unordered_map<std::string, std::wstring> texts;
+  // Past a budget the reading stops as at a bad record: the records before stay.
+  s_content_budget_count records("TEXT", name, content_budgets::k_text_records);
   size_t pos = 1;
   int line = 1;
   while (pos < units.count()) {
+    if (!records.add()) break;
     // The key stops at a CR too, so a record without its TAB cannot take the
     // next line into its key.
     size_t tab = find_either(units, pos, unit_tab, unit_cr);
@@ -96,6 +104,7 @@ bool s_text_table::load_from_memory(const void* bytes, size_t size, const char* 
       platform::log_line("TEXT", "%s: line %d: no CR LF at the end of the text, reading stopped", name, line);
       break;
     }
+    if (!content_budget_allows("TEXT", name, content_budgets::k_text_length, cr - tab - 1)) break;
     if (cr > tab + 1) {
       std::string key = narrow_key(units.range(pos, tab));
       // emplace keeps the first record of a key.

@@ -17,7 +17,12 @@ class s_text_table {
   // not begin with U+FEFF (logged). Else the table is replaced by the file's
   // records and true is returned, even when a bad record stopped the reading
   // (one log line names the file and line; the records before it stay).
+  // A file over its bytes budget is refused before it is read, with its one
+  // line logged; refused() tells the caller so that it adds none. A record
+  // past the records budget, or a text over its length budget, stops the
+  // reading as a bad record does.
   bool load(const char* path);
+  bool refused() const { return m_refused; }
   // The same over bytes in memory; name only labels the log lines.
   bool load_from_memory(const void* bytes, size_t size, const char* name);
 
@@ -30,6 +35,7 @@ class s_text_table {
 
  private:
   std::unordered_map<std::string, std::wstring> m_texts;
+  bool m_refused = false;
 };
 
 // [record helpers]

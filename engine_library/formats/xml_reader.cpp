@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/number_text.h"
 #include "platform/code_page.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
-// Deeper elements fail: the data never nests near this, and the cap keeps a
-// hostile file from growing the open-element stack without bound.
-constexpr size_t k_max_depth = 1000;
+// Deeper elements fail: the data never nests near the depth budget, and it
+// keeps a hostile file from growing the open-element stack without bound.
+constexpr const s_content_budget& k_depth = content_budgets::k_xml_depth;
+constexpr const s_content_budget& k_nodes = content_budgets::k_xml_nodes;
+constexpr const s_content_budget& k_attributes = content_budgets::k_xml_attributes;
 // Decoding can triple the size; every position must still fit in 32 bits.
 constexpr size_t k_max_size = 0x40000000;
 // Warnings about malformed constructs reported per file; the rest are counted.
@@ -142,7 +145,10 @@ class s_xml_document::parser {
         m_begin(doc.m_text.data()),
         m_end(m_begin + doc.m_text.size()) {}
 
-  void run() {
+  // False when the document was read only in part: a failing element, an
+  // element left open at the end, or a budget reached. The one line saying
+  // where has been logged then, and the caller refuses the whole document.
+  bool run() {
     reserve();
     char* p = find(m_begin, '<');
     while (p) {
@@ -155,7 +161,7 @@ class s_xml_document::parser {
           m_doc.m_attributes.resize(m_attribute_mark);
           report(m_element_start, m_reason);
           finish();
-          return;
+          return false;
         case result::skipped:
           break;
         case result::closing:
@@ -192,8 +198,11 @@ class s_xml_document::parser {
       // A malformed name can run for pages; the line needs only its start.
       std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].name().substr(0, 64)) + "' is not closed";
       report(innermost.start, reason.c_str());
+      finish();
+      return false;
     }
     finish();
+    return true;
   }
 
  private:
@@ -281,6 +290,14 @@ class s_xml_document::parser {
     m_reason = reason;
     return false;
   }
+  // A budget reached: the reason names it and what the file asked so far.
+  const char* over(const s_content_budget& budget, uint64_t asked) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s asks for %llu, the budget is %llu", budget.what,
+                  static_cast<unsigned long long>(asked), static_cast<unsigned long long>(budget.limit));
+    m_reason_text = text;
+    return m_reason_text.c_str();
+  }
 
   // Guesses from the size that hold the engine's menus (a node per 100-130
   // bytes, an attribute per 25); a denser file regrows its lists, which is
@@ -353,7 +370,8 @@ class s_xml_document::parser {
       empty = true;
     }
     ++p;
-    if (depth > k_max_depth) return fail("elements nest deeper than 1000 levels");
+    if (depth > k_depth.limit) return fail(over(k_depth, depth));
+    if (m_doc.m_nodes.size() >= k_nodes.limit) return fail(over(k_nodes, m_doc.m_nodes.size() + 1));
 
     m_made = static_cast<uint32_t>(m_doc.m_nodes.size());
     if (m_doc.m_nodes.size() == m_doc.m_nodes.capacity()) [[unlikely]] make_room_for_nodes(p);
@@ -435,6 +453,7 @@ class s_xml_document::parser {
         warn_attribute(attribute_name, value_runs_over);
       }
       add_attribute(attribute_name, value);
+      if (m_doc.m_attributes.size() > k_attributes.limit) return stop(over(k_attributes, m_doc.m_attributes.size()));
       p = close + 1;
     }
   }
@@ -543,7 +562,7 @@ class s_xml_document::parser {
   }
 
   void report(const char* at, const char* reason) {
-    platform::log_line("XML", "%s: parse stopped at line %d (%s)", m_name, line_at(at), reason);
+    platform::log_line("XML", "%s: parse stopped at line %d (%s); the file is refused", m_name, line_at(at), reason);
   }
 
   // A malformed construct the scan reads on past: one line each, with a cap
@@ -577,6 +596,7 @@ class s_xml_document::parser {
   uint32_t m_attribute_mark = 0;
   const char* m_element_start = nullptr;
   const char* m_reason = "";
+  std::string m_reason_text;  // a reason made up for this file (see over())
   std::string_view m_closing_name;
   const char* m_counted_to = m_begin;
   int m_counted_line = 1;
@@ -615,25 +635,26 @@ int s_xml_document::line_of(const s_xml_node* node) const {
   return line;
 }
 
-bool s_xml_document::load(const char* path, const char* encoding) {
+bool s_xml_document::load(const char* path, const char* encoding, const s_content_budget* bytes) {
   clear();
   s_file file;
-  if (!path || !file.load(path)) {
-    platform::log_line("XML", "%s: cannot read the file (missing or empty)", path ? path : "(no name)");
+  if (!path || !file.load(path, bytes ? bytes : &content_budgets::k_xml_file_bytes)) {
+    // A file over its budget has had its line.
+    if (!file.over_budget()) {
+      platform::log_line("XML", "%s: cannot read the file (missing or empty)", path ? path : "(no name)");
+    }
     return false;
   }
   if (!decode(file.data(), file.size(), encoding, path)) return false;
   // The scan needs only the decoded text: a large file is not held twice.
   file.free_data();
-  parse();
-  return true;
+  return parse();
 }
 
 bool s_xml_document::load_from_memory(const void* bytes, size_t size, const char* encoding, const char* name) {
   clear();
   if (!decode(bytes, size, encoding, name ? name : "memory")) return false;
-  parse();
-  return true;
+  return parse();
 }
 
 bool s_xml_document::decode(const void* bytes, size_t size, const char* encoding, const char* name) {
@@ -667,7 +688,13 @@ bool s_xml_document::decode(const void* bytes, size_t size, const char* encoding
   return true;
 }
 
-void s_xml_document::parse() { parser(*this).run(); }
+// A document read only in part is no document: what a reader would build from
+// its first part is not what the file describes.
+bool s_xml_document::parse() {
+  if (parser(*this).run()) return true;
+  clear();
+  return false;
+}
 
 const s_xml_node* s_xml_document::at(uint32_t index) const {
   return index < m_nodes.size() ? &m_nodes[index] : nullptr;

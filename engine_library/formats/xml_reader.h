@@ -20,6 +20,7 @@ struct s_xml_attribute {
 };
 
 class s_xml_node;
+struct s_content_budget;
 
 // What every node of one document reads through: the text its names and texts
 // lie in, the attribute list, the end of the node list and the file's name.
@@ -97,10 +98,13 @@ class s_xml_document {
   s_xml_document& operator=(s_xml_document&&) noexcept = default;
 
   // [loading] both discard the previous content. encoding names the code page;
-  // empty lets the file decide. False (and an empty document) when the file
-  // cannot be read, is empty or is over 1 GB; true otherwise, also when the
-  // parse stopped early on malformed text (one log line names the file and line).
-  bool load(const char* path, const char* encoding = "");
+  // empty lets the file decide. False (and an empty document), with one log
+  // line naming the file, when the file cannot be read, is empty, is over its
+  // bytes budget (bytes, by default k_xml_file_bytes) or 1 GB in memory, or is
+  // read only in part: the parse stopped on malformed text, at the end of the
+  // text with an element open, or at a budget of the reader (elements,
+  // attributes, nesting); the line names the line where it stopped.
+  bool load(const char* path, const char* encoding = "", const s_content_budget* bytes = nullptr);
   bool load_from_memory(const void* bytes, size_t size, const char* encoding = "", const char* name = "memory");
   void clear();
 
@@ -129,7 +133,7 @@ class s_xml_document {
   uint32_t index_of(const s_xml_node* node) const;
 
   bool decode(const void* bytes, size_t size, const char* encoding, const char* name);
-  void parse();
+  bool parse();
 
   // Heap-held so that moving the document never moves the text the views see.
   s_xml_text m_text;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/anim_track.h"
 #include "engine_library/gui/gui_obj.h"
@@ -44,20 +45,15 @@ s_anim_player::~s_anim_player() = default;
 
 bool s_anim_player::load_file(const char* path) {
   s_xml_document document;
-  if (!path || !document.load(path)) {
-    platform::log_line("ANIM", "%s: cannot read the animations file", path ? path : "(null)");
-    return false;
-  }
+  // The XML reader names a file it cannot read or refuses.
+  if (!path || !document.load(path)) return false;
   return load_document(document, path);
 }
 
 bool s_anim_player::load_from_memory(const void* bytes, size_t size, const char* name) {
   if (!name) name = "memory";
   s_xml_document document;
-  if (!document.load_from_memory(bytes, size, "", name)) {
-    platform::log_line("ANIM", "%s: cannot read the animations file", name);
-    return false;
-  }
+  if (!document.load_from_memory(bytes, size, "", name)) return false;
   return load_document(document, name);
 }
 
@@ -72,8 +68,14 @@ bool s_anim_player::load_document(const s_xml_document& document, const char* na
     platform::log_line("ANIM", "%s: <animations> has no \"cnt\" or it is 0", name);
     return false;
   }
+  // Counted as the file asks, before each allocation: past a budget the load
+  // ends as a failing sequence ends it (the sequences before it stay).
+  s_content_budget_count sequences("ANIM", name, content_budgets::k_anim_sequences);
+  s_content_budget_count tracks("ANIM", name, content_budgets::k_anim_tracks);
+  s_content_budget_count keys("ANIM", name, content_budgets::k_anim_keys);
   for (const s_xml_node* element = document.first_child(root); element; element = document.next_sibling(element)) {
     if (element->name() != "sequence") continue;
+    if (!sequences.add()) return false;
     const std::string sequence_name(element->attribute("name"));
     int track_count = 0;
     // A negative count is a broken file, not an empty sequence.
@@ -82,6 +84,7 @@ bool s_anim_player::load_document(const s_xml_document& document, const char* na
       platform::log_line("ANIM", "%s: sequence \"%s\" lacks its \"cnt\" or its tracks", name, sequence_name.c_str());
       return false;
     }
+    if (!tracks.add(static_cast<uint64_t>(track_count))) return false;
     auto sequence = std::make_unique<t_s_anim_sequence>();
     sequence->name = sequence_name;
     if (track_count > 0 && !sequence->alloc(static_cast<size_t>(track_count))) {
@@ -98,6 +101,7 @@ bool s_anim_player::load_document(const s_xml_document& document, const char* na
                            sequence_name.c_str(), t);
         return false;
       }
+      if (!keys.add(static_cast<uint64_t>(key_count))) return false;
       track_element->attribute_float("d", &track.seconds_per_cell);
       track_element->attribute_int("bfa", &track.sheet_animation);
       if (key_count > 0 && !track.alloc(static_cast<size_t>(key_count))) {

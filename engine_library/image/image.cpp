@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/image/image_decoders.h"
@@ -103,7 +104,9 @@ decode_function decoder_for(const std::string& name) {
 // A missing file is an error for an image the content asks for, but only an
 // absent option for a mask candidate: quiet_when_missing keeps the log clean then.
 bool read_image_bytes(const std::string& name, bool quiet_when_missing, s_file& file) {
-  if (file.load(name.c_str())) return true;
+  if (file.load(name.c_str(), &content_budgets::k_image_file_bytes)) return true;
+  // A file over its budget has had its line.
+  if (file.over_budget()) return false;
   if (!quiet_when_missing || is_file_readable(name.c_str()))
     platform::log_line("IMAGE", "%s: cannot read the file (missing or empty)%s", name.c_str(),
                        content_origin_note().c_str());

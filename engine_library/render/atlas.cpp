@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/number_text.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
@@ -25,23 +26,33 @@ int32_t truncate_number(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+// What reading one description carries from element to element: its name,
+// the slots made so far against the file's budget, and whether a bad count
+// has been reported (one line a file, however many elements have one).
+struct s_description_reader {
+  const char* file_name;
+  s_content_budget_count entries;
+  bool count_reported = false;
+};
+
 // The count attribute of an element, made sane: absent or negative gives 0,
-// more than k_atlas_count_limit is capped. Negative and capped counts are logged.
-int read_count(const s_xml_node* node, const char* file_name) {
+// more than k_atlas_count_limit is capped. The first such count is logged.
+int read_count(const s_xml_node* node, s_description_reader& reader) {
   int count = 0;
   node->attribute_int("cnt", &count);
-  if (count < 0) {
-    platform::log_line("TEXTURE", "%s: <%.*s> has a negative cnt %d, taken as 0", file_name,
-                       static_cast<int>(node->name().size()), node->name().data(), count);
-    return 0;
+  if (count >= 0 && count <= k_atlas_count_limit) return count;
+  if (!reader.count_reported) {
+    reader.count_reported = true;
+    if (count < 0) {
+      platform::log_line("TEXTURE", "%s: <%.*s> has a negative cnt %d, taken as 0", reader.file_name,
+                         static_cast<int>(node->name().size()), node->name().data(), count);
+    } else {
+      platform::log_line("TEXTURE", "%s: <%.*s> cnt %d capped at %d", reader.file_name,
+                         static_cast<int>(node->name().size()), node->name().data(), count,
+                         k_atlas_count_limit);
+    }
   }
-  if (count > k_atlas_count_limit) {
-    platform::log_line("TEXTURE", "%s: <%.*s> cnt %d capped at %d", file_name,
-                       static_cast<int>(node->name().size()), node->name().data(), count,
-                       k_atlas_count_limit);
-    return k_atlas_count_limit;
-  }
-  return count;
+  return count < 0 ? 0 : k_atlas_count_limit;
 }
 
 // Slots are only made for children that exist: a slot past the last child
@@ -56,11 +67,13 @@ size_t slot_count(const s_xml_document& document, const s_xml_node* node, int co
 }
 
 // Allocates the slots of one level and walks the children: the i-th child fills
-// slot i when it bears the expected name. False only when allocation fails.
+// slot i when it bears the expected name. False when the file's slots go past
+// their budget (its line logged) or allocation fails.
 template <class Storage, class Fill>
 bool read_children(const s_xml_document& document, const s_xml_node* node, int count,
-                   std::string_view child_name, Storage& storage, Fill fill) {
+                   std::string_view child_name, s_description_reader& reader, Storage& storage, Fill fill) {
   size_t slots = slot_count(document, node, count);
+  if (!reader.entries.add(slots)) return false;
   if (!storage.alloc(slots)) return false;
   size_t index = 0;
   for (const s_xml_node* child = document.first_child(node); child != nullptr && index < slots;
@@ -72,10 +85,10 @@ bool read_children(const s_xml_document& document, const s_xml_node* node, int c
   return true;
 }
 
-bool read_page(const s_xml_document& document, const s_xml_node* node, const char* file_name,
+bool read_page(const s_xml_document& document, const s_xml_node* node, s_description_reader& reader,
                s_atlas_texture& page) {
   page.page_name = std::string(node->attribute("bmp"));
-  return read_children(document, node, read_count(node, file_name), "tex", page,
+  return read_children(document, node, read_count(node, reader), "tex", reader, page,
                        [](const s_xml_node* tex, s_atlas_piece& piece) {
                          read_atlas_rect(tex->attribute("img"), &piece.source);
                          read_atlas_rect(tex->attribute("atl"), &piece.page);
@@ -84,15 +97,15 @@ bool read_page(const s_xml_document& document, const s_xml_node* node, const cha
                        });
 }
 
-bool read_set(const s_xml_document& document, const s_xml_node* node, const char* file_name,
+bool read_set(const s_xml_document& document, const s_xml_node* node, s_description_reader& reader,
               s_atlas_set& set) {
   int value = 0;
   if (node->attribute_int("w", &value)) set.page_width = value;
   value = 0;
   if (node->attribute_int("h", &value)) set.page_height = value;
-  return read_children(document, node, read_count(node, file_name), "atlas", set,
+  return read_children(document, node, read_count(node, reader), "atlas", reader, set,
                        [&](const s_xml_node* atlas, s_atlas_texture& page) {
-                         return read_page(document, atlas, file_name, page);
+                         return read_page(document, atlas, reader, page);
                        });
 }
 
@@ -143,18 +156,22 @@ bool read_atlas_description(const s_xml_document& document, const char* file_nam
     platform::log_line("TEXTURE", "%s: not an atlas description (no root <a>)", file_name);
     return false;
   }
-  int count = read_count(root, file_name);
+  s_description_reader reader{file_name, {"TEXTURE", file_name, content_budgets::k_atlas_entries}};
+  int count = read_count(root, reader);
   if (count == 0) {
     platform::log_line("TEXTURE", "%s: the atlas has no sets (cnt 0)", file_name);
     return false;
   }
-  bool read = read_children(document, root, count, "atlas_set", *atlas,
+  bool read = read_children(document, root, count, "atlas_set", reader, *atlas,
                             [&](const s_xml_node* node, s_atlas_set& set) {
-                              return read_set(document, node, file_name, set);
+                              return read_set(document, node, reader, set);
                             });
   if (!read) {
     atlas->free();
-    platform::log_line("TEXTURE", "%s: out of memory reading the atlas description", file_name);
+    // Over the budget the one line is out already.
+    if (!reader.entries.exceeded()) {
+      platform::log_line("TEXTURE", "%s: out of memory reading the atlas description", file_name);
+    }
     return false;
   }
   return true;
@@ -162,9 +179,9 @@ bool read_atlas_description(const s_xml_document& document, const char* file_nam
 
 bool load_atlas_description(const char* file_name, s_atlas* atlas) {
   s_xml_document document;
+  // The XML reader names a file it cannot read or refuses.
   if (!document.load(file_name)) {
     atlas->free();
-    platform::log_line("TEXTURE", "%s: cannot read the atlas description", file_name);
     return false;
   }
   return read_atlas_description(document, file_name, atlas);
@@ -175,7 +192,6 @@ bool read_atlas_description_from_memory(const void* bytes, size_t size, const ch
   s_xml_document document;
   if (!document.load_from_memory(bytes, size, "", name)) {
     atlas->free();
-    platform::log_line("TEXTURE", "%s: cannot read the atlas description", name);
     return false;
   }
   return read_atlas_description(document, name, atlas);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/frame_object.h"
@@ -53,6 +54,11 @@ bool s_font_cache::load_font(const char* name) {
   if (!root->attribute_int("cnt", &count) || count == 0) {
     platform::log_line("FONT", "%s: \"cnt\" is missing or 0", path.c_str());
     return false;
+  }
+  // Counted before the image is loaded, so a refused font costs no texture.
+  s_content_budget_count glyphs("FONT", path.c_str(), content_budgets::k_font_glyphs);
+  for (const s_xml_node* child = document.first_child(root); child != nullptr; child = document.next_sibling(child)) {
+    if (!glyphs.add()) return false;
   }
   if (m_textures == nullptr) {
     platform::log_line("FONT", "%s: no texture cache to load the image", path.c_str());

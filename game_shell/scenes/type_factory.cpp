@@ -143,11 +143,8 @@ e_gui::t_s_obj* create_scene_object(const char* name, e_gui::t_s_obj* parent) {
     return nullptr;
   }
   s_xml_document document;
-  // The XML reader names a file it cannot read.
-  if (!document.load(file.c_str())) {
-    platform::log_line("GAME", "%s: the scene file cannot be read", file.c_str());
-    return nullptr;
-  }
+  // The XML reader names a file it cannot read or refuses.
+  if (!document.load(file.c_str())) return nullptr;
   return create_scene_from_document(document, file.c_str(), parent);
 }
 

@@ -1,6 +1,6 @@
 // The XML reader's lexing rules on small inline documents (each row's expected
 // tree written by hand from the rules), the code-page choice, loading files,
-// the stop-and-keep behaviour on malformed text, the nesting cap, hostile
+// the refusal of a document read only in part, the nesting cap, hostile
 // shapes (huge elements, dense files) and the numeric attribute readers.
 #include "engine_library/formats/xml_reader.h"
 
@@ -59,16 +59,17 @@ struct lexing_case {
   const char* what;
   std::string text;
   std::string tree;
-  bool stops;  // the parse stops early (and says so in one log line)
+  bool stops;  // the parse stops early: the document is refused, in one log line
   // Malformed constructs read on past, one "line N:" warning each.
   size_t warnings = 0;
 };
 
 const lexing_case k_lexing_cases[] = {
     {"empty element with both quote kinds", R"(<a x="1" y='2'/>)", "a[x=1,y=2]", false},
-    {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></a>)", "a[x=1]{t}(b/)", true, 1},
-    {"b/ is not empty: it takes text and the closing tag", R"(<a x="1">t<b/>u</a><c />)", "a[x=1]{t}(b/{u},c)", true,
-     1},
+    {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></b/></a>)", "a[x=1]{t}(b/)", false},
+    {"b/ is not empty: it takes text and a closing tag", R"(<a x="1">t<b/>u</b/><c /></a>)", "a[x=1]{t}(b/{u},c)",
+     false},
+    {"b/ takes the closing tag meant for its parent, which is left open", R"(<a x="1">t<b/></a>)", "", true, 1},
     {"white space leaves the text", "<menu>\n  <button>New game\n    </button>\n</menu>\n", "menu(button{Newgame})",
      false},
     {"tabs and CR LF leave the text", "<menu>\r\n\t<text>\tStart game\r\n</text>\r\n</menu>\r\n",
@@ -92,7 +93,7 @@ const lexing_case k_lexing_cases[] = {
      false},
     {"an attribute name runs to the '='", R"(<a x = "1"/>)", "a[x =1]", false},
     {"an attribute name runs across markup", R"(<a b>text<c x="1"/>)", "a[b>text<c x=1]", false, 1},
-    {"a tab after the name belongs to it", "<a\tx=\"1\"/>", "a\tx=\"1\"/", true},
+    {"a tab after the name belongs to it", "<a\tx=\"1\"/></a\tx=\"1\"/>", "a\tx=\"1\"/", false},
     {"a 0 byte ends the text", std::string("<a>x</a>\0<b />", 14), "a{x}", false},
     {"text without markup", "no markup at all", "", false},
     {"a document type declaration has no '='", "<!DOCTYPE menu><menu />", "", true},
@@ -100,10 +101,11 @@ const lexing_case k_lexing_cases[] = {
     {"a value without its closing quote", R"(<a x="1/>)", "", true},
     {"cut off inside a tag", "<a", "", true},
     {"cut off between attributes", R"(<a x="1" )", "", true},
-    {"cut off in the element text", R"(<a b="1">te)", "a[b=1]{te}", true},
-    {"an element left open keeps its children", "<a><b />", "a(b)", true},
+    {"cut off in the element text", R"(<a b="1">te)", "", true},
+    {"an element left open, even with its children read", "<a><b />", "", true},
     {"a comment that never closes", "<!-- never closed", "", true},
-    {"garbage", "<<<>>>", "<<{>>}", true},
+    {"garbage", "<<<>>>", "", true},
+    {"a complete element, then one cut off", "<a /><b x=\"1", "", true},
 };
 
 void PrintTo(const lexing_case& c, std::ostream* os) { *os << c.what; }
@@ -114,9 +116,13 @@ TEST_P(XmlLexing, BuildsTheTreeTheRulesDescribe) {
   const lexing_case& c = GetParam();
   velmora_test::log_capture log;
   s_xml_document doc;
-  EXPECT_TRUE(parse(doc, c.text));
+  EXPECT_EQ(parse(doc, c.text), !c.stops);
   EXPECT_EQ(dump(doc), c.tree);
+  if (c.stops) {
+    EXPECT_EQ(doc.node_count(), 0u);
+  }
   EXPECT_EQ(log.contains("XML: test.xml: parse stopped at line"), c.stops);
+  EXPECT_EQ(log.contains("; the file is refused"), c.stops);
   size_t warnings = 0;
   for (const std::string& line : log.lines()) warnings += line.rfind("XML: test.xml: line ", 0) == 0;
   EXPECT_EQ(warnings, c.warnings);
@@ -170,25 +176,24 @@ TEST(XmlReader, StopLineNamesTheLineOfTheFailingElement) {
   struct stop_case {
     const char* what;
     std::string text;
-    std::string tree;
     std::string log_line;
   };
   const stop_case cases[] = {
-      {"a start tag without '='", "<menu>\n<a />\n<b x>\n</menu>\n", "menu(a)",
-       "XML: test.xml: parse stopped at line 3 (an attribute has no '=')"},
+      {"a start tag without '='", "<menu>\n<a />\n<b x>\n</menu>\n",
+       "XML: test.xml: parse stopped at line 3 (an attribute has no '='); the file is refused"},
       {"after element text over three lines", "<menu>\n<a>one\ntwo\nthree</a>\n<b x>\n</menu>\n",
-       "menu(a{onetwothree})", "XML: test.xml: parse stopped at line 5 (an attribute has no '=')"},
+       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); the file is refused"},
       {"after text with tabs and CR LF", "<menu>\r\n\t<text>Start\r\n\tgame\r\n</text>\r\n\t<b x>\r\n",
-       "menu(text{Startgame})", "XML: test.xml: parse stopped at line 5 (an attribute has no '=')"},
+       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); the file is refused"},
       {"an open element after multi-line text", "<menu>\n  Main\n  menu\n<list>\n  <a>one\n  two</a>\n",
-       "menu{Mainmenu}(list(a{onetwo}))", "XML: test.xml: parse stopped at line 4 (element 'list' is not closed)"},
+       "XML: test.xml: parse stopped at line 4 (element 'list' is not closed); the file is refused"},
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.what);
     velmora_test::log_capture log;
     s_xml_document doc;
-    EXPECT_TRUE(parse(doc, c.text));
-    EXPECT_EQ(dump(doc), c.tree);
+    EXPECT_FALSE(parse(doc, c.text));
+    EXPECT_EQ(doc.root(), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], c.log_line);
   }
@@ -215,14 +220,15 @@ TEST(XmlReader, MalformedConstructsReadOnPastAreWarnedWithTheirLine) {
        "'=' missing?)"},
       {"a value running over the next line (the parse then stops)",
        "<level>\n\n<sprite img=\"a.tga>board</sprite>\n<sprite img=\"b.tga\" />\n</level>\n",
-       "level",
+       "",
        "XML: test.xml: line 3: the value of 'img' runs over a line break or a closing tag (a closing quote missing?)"},
   };
   for (const warn_case& c : cases) {
     SCOPED_TRACE(c.what);
     velmora_test::log_capture log;
     s_xml_document doc;
-    EXPECT_TRUE(parse(doc, c.text));
+    // A document that stops after the warning is refused.
+    EXPECT_EQ(parse(doc, c.text), !c.tree.empty());
     EXPECT_EQ(dump(doc), c.tree);
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines()[0], c.log_line);
@@ -270,7 +276,7 @@ TEST(XmlReader, CodePageComesFromCallerThenFirstDeclarationThenWindows1251) {
       {"first declaration counts", "<?xml encoding=\"utf-8\"?><a t=\"\xD0\x90\" encoding=\"windows-1251\"/>", "",
        65001, "А"},
       {"declaration anywhere", "<a t=\"\xD0\x90\" encoding=\"utf-8\"/>", "", 65001, "А"},
-      {"declaration without its closing quote", "<a t=\"\xC0\"/><!-- encoding=\"utf-8", "", 1251, "А"},
+      {"declaration without its closing quote", "<a t=\"\xC0\"/><!-- encoding=\"utf-8 -->", "", 1251, "А"},
       {"bad bytes in UTF-8", "<?xml encoding=\"utf-8\"?><a t=\"x\xFFy\"/>", "", 65001, "x\xEF\xBF\xBDy"},
   };
   velmora_test::log_capture log;
@@ -337,7 +343,7 @@ int depth_of(const s_xml_document& doc, const s_xml_node* node) {
   return depth;
 }
 
-TEST(XmlReader, NestingIsCappedAtOneThousandLevels) {
+TEST(XmlReader, NestingPastOneThousandLevelsRefusesTheDocument) {
   {
     velmora_test::log_capture log;
     s_xml_document doc;
@@ -346,13 +352,16 @@ TEST(XmlReader, NestingIsCappedAtOneThousandLevels) {
     EXPECT_EQ(depth_of(doc, doc.node(999)), 1000);
     EXPECT_TRUE(log.lines().empty());
   }
-  velmora_test::log_capture log;
-  s_xml_document doc;
-  ASSERT_TRUE(parse(doc, nested(5000)));
-  EXPECT_EQ(doc.node_count(), 1000u);
-  EXPECT_EQ(depth_of(doc, doc.node(999)), 1000);
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("1000 levels"), std::string::npos) << log.lines()[0];
+  for (int depth : {1001, 5000}) {
+    velmora_test::log_capture log;
+    s_xml_document doc;
+    EXPECT_FALSE(parse(doc, nested(depth)));
+    EXPECT_EQ(doc.node_count(), 0u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0],
+              "XML: test.xml: parse stopped at line 1 (XML nesting depth asks for 1001, the budget is 1000); the file "
+              "is refused");
+  }
 }
 
 // [hostile shapes] far past what the data holds, and denser than the reader's

@@ -57,7 +57,7 @@ const char* const k_file =
     " <sequence name=\"single\" cnt=\"1\"><track cnt=\"1\"><f t=\"0\" tr=\"5,6\"/></track></sequence>\n"
     " <sequence name=\"short\" cnt=\"1\"><track cnt=\"2\"><f t=\"0\" tr=\"0,0\"/><f t=\"0.5\" tr=\"10,0\"/></track>"
     "</sequence>\n"
-    " <other/>\n"
+    " <other />\n"
     "</animations>\n";
 
 class AnimPlayer : public testing::Test {
@@ -300,20 +300,20 @@ TEST(AnimFile, BadFilesFailAndKeepTheSequencesBeforeTheFault) {
   };
   const row rows[] = {
       {"root", "<anims cnt=\"1\"/>"},
-      {"no cnt", "<animations/>"},
+      {"no cnt", "<animations />"},
       {"cnt 0", "<animations cnt=\"0\"/>"},
       {"track without cnt",
-       "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"1\"><track/>"
+       "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"1\"><track />"
        "</sequence></animations>"},
       {"missing track",
        "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"2\">"
        "<track cnt=\"0\"/></sequence></animations>"},
       {"not a track",
-       "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"1\"><f/>"
+       "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"1\"><f />"
        "</sequence></animations>"},
       {"missing key",
        "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"1\">"
-       "<track cnt=\"2\"><f/></track></sequence></animations>"},
+       "<track cnt=\"2\"><f /></track></sequence></animations>"},
       {"negative count",
        "<animations cnt=\"1\"><sequence name=\"good\" cnt=\"0\"/><sequence name=\"bad\" cnt=\"-1\"/>"
        "</animations>"},

@@ -109,13 +109,13 @@ TEST(AtlasDescription, BrokenDescriptionsFailOrAreCappedWithOneLogLine) {
       {"no cnt", "<a><atlas_set w=\"64\" h=\"64\"/></a>", false, "cnt 0", 0},
       {"negative cnt", "<a cnt=\"-3\"><atlas_set w=\"64\" h=\"64\"/></a>", false, "negative", 0},
       {"huge cnt", "<a cnt=\"2000000000\"><atlas_set w=\"64\" h=\"64\" cnt=\"99999\"/></a>", true, "capped", 1},
-      {"empty text", "", false, "cannot read", 0},
+      {"empty text", "", false, "XML: test.xml: the text is empty", 0},
   };
   for (const broken_case& c : cases) {
     velmora_test::log_capture log;
     s_atlas atlas;
     EXPECT_EQ(read_text(c.xml, &atlas), c.loads) << c.what;
-    EXPECT_TRUE(log.contains(std::string("TEXTURE: test.xml: "))) << c.what;
+    EXPECT_TRUE(log.contains(std::string("test.xml: "))) << c.what;
     EXPECT_TRUE(log.contains(c.log)) << c.what;
     EXPECT_EQ(atlas.count(), c.sets) << c.what;
   }

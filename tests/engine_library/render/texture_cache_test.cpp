@@ -537,7 +537,7 @@ TEST_F(TextureCache, BrokenInputFailsOrSkipsWithALogLine) {
       {no_root, nullptr, ": not an atlas description"},
       {not_image, nullptr, ": the image cannot be decoded"},
       {missing, nullptr, ": the image file is missing"},
-      {(dir.path() / "missing.xml").string(), nullptr, ": cannot read the atlas description"},
+      {(dir.path() / "missing.xml").string(), nullptr, ": cannot read the file (missing or empty)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
@@ -554,7 +554,8 @@ TEST_F(TextureCache, BrokenInputFailsOrSkipsWithALogLine) {
       EXPECT_NE(cache.find_texture(c.texture), nullptr);
       EXPECT_EQ(cache.texture_count(), 1u);
     }
-    EXPECT_TRUE(log.contains("TEXTURE: " + c.load + c.log));
+    // The XML reader names a description it cannot read; the cache its other faults.
+    EXPECT_TRUE(log.contains(c.load + c.log));
   }
 }
 

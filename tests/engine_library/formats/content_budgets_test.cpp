@@ -1,0 +1,334 @@
+// Every engine reader against every budget it is held to: a file just within
+// the budget is not refused for it, a file just past it is refused (or cut)
+// with one log line naming the file, the budget and what the file asked, and
+// the reader then reads a small good file as before. The files are written
+// here; their sizes and counts come from the budgets' own limits.
+#include "engine_library/formats/content_budgets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine_library/formats/file.h"
+#include "engine_library/formats/ini_reader.h"
+#include "engine_library/formats/text_table.h"
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_resource.h"
+#include "engine_library/image/image.h"
+#include "engine_library/render/atlas.h"
+#include "engine_library/sound.h"
+#include "engine_library/widgets/font.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace cb = content_budgets;
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string repeated(const std::string& part, uint64_t count) {
+  std::string text;
+  text.reserve(part.size() * count);
+  for (uint64_t i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+// A file of exactly size bytes that begins with head; the rest is blanks
+// (white space to every text reader) or, when sparse, zero bytes that cost
+// no disk.
+std::string sized_file(const velmora_test::temp_dir& dir, const std::string& name, const std::string& head,
+                       uint64_t size, bool sparse = false) {
+  std::string path = dir.write(name, sparse ? head : head + std::string(size - head.size(), ' '));
+  if (sparse) std::filesystem::resize_file(path, size);
+  return path;
+}
+
+// [the files] n is the count the file asks for: the limit, or the limit + 1.
+
+std::string xml_elements(uint64_t n) { return "<r>" + repeated("<a />", n - 1) + "</r>"; }
+
+// Eight names an element (a repeated name would not count).
+std::string xml_attributes(uint64_t n) {
+  const uint64_t elements = n / 8;
+  std::string root_extra = n % 8 ? " i=\"\"" : "";
+  return "<r a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\"" + root_extra + ">" +
+         repeated("<a a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" />", elements - 1) + "</r>";
+}
+
+std::string xml_nesting(uint64_t n) { return repeated("<a>", n) + repeated("</a>", n); }
+
+// A root with n - 1 nodes below it, at most 255 to a parent (the tree's own
+// limit is 256 children).
+std::string gui_tree(const char* root, uint64_t n) {
+  std::string text = std::string("<") + root + ">";
+  for (uint64_t left = n - 1; left > 0;) {
+    const uint64_t children = std::min<uint64_t>(255, left - 1);
+    text += "<a>" + repeated("<b />", children) + "</a>";
+    left -= children + 1;
+  }
+  return text + "</" + root + ">";
+}
+
+std::string anim_sequences(uint64_t n) {
+  std::string text = "<animations cnt=\"1\">";
+  for (uint64_t i = 0; i < n; ++i) text += "<sequence name=\"s" + std::to_string(i) + "\" cnt=\"0\" />";
+  return text + "</animations>";
+}
+
+std::string anim_tracks(uint64_t n) {
+  return "<animations cnt=\"1\"><sequence name=\"s\" cnt=\"" + std::to_string(n) + "\">" +
+         repeated("<track cnt=\"0\" />", n) + "</sequence></animations>";
+}
+
+std::string anim_keys(uint64_t n) {
+  return "<animations cnt=\"1\"><sequence name=\"s\" cnt=\"1\"><track cnt=\"" + std::to_string(n) + "\">" +
+         repeated("<f />", n) + "</track></sequence></animations>";
+}
+
+std::string utf16(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::string text_records(uint64_t n) { return utf16(u"\uFEFF" + [n] {
+                                                 std::u16string records;
+                                                 for (uint64_t i = 0; i < n; ++i) records += u"k\tt\r\n";
+                                                 return records;
+                                               }()); }
+
+std::string text_length(uint64_t n) { return utf16(u"\uFEFFkey\t" + std::u16string(n, u'x') + u"\r\n"); }
+
+std::string font_glyphs(uint64_t n) { return "<font cnt=\"1\" img=\"font.tga\">" + repeated("<g code=\"65\" />", n) + "</font>"; }
+
+// One set of 16 pages: 1 + 16 slots, and the pieces make up the rest (at most
+// 4,096 to a page, the per-element cap).
+std::string atlas_entries(uint64_t n) {
+  uint64_t pieces = n - 17;
+  std::string text = "<a cnt=\"1\"><atlas_set w=\"1024\" h=\"1024\" cnt=\"16\">";
+  for (int page = 0; page < 16; ++page) {
+    const uint64_t here = page < 15 ? 4096 : pieces - 15 * 4096;
+    text += "<atlas bmp=\"p.tga\" cnt=\"" + std::to_string(here) + "\">" + repeated("<tex />", here) + "</atlas>";
+  }
+  return text + "</atlas_set></a>";
+}
+
+// [the readers] each reads the file at path and reports whether it was read.
+
+bool read_xml(const std::string& path) {
+  s_xml_document document;
+  return document.load(path.c_str());
+}
+
+bool read_ini(const std::string& path) {
+  ini_clear_cache();
+  std::string value;
+  // Asked three times: a file refused once is not read, nor reported, again.
+  bool found = false;
+  for (int i = 0; i < 3; ++i) found = ini_read_string(path.c_str(), "s", "k", &value, 64) == ini_found;
+  return found;
+}
+
+bool read_text_table(const std::string& path) {
+  s_text_table table;
+  return table.load(path.c_str()) && table.find("key") != nullptr;
+}
+
+bool read_image(const std::string& path) {
+  s_image_info info;
+  info.name = path;
+  s_image_holder* holder = load_image_file(info, nullptr);
+  delete holder;
+  return holder != nullptr;
+}
+
+bool read_sound(const std::string& path) {
+  s_sound_mgr sounds;
+  return sounds.load_sound(path.c_str(), 0);
+}
+
+bool read_whole(const std::string& path) {
+  s_file file;
+  return file.load(path.c_str());
+}
+
+bool read_animations(const std::string& path) {
+  s_anim_player player;
+  return player.load_file(path.c_str());
+}
+
+// Base names: the GUI resource adds ".xml".
+std::string base_of(const std::string& path) { return path.substr(0, path.size() - 4); }
+
+bool read_menu(const std::string& path) {
+  s_gui_manager manager{nullptr};
+  e_gui::t_s_gui_resource resource;
+  auto* target = new e_gui::t_s_obj();
+  const bool loaded = resource.load_menu_file(base_of(path).c_str(), &manager, target);
+  manager.delete_tree(target);
+  return loaded;
+}
+
+bool read_object(const std::string& path) {
+  s_gui_manager manager{nullptr};
+  if (!manager.create_root()) return false;
+  e_gui::t_s_gui_resource resource;
+  const bool loaded = resource.load_object_file(base_of(path).c_str(), &manager, manager.root) != nullptr;
+  manager.delete_all();
+  return loaded;
+}
+
+bool read_font(const std::string& path) {
+  g_font_folder = std::filesystem::path(path).parent_path().string() + "/";
+  e_engine::s_font_cache fonts(nullptr);
+  return fonts.load_font(std::filesystem::path(path).stem().string().c_str());
+}
+
+bool read_atlas(const std::string& path) {
+  e_engine::s_atlas atlas;
+  return e_engine::load_atlas_description(path.c_str(), &atlas);
+}
+
+struct budget_case {
+  const char* what;
+  const s_content_budget& budget;
+  const char* file_name;
+  // The file asking for n; sparse files hold only their head.
+  std::function<std::string(const velmora_test::temp_dir&, const char* name, uint64_t n)> write;
+  std::function<bool(const std::string&)> read;
+  std::string good;  // a small file the reader reads (the caller goes on)
+  bool good_reads = true;  // false where a good file of the kind still fails for another reason
+};
+
+void PrintTo(const budget_case& c, std::ostream* os) { *os << c.what; }
+
+auto bytes_of(const std::string& head, bool sparse = false) {
+  return [head, sparse](const velmora_test::temp_dir& dir, const char* name, uint64_t n) {
+    return sized_file(dir, name, head, n, sparse);
+  };
+}
+
+auto text_of(std::string (*make)(uint64_t)) {
+  return [make](const velmora_test::temp_dir& dir, const char* name, uint64_t n) { return dir.write(name, make(n)); };
+}
+
+auto tree_of(const char* root) {
+  return [root](const velmora_test::temp_dir& dir, const char* name, uint64_t n) {
+    return dir.write(name, gui_tree(root, n));
+  };
+}
+
+const std::string k_good_texts = utf16(u"\uFEFFkey\tvalue\r\n");
+
+const budget_case k_cases[] = {
+    // Bytes, from the size before the read, through each reader of the kind.
+    {"XML file bytes", cb::k_xml_file_bytes, "big.xml", bytes_of("<a />"), read_xml, "<a />"},
+    {"INI file bytes", cb::k_ini_file_bytes, "big.ini", bytes_of("[s]\nk=v\n"), read_ini, "[s]\nk=v\n"},
+    {"text table bytes", cb::k_text_table_file_bytes, "texts.txt", bytes_of(k_good_texts, true), read_text_table,
+     k_good_texts},
+    {"TGA bytes", cb::k_image_file_bytes, "big.tga", bytes_of("", true), read_image, "", false},
+    {"GIF bytes", cb::k_image_file_bytes, "big.gif", bytes_of("", true), read_image, "", false},
+    {"JPEG bytes", cb::k_image_file_bytes, "big.jpg", bytes_of("", true), read_image, "", false},
+    {"sound bytes", cb::k_sound_file_bytes, "big.ogg", bytes_of("", true), read_sound, "", false},
+    {"map bytes", cb::k_map_file_bytes, "big.map", bytes_of("", true), read_whole, "x"},
+    {"wall file bytes", cb::k_wall_file_bytes, "big.wrf", bytes_of("", true), read_whole, "x"},
+    {"inlay level bytes", cb::k_inlay_level_file_bytes, "big.lev", bytes_of("", true), read_whole, "x"},
+    {"profile.dat bytes", cb::k_profile_file_bytes, "profile.dat", bytes_of("", true), read_whole, "x"},
+    {"bytes of another kind", cb::k_other_file_bytes, "big.bin", bytes_of("", true), read_whole, "x"},
+    // Counts, as the readers build.
+    {"XML elements", cb::k_xml_nodes, "nodes.xml", text_of(xml_elements), read_xml, "<a />"},
+    {"XML attributes", cb::k_xml_attributes, "attributes.xml", text_of(xml_attributes), read_xml, "<a />"},
+    {"XML nesting", cb::k_xml_depth, "deep.xml", text_of(xml_nesting), read_xml, "<a />"},
+    {"GUI nodes of a menu file", cb::k_gui_nodes, "menu.xml", tree_of("menu"), read_menu, "<menu><a /></menu>"},
+    {"GUI nodes of an object file", cb::k_gui_nodes, "scene.xml", tree_of("scene"), read_object,
+     "<scene><a /></scene>"},
+    {"animation sequences", cb::k_anim_sequences, "seq.xml", text_of(anim_sequences), read_animations,
+     anim_sequences(1)},
+    {"animation tracks", cb::k_anim_tracks, "tracks.xml", text_of(anim_tracks), read_animations, anim_tracks(1)},
+    {"animation key frames", cb::k_anim_keys, "keys.xml", text_of(anim_keys), read_animations, anim_keys(1)},
+    {"text-table records", cb::k_text_records, "records.txt", text_of(text_records), read_text_table, k_good_texts},
+    {"text length", cb::k_text_length, "long.txt", text_of(text_length), read_text_table, k_good_texts},
+    // No texture cache here: a font that passes its budget stops at its image.
+    {"font glyphs", cb::k_font_glyphs, "glyphs.xml", text_of(font_glyphs), read_font, "", false},
+    {"atlas entries", cb::k_atlas_entries, "atlas.xml", text_of(atlas_entries), read_atlas,
+     "<a cnt=\"1\"><atlas_set w=\"64\" h=\"64\" /></a>"},
+};
+
+class ContentBudget : public testing::TestWithParam<budget_case> {};
+
+TEST_P(ContentBudget, WithinIsReadPastIsRefusedWithOneLineAndTheReaderGoesOn) {
+  const budget_case& c = GetParam();
+  velmora_test::temp_dir dir;
+  const uint64_t limit = c.budget.limit;
+  ASSERT_GT(limit, c.budget.demo_largest) << "a budget stands far above the demo's largest";
+
+  {
+    const std::string path = c.write(dir, c.file_name, limit);
+    velmora_test::log_capture log;
+    c.read(path);
+    EXPECT_FALSE(log.contains(c.budget.what)) << "within the budget:\n" << joined(log.lines());
+  }
+  {
+    const std::string path = c.write(dir, c.file_name, limit + 1);
+    velmora_test::log_capture log;
+    EXPECT_FALSE(c.read(path));
+    ASSERT_EQ(log.lines().size(), 1u) << joined(log.lines());
+    const std::string& line = log.lines()[0];
+    EXPECT_NE(line.find(c.file_name), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string(c.budget.what) + " asks for " + std::to_string(limit + 1) + ", the budget is " +
+                        std::to_string(limit)),
+              std::string::npos)
+        << line;
+  }
+  if (c.good_reads) {
+    const std::string path = dir.write(std::string("good_") + c.file_name, c.good);
+    velmora_test::log_capture log;
+    EXPECT_TRUE(c.read(path));
+    EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineReaders, ContentBudget, testing::ValuesIn(k_cases),
+                         [](const testing::TestParamInfo<budget_case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
+
+TEST(ContentBudget, KindComesFromTheExtension) {
+  struct row {
+    const char* path;
+    const s_content_budget& budget;
+  };
+  const row rows[] = {
+      {"data\\menu\\main_menu.xml", cb::k_xml_file_bytes}, {"data/splash/PARAM.INI", cb::k_ini_file_bytes},
+      {"loc\\russian\\texts.txt", cb::k_text_table_file_bytes}, {"a.b\\img.Tga", cb::k_image_file_bytes},
+      {"data\\sound\\menu.ogg", cb::k_sound_file_bytes},        {"maps\\fire.map", cb::k_map_file_bytes},
+      {"maps\\fire.wrf", cb::k_wall_file_bytes},                {"levels\\loc_7_2.lev", cb::k_inlay_level_file_bytes},
+      {"/home/u/.local/share/c/p/profile.dat", cb::k_profile_file_bytes},
+      {"other.dat", cb::k_other_file_bytes},                     {"data.xml\\readme", cb::k_other_file_bytes},
+      {nullptr, cb::k_other_file_bytes},
+  };
+  for (const row& r : rows) EXPECT_EQ(&cb::file_bytes_budget(r.path), &r.budget) << (r.path ? r.path : "null");
+}
+
+}  // namespace
