@@ -200,8 +200,16 @@ void wall_contact(cSweep& sweep, cWall& wall) {
 }  // namespace
 
 void query_walls(cWallGrid& grid, cSweep& sweep) {
-  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep](cWall& wall) {
-    if (wall_may_hit(sweep, wall)) wall_contact(sweep, wall);
+  // The swept test runs on at most as many walls as a step can handle
+  // contacts: the solver's own limit bounds a query's cost, not a cell's
+  // count, so a dense cell costs box tests only. Past it the later walls in
+  // the cells' order go untested in this query (only a crafted file lays more
+  // than 64 walls under one unit's step).
+  int tested = 0;
+  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep, &tested](cWall& wall) {
+    if (tested >= cContactList::k_capacity || !wall_may_hit(sweep, wall)) return;
+    ++tested;
+    wall_contact(sweep, wall);
   });
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_budgets.h"
+
 // [wall record] End points in world units (the map's coordinates, centred on 0).
 struct cWall {
   float x0 = 0.0f;
@@ -42,13 +44,13 @@ struct cWallGrid {
   // map: 2,000 walls spanning a few cells each need thousands. Past this many
   // (32 MB of pointers) the wall file is refused, with a log line.
   static constexpr uint64_t k_entry_budget = uint64_t{1} << 22;
-  // The entries of one cell. A query walks the cells under a unit whole, once
-  // per contact the unit handles, and may run the full swept test on every
-  // wall there, so this bounds what a contact step costs whatever the file
-  // holds: a million tiny walls in one cell made a step of 200 units cost
-  // 0.3 s, 256 solid floors laid on one another that every unit rests on 6 ms,
-  // 16 of them 0.4 ms. The demo's maps file at most 3 walls in a cell.
-  static constexpr uint32_t k_cell_budget = 16;
+  // The entries of one cell. Far above any hand-made map (a smooth curve of
+  // short segments, long diagonals whose boxes overlap: the demo's maps file
+  // at most 3 walls in a cell), and within the format's 16-bit cell counts.
+  // The cost of a full cell is bounded by the solver instead: a query runs
+  // the full swept test on at most a contact list's worth of walls (see
+  // query_walls), so the rest of a cell costs a box test each.
+  static constexpr uint32_t k_cell_budget = static_cast<uint32_t>(content_budgets::walls_in_one_cell.limit);
   // Walls in one file: their records (28 bytes each, 14 MB), the file's own
   // bytes while it is read (11 MB) and the entries stay under 64 MB together.
   static constexpr uint32_t k_wall_budget = uint32_t{1} << 19;

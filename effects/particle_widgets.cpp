@@ -3,6 +3,7 @@
 // written in degrees and kept in radians.
 #include "effects/particle_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "effects/draw_services.h"
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/scan_values.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui_resource.h"
@@ -58,19 +60,79 @@ int whole_ms(float ms) {
 
 // [SECTION] layer
 
+namespace {
+
+// The game's one pool of particles and emitters, shared by every layer alive
+// (main thread only). A layer's own cap alone let a file of 255 layers hold
+// 25 million particles.
+struct s_layer_pool {
+  uint64_t particles = 0;
+  uint64_t emitters = 0;
+  // The file of the last layer built and whether it had its line: its later
+  // layers are cut without another one.
+  std::string file;
+  bool logged = false;
+};
+
+s_layer_pool& layer_pool() {
+  static s_layer_pool pool;
+  return pool;
+}
+
+// asked, or what the budget still leaves when asked (with what is held) is
+// over it; the first cut of a file logs its one line.
+uint64_t cut_to(s_layer_pool& pool, const s_content_budget& budget, uint64_t held, uint64_t asked) {
+  if (held + asked <= budget.limit) return asked;
+  if (!pool.logged) pool.logged = !content_budget_allows("PARTICLES", pool.file.c_str(), budget, held + asked);
+  return held >= budget.limit ? 0 : budget.limit - held;
+}
+
+}  // namespace
+
+uint64_t s_particle_layer::particles_in_game() { return layer_pool().particles; }
+uint64_t s_particle_layer::emitters_in_game() { return layer_pool().emitters; }
+
 s_particle_layer::s_particle_layer() : e_gui::t_s_obj(e_gui::type_layer) {}
 
-s_particle_layer::~s_particle_layer() = default;
+s_particle_layer::~s_particle_layer() {
+  s_layer_pool& pool = layer_pool();
+  pool.particles -= static_cast<uint64_t>(m_held_particles);
+  pool.emitters -= static_cast<uint64_t>(m_held_emitters);
+}
 
 void s_particle_layer::load(const s_xml_node& attributes) {
   attributes.attribute_int("max_emitter", &max_emitters);
   attributes.attribute_int("max_part", &max_particles);
+  m_file = attributes.file();
 }
 
 void s_particle_layer::on_built() {
   e_gui::t_s_obj::on_built();
+  s_layer_pool& pool = layer_pool();
+  pool.particles -= static_cast<uint64_t>(m_held_particles);
+  pool.emitters -= static_cast<uint64_t>(m_held_emitters);
+  if (pool.file != m_file) {
+    pool.file = m_file;
+    pool.logged = false;
+  }
+  // A layer's own cap first (counts below 1 count as 1), then the game's pool;
+  // a layer the pool has nothing left for has no system and draws nothing.
+  uint64_t particles = static_cast<uint64_t>(std::max(1, max_particles));
+  uint64_t emitters = static_cast<uint64_t>(std::max(1, max_emitters));
+  particles = cut_to(pool, content_budgets::particles_in_layer, 0, particles);
+  emitters = cut_to(pool, content_budgets::particle_emitters_in_layer, 0, emitters);
+  particles = cut_to(pool, content_budgets::particles_in_game, pool.particles, particles);
+  emitters = cut_to(pool, content_budgets::particle_emitters_in_game, pool.emitters, emitters);
+  m_system.reset();
+  m_held_particles = 0;
+  m_held_emitters = 0;
+  if (particles == 0 || emitters == 0) return;  // a system of either alone runs nothing
+  m_held_particles = static_cast<int>(particles);
+  m_held_emitters = static_cast<int>(emitters);
+  pool.particles += particles;
+  pool.emitters += emitters;
   m_system = std::make_unique<cParticleSystem>();
-  m_system->init(max_particles, max_emitters);
+  m_system->init(m_held_particles, m_held_emitters);
 }
 
 void s_particle_layer::draw() {

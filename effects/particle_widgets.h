@@ -5,7 +5,9 @@
 // system; an emitter owns its emitter record and effect, never the system.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
@@ -18,7 +20,8 @@ class s_particle_layer : public e_gui::t_s_obj {
 
   // "max_emitter" and "max_part" (integers, 1 when absent).
   void load(const s_xml_node& attributes) override;
-  // The node's own on_built, then the system: init(max_part, max_emitter).
+  // The node's own on_built, then the system: init(max_part, max_emitter),
+  // each cut to a layer's cap and to what the game's pool has left.
   void on_built() override;
   // GUI space on the application's renderer, then the system's draw: the
   // particles lie under every child of the layer.
@@ -27,12 +30,18 @@ class s_particle_layer : public e_gui::t_s_obj {
   void step(int dt_ms) override;
 
   cParticleSystem* system() const { return m_system.get(); }
+  // What every layer alive holds of the game's pool.
+  static uint64_t particles_in_game();
+  static uint64_t emitters_in_game();
 
   int max_emitters = 1;
   int max_particles = 1;
 
  private:
   std::unique_ptr<cParticleSystem> m_system;
+  std::string m_file;  // the file the layer was read from, named when it is cut
+  int m_held_particles = 0;  // its share of the game's pool, given back when it dies
+  int m_held_emitters = 0;
 };
 
 class s_particle_emitter : public e_gui::t_s_sprite {

@@ -19,6 +19,7 @@
 
 #include "engine_library/app.h"
 #include "engine_library/cursor.h"
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/render/graph.h"
@@ -210,6 +211,19 @@ bool s_profile_store::load(const char* path) {
   // A save killed between its temporary file and the rename left that file.
   if (!m_path.empty()) platform::remove_stale_temporaries(m_path.c_str());
   s_file file;
+  if (!m_path.empty() && file.open(m_path.c_str(), s_file::mode_read)) {
+    // Past its byte budget the profile is not read at all: the defaults stand
+    // in, and the file itself moves aside so the next save cannot replace it.
+    const size_t bytes = file.size();
+    file.close();
+    if (!content_budget_allows("PROFILE", shown.c_str(), content_budgets::profile_bytes, bytes)) {
+      std::string kept_as;
+      if (platform::move_to_numbered_name(m_path.c_str(), ".damaged", &kept_as)) {
+        platform::log_line("PROFILE", "%s: the refused file is kept as %s", shown.c_str(), kept_as.c_str());
+      }
+      return false;
+    }
+  }
   if (m_path.empty() || !file.load(m_path.c_str())) {
     platform::log_line("PROFILE", "no profile in %s; the defaults stay", shown.c_str());
     return false;
@@ -263,6 +277,13 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   }
   const int32_t count = m_header.user_count < 0 ? 0 : m_header.user_count;
   bool records_damaged = false;
+  // More users than the budget: the whole profile is refused (no user is
+  // read) and kept aside by the caller as a damaged file.
+  if (!content_budget_allows("PROFILE", name, content_budgets::profile_users, static_cast<uint64_t>(count))) {
+    m_header = s_profile_header{};
+    m_damaged = true;
+    return false;
+  }
   if (m_header.user_count < 0) {
     platform::log_line("PROFILE", "%s: a user count of %d; no user is read", name,
                        static_cast<int>(m_header.user_count));
@@ -286,6 +307,15 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
                          is_typed_name(at) ? "level out of range" : "not a typed name");
       records_damaged = true;
       break;
+    }
+    // A saved game past its budget refuses the whole profile, as the user count does.
+    const int32_t saved_length = get_i32(at + k_name_bytes + 4);
+    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::saved_game_bytes,
+                                                   static_cast<uint64_t>(saved_length))) {
+      clear_users();
+      m_header = s_profile_header{};
+      m_damaged = true;
+      return false;
     }
     auto record = std::make_unique<s_user_record>();
     get_name(at, record->name);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -214,6 +215,22 @@ bool write_numbered_copy(const char* data_path, const char* suffix, const void* 
     return true;
   }
   log_line("FILE", "no copy of %s could be kept as %s[.N]", native_path(data_path).c_str(), base.c_str());
+  return false;
+}
+
+bool move_to_numbered_name(const char* data_path, const char* suffix, std::string* kept_as) {
+  if (!data_path || !suffix) return false;
+  static constexpr int k_last_number = 999;
+  const std::string from = native_path(data_path);
+  const std::string base = from + suffix;
+  for (int number = 1; number <= k_last_number; ++number) {
+    const std::string name = number == 1 ? base : base + "." + std::to_string(number);
+    if (exists(name)) continue;
+    if (::rename(from.c_str(), name.c_str()) != 0) break;
+    if (kept_as) *kept_as = name;
+    return true;
+  }
+  log_line("FILE", "%s could not be moved to %s[.N]", from.c_str(), base.c_str());
   return false;
 }
 

@@ -35,6 +35,11 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size);
 bool write_numbered_copy(const char* data_path, const char* suffix, const void* data, size_t size,
                          std::string* kept_as = nullptr);
 
+// Moves the file itself to the first free name of that series (a file too large
+// to be read whole is kept this way, without being copied). Logs one line and
+// returns false when it could not be moved; the file then stays where it was.
+bool move_to_numbered_name(const char* data_path, const char* suffix, std::string* kept_as = nullptr);
+
 // Removes the temporary files that write_file_atomic leaves when its process
 // dies between creating and renaming them: in data_path's folder, the names
 // that start with data_path's file name and end in ".tmp.<pid>" of a process

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
@@ -24,7 +25,11 @@ namespace e_slide_show {
 class c_anim_widget::loader {
  public:
   loader(c_anim_widget& widget, const s_xml_document& document, const char* name)
-      : m_widget(widget), m_document(document), m_name(name) {}
+      : m_widget(widget),
+        m_document(document),
+        m_name(name),
+        m_objects("SLIDE", name, content_budgets::slide_objects),
+        m_keys("SLIDE", name, content_budgets::slide_keys) {}
 
   bool read_body(const s_xml_node& body) {
     for (const s_xml_node* child = m_document.first_child(&body); child; child = m_document.next_sibling(child)) {
@@ -60,6 +65,8 @@ class c_anim_widget::loader {
     const s_content_origin_scope origin(m_name, &m_document, &node);
     SceneObject* object = &parent;
     if (!is_root) {
+      // Past a budget the slide is refused; the count's line is the only one.
+      if (!m_objects.add()) return false;
       const std::string type(node.attribute("type"));
       std::unique_ptr<SceneObject> made = m_widget.create_object(type.c_str());
       SceneObject* raw = made.get();
@@ -101,6 +108,7 @@ class c_anim_widget::loader {
     for (const s_xml_node* child = m_document.first_child(&node); child; child = m_document.next_sibling(child)) {
       if (child->name() != "key") continue;
       if (child->attributes().empty()) return fail(*child, "has no attribute");
+      if (!m_keys.add()) return false;
       std::unique_ptr<SceneObjectKey> key = object.create_key();
       SceneObjectKey* raw = key.get();
       each_attribute(*child, [raw](const char* name, const char* value) { raw->read_attribute(name, value); });
@@ -115,6 +123,8 @@ class c_anim_widget::loader {
   const char* m_name;
   std::string m_attribute_name;
   std::string m_attribute_value;
+  s_content_budget_count m_objects;
+  s_content_budget_count m_keys;
 };
 
 // [SECTION] widget

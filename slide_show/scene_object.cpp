@@ -25,6 +25,7 @@ SceneObject::SceneObject() {
 }
 
 SceneObject::~SceneObject() {
+  if (parent_ != nullptr) parent_->child_left();
   remove_children();
   current_animation_ = nullptr;
   animations_.clear();
@@ -104,7 +105,7 @@ void SceneObject::animate_to_key(const SceneObjectKey& key) {
 bool SceneObject::read_attribute(const char* name, const char* value) {
   if (name == nullptr || value == nullptr) return false;
   if (is(name, "id")) {
-    id_ = value;
+    set_id(value);
     return true;
   }
   if (is(name, "draw_mode")) {
@@ -190,14 +191,26 @@ SceneObject* SceneObject::add_child(std::unique_ptr<SceneObject> object) {
   SceneObject* child = object.release();
   children_.push_back(*child);
   child->parent_ = this;
+  child_index_.emplace(child->id_, child);  // the index is fresh: find_child just ran
   return child;
 }
 
 SceneObject* SceneObject::find_child(const std::string& id) const {
-  for (SceneObject* child = children_.first(); child != nullptr; child = children_.next(*child)) {
-    if (child->id_ == id) return child;
+  if (!child_index_valid_) {
+    child_index_.clear();
+    // emplace keeps the first child of each id, as a walk of the list finds it.
+    for (SceneObject* child = children_.first(); child != nullptr; child = children_.next(*child)) {
+      child_index_.emplace(child->id_, child);
+    }
+    child_index_valid_ = true;
   }
-  return nullptr;
+  const auto it = child_index_.find(id);
+  return it == child_index_.end() ? nullptr : it->second;
+}
+
+void SceneObject::set_id(const std::string& id) {
+  id_ = id;
+  if (parent_ != nullptr) parent_->child_left();
 }
 
 SceneObject* SceneObject::find_object(const std::string& id) {

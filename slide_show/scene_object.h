@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine_library/maths/matrix.h"
@@ -99,7 +100,7 @@ class SceneObject : public INTRUSIVE::ilist_node_d<0>, public SceneObjectPlayerL
 
   // [state]
   const std::string& id() const { return id_; }
-  void set_id(const std::string& id) { id_ = id; }
+  void set_id(const std::string& id);
   SceneObjectPlayer& player() { return player_; }
   const SceneObjectPlayer& player() const { return player_; }
   SceneObjectListener* listener() const { return listener_; }
@@ -132,6 +133,13 @@ class SceneObject : public INTRUSIVE::ilist_node_d<0>, public SceneObjectPlayerL
   void update_matrix();
 
   INTRUSIVE::ilist<SceneObject, 0> children_;  // in the order they were added
+  // The direct children by id, the first of each id in list order: add_child
+  // and find_child look a sibling up here instead of comparing every one (a
+  // slide of 100,000 siblings took minutes). A child that leaves or changes
+  // its id marks it stale; the next lookup rebuilds it from the list.
+  void child_left() { child_index_valid_ = false; }
+  mutable std::unordered_map<std::string, SceneObject*> child_index_;
+  mutable bool child_index_valid_ = true;
   SceneObject* parent_ = nullptr;
   bool has_host_color_ = false;
   uint8_t host_color_[4] = {255, 255, 255, 255};

@@ -69,6 +69,33 @@ inline constexpr s_content_budget k_atlas_entries{"atlas sets, pages and pieces 
 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
+// Particle layers: a layer is cut to its own cap, and every layer of every
+// loaded file draws from one pool for the whole game, so a file of many layers
+// cannot multiply that cap.
+inline constexpr s_content_budget particles_in_layer{"particles in one layer", 100000, 10};
+inline constexpr s_content_budget particle_emitters_in_layer{"particle emitters in one layer", 10000, 1};
+inline constexpr s_content_budget particles_in_game{"particles alive in the whole game", 100000, 10};
+inline constexpr s_content_budget particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
+
+// Story slides: objects (each a node of the slide's tree, with its texture or
+// text) and animation keys of one slide file.
+inline constexpr s_content_budget slide_objects{"objects in one slide file", 4096, 24};
+inline constexpr s_content_budget slide_keys{"animation keys in one slide file", 65536, 57};
+
+// profile.dat: its bytes (checked from its size before it is read), its users
+// and each user's saved game. A byte budget of this kind, not an engine one.
+inline constexpr s_content_budget profile_bytes{"bytes of profile.dat", uint64_t{16} << 20, 4096};
+inline constexpr s_content_budget profile_users{"users in profile.dat", 10000, 3};
+inline constexpr s_content_budget saved_game_bytes{"bytes of one saved game", uint64_t{1} << 20, 4096};
+
+// An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid
+// (the cost of a full cell is bounded by the contact solver, see query_walls).
+inline constexpr s_content_budget walls_in_one_cell{"walls in one cell of the wall grid", 1024, 3};
+
+// The inlay's binary level file: its bytes (checked from its size) and cell records.
+inline constexpr s_content_budget inlay_level_bytes{"bytes of an inlay level file", uint64_t{1} << 20, 3576};
+inline constexpr s_content_budget inlay_records{"cell records in an inlay level file", 4096, 54};
+
 }  // namespace content_budgets
 
 // True when `asked` is within the budget. Otherwise logs one line

@@ -47,6 +47,8 @@ class s_xml_node {
   std::string_view name() const { return {m_shared->text + m_name_at, m_name_size}; }
   // The text before the first child, with blanks, tabs, CR and LF removed.
   std::string_view text() const { return {m_shared->text + m_text_at, m_text_size}; }
+  // The name of the file the node was read from, for content errors.
+  const std::string& file() const { return m_shared->file; }
 
   // [attributes] a name written twice in one element keeps its first value.
   // "" when absent.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
@@ -48,6 +49,10 @@ bool read_level_file(const uint8_t* bytes, size_t size, const char* name, s_leve
   out->declared = read_i32(bytes + 12);
   if (out->declared < 0) {
     platform::log_line("GAME", "inlay level %s: %d cell records; no cells", file, static_cast<int>(out->declared));
+    return false;
+  }
+  if (!content_budget_allows("GAME", file, content_budgets::inlay_records, static_cast<uint64_t>(out->declared))) {
+    out->declared = 0;
     return false;
   }
   const size_t complete = (size - k_level_header_size) / k_level_record_size;
