@@ -20,7 +20,7 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Entries that mostly wait (whole-game runs and the real program, on a clock or a
+# Entries that mostly wait (the real program's runs, on the wall clock under a
 # display) hold a "wait" slot, every other entry a "cpu" slot, one per core: the
 # waiting ones run beside a full set of busy ones instead of in their place.
 waiting_slots=${VELMORA_WAITING_TESTS:-3}
@@ -32,9 +32,11 @@ echo "== tests ($(nproc) busy and $waiting_slots waiting entries at once)"
 ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) + waiting_slots ))" \
   --resource-spec-file "$build/ctest_resources.json"
 
-# The targets run side by side, half as many at once as there are cores (each
-# may take up to 2 GB); every reproducer lands in one folder, named after its target.
-fuzz_jobs=$(( $(nproc) / 2 )); [ "$fuzz_jobs" -ge 1 ] || fuzz_jobs=1
+# The targets run side by side, one per core while the memory gives each the
+# 2 GB it may take; every reproducer lands in one folder, named after its target.
+fuzz_jobs=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / (2 * 1024 * 1024) ))
+[ "$fuzz_jobs" -le "$(nproc)" ] || fuzz_jobs=$(nproc)
+[ "$fuzz_jobs" -ge 1 ] || fuzz_jobs=1
 runs="$top/build/fuzz"
 artifacts="$runs/artifacts"
 rm -rf "$artifacts" && mkdir -p "$artifacts"

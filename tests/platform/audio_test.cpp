@@ -57,10 +57,26 @@ TEST(audio_decode, any_rate_and_mono_or_stereo_become_stereo_at_44100) {
 // parts streams of 800 frames of silence one after another: one chained stream.
 std::string chained(int parts) { return velmora_test::ogg_chained_silence(parts, 800); }
 
+// Two chained parts, the second cut after its first page (its identification
+// header): a part whose header set ends early.
+std::string second_part_cut() {
+  const std::string two = chained(2);
+  const std::string one = chained(1);
+  // A page: 27 bytes of header, its segment table, then the segments' bytes.
+  const size_t at = one.size();
+  if (two.size() < at + 27 || two.compare(at, 4, "OggS") != 0) return std::string();
+  const size_t segments = static_cast<unsigned char>(two[at + 26]);
+  size_t end = at + 27 + segments;
+  for (size_t i = 0; i < segments && at + 27 + i < two.size(); ++i) end += static_cast<unsigned char>(two[at + 27 + i]);
+  return end <= two.size() ? two.substr(0, end) : std::string();
+}
+
 TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
   const std::string ogg = velmora_test::ogg_tone(0.2, 1, 44100);
   const std::string surround = velmora_test::ogg_tone(0.1, 3, 44100);
   ASSERT_FALSE(surround.empty());
+  const std::string cut = second_part_cut();
+  ASSERT_FALSE(cut.empty());
   struct bad_case {
     const char* what;
     std::string bytes;
@@ -70,6 +86,7 @@ TEST(audio_decode, bad_bytes_fail_with_a_line_naming_the_file) {
       {"headers cut", ogg.substr(0, 60)},
       {"three channels", surround},
       {"17 chained parts", chained(17)},
+      {"a later part's headers cut", cut},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "slide_show/anim_widget.h"
@@ -132,14 +133,19 @@ TEST_F(SlideLoader, TheTypeChoosesTheKindAndAnythingElseIsASprite) {
                          "<object id=\"n\" type=\"sound\" /><object id=\"c\" type=\"controller\" />"
                          "<object id=\"none\" /><object id=\"odd\" type=\"Dummy\" /><object id=\"empty\" type=\"\" />")));
   SceneObject& root = widget->root();
-  EXPECT_EQ(typeid(*root.find_object("d")), typeid(SceneObject));
-  EXPECT_EQ(typeid(*root.find_object("s")), typeid(e_slide_show::SceneSprite));
-  EXPECT_EQ(typeid(*root.find_object("t")), typeid(e_slide_show::SceneText));
-  EXPECT_EQ(typeid(*root.find_object("p")), typeid(e_slide_show::ScenePolygon));
-  EXPECT_EQ(typeid(*root.find_object("n")), typeid(e_slide_show::SceneSound));
-  EXPECT_EQ(typeid(*root.find_object("c")), typeid(e_slide_show::SceneController));
+  // The object found first, then its type (typeid of a call would run the call inside typeid).
+  const auto kind = [&root](const char* id) -> const std::type_info& {
+    SceneObject* const object = root.find_object(id);
+    return typeid(*object);
+  };
+  EXPECT_EQ(kind("d"), typeid(SceneObject));
+  EXPECT_EQ(kind("s"), typeid(e_slide_show::SceneSprite));
+  EXPECT_EQ(kind("t"), typeid(e_slide_show::SceneText));
+  EXPECT_EQ(kind("p"), typeid(e_slide_show::ScenePolygon));
+  EXPECT_EQ(kind("n"), typeid(e_slide_show::SceneSound));
+  EXPECT_EQ(kind("c"), typeid(e_slide_show::SceneController));
   for (const char* id : {"none", "odd", "empty"}) {
-    EXPECT_EQ(typeid(*root.find_object(id)), typeid(e_slide_show::SceneSprite)) << id;
+    EXPECT_EQ(kind(id), typeid(e_slide_show::SceneSprite)) << id;
   }
   // Each kind's player works on its own key kind.
   EXPECT_NE(dynamic_cast<const e_slide_show::SceneTextKey*>(root.find_object("t")->player().work_key()), nullptr);

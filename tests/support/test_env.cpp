@@ -39,8 +39,17 @@ std::string test_env::texts_with_title(std::u16string_view title) {
   return utf16le(units);
 }
 
+// The application has no virtual destructor on purpose (app.h); what is deleted
+// here is made just above as exactly that type, which clang cannot see.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdelete-non-abstract-non-virtual-dtor"
+#endif
 test_env::test_env(const std::string& resource_xml)
-    : test_env(resource_xml, [] { return app_ptr(new app_type(), [](app_type* app) { std::default_delete<app_type>()(app); }); }) {}
+    : test_env(resource_xml, [] { return app_ptr(new app_type(), [](app_type* app) { delete app; }); }) {}
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 test_env::test_env(const std::string& resource_xml, const app_factory& make_app) {
   choose_headless_drivers();
