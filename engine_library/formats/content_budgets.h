@@ -52,7 +52,7 @@ const s_content_budget& file_bytes_budget(const char* path);
 // only in part is refused as a whole.
 inline constexpr s_content_budget k_xml_nodes{"XML elements in one file", 1u << 17, 162};
 inline constexpr s_content_budget k_xml_attributes{"XML attributes in one file", 1u << 19, 812};
-inline constexpr s_content_budget k_xml_depth{"XML nesting depth", 1000, 4};
+inline constexpr s_content_budget k_xml_depth{"XML nesting depth", 1000, 10};
 // GUI resources: nodes one menu or object file builds, its root included.
 inline constexpr s_content_budget k_gui_nodes{"GUI nodes built from one file", 8192, 27};
 // Animations file.

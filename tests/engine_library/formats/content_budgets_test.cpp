@@ -27,24 +27,19 @@
 #include "engine_library/render/atlas.h"
 #include "engine_library/sound.h"
 #include "engine_library/widgets/font.h"
+#include "testkit/budget_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace cb = content_budgets;
+using namespace velmora_test;
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   return out;
-}
-
-std::string repeated(const std::string& part, uint64_t count) {
-  std::string text;
-  text.reserve(part.size() * count);
-  for (uint64_t i = 0; i < count; ++i) text += part;
-  return text;
 }
 
 // A file of exactly size bytes that begins with head; the rest is blanks
@@ -55,79 +50,6 @@ std::string sized_file(const velmora_test::temp_dir& dir, const std::string& nam
   std::string path = dir.write(name, sparse ? head : head + std::string(size - head.size(), ' '));
   if (sparse) std::filesystem::resize_file(path, size);
   return path;
-}
-
-// [the files] n is the count the file asks for: the limit, or the limit + 1.
-
-std::string xml_elements(uint64_t n) { return "<r>" + repeated("<a />", n - 1) + "</r>"; }
-
-// Eight names an element (a repeated name would not count).
-std::string xml_attributes(uint64_t n) {
-  const uint64_t elements = n / 8;
-  std::string root_extra = n % 8 ? " i=\"\"" : "";
-  return "<r a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\"" + root_extra + ">" +
-         repeated("<a a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" />", elements - 1) + "</r>";
-}
-
-std::string xml_nesting(uint64_t n) { return repeated("<a>", n) + repeated("</a>", n); }
-
-// A root with n - 1 nodes below it, at most 255 to a parent (the tree's own
-// limit is 256 children).
-std::string gui_tree(const char* root, uint64_t n) {
-  std::string text = std::string("<") + root + ">";
-  for (uint64_t left = n - 1; left > 0;) {
-    const uint64_t children = std::min<uint64_t>(255, left - 1);
-    text += "<a>" + repeated("<b />", children) + "</a>";
-    left -= children + 1;
-  }
-  return text + "</" + root + ">";
-}
-
-std::string anim_sequences(uint64_t n) {
-  std::string text = "<animations cnt=\"1\">";
-  for (uint64_t i = 0; i < n; ++i) text += "<sequence name=\"s" + std::to_string(i) + "\" cnt=\"0\" />";
-  return text + "</animations>";
-}
-
-std::string anim_tracks(uint64_t n) {
-  return "<animations cnt=\"1\"><sequence name=\"s\" cnt=\"" + std::to_string(n) + "\">" +
-         repeated("<track cnt=\"0\" />", n) + "</sequence></animations>";
-}
-
-std::string anim_keys(uint64_t n) {
-  return "<animations cnt=\"1\"><sequence name=\"s\" cnt=\"1\"><track cnt=\"" + std::to_string(n) + "\">" +
-         repeated("<f />", n) + "</track></sequence></animations>";
-}
-
-std::string utf16(const std::u16string& text) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
-std::string text_records(uint64_t n) { return utf16(u"\uFEFF" + [n] {
-                                                 std::u16string records;
-                                                 for (uint64_t i = 0; i < n; ++i) records += u"k\tt\r\n";
-                                                 return records;
-                                               }()); }
-
-std::string text_length(uint64_t n) { return utf16(u"\uFEFFkey\t" + std::u16string(n, u'x') + u"\r\n"); }
-
-std::string font_glyphs(uint64_t n) { return "<font cnt=\"1\" img=\"font.tga\">" + repeated("<g code=\"65\" />", n) + "</font>"; }
-
-// One set of 16 pages: 1 + 16 slots, and the pieces make up the rest (at most
-// 4,096 to a page, the per-element cap).
-std::string atlas_entries(uint64_t n) {
-  uint64_t pieces = n - 17;
-  std::string text = "<a cnt=\"1\"><atlas_set w=\"1024\" h=\"1024\" cnt=\"16\">";
-  for (int page = 0; page < 16; ++page) {
-    const uint64_t here = page < 15 ? 4096 : pieces - 15 * 4096;
-    text += "<atlas bmp=\"p.tga\" cnt=\"" + std::to_string(here) + "\">" + repeated("<tex />", here) + "</atlas>";
-  }
-  return text + "</atlas_set></a>";
 }
 
 // [the readers] each reads the file at path and reports whether it was read.
@@ -235,7 +157,7 @@ auto tree_of(const char* root) {
   };
 }
 
-const std::string k_good_texts = utf16(u"\uFEFFkey\tvalue\r\n");
+const std::string k_good_texts = utf16le(u"key\tvalue\r\n");
 
 const budget_case k_cases[] = {
     // Bytes, from the size before the read, through each reader of the kind.

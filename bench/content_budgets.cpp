@@ -1,0 +1,199 @@
+// Every content budget of the engine's readers, at the budget and just past it
+// (or, for a file's bytes, a file a hundred times the budget): the time a load
+// (or refusal) takes, and the peak resident growth of one load (peak_MB, in a
+// forked child: bench/peak_growth.h). Goal: under 1 s and 64 MB whatever the
+// file, with one line for a refusal. The files are written once into a
+// temporary folder from testkit/budget_files.h; the log is silenced.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "bench/peak_growth.h"
+#include "engine_library/formats/content_budgets.h"
+#include "engine_library/formats/ini_reader.h"
+#include "engine_library/formats/text_table.h"
+#include "engine_library/formats/xml_reader.h"
+#include "engine_library/gui/anim_player.h"
+#include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui_manager.h"
+#include "engine_library/gui_resource.h"
+#include "engine_library/render/atlas.h"
+#include "engine_library/widgets/font.h"
+#include "platform/log.h"
+#include "testkit/budget_files.h"
+
+namespace {
+
+namespace cb = content_budgets;
+using namespace velmora_test;
+
+const std::filesystem::path& folder() {
+  static const std::filesystem::path path = [] {
+    char pattern[] = "/tmp/velmora-budgets-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::filesystem::path(made ? made : "/tmp");
+  }();
+  return path;
+}
+
+std::string write(const std::string& name, const std::string& bytes) {
+  const std::string path = (folder() / name).string();
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+// A file of size bytes holding head and then zero bytes that cost no disk.
+std::string write_sparse(const std::string& name, const std::string& head, uint64_t size) {
+  const std::string path = write(name, head);
+  std::filesystem::resize_file(path, size);
+  return path;
+}
+
+// [the readers]
+
+void read_xml(const std::string& path) {
+  s_xml_document document;
+  benchmark::DoNotOptimize(document.load(path.c_str()));
+}
+
+void read_menu(const std::string& path) {
+  s_gui_manager manager{nullptr};
+  manager.create_root();
+  e_gui::t_s_gui_resource resource;
+  const std::string base = path.substr(0, path.size() - 4);
+  benchmark::DoNotOptimize(resource.load_object_file(base.c_str(), &manager, manager.root));
+  manager.delete_all();
+}
+
+void read_animations(const std::string& path) {
+  s_anim_player player;
+  benchmark::DoNotOptimize(player.load_file(path.c_str()));
+}
+
+void read_text_table(const std::string& path) {
+  s_text_table table;
+  benchmark::DoNotOptimize(table.load(path.c_str()));
+}
+
+// A look-up of the last key, the file read and indexed again each time.
+void read_ini(const std::string& path) {
+  ini_clear_cache();
+  std::string value;
+  benchmark::DoNotOptimize(ini_read_string(path.c_str(), "s", "last", &value, 64));
+}
+
+void read_font(const std::string& path) {
+  g_font_folder = std::filesystem::path(path).parent_path().string() + "/";
+  e_engine::s_font_cache fonts(nullptr);
+  benchmark::DoNotOptimize(fonts.load_font(std::filesystem::path(path).stem().string().c_str()));
+}
+
+void read_atlas(const std::string& path) {
+  e_engine::s_atlas atlas;
+  benchmark::DoNotOptimize(e_engine::load_atlas_description(path.c_str(), &atlas));
+}
+
+// [rows]
+
+void run(benchmark::State& state, const std::string& path, void (*read)(const std::string&)) {
+  platform::set_log_sink([](const std::string&) {});
+  for (auto _ : state) read(path);
+  state.counters["peak_MB"] = velmora_bench::peak_growth_mb([&] { read(path); });
+  state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+
+using maker = std::string (*)(uint64_t);
+
+// At the budget and one past it, written once.
+void register_pair(const char* family, const s_content_budget& budget, const char* file, maker make,
+                   void (*read)(const std::string&)) {
+  for (uint64_t n : {budget.limit, budget.limit + 1}) {
+    const std::string name = std::string(family) + (n == budget.limit ? "/at_budget" : "/past_budget");
+    const std::string path = write(std::to_string(n) + "_" + file, make(n));
+    benchmark::RegisterBenchmark(name.c_str(), [path, read](benchmark::State& state) { run(state, path, read); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// A file's bytes: the largest file of the kind the budget lets through, in
+// the shape that costs its reader most, and a sparse file a hundred times
+// the budget (refused from its size; nothing is read).
+void register_bytes(const char* family, const s_content_budget& budget, const char* file, const std::string& at,
+                    void (*read)(const std::string&)) {
+  const std::string at_path = write(std::string("at_") + file, at);
+  benchmark::RegisterBenchmark((std::string(family) + "/at_budget").c_str(),
+                               [at_path, read](benchmark::State& state) { run(state, at_path, read); })
+      ->Unit(benchmark::kMillisecond);
+  const std::string past_path = write_sparse(std::string("past_") + file, "", budget.limit * 100);
+  benchmark::RegisterBenchmark((std::string(family) + "/100x_budget").c_str(),
+                               [past_path, read](benchmark::State& state) { run(state, past_path, read); })
+      ->Unit(benchmark::kMillisecond);
+}
+
+// An XML file of exactly the budget's bytes: as many elements as the element
+// budget lets through, each with attributes, the rest one element's text.
+std::string xml_at_bytes_budget() {
+  const uint64_t limit = cb::k_xml_file_bytes.limit;
+  std::string text = "<r>" + repeated("<a b=\"1\" c=\"2\" d=\"3\" />", 100'000) + "<t>";
+  const std::string tail = "</t></r>";
+  text += std::string(limit - text.size() - tail.size(), 'x');
+  return text + tail;
+}
+
+// An INI file of exactly the budget's bytes: one section of short keys, the
+// looked-up key last.
+std::string ini_at_bytes_budget() {
+  const uint64_t limit = cb::k_ini_file_bytes.limit;
+  std::string text = "[s]\n";
+  const std::string last = "last=1\n";
+  for (uint64_t i = 0; text.size() + 16 + last.size() < limit; ++i) text += "k" + std::to_string(i) + "=1\n";
+  text += std::string(limit - text.size() - last.size(), '\n');
+  return text + last;
+}
+
+std::string text_table_at_bytes_budget() {
+  const uint64_t units = cb::k_text_table_file_bytes.limit / 2 - 1;
+  std::u16string records;
+  for (uint64_t i = 0; records.size() + 64 < units; ++i) {
+    std::u16string key = u"key";
+    for (char c : std::to_string(i)) key += static_cast<char16_t>(c);
+    records += key + u"\tA text of the table, one of many\\nwith a break\r\n";
+  }
+  records += std::u16string(units - records.size() - 2, u' ') + u"\r\n";
+  return utf16le(records);
+}
+
+std::string gui_menu(uint64_t n) { return gui_tree("scene", n); }
+
+int register_all() {
+  register_bytes("bytes/xml", cb::k_xml_file_bytes, "big.xml", xml_at_bytes_budget(), read_xml);
+  register_bytes("bytes/ini", cb::k_ini_file_bytes, "big.ini", ini_at_bytes_budget(), read_ini);
+  register_bytes("bytes/text_table", cb::k_text_table_file_bytes, "texts.txt", text_table_at_bytes_budget(),
+                 read_text_table);
+  register_pair("xml/elements", cb::k_xml_nodes, "nodes.xml", xml_elements, read_xml);
+  register_pair("xml/attributes", cb::k_xml_attributes, "attributes.xml", xml_attributes, read_xml);
+  register_pair("xml/nesting", cb::k_xml_depth, "deep.xml", xml_nesting, read_xml);
+  register_pair("gui/nodes", cb::k_gui_nodes, "scene.xml", gui_menu, read_menu);
+  register_pair("anim/sequences", cb::k_anim_sequences, "seq.xml", anim_sequences, read_animations);
+  register_pair("anim/tracks", cb::k_anim_tracks, "tracks.xml", anim_tracks, read_animations);
+  register_pair("anim/keys", cb::k_anim_keys, "keys.xml", anim_keys, read_animations);
+  register_pair("text/records", cb::k_text_records, "records.txt", text_records, read_text_table);
+  register_pair("text/length", cb::k_text_length, "long.txt", text_length, read_text_table);
+  register_pair("font/glyphs", cb::k_font_glyphs, "glyphs.xml", font_glyphs, read_font);
+  register_pair("atlas/entries", cb::k_atlas_entries, "atlas.xml", atlas_entries, read_atlas);
+  return 0;
+}
+
+const int k_registered = register_all();
+
+}  // namespace
+
+BENCHMARK_MAIN();
