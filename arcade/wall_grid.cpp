@@ -218,12 +218,7 @@ bool file_walls(cWallGrid& grid, const char* name) {
   // entry total alone lets a million tiny walls into one cell.
   for (size_t i = 0; i < grid.cells.size(); ++i) {
     const uint32_t held = grid.cells[i].count;
-    if (held <= cWallGrid::k_cell_budget) continue;
-    platform::log_line("WALLS",
-                       "%s: %u of its walls lie in one cell (column %d, row %d), more than %u; the file is "
-                       "refused and the map has no walls",
-                       name, held, static_cast<int>(i % static_cast<size_t>(grid.columns)),
-                       static_cast<int>(i / static_cast<size_t>(grid.columns)), cWallGrid::k_cell_budget);
+    if (content_budget_allows("WALLS", name, content_budgets::walls_in_one_cell, held)) continue;
     for (cWallCell& cell : grid.cells) cell = cWallCell{};
     std::vector<cWall>().swap(grid.walls);
     grid.entry_total = 0;

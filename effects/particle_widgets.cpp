@@ -98,6 +98,8 @@ s_particle_layer::~s_particle_layer() {
   s_layer_pool& pool = layer_pool();
   pool.particles -= static_cast<uint64_t>(m_held_particles);
   pool.emitters -= static_cast<uint64_t>(m_held_emitters);
+  // Once no layer is alive, a file built again has its line again.
+  if (pool.particles == 0 && pool.emitters == 0) pool.file.clear();
 }
 
 void s_particle_layer::load(const s_xml_node& attributes) {

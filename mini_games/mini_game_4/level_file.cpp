@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine_library/formats/content_budgets.h"
+#include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 
@@ -77,6 +78,22 @@ bool read_level_file(const uint8_t* bytes, size_t size, const char* name, s_leve
     out->records.push_back(record);
   }
   return true;
+}
+
+bool load_level_file(const char* path, const char* owner, s_level_file* out) {
+  *out = s_level_file{};
+  s_file file;
+  if (path != nullptr && file.open(path, s_file::mode_read)) {
+    const size_t bytes = file.size();
+    file.close();
+    if (!content_budget_allows("GAME", path, content_budgets::inlay_level_bytes, bytes)) return false;
+  }
+  if (path == nullptr || !file.load(path)) {
+    platform::log_line("GAME", "inlay %s: level file %s does not load; no cells", owner ? owner : "",
+                       path ? path : "");
+    return false;
+  }
+  return read_level_file(file.data(), file.size(), path, out);
 }
 
 bool is_sane_coordinate(float v) { return std::isfinite(v) && std::fabs(v) <= k_level_coordinate_limit; }

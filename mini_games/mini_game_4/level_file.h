@@ -45,6 +45,10 @@ struct s_level_file {
 // not 120 or N is below 0. Otherwise true with min(N, (size - 120) / 64)
 // records; a short file is logged.
 bool read_level_file(const uint8_t* bytes, size_t size, const char* name, s_level_file* out);
+// Reads the file at path (a data path) and decodes it as above; its size is
+// checked against the budget before its bytes are read. A file that does not
+// load or is over the budget gets one line (naming the game, owner) and no cells.
+bool load_level_file(const char* path, const char* owner, s_level_file* out);
 
 // Finite and within k_level_coordinate_limit.
 bool is_sane_coordinate(float v);

@@ -11,7 +11,6 @@
 
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
-#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/maths/random.h"
@@ -164,17 +163,7 @@ void s_mini_game_4::load(const s_xml_node& attributes) {
   s_game_basis::load(attributes);
   if (attributes.has_attribute("name_lev")) {
     const std::string path(attributes.attribute("name_lev"));
-    s_file file;
-    // The level's size is checked before its bytes are read.
-    const bool opened = file.open(path.c_str(), s_file::mode_read);
-    const size_t bytes = opened ? file.size() : 0;
-    file.close();
-    const bool within = !opened || content_budget_allows("GAME", path.c_str(), content_budgets::inlay_level_bytes, bytes);
-    if (within && file.load(path.c_str())) {
-      read_level_file(file.data(), file.size(), path.c_str(), &level);
-    } else if (within) {
-      platform::log_line("GAME", "inlay %s: level file %s does not load; no cells", name.c_str(), path.c_str());
-    }
+    load_level_file(path.c_str(), name.c_str(), &level);
   }
   if (attributes.has_attribute("rc_eraser")) {
     const std::string_view text = attributes.attribute("rc_eraser");

@@ -233,23 +233,22 @@ TEST(WallGrid, SizesAndBudgetBoundTheEntries) {
     EXPECT_EQ(grid.entry_total, 1);
     EXPECT_TRUE(log.contains("WALLS:"));
   }
-  // The largest map has 256 x 256 cells. The cell budget's worth of walls
-  // spanning it fills every cell and is kept; 64 of them reach the entry
-  // budget exactly, past the cell budget, and a 65th goes past the entry
-  // budget before any cell is counted: each refuses the whole file with one
-  // line naming it (keeping a part would drop floors without a word).
-  const uint32_t per_cell = cWallGrid::k_cell_budget;
-  std::vector<cWall> walls(per_cell, wall(-40000, -40000, 40000, 40000));
+  // The largest map has 256 x 256 cells. 64 walls spanning it fill every
+  // cell with 64 (far within the cell budget) and reach the entry budget
+  // exactly: kept. A 65th goes past the entry budget before any cell is
+  // counted and refuses the whole file with one line naming it (keeping a
+  // part would drop floors without a word).
+  static_assert(cWallGrid::k_entry_budget == 64 * 65536 && cWallGrid::k_cell_budget > 64);
+  std::vector<cWall> walls(64, wall(-40000, -40000, 40000, 40000));
   {
     velmora_test::log_capture log;
     cWallGrid grid = grid_with(dir, 65535, 65535, walls);
-    EXPECT_EQ(grid.entry_total, int64_t{per_cell} * 65536);
-    EXPECT_EQ(cell_walls(grid, 255, 255).size(), size_t{per_cell});
+    EXPECT_EQ(grid.entry_total, int64_t{64} * 65536);
+    EXPECT_EQ(cell_walls(grid, 255, 255).size(), 64u);
     EXPECT_TRUE(log.lines().empty());
   }
-  walls.resize(64, walls[0]);
-  for (const char* line : {"lie in one cell", "cell entries"}) {
-    SCOPED_TRACE(line);
+  walls.push_back(wall(0, 0, 1, 1));
+  {
     velmora_test::log_capture log;
     cWallGrid grid = grid_with(dir, 65535, 65535, walls);
     EXPECT_TRUE(grid.walls.empty());
@@ -258,8 +257,7 @@ TEST(WallGrid, SizesAndBudgetBoundTheEntries) {
     EXPECT_TRUE(cell_walls(grid, 128, 128).empty());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("test.wrf: "), std::string::npos);
-    EXPECT_NE(log.lines()[0].find(line), std::string::npos) << log.lines()[0];
-    walls.push_back(wall(0, 0, 1, 1));
+    EXPECT_NE(log.lines()[0].find("cell entries"), std::string::npos) << log.lines()[0];
   }
 }
 
@@ -300,9 +298,8 @@ TEST(WallGrid, OneCellHoldsAtMostItsBudgetOrTheFileIsRefused) {
       EXPECT_EQ(grid.entry_total, 0);
       EXPECT_TRUE(grid.entries.empty());
       ASSERT_EQ(log.lines().size(), 1u);
-      const std::string line = "test.wrf: " + std::to_string(budget + 1) +
-                               " of its walls lie in one cell (column 1, row 0), more than " + std::to_string(budget) +
-                               ";";
+      const std::string line = "test.wrf: walls in one cell of the wall grid asks for " + std::to_string(budget + 1) +
+                               ", the budget is " + std::to_string(budget);
       EXPECT_NE(log.lines()[0].find(line), std::string::npos) << log.lines()[0];
     }
   }
@@ -334,7 +331,7 @@ TEST(WallFile, EveryFileIsLoadedOrRefusedWithAtMostOneLine) {
        "left out, 2 are read"},
       {"more walls than the budget", too_many, 0, "bad.wrf: it holds 524289 walls, more than 524288; the file is refused"},
       {"a count of 2^32-1 over too many in one cell", wall_bytes(0xFFFFFFFFu, crowded), 0,
-       "bad.wrf: 17 of its walls lie in one cell"},
+       "bad.wrf: walls in one cell of the wall grid asks for 1025, the budget is 1024"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
