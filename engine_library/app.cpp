@@ -266,6 +266,9 @@ int t_s_app<T>::tick() {
   // one elapsed time, which the stall cut reduces to one step.
   if (!this->is_active_window()) return tick_inactive;
 
+  // A view's first frame may reach the window between ticks.
+  check_view_seen();
+
   // The tick count wraps at 2^32; unsigned subtraction gives the true elapsed time.
   const unsigned now = platform::time_get_time();
   const unsigned elapsed = now - last_tick_time;
@@ -293,6 +296,8 @@ int t_s_app<T>::tick() {
 
   latch_second();
   if (gui_manager) gui_manager->flush_deleted();
+  // A screen closed in the flush hands over to the next one here.
+  settle_view();
   return quit != 0 ? tick_quit : tick_continue;
 }
 
@@ -331,14 +336,14 @@ void t_s_app<T>::wait_for_raster() {
 template <class T>
 void t_s_app<T>::draw_frame() {
   count_frame();  // every attempt counts, drawn or not
+  // This frame shows whatever screen is current now, with its hover.
+  settle_view();
   if (!g_graph) return;
   if (!g_graph->check_device()) return;
   if (!g_graph->begin_frame()) {
     platform::log_line("APP", "'begin_scene' error %s, %d\n", "..\\engine_library\\e_app", 649);
     return;
   }
-  // This frame shows whatever screen is current now.
-  note_current_screen();
   g_graph->set_default_states();
   // The tree, then the engine cursor on top of it.
   if (gui_manager) gui_manager->draw();
@@ -432,6 +437,9 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       if (cursor_mgr) cursor_mgr->note_mouse_activity();
       const int x = point_x();
       const int y = point_y();
+      m_pointer_known = true;
+      m_pointer_x = x;
+      m_pointer_y = y;
       if (gui_manager) gui_manager->on_mouse_move(x, y);
       if (on_mouse_move) on_mouse_move(x, y);
       return 0;
@@ -441,10 +449,13 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
       if (cursor_mgr) cursor_mgr->note_mouse_activity();
       ++this->capture_count;
       if (this->window) this->window->capture_mouse(true);
-      if (!click_reaches_gui(message)) return 0;
-      const bool left = message.message == wm_lbuttondown;
       const int x = point_x();
       const int y = point_y();
+      m_pointer_known = true;
+      m_pointer_x = x;
+      m_pointer_y = y;
+      if (!click_reaches_gui(message)) return 0;
+      const bool left = message.message == wm_lbuttondown;
       if (gui_manager) {
         if (left) {
           gui_manager->on_left_down(x, y);
@@ -465,10 +476,13 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
         if (this->window) this->window->capture_mouse(false);
         this->capture_count = 0;
       }
-      if (!click_reaches_gui(message)) return 0;
-      const bool left = message.message == wm_lbuttonup;
       const int x = point_x();
       const int y = point_y();
+      m_pointer_known = true;
+      m_pointer_x = x;
+      m_pointer_y = y;
+      if (!click_reaches_gui(message)) return 0;
+      const bool left = message.message == wm_lbuttonup;
       if (gui_manager) {
         if (left) {
           gui_manager->on_left_up(x, y);
@@ -497,9 +511,19 @@ template <class T>
 void t_s_app<T>::new_view() {
   // Without a renderer nothing is ever shown: no view waits for a frame.
   m_view_pending = g_graph != nullptr;
+  m_view_present = 0;
+  m_view_seen = !m_view_pending;
+  m_view_seen_at = platform::time_get_time() - k_view_settle_ms;
+  m_hover_due = true;
   for (held_button& held : m_held) {
     if (held == held_button::seen) held = held_button::unseen;
   }
+}
+
+template <class T>
+bool t_s_app<T>::view_settled() {
+  check_view_seen();
+  return m_view_seen && platform::time_get_time() - m_view_seen_at >= k_view_settle_ms;
 }
 
 template <class T>
@@ -511,26 +535,48 @@ void t_s_app<T>::note_current_screen() {
 }
 
 template <class T>
+void t_s_app<T>::settle_view() {
+  note_current_screen();
+  if (!m_hover_due) return;
+  m_hover_due = false;
+  // What the pointer rests on is hovered at once, and whatever the view kept
+  // hovered from before (the button that left it, say) lets go of it: the same
+  // walk a move there makes.
+  if (gui_manager && m_pointer_known) gui_manager->on_mouse_move(m_pointer_x, m_pointer_y);
+}
+
+template <class T>
 void t_s_app<T>::view_presented() {
-  if (!m_view_pending) return;
+  if (!m_view_pending || !g_graph) return;
   m_view_pending = false;
-  // Input made while the frame before was on screen is still queued, or
-  // still with the window system: taken in now, all of it predates the view.
-  m_view_serial = platform::newest_message_serial();
+  m_view_present = g_graph->last_present();
+  check_view_seen();
+}
+
+template <class T>
+void t_s_app<T>::check_view_seen() {
+  if (m_view_seen || m_view_pending || !g_graph) return;
+  if (!g_graph->present_on_screen(m_view_present)) return;
+  m_view_seen = true;
+  m_view_seen_at = platform::time_get_time();
 }
 
 template <class T>
 bool t_s_app<T>::click_reaches_gui(const platform::window_message& message) {
   using namespace platform;
   note_current_screen();
+  check_view_seen();
   const bool press = message.message == wm_lbuttondown || message.message == wm_rbuttondown ||
                      message.message == wm_lbuttondblclk || message.message == wm_rbuttondblclk;
   const bool left = message.message == wm_lbuttondown || message.message == wm_lbuttonup ||
                     message.message == wm_lbuttondblclk;
   held_button& held = m_held[left ? 0 : 1];
   if (press) {
-    // A message posted by hand without a serial is taken as new.
-    const bool seen = !m_view_pending && (message.serial == 0 || message.serial > m_view_serial);
+    // The press's own time, not the time it is handled: behind a slow frame a
+    // press made on the view before waits in the queue until the new one shows.
+    // (The tick clock wraps: the signed difference is the true one.)
+    const bool seen =
+        m_view_seen && static_cast<int32_t>(message.time - m_view_seen_at) >= static_cast<int32_t>(k_view_settle_ms);
     held = seen ? held_button::seen : held_button::unseen;
     return seen;
   }

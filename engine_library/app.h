@@ -157,12 +157,20 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // [clicks and views] A press reaches the GUI only when the player could see
   // what it lands on, and a release only after a press that did. The view
   // changes with the current screen (noticed here) and with whatever the game
-  // reports through new_view (a child game opening, say). From a change until
-  // the first frame showing the new view is presented, presses are dropped, and
-  // so are those the window system still held then. The release of a button
-  // held at the change, or of a dropped press, goes nowhere (a release without
-  // any press still reaches the GUI, as the window procedure always passed it).
+  // reports through new_view (a child game opening, say). A view is seen once
+  // the first frame showing it is in the window: presented, and finished by the
+  // driver (a present only queues the frame, up to two behind the game). A press
+  // made, by its own time stamp, before the view was seen or within
+  // k_view_settle_ms after, is dropped, however late it is handled. The release
+  // of a button held at the change, or of a dropped press, goes nowhere (a
+  // release without any press still reaches the GUI, as the window procedure
+  // always passed it). Each new view also takes the hover where the pointer
+  // rests, before its first frame, whether or not the pointer moves.
   void new_view();
+  // The time a player needs to see a view that has just appeared (ms).
+  static constexpr uint32_t k_view_settle_ms = 250;
+  // Whether a press made now would act on the view shown.
+  bool view_settled();
 
   // [GUI tree and animation]
   // Plays the named sequence on the node (note the order of the arguments);
@@ -229,8 +237,13 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   void paced_draw();
   // A change of the current screen since the last look starts a new view.
   void note_current_screen();
-  // After a present: the view shown is the one presses may act on.
+  // The current screen looked at, and a new view given the hover where the
+  // pointer rests; outside any input handling (ticks and frames only).
+  void settle_view();
+  // After a present: a new view's first frame is the one to wait for.
   void view_presented();
+  // Notes when that frame reached the window; never waits.
+  void check_view_seen();
   // Whether a button message goes on to the GUI (see new_view); keeps each
   // button's held-after-a-delivered-press mark.
   bool click_reaches_gui(const platform::window_message& message);
@@ -241,7 +254,14 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // The current screen at the last look: compared, never dereferenced.
   const e_gui::t_s_obj* m_view_screen = nullptr;
   bool m_view_pending = false;  // a new view not presented yet
-  uint64_t m_view_serial = 0;  // messages queued up to here predate the view shown
+  uint64_t m_view_present = 0;  // the renderer's number of its first frame
+  bool m_view_seen = true;       // that frame reached the window...
+  uint32_t m_view_seen_at = 0;   // ...when the tick clock said this
+  bool m_hover_due = false;      // a new view still waits for its hover
+  // The last pointer point a mouse message carried (logical), if any.
+  bool m_pointer_known = false;
+  int m_pointer_x = 0;
+  int m_pointer_y = 0;
   // Left and right: not held, held after a press the GUI saw, held after one it did not.
   enum class held_button : uint8_t { none, seen, unseen };
   held_button m_held[2] = {held_button::none, held_button::none};

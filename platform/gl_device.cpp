@@ -317,7 +317,12 @@ struct gl_device::impl {
   // [frames in flight] One fence after each present, oldest first; a present
   // that would make more than k_frames_in_flight waits for the oldest.
   GLsync frame_fences[k_frames_in_flight] = {};
+  uint64_t fence_presents[k_frames_in_flight] = {};  // the present each fence follows
   int fence_count = 0;
+  // Presents made so far, and the newest of them known to be finished: every
+  // present up to it has its picture in the window (counted from 1).
+  uint64_t presents = 0;
+  uint64_t finished_present = 0;
 
   // [bindings as last made]
   GLuint bound_texture0 = ~0u, bound_texture1 = ~0u;
@@ -430,20 +435,48 @@ struct gl_device::impl {
   // k_frames_in_flight are unfinished. A wait that runs out of time (a driver
   // stuck for a second) drops the fence rather than stall the game for good.
   void pace_frames() {
+    ++presents;
     if (fence_count == k_frames_in_flight) {
-      GLsync oldest = frame_fences[0];
-      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
-      glDeleteSync(oldest);
-      for (int i = 1; i < fence_count; ++i) frame_fences[i - 1] = frame_fences[i];
-      --fence_count;
+      glClientWaitSync(frame_fences[0], GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
+      drop_oldest_fence();
     }
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (fence != nullptr) frame_fences[fence_count++] = fence;
+    if (fence != nullptr) {
+      frame_fences[fence_count] = fence;
+      fence_presents[fence_count++] = presents;
+      // A fence the driver never got cannot signal: polls do not flush.
+      glFlush();
+    } else {
+      // Nothing to wait for: taken as finished, never as unfinished for good.
+      finished_present = presents;
+    }
+  }
+
+  // A fence waited for (or given up after the wait's limit) counts as finished.
+  void drop_oldest_fence() {
+    glDeleteSync(frame_fences[0]);
+    finished_present = std::max(finished_present, fence_presents[0]);
+    for (int i = 1; i < fence_count; ++i) {
+      frame_fences[i - 1] = frame_fences[i];
+      fence_presents[i - 1] = fence_presents[i];
+    }
+    --fence_count;
+  }
+
+  // Without waiting: drops every fence from the oldest on that has signalled.
+  void poll_fences() {
+    while (fence_count > 0) {
+      GLint status = GL_UNSIGNALED;
+      glGetSynciv(frame_fences[0], GL_SYNC_STATUS, 1, nullptr, &status);
+      if (status != GL_SIGNALED) return;
+      drop_oldest_fence();
+    }
   }
 
   void delete_fences() {
     for (int i = 0; i < fence_count; ++i) glDeleteSync(frame_fences[i]);
     fence_count = 0;
+    finished_present = presents;
   }
 
   static constexpr GLuint64 k_frame_wait_ns = 1000000000;  // 1 s
@@ -833,6 +866,15 @@ bool gl_device::batching() const { return m->batching; }
 uint64_t gl_device::draw_calls() const { return m->draw_calls; }
 
 int gl_device::frames_in_flight() const { return m->fence_count; }
+
+uint64_t gl_device::presents() const { return m->presents; }
+
+bool gl_device::present_finished(uint64_t present) {
+  if (present <= m->finished_present) return true;
+  if (!ensure_current()) return false;
+  m->poll_fences();
+  return present <= m->finished_present;
+}
 
 // [SECTION] textures
 

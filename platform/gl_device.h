@@ -119,6 +119,11 @@ class gl_device {
   uint64_t draw_calls() const;
   // Presented frames the driver may not have finished yet (0..k_frames_in_flight).
   int frames_in_flight() const;
+  // Presents made since the device was made: the number of the last one (0: none).
+  uint64_t presents() const;
+  // Whether the picture of that present (a number from presents()) is in the
+  // window: its fence has signalled, or was waited for up to the limit. Never waits.
+  bool present_finished(uint64_t present);
 
   // [textures] Zero-filled; null plus a log line for a bad size or format.
   gl_texture* create_texture(int width, int height, int format);

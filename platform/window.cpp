@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -30,7 +31,6 @@ std::mutex g_queue_mutex;
 std::deque<window_message> g_queue;
 bool g_quit_requested = false;
 int g_quit_code = 0;
-uint64_t g_last_serial = 0;  // under g_queue_mutex
 
 // Live windows; touched on the main thread only (create, destroy, dispatch).
 std::vector<os_window*> g_windows;
@@ -67,7 +67,7 @@ void store_pointer(int x, int y) {
 
 // Callers hold g_queue_mutex.
 void push_locked(window_message message) {
-  message.serial = ++g_last_serial;
+  if (message.time == 0) message.time = time_get_time();
   g_queue.push_back(message);
 }
 
@@ -338,6 +338,41 @@ void translate_text(os_window* w, const char* utf8) {
   }
 }
 
+// [input times] The server stamps every pointer event with its own clock; SDL
+// stamps them only when it reads them, which a slow frame delays. The server's
+// stamp of the event SDL translates next (its window-system message comes just
+// before the events made from it), main thread only.
+bool g_server_stamp_valid = false;
+unsigned long g_server_stamp = 0;
+// Our clock minus the server's: the smallest difference seen at reading (a read
+// never comes before the press), so an event's time is its stamp plus this.
+bool g_server_offset_known = false;
+uint32_t g_server_offset = 0;
+// An estimate that puts an event this far back is taken as a jump of either clock.
+constexpr int32_t k_server_clock_jump_ms = 30000;
+
+void note_window_system_message(const SDL_SysWMmsg* msg) {
+  g_server_stamp_valid = x11::pointer_event_time(msg, &g_server_stamp);
+}
+
+// When the player made the pointer event SDL has just delivered, on our clock.
+uint32_t pointer_event_time(uint32_t sdl_timestamp) {
+  const uint32_t now = time_get_time();
+  if (g_server_stamp_valid) {
+    g_server_stamp_valid = false;
+    const uint32_t stamp = static_cast<uint32_t>(g_server_stamp);
+    const int32_t age = static_cast<int32_t>(now - (stamp + g_server_offset));
+    if (!g_server_offset_known || age < 0 || age > k_server_clock_jump_ms) {
+      g_server_offset = now - stamp;
+      g_server_offset_known = true;
+    }
+    return stamp + g_server_offset;
+  }
+  // SDL's own stamp: when SDL read the event, on its clock.
+  const uint32_t sdl_age = SDL_GetTicks() - sdl_timestamp;
+  return now - std::min<uint32_t>(sdl_age, k_server_clock_jump_ms);
+}
+
 void translate_button(os_window* w, const SDL_MouseButtonEvent& button) {
   if (button.which == SDL_TOUCH_MOUSEID) return;
   const bool down = button.type == SDL_MOUSEBUTTONDOWN;
@@ -357,8 +392,12 @@ void translate_button(os_window* w, const SDL_MouseButtonEvent& button) {
   const uint32_t mask = SDL_BUTTON(button.button);
   held = down ? (held | mask) : (held & ~mask);
   const intptr_t point = make_point_lparam(button.x, button.y);
-  if (down) push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()), ht_client | (intptr_t{message} << 16)});
-  push({w->handle(), message, mouse_flags(held), point});
+  const uint32_t time = pointer_event_time(button.timestamp);
+  if (down) {
+    push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()), ht_client | (intptr_t{message} << 16),
+          time});
+  }
+  push({w->handle(), message, mouse_flags(held), point, time});
 }
 
 void translate_window_event(os_window* w, const SDL_WindowEvent& event) {
@@ -410,15 +449,17 @@ void translate(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       if (os_window* w = window_event_router::find(event.text.windowID)) translate_text(w, event.text.text);
       break;
+    case SDL_SYSWMEVENT: note_window_system_message(event.syswm.msg); break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       if (os_window* w = window_event_router::find(event.motion.windowID)) {
         window_event_router::note_pointer(w, event.motion.x, event.motion.y);
+        const uint32_t time = pointer_event_time(event.motion.timestamp);
         // Windows asks for the cursor shape before every move.
         push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()),
-              ht_client | (intptr_t{wm_mousemove} << 16)});
+              ht_client | (intptr_t{wm_mousemove} << 16), time});
         push({w->handle(), wm_mousemove, mouse_flags(event.motion.state),
-              make_point_lparam(event.motion.x, event.motion.y)});
+              make_point_lparam(event.motion.x, event.motion.y), time});
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -455,6 +496,8 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
   }
   if (!init_video()) return false;
   m_video = true;
+  // The window system's own messages carry the server's stamp of each pointer event.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -725,12 +768,6 @@ intptr_t def_window_proc(const window_message& message) {
       return 0;
     default: return 0;
   }
-}
-
-uint64_t newest_message_serial() {
-  pump_events();
-  std::lock_guard<std::mutex> lock(g_queue_mutex);
-  return g_last_serial;
 }
 
 void clear_message_queue() {

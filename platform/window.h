@@ -96,8 +96,10 @@ struct window_message {
   uint32_t message = wm_null;
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
-  // Order of queueing, counting up from 1; set by the queue, whatever is given.
-  uint64_t serial = 0;
+  // When it happened, on time_get_time's clock (ms): for input from the window
+  // system the moment the player pressed or moved, as the server stamped it, not
+  // when it was read; a message queued without one is stamped on queueing.
+  uint32_t time = 0;
 };
 
 // Mouse points travel in lparam: x in the low word, y in the high word, each a
@@ -233,9 +235,6 @@ void post_quit_message(int exit_code);
 // Default handling: wm_destroy requests the quit; Alt+F4 (wm_syskeydown with
 // vk_f1 + 3) is a close request and queues wm_destroy; everything else does nothing.
 intptr_t def_window_proc(const window_message& message);
-// Pumps SDL events into the queue, then the serial of the newest message queued
-// so far (0 before the first): everything the window system has delivered by now.
-uint64_t newest_message_serial();
 // Drops every queued message and the quit request (tests, and after shutdown).
 void clear_message_queue();
 

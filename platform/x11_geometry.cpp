@@ -135,6 +135,18 @@ bool move_resize(void* sdl_window, const rect& to) {
   return true;
 }
 
+bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms) {
+  const auto* msg = static_cast<const SDL_SysWMmsg*>(sdl_syswm_msg);
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg->msg.x11.event;
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease: *server_ms = event.xbutton.time; return true;
+    case MotionNotify: *server_ms = event.xmotion.time; return true;
+    default: return false;
+  }
+}
+
 #else
 
 bool client_rect(void*, rect*) { return false; }
@@ -142,6 +154,7 @@ bool client_size(void*, int*, int*) { return false; }
 bool pointer_position(void*, int*, int*) { return false; }
 bool window_manager_running(void*) { return false; }
 bool move_resize(void*, const rect&) { return false; }
+bool pointer_event_time(const void*, unsigned long*) { return false; }
 
 #endif
 

@@ -27,5 +27,8 @@ bool window_manager_running(void* sdl_window);
 // Moves and sizes the client area at once; with no window manager to redirect
 // the request, the server applies it before it answers the next query.
 bool move_resize(void* sdl_window, const rect& to);
+// The server's time stamp (ms, the server's clock) of a pointer press, release or
+// motion carried by an SDL window-system message (an SDL_SysWMmsg*).
+bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms);
 
 }  // namespace platform::x11

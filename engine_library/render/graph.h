@@ -128,6 +128,11 @@ class s_graph {
   virtual bool always_false() { return false; }
   // Called first by set_mode and release.
   virtual void before_release() {}
+  // [frames on screen] The number of the last present (0: none, or a device
+  // that does not count them) and whether that present's picture has reached
+  // the window; never waits. A device without a queue of frames shows each at once.
+  virtual uint64_t last_present() const { return 0; }
+  virtual bool present_on_screen(uint64_t) { return true; }
 
  protected:
   // The six blend slots are the device halves of the public set_blend_*

@@ -304,6 +304,14 @@ draw_result s_graph_dx7::present() {
              : k_draw_failed;
 }
 
+uint64_t s_graph_dx7::last_present() const { return m_device ? m_device->presents() : 0; }
+
+// A device made again (a mode switch) counts from 0: a number it never reached
+// belongs to the device before, whose frames are gone.
+bool s_graph_dx7::present_on_screen(uint64_t present) {
+  return !m_device || present > m_device->presents() || m_device->present_finished(present);
+}
+
 int s_graph_dx7::get_scan_line(bool* unsupported) {
   // OpenGL cannot tell where the raster beam is.
   if (unsupported != nullptr) *unsupported = true;

@@ -81,6 +81,8 @@ class s_graph_dx7 : public s_graph {
   void set_default_states() override;
   bool end_frame() override;
   draw_result present() override;
+  uint64_t last_present() const override;
+  bool present_on_screen(uint64_t present) override;
   int get_scan_line(bool* unsupported) override;
   bool check_device() override;
   texture_handle create_texture(int width, int height, int format) override;

@@ -1,12 +1,14 @@
 // Clicks made while the game changes what the player sees, on a machine whose
-// frames come slowly (each tick 150 ms of game time, as on a busy laptop):
-// the story slide's skip button lies over the level bar's options button, and
-// neither the skip click nor a second click on the same spot, made while the
-// level loads or before the level's first frame is on screen, acts on the level: it comes up playing, its options button not
-// pressed, and the next click on that button opens the options as usual.
-// Likewise a click on level 13's aquarium opens the hook game, and a second
-// press that came with it (before the game's first frame) does not drop the
-// claw; the next press does.
+// frames come slowly (each tick 150 ms of game time, as on a busy laptop that
+// shares its core: its ticks take 40 to 430 ms): the story slide's skip button
+// lies over the level bar's options button, and neither the skip click, nor a
+// double click, nor a second click on the same spot made while the level loads,
+// before the level's first frame or as it first shows, acts on the level; nor
+// does a press on the skip button held while the slide ends by itself. The
+// level comes up playing, its options button not pressed, and the next click on
+// that button opens the options as usual. Likewise a click on level 13's
+// aquarium opens the hook game, and a second press that came with it (before the
+// game's first frame) does not drop the claw; the next press does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,19 +27,24 @@ using namespace velmora_test;
 // Game time per tick on the slow machine.
 constexpr unsigned k_slow_frame_ms = 150;
 
-enum class second_click { with_the_skip, before_the_first_frame };
+enum class second_click { none, with_the_skip, double_click, before_the_first_frame, as_the_first_frame_shows };
 
 struct carried_case {
   const char* name;
   second_click when;
+  int rest_ms;  // how long the pointer rests on the skip button before the click
 };
 
 // A click queued with the skip click is dispatched while no screen is
 // current; one made while the slide still shows but dispatched once the level
-// is current is the one that used to open the options.
+// is current, or made as the level's first frame is presented (the player has
+// not had the moment it takes to see it), is one that used to open the options.
 const carried_case k_carried_cases[] = {
-    {"SecondClickWithTheSkip", second_click::with_the_skip},
-    {"SecondClickBeforeTheLevelsFirstFrame", second_click::before_the_first_frame},
+    {"SecondClickWithTheSkip", second_click::with_the_skip, 0},
+    {"DoubleClickOnTheSkip", second_click::double_click, 0},
+    {"SecondClickBeforeTheLevelsFirstFrame", second_click::before_the_first_frame, 0},
+    {"SecondClickAsTheLevelsFirstFrameShows", second_click::as_the_first_frame_shows, 0},
+    {"ClickThreeSecondsAfterThePointerArrived", second_click::none, 3000},
 };
 
 class carried_click : public game_fixture {
@@ -102,8 +109,13 @@ TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
 
   // The pointer comes to rest on the skip button; the click goes in one slow tick.
   mouse(platform::wm_mousemove, at);
+  slow_step(GetParam().rest_ms / static_cast<int>(k_slow_frame_ms));
   queue_click(at);
   if (when == second_click::with_the_skip) queue_click(at);
+  if (when == second_click::double_click) {
+    env->mouse_at_logical(platform::wm_lbuttondblclk, at.x, at.y);
+    env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
+  }
   slow_step();
   ASSERT_NE(g_level_screen, nullptr) << "the skip click does not build the level";
   s_menu_game_interface* level = g_level_screen;
@@ -113,6 +125,12 @@ TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
   for (int i = 0; i < 40 && current() != level; ++i) slow_step();
   ASSERT_EQ(current(), level) << current_name();
   if (when == second_click::before_the_first_frame) queue_click(at);
+  if (when == second_click::as_the_first_frame_shows) {
+    const uint64_t presented = game().renderer()->last_present();
+    slow_step();
+    ASSERT_GT(game().renderer()->last_present(), presented) << "the level's first frame was not presented";
+    queue_click(at);
+  }
   slow_step(20);
 
   EXPECT_EQ(current(), level) << current_name();
@@ -122,6 +140,42 @@ TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
   EXPECT_EQ(level->level_scene->name, "level_3");
 
   // The level plays: the next click on the options button opens them.
+  click_at(at);
+  EXPECT_TRUE(wait_for_screen("game_options_menu", 20)) << current_name();
+  EXPECT_TRUE(no_error_lines(log));
+}
+
+// The button goes down on the skip button while the slide plays and stays down
+// while the slide ends by itself and the level comes up under the pointer;
+// it is let go over the options button.
+TEST_F(carried_click, APressHeldWhileTheSlideEndsDoesNotOpenTheOptions) {
+  log_capture log;
+  start_game(true);
+  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+  click("btn_play");
+  ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
+  env->step(60);
+  refresh();
+  e_gui::t_s_obj* skip = e_gui::t_s_obj::find_child(current(), "btn_over");
+  ASSERT_NE(skip, nullptr);
+  const point at = middle_of_overlap(skip->current_frame.quad, menu_button_rect());
+
+  mouse(platform::wm_mousemove, at);
+  env->mouse_at_logical(platform::wm_lbuttondown, at.x, at.y);
+  slow_step();
+  ASSERT_EQ(g_level_screen, nullptr) << "the press alone skipped the slide";
+  for (int i = 0; i < 200 && !(g_level_screen && current() == g_level_screen); ++i) slow_step();
+  s_menu_game_interface* level = g_level_screen;
+  ASSERT_NE(level, nullptr) << "the slide does not end by itself";
+  ASSERT_EQ(current(), level) << current_name();
+  slow_step(10);
+  env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
+  slow_step(20);
+
+  EXPECT_EQ(current(), level) << current_name();
+  EXPECT_EQ(screen("game_options_menu"), nullptr) << "a press made on the slide opened the level's options";
+  ASSERT_NE(level->btn_menu, nullptr);
+  EXPECT_NE(level->btn_menu->button_state, e_gui::button_state_pressed);
   click_at(at);
   EXPECT_TRUE(wait_for_screen("game_options_menu", 20)) << current_name();
   EXPECT_TRUE(no_error_lines(log));

@@ -191,7 +191,12 @@ class game_fixture : public ::testing::Test {
     env->gui()->recompute = 1;
     game().draw_frame();
   }
+  // A press waits, as a player does, until the view it lands on has been seen
+  // long enough to take it (the game drops presses on a view just shown).
   void mouse(uint32_t message, point at) {
+    if (message == platform::wm_lbuttondown || message == platform::wm_rbuttondown) {
+      EXPECT_TRUE(step_until([&] { return game().view_settled(); }, 100)) << "the view never settles";
+    }
     env->mouse_at_logical(message, at.x, at.y);
     env->step(1);
   }

@@ -98,8 +98,9 @@ TEST_F(GuiManagerInApp, StartMakesACentredRootOfTheLogicalSize) {
 
 TEST_F(GuiManagerInApp, WindowInputReachesTheCurrentScreen) {
   using namespace platform;
-  // Presses reach only a screen that a frame has shown.
+  // Presses reach only a screen that a frame has shown, a moment after.
   env.app().draw_frame();
+  env.clock().advance(env.app().k_view_settle_ms);
   env.mouse_at_logical(wm_lbuttondown, 100, 200);
   env.mouse_at_logical(wm_lbuttonup, 100, 200);
   env.mouse_at_logical(wm_rbuttondown, 30, 40);
@@ -114,10 +115,12 @@ TEST_F(GuiManagerInApp, WindowInputReachesTheCurrentScreen) {
 }
 
 // What the screen sees of clicks around a change of view: each case runs its
-// steps from a screen the last frame showed. "d"/"u" post a left press or
-// release, "D" a double click's second press, "f" draws a frame, "s" steps
-// (dispatching what is queued), "v" reports a new view, "n" makes a new
-// screen current (and logs from then on into it).
+// steps from a screen the last frame showed long enough ago, with the pointer
+// resting at 7,8. "d"/"u" post a left press or release, "D" a double click's
+// second press, "f" draws a frame, "s" steps (dispatching what is queued), "w"
+// waits the moment a player needs to see a new view, "v" reports a new view,
+// "n" makes a new screen current (and logs from then on into it). A new view
+// takes the hover where the pointer rests ("move 7,8") at the next step or frame.
 TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
   struct click_case {
     const char* what;
@@ -126,20 +129,27 @@ TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
   };
   const click_case cases[] = {
       {"a click on the view shown", "dus", {"down 7,8 -1", "up 7,8 -1"}},
-      {"a new screen before its first frame", "ndusfdus", {"down 7,8 -1", "up 7,8 -1"}},
-      {"a click queued before the new screen's first frame", "ndufsdus", {"down 7,8 -1", "up 7,8 -1"}},
-      {"the release of a press made on the view before", "dsvfsus", {"down 7,8 -1"}},
-      {"a new scene reported by the game", "vdusfdus", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a new screen before its first frame", "ndusfwdus", {"move 7,8", "down 7,8 -1", "up 7,8 -1"}},
+      {"a click queued before the new screen's first frame", "ndufswdus", {"move 7,8", "down 7,8 -1", "up 7,8 -1"}},
+      {"a click made as the new screen's first frame shows", "nfdusswdus", {"move 7,8", "down 7,8 -1", "up 7,8 -1"}},
+      {"a click made before the moment is over", "nfsssdussswdus", {"move 7,8", "down 7,8 -1", "up 7,8 -1"}},
+      {"the release of a press made on the view before", "dsvfsus", {"down 7,8 -1", "move 7,8"}},
+      {"a press held across a new view and the moment after", "dsvfswus", {"down 7,8 -1", "move 7,8"}},
+      {"a new scene reported by the game", "vdusfwdus", {"move 7,8", "down 7,8 -1", "up 7,8 -1"}},
       {"a double click", "dusDus", {"down 7,8 -1", "up 7,8 -1", "up 7,8 -1"}},
-      {"a double click's second press before the frame", "dusvDusf", {"down 7,8 -1", "up 7,8 -1"}},
+      {"a double click's second press before the frame", "dusvDusf", {"down 7,8 -1", "up 7,8 -1", "move 7,8"}},
+      {"a double click's second press as the frame shows", "dusvfDus", {"down 7,8 -1", "up 7,8 -1", "move 7,8"}},
       {"a release without any press", "us", {"up 7,8 -1"}},
   };
   using namespace platform;
+  env.mouse_at_logical(wm_mousemove, 7, 8);
+  env.step(1);
   for (const click_case& c : cases) {
     SCOPED_TRACE(c.what);
     screen_probe* on = screen;
     env.app().draw_frame();
     env.step(1);
+    env.clock().advance(env.app().k_view_settle_ms);
     on->log.clear();
     std::vector<std::string> seen;
     for (const char* step = c.steps; *step; ++step) {
@@ -149,6 +159,7 @@ TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
         case 'D': env.mouse_at_logical(wm_lbuttondblclk, 7, 8); break;
         case 'f': env.app().draw_frame(); break;
         case 's': env.step(1); break;
+        case 'w': env.clock().advance(env.app().k_view_settle_ms); break;
         case 'v': env.app().new_view(); break;
         case 'n': {
           seen.insert(seen.end(), on->log.begin(), on->log.end());

@@ -44,6 +44,7 @@ TEST(GlPresent, DrawsIntoTheDrawableTheWindowReallyHas) {
 // after frame in the driver (which keeps memory for every one it queued).
 // Each present fences its frame and never leaves more than two unfinished; the
 // frames drawn meanwhile are not lost: the last one is what the target holds.
+// A present's number tells when its picture has reached the window.
 TEST(GlPresent, LeavesAtMostTwoFramesUnfinished) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -73,6 +74,14 @@ TEST(GlPresent, LeavesAtMostTwoFramesUnfinished) {
     ASSERT_TRUE(device->present(0, 0, 64, 48, 64, 48));
     EXPECT_EQ(device->frames_in_flight(), std::min(frame + 1, platform::k_frames_in_flight)) << "frame " << frame;
   }
+  // Presents are numbered from 1; once the driver has done its work every one
+  // of them is in the window, and a number not presented yet is not.
+  EXPECT_EQ(device->presents(), 6u);
+  device->finish();
+  EXPECT_TRUE(device->present_finished(6));
+  EXPECT_TRUE(device->present_finished(1));
+  EXPECT_FALSE(device->present_finished(7));
+  EXPECT_EQ(device->frames_in_flight(), 0);
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(device->read_target(rgba));
   ASSERT_EQ(rgba.size(), 64u * 48u * 4u);
