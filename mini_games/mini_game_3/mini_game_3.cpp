@@ -230,10 +230,11 @@ void s_mini_game_3::grab(s_catch_object& f, float point[2]) {
 
 void s_mini_game_3::drop(s_catch_object& f, float point[2]) {
   const bool on_show = show != nullptr && show->contains(point[0], point[1]);
-  if (on_show && f.index != show->wanted_index) {
-    // A wrong fish on the display stays where it is: only the cross answers.
-    if (g_cross != nullptr) g_cross->fade_out();
-  } else if (on_show) {
+  const bool right_fish = on_show && f.index == show->wanted_index;
+  // A wrong fish on the display is crossed out and then falls like any other
+  // wrong drop: left lying there it would hide the fish the display wants.
+  if (on_show && !right_fish && g_cross != nullptr) g_cross->fade_out();
+  if (right_fish) {
     show->glow_up = false;
     show->glow_down = true;
     show->glow = 0.0f;

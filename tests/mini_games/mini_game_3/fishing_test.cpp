@@ -306,7 +306,7 @@ TEST_F(Fishing, SoundsAndOutcomesOfClicks) {
   const row rows[] = {
       {"the right fish on the display", 1, {400, 500}, e_gui::mouse_left, {k_right, k_miss}, 1, 0},
       {"a wrong fish beside the display falls", 0, {700, 300}, e_gui::mouse_left, {k_not_right, k_miss}, 0, 1},
-      {"a wrong fish on the display does not fall", 0, {400, 500}, e_gui::mouse_left, {k_miss}, 0, 0},
+      {"a wrong fish on the display is refused and falls", 0, {400, 500}, e_gui::mouse_left, {k_not_right, k_miss}, 0, 1},
       {"the right button never drops", 1, {400, 500}, e_gui::mouse_right, {k_miss}, 0, 0},
   };
   for (const row& r : rows) {
@@ -363,7 +363,7 @@ TEST_F(Fishing, TheCrossAnswersAWrongFishOverTheDisplayAndTheGlowTheRightOne) {
   move(g, 400, 500);
   press(g, 400, 500);
   EXPECT_FALSE(cross->inside) << "the drop's fade-out clears inside";
-  EXPECT_EQ(wrong->flight_state, mini_game_3::flight_held) << "left hanging, not falling";
+  EXPECT_EQ(wrong->falling, 1) << "refused: it falls instead of hiding the display";
 
   s_catch_object* right = fly(g, 2);
   press(g, right->pivot[0], right->pivot[1]);
