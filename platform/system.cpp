@@ -26,7 +26,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/code_page.h"
@@ -232,6 +234,84 @@ void clear_quit_signal() {
   g_quit_signal_taken.store(false);
 }
 
+// [SECTION] quit guard
+
+namespace {
+
+void end_box_processes();
+
+// How the hook's run ends: it returned, the time is up, or a further signal.
+struct quit_save_state {
+  std::atomic<bool> done{false};
+};
+
+[[noreturn]] void end_held_game(const quit_guard_hook& hook, const quit_guard_reason& reason) {
+  const int signals_then = quit_signal_count();
+  auto state = std::make_shared<quit_save_state>();
+  std::thread saver;
+  const bool on_its_own = platform::make_thread(saver, [hook, reason, state] {
+    hook(reason);
+    state->done.store(true);
+  });
+  if (on_its_own) {
+    saver.detach();
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_quit_save_ms);
+    while (!state->done.load()) {
+      if (quit_signal_count() > signals_then) {
+        log_line("SYSTEM", "another quit signal while the game saves: it ends now");
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= give_up_at) {
+        log_line("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
+                 k_quit_save_ms);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } else {
+    // No thread to save on: here, then, however long it takes.
+    hook(reason);
+  }
+  // A message box left open would outlive the game.
+  end_box_processes();
+  end_process(0, false);
+}
+
+// Polls every 20 ms: well inside the grace, and nothing to do between signals.
+void guard_quit(const quit_guard_hook& hook) {
+  using steady = std::chrono::steady_clock;
+  steady::time_point first{};
+  bool seen = false;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (quit_signal() == 0) {
+      seen = false;  // a test program cleared it
+      continue;
+    }
+    const steady::time_point now = steady::now();
+    if (!seen) first = now;
+    seen = true;
+    const int waited = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - first).count());
+    if (quit_signal_count() >= 2) end_held_game(hook, {waited, true});
+    if (waited >= k_quit_guard_ms) end_held_game(hook, {waited, false});
+  }
+}
+
+}  // namespace
+
+void arm_quit_guard(quit_guard_hook hook) {
+  static std::once_flag armed;
+  std::call_once(armed, [&hook] {
+    install_quit_signals();
+    std::thread guard;
+    if (!make_thread(guard, [hook = std::move(hook)] { guard_quit(hook); })) {
+      log_line("SYSTEM", "no thread for the quit guard: a game held after a quit signal stays up");
+      return;
+    }
+    guard.detach();
+  });
+}
+
 // [SECTION] script wake-up
 
 int script_wake_signal() { return SIGUSR2; }
@@ -254,6 +334,29 @@ bool wake_script_thread() {
   if (g_script_signals_known.load() && current.sa_handler != g_wake_action.sa_handler) return false;
   return ::pthread_kill(g_script_thread, SIGUSR2) == 0;
 }
+
+namespace {
+
+// The wake-up signal's action with SA_RESTART set or cleared, when its
+// handler is still the one remember_script_signals saw.
+void set_wake_restarting(bool restarting) {
+  if (!g_script_signals_known.load()) return;
+  struct sigaction current {};
+  if (::sigaction(SIGUSR2, nullptr, &current) != 0 || current.sa_handler != g_wake_action.sa_handler) return;
+  if (((current.sa_flags & SA_RESTART) != 0) == restarting) return;
+  if (restarting) {
+    current.sa_flags |= SA_RESTART;
+  } else {
+    current.sa_flags &= ~SA_RESTART;
+  }
+  ::sigaction(SIGUSR2, &current, nullptr);
+}
+
+}  // namespace
+
+void interrupt_script_waits() { set_wake_restarting(false); }
+
+void restart_script_waits() { set_wake_restarting((g_wake_action.sa_flags & SA_RESTART) != 0); }
 
 void remember_script_signals() {
   if (g_script_signals_known.load()) return;
@@ -674,34 +777,63 @@ message_box_hook set_message_box_hook(message_box_hook hook) {
 
 namespace {
 
+std::atomic<bool> g_threads_refused{false};
+
 struct thread_body {
-  const std::function<int()>* body;
+  const std::function<int(size_t)>* body;
+  size_t stack_bytes = 0;
   int result = 0;
 };
 
 extern "C" void* run_thread_body(void* data) {
   auto* state = static_cast<thread_body*>(data);
-  state->result = (*state->body)();
+  state->result = (*state->body)(state->stack_bytes);
   return nullptr;
 }
 
 }  // namespace
 
-int run_with_stack(size_t stack_bytes, const std::function<int()>& body) {
+int run_with_stack(size_t stack_bytes, const std::function<int(size_t)>& body) {
   pthread_attr_t attributes;
-  thread_body state{&body};
+  thread_body state{&body, stack_bytes};
   pthread_t thread{};
-  const bool made = ::pthread_attr_init(&attributes) == 0 &&
-                    ::pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
-                    ::pthread_create(&thread, &attributes, run_thread_body, &state) == 0;
-  ::pthread_attr_destroy(&attributes);
+  bool made = false;
+  if (!g_threads_refused.load() && ::pthread_attr_init(&attributes) == 0) {
+    made = ::pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+           ::pthread_create(&thread, &attributes, run_thread_body, &state) == 0;
+    ::pthread_attr_destroy(&attributes);
+  }
   if (!made) {
-    log_line("SYSTEM", "no thread with a stack of %zu bytes: the game runs on the first thread", stack_bytes);
-    return body();
+    const size_t first_thread = current_thread_stack_bytes();
+    log_line("SYSTEM", "no thread with a stack of %zu MB: the game runs on the first thread, whose stack has %zu MB",
+             stack_bytes >> 20, first_thread >> 20);
+    return body(first_thread);
   }
   ::pthread_join(thread, nullptr);
   return state.result;
 }
+
+size_t current_thread_stack_bytes() {
+  pthread_attr_t attributes;
+  if (::pthread_getattr_np(::pthread_self(), &attributes) != 0) return 0;
+  void* base = nullptr;
+  size_t size = 0;
+  if (::pthread_attr_getstack(&attributes, &base, &size) != 0) size = 0;
+  ::pthread_attr_destroy(&attributes);
+  return size;
+}
+
+bool make_thread(std::thread& thread, std::function<void()> body) {
+  if (g_threads_refused.load()) return false;
+  try {
+    thread = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void set_threads_refused(bool refused) { g_threads_refused.store(refused); }
 
 }  // namespace platform
 

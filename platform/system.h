@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -113,6 +114,22 @@ bool take_quit_signal();
 // Forgets a recorded signal (a test program that raised one and goes on).
 void clear_quit_signal();
 
+// Quit guard: the program's, never a test's (tests raise quit signals and go
+// on). From arm_quit_guard on (which installs the quit signals' handlers), a
+// thread of its own watches them: a game that has not ended k_quit_guard_ms
+// after the first (its main thread is held in the engine, a driver, a message
+// box or a script call), or at once on a second, runs the hook (the game saves
+// and names what held it) and ends with status 0. The hook gets
+// k_quit_save_ms; a further quit signal meanwhile ends the game at once.
+struct quit_guard_reason {
+  int waited_ms = 0;           // since the first signal
+  bool second_signal = false;  // a second signal, not the wait, set it off
+};
+using quit_guard_hook = std::function<void(const quit_guard_reason&)>;
+constexpr int k_quit_guard_ms = 1000;
+constexpr int k_quit_save_ms = 2000;
+void arm_quit_guard(quit_guard_hook hook);
+
 // Script wake-up. Scripts run on one thread; a call that blocks in a wait
 // (time.sleep, select) hears nothing but a signal. remember_script_thread()
 // records the calling thread; wake_script_thread() sends it
@@ -126,6 +143,14 @@ int script_wake_signal();
 void remember_script_thread();
 bool wake_script_thread();
 void keep_system_calls_restarting(int signal_number);
+// While a call is being stopped, the wake-up signal ends every wait, also
+// those the system would restart (a read of a pipe, a lock, input):
+// interrupt_script_waits() takes SA_RESTART off its action, and
+// restart_script_waits() puts it back once the call is over (the game's own
+// reads and writes restart again). Both leave a handler that is not the one
+// remember_script_signals() saw alone.
+void interrupt_script_waits();
+void restart_script_waits();
 
 // What a script may change about signals, put back after its call. Call
 // remember_script_signals() on the script thread once the wake-up handler is
@@ -147,8 +172,16 @@ std::string script_signal_change_text(unsigned changes);
 // Threads and the end of the process.
 // Runs body on a new thread whose stack has stack_bytes (reserved, touched
 // only as used) and returns its result; body runs on the calling thread when
-// no such thread can be made (logged).
-int run_with_stack(size_t stack_bytes, const std::function<int()>& body);
+// no such thread can be made (logged). Body is told the stack it got.
+int run_with_stack(size_t stack_bytes, const std::function<int(size_t stack_bytes)>& body);
+// The size of the calling thread's stack (a first thread's: what its limit
+// lets it grow to); 0 when the system does not say.
+size_t current_thread_stack_bytes();
+// Starts body on a new thread; false (nothing started) when the system has
+// no thread to give. Callers log what they go without.
+bool make_thread(std::thread& thread, std::function<void()> body);
+// Tests: while set, run_with_stack and make_thread find no thread to be had.
+void set_threads_refused(bool refused);
 // Ends the process at once with the status: the standard streams are flushed,
 // then no exit handler and no static destructor runs (what scripts left
 // behind cannot hold the end up). With check_leaks, a sanitizer build runs

@@ -80,6 +80,19 @@ void save_profile_on_quit() {
   if (g_profile_store) g_profile_store->save();
 }
 
+// The quit guard's last words: the save, then what held the game (a script
+// call is named with its file and line; naming it reads what the script
+// thread holds, so it comes after the save).
+void end_held_game(const platform::quit_guard_reason& why) {
+  save_profile_on_quit();
+  if (script_host::log_call_held_at_quit(why.waited_ms)) return;
+  if (why.second_signal) {
+    platform::log_line("APP", "a second quit signal %d ms after the first: the game saves and ends", why.waited_ms);
+  } else {
+    platform::log_line("APP", "the game did not end %d ms after the quit signal: it saves and ends", why.waited_ms);
+  }
+}
+
 }  // namespace
 
 // [SECTION] language
@@ -249,7 +262,14 @@ int run_game_here(const s_game_run& run) {
 
 int run_game(const s_game_run& run) {
   if (!run.end_process) return run_game_here(run);
+  // A quit signal ends the game within a moment whatever holds it, from the
+  // first line of the start on.
+  platform::arm_quit_guard(end_held_game);
   // Scripts recurse through C code down to the capped recursion limit, far
   // deeper than a first thread's 8 MB hold: the game gets a thread of its own.
-  return platform::run_with_stack(script_host::k_script_stack_bytes, [&run] { return run_game_here(run); });
+  return platform::run_with_stack(script_host::k_script_stack_bytes, [&run](size_t stack_bytes) {
+    // The first thread's stack, when no other could be had, holds fewer levels.
+    script_host::fit_to_stack(stack_bytes);
+    return run_game_here(run);
+  });
 }

@@ -62,10 +62,12 @@ struct s_game_run {
   // program wraps it (a quit timer for smoke runs), tests replace it.
   std::function<void(s_game_app&)> run_loop;
   // The program's own run: the game runs on a thread whose stack holds the
-  // scripts' deepest recursion, and once the profile is saved the process
+  // scripts' deepest recursion (the recursion cap fits the first thread's
+  // when that thread cannot be had), once the profile is saved the process
   // ends with the status (platform::end_process), so nothing a script
-  // registered for the end or left running can hold the quit up. Tests keep
-  // their process.
+  // registered for the end or left running can hold the quit up, and a game
+  // that a quit signal does not end within a moment is saved and ended by the
+  // quit guard (platform::arm_quit_guard). Tests keep their process.
   bool end_process = false;
   // The script watchdog's call limit and give-up delay in ms; 0 keeps its own
   // (5 s each: what a player gets).

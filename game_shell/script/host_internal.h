@@ -1,8 +1,8 @@
 // What the interpreter host's own files share: the state the watchdog keeps
 // about the running call, and the set-up and tear-down steps each file owns.
 // Included only by the host's files in this folder (python_host.cpp,
-// script_errors.cpp, watchdog.cpp, signal_guard.cpp, script_environment.cpp,
-// stuck_place.cpp); nothing outside them may rely on it.
+// script_errors.cpp, watchdog.cpp, signal_guard.cpp, directory_guard.cpp,
+// script_environment.cpp, stuck_place.cpp); nothing outside them may rely on it.
 #pragma once
 
 #include "game_shell/script/python_host.h"
@@ -63,6 +63,12 @@ void guard_signal_functions();
 void restore_signals(const watched_call* call);
 void drop_signal_guard();
 
+// [working directory] directory_guard.cpp
+// os.chdir and os.fchdir remember the folder before a script's first change.
+void guard_working_directory();
+// After the outermost call: the folder goes back, with one line.
+void restore_working_directory(const watched_call* call);
+
 // [environment] script_environment.cpp
 void cap_recursion_limit();
 void install_unraisable_hook();
@@ -75,5 +81,14 @@ void drop_environment();
 void remember_script_frames();
 // "<file>, line <n>, in <function>" where the script thread sits, read without the GIL.
 std::string stuck_place();
+// True for a file of the interpreter's own library (a call stuck there is
+// named by the level's line that called into it too).
+bool in_interpreter_library(const std::string& file);
+// Which eval loop the script thread runs now (on that thread, with the GIL): a
+// game function's own work runs in its caller's, script code it runs in a new one.
+const void* script_eval_marker();
+// True when the script thread runs another eval loop than the marker's (read
+// without the GIL); always true where this build cannot tell.
+bool script_code_runs_past(const void* marker);
 
 }  // namespace script_host::internal

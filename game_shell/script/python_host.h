@@ -59,9 +59,10 @@ constexpr int k_logged_error_lines = 200;
 // call_limit_ms of wall time, or a quit signal has arrived (platform's quit
 // signals), an exception is raised inside the script (through a pending call
 // of the interpreter, which no script can replace or mask, and the platform's
-// wake-up signal, which also ends a time.sleep or other wait, so the line
-// where the script was is in the traceback; the time spent inside the game's
-// own script functions does not count). A script may catch it, so from then
+// wake-up signal, which also ends a time.sleep or any other wait, so the line
+// where the script was is in the traceback; the time the game's own script
+// functions spend on the game's work does not count, script code they run
+// does). A script may catch it, so from then
 // on it is raised again on every line and call until the call has returned.
 // The exception derives from BaseException; the log's first line is
 // "interrupted after 5 s" (or "interrupted: the game is quitting"). A call
@@ -73,23 +74,39 @@ constexpr int k_logged_error_lines = 200;
 // capped at k_max_recursion_limit; a recursion that deep through C code (a
 // sort whose key calls the script again) takes up to a few KB of stack a
 // level, so the thread that runs scripts needs a stack of k_script_stack_bytes
-// (the program gives it one) and the threads scripts start get one too.
+// (the program gives it one, see fit_to_stack) and the threads scripts start
+// get one too.
 //
 // A call that cannot be stopped (a loop inside one C function, a wait the
-// wake-up cannot reach) is given up: give_up_ms after its interruption, or
-// k_quit_grace_ms after a quit signal (at once on a second one), the
-// watchdog logs one line naming the call, the file and the line where it
-// sits, runs the give-up hook (the game saves its profile) and ends the
-// process: status 0 for a quit, k_stuck_call_status otherwise. The script
-// thread still holds the interpreter then: the hook must not touch Python.
+// wake-up cannot reach) is given up give_up_ms after its interruption: the
+// watchdog runs the give-up hook (the game saves its profile), then logs one
+// line naming the call, the file and the line where it sits, and ends the
+// process with k_stuck_call_status. The script thread still holds the
+// interpreter then: the hook must not touch Python. Where the script was when
+// it was last interrupted is published by the script thread itself; only a
+// call that never heard of its interruption (stuck in C code from before) is
+// read from its frames, which then hold still. After a quit signal the
+// program's quit guard ends the game instead (log_call_held_at_quit).
 //
 // What a call changed about signals (its thread's mask, the wake-up signal's
 // handler, the quit signals' handlers) is put back when it returns, with one
-// log line; the quit signals' handlers already while it runs.
+// log line; the quit signals' handlers already while it runs. So is the
+// working directory (os.chdir, os.fchdir): the game's data paths hang on it.
 constexpr int k_max_recursion_limit = 10000;
 constexpr size_t k_script_stack_bytes = size_t{256} << 20;
-constexpr int k_quit_grace_ms = 1000;
+// The stack of the thread that runs scripts: the program's game thread, or
+// its first thread when that thread could not be had. The recursion cap is
+// fitted to it (k_max_recursion_limit on k_script_stack_bytes, less in
+// proportion on less, one line says so; a current limit above the cap comes
+// down to it), and the threads scripts start get as much stack (at most
+// k_script_stack_bytes). Before start() it is taken as k_script_stack_bytes;
+// a call while the interpreter runs (on the script thread) applies at once.
+void fit_to_stack(size_t stack_bytes);
+int recursion_cap();
 constexpr int k_stuck_call_status = 3;
+namespace internal {
+std::string running_call_name();
+}  // namespace internal
 class watched_call {
  public:
   // module and callback name the call in the log; phase, when set, says what
@@ -105,6 +122,9 @@ class watched_call {
   std::string name() const;
 
  private:
+  // Reads the running call's name from another thread.
+  friend std::string internal::running_call_name();
+
   char m_module[64] = {};
   char m_callback[64] = {};
   const char* m_phase = nullptr;
@@ -112,9 +132,12 @@ class watched_call {
   bool m_resumed = false;           // a nested call that restarted the clock
 };
 // While a script function of the game runs (guarded below: loading music,
-// building a game), the watchdog's clock stands: that time is the game's work,
-// not the script's, and a slow machine must not cut a level's on_create short.
-// A script called back from inside such a function is timed again.
+// building a game), the watchdog's clock stands for the game's own work: that
+// is not the script's time, and a slow machine must not cut a level's
+// on_create short. Script code that runs from inside the function is timed:
+// a script called back, and what runs while its arguments are read (an
+// __index__, a __float__, a sequence's __getitem__) or while it drops an
+// object (a finaliser).
 class native_time {
  public:
   native_time();
@@ -124,6 +147,7 @@ class native_time {
 
  private:
   bool m_paused = false;
+  const void* m_previous_marker = nullptr;
 };
 // The wall time a call may run; tests shorten it. At least 1 ms.
 void set_call_limit_ms(int ms);
@@ -135,6 +159,12 @@ int give_up_ms();
 // Runs on the watchdog's thread just before a given-up call ends the process.
 using give_up_hook = std::function<void()>;
 give_up_hook set_give_up_hook(give_up_hook hook);
+// For the program's quit guard, once it has saved: when a script call is
+// still running, one line names it, where it sits and how long after the
+// quit signal ("<call>: still running 1 s after the quit signal (<file>, line
+// <n>, in <function>): the game saves and ends"), and the result is true.
+// From any thread, without the GIL.
+bool log_call_held_at_quit(int waited_ms);
 
 // [script functions] Names reach scripts as str; bytes that are not UTF-8
 // (content written in another code page) become U+FFFD instead of failing.

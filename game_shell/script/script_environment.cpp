@@ -1,12 +1,13 @@
 // The scripts' environment, made safe for the game once at start: the
-// recursion cap (sys.setrecursionlimit, and the stack size of the threads
-// scripts start), the hook that logs errors raised in finalisers, the watch
+// recursion cap fitted to the script thread's stack (sys.setrecursionlimit,
+// and the stack size of the threads scripts start), the hook that logs errors raised in finalisers, the watch
 // on garbage collections that start outside any call, and sys.stderr as the
 // log's stream. Owns the original sys.setrecursionlimit and the line a script
 // is writing to sys.stderr.
 #include "game_shell/script/host_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -19,23 +20,62 @@ namespace {
 // [recursion] A recursion a million frames deep holds hundreds of megabytes and
 // takes seconds to unwind once it is interrupted, so a script's
 // sys.setrecursionlimit is capped: at this depth an interruption comes back
-// at once.
+// at once. A level that recurses through C code (a sort whose key calls the
+// script again) takes up to a few KB of stack: the cap of k_max_recursion_limit
+// holds on k_script_stack_bytes, so each level may take that share of it (26 KB),
+// and a smaller stack holds proportionally fewer, below what the game's own
+// frames under the scripts take.
+constexpr size_t k_stack_bytes_per_level = k_script_stack_bytes / k_max_recursion_limit;
+constexpr size_t k_game_frames_bytes = size_t{1} << 20;
+// The interpreter's own checks need a few levels; a cap never goes below this.
+constexpr int k_min_recursion_cap = 64;
+
 PyObject* g_set_recursion_limit = nullptr;  // sys.setrecursionlimit itself, owned
+// The stack the script thread has, set before start or on the script thread.
+size_t g_stack_bytes = k_script_stack_bytes;
+std::atomic<int> g_recursion_cap{k_max_recursion_limit};
+
+int cap_for(size_t stack_bytes) {
+  if (stack_bytes >= k_script_stack_bytes) return k_max_recursion_limit;
+  const size_t usable = stack_bytes > k_game_frames_bytes ? stack_bytes - k_game_frames_bytes : 0;
+  return std::max(k_min_recursion_cap, static_cast<int>(usable / k_stack_bytes_per_level));
+}
 
 PyObject* capped_recursion_limit(PyObject*, PyObject* args) {
   int limit = 0;
   if (!PyArg_ParseTuple(args, "i:setrecursionlimit", &limit)) return nullptr;
-  if (limit > k_max_recursion_limit) {
+  const int cap = g_recursion_cap.load();
+  if (limit > cap) {
     // Where the script asked, for whoever wonders why its limit is lower.
     PyFrameObject* frame = PyEval_GetFrame();  // borrowed
     PyCodeObject* code = frame ? PyFrame_GetCode(frame) : nullptr;
     const std::string file = code ? to_text(code->co_filename) : "?";
     platform::log_line("SCRIPT", "%s, line %d: sys.setrecursionlimit(%d) capped at %d", file.c_str(),
-                       frame ? PyFrame_GetLineNumber(frame) : 0, limit, k_max_recursion_limit);
+                       frame ? PyFrame_GetLineNumber(frame) : 0, limit, cap);
     Py_XDECREF(code);
-    limit = k_max_recursion_limit;
+    limit = cap;
   }
   return PyObject_CallFunction(g_set_recursion_limit, "i", limit);
+}
+
+// The cap, the limit in force and the stack of the threads scripts start, for
+// the stack the script thread has.
+void apply_stack_fit() {
+  const int cap = cap_for(g_stack_bytes);
+  g_recursion_cap.store(cap);
+  // Threads a script starts recurse as deep: they get a stack that holds it.
+  PyObject* threads = PyImport_ImportModule("_thread");
+  PyObject* previous = threads ? PyObject_CallMethod(threads, "stack_size", "n",
+                                                     static_cast<Py_ssize_t>(std::min(g_stack_bytes, k_script_stack_bytes)))
+                               : nullptr;
+  if (!previous) log_error("_thread.stack_size");
+  Py_XDECREF(previous);
+  Py_XDECREF(threads);
+  if (cap < k_max_recursion_limit) {
+    platform::log_line("SCRIPT", "the scripts run on a stack of %zu MB: recursion is capped at %d levels",
+                       g_stack_bytes >> 20, cap);
+  }
+  if (Py_GetRecursionLimit() > cap) Py_SetRecursionLimit(cap);
 }
 
 PyMethodDef k_capped_recursion_limit = {"setrecursionlimit", capped_recursion_limit, METH_VARARGS,
@@ -44,14 +84,7 @@ PyMethodDef k_capped_recursion_limit = {"setrecursionlimit", capped_recursion_li
 }  // namespace
 
 void cap_recursion_limit() {
-  // Threads a script starts recurse as deep: they get a stack that holds it.
-  PyObject* threads = PyImport_ImportModule("_thread");
-  PyObject* previous = threads ? PyObject_CallMethod(threads, "stack_size", "n",
-                                                     static_cast<Py_ssize_t>(k_script_stack_bytes))
-                               : nullptr;
-  if (!previous) log_error("_thread.stack_size");
-  Py_XDECREF(previous);
-  Py_XDECREF(threads);
+  apply_stack_fit();
   g_set_recursion_limit = PySys_GetObject("setrecursionlimit");  // borrowed
   Py_XINCREF(g_set_recursion_limit);
   PyObject* capped = g_set_recursion_limit ? PyCFunction_New(&k_capped_recursion_limit, nullptr) : nullptr;
@@ -217,3 +250,15 @@ void log_script_output() {
 void drop_environment() { Py_CLEAR(g_set_recursion_limit); }
 
 }  // namespace script_host::internal
+
+namespace script_host {
+
+void fit_to_stack(size_t stack_bytes) {
+  // A stack the system does not report is taken as a first thread's usual 8 MB.
+  internal::g_stack_bytes = stack_bytes != 0 ? stack_bytes : size_t{8} << 20;
+  if (is_running()) internal::apply_stack_fit();
+}
+
+int recursion_cap() { return internal::g_recursion_cap.load(); }
+
+}  // namespace script_host

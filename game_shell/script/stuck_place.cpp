@@ -1,8 +1,10 @@
 // The one place that reads CPython's internal frames: where the script thread
 // sits, for the line of a call the watchdog gives up, read from the watchdog's
-// thread without the GIL (no public call reads it without allocating). The
-// layout is CPython 3.11's; under another version the place is not named.
-// Touches nothing in the interpreter: it only reads what stands there.
+// thread without the GIL (no public call reads it without allocating), and
+// which eval loop it runs, to tell a game function's own work from script code
+// it runs. The layout is CPython 3.11's; under another version the place is
+// not named and a game function's time all counts. Touches nothing in the
+// interpreter: it only reads what stands there.
 #include "game_shell/script/host_internal.h"
 
 #include <cstring>
@@ -39,6 +41,10 @@ void remember_script_frames() {
   PyErr_Clear();
   Py_XDECREF(library);
   Py_XDECREF(os_module);
+}
+
+bool in_interpreter_library(const std::string& file) {
+  return !g_library_folder.empty() && file.compare(0, g_library_folder.size(), g_library_folder) == 0;
 }
 
 #if VELMORA_READS_FRAMES
@@ -92,9 +98,25 @@ std::string stuck_place() {
   return place;
 }
 
+// Each entry into the eval loop (a call from C code into Python) pushes a C
+// frame record of its own on the thread state; Python-to-Python calls stay
+// in the record they started in. The pointer is read as it stands, only ever
+// compared.
+const void* script_eval_marker() { return PyThreadState_Get()->cframe; }
+
+bool script_code_runs_past(const void* marker) {
+  if (!g_script_state) return true;
+  return __atomic_load_n(&g_script_state->cframe, __ATOMIC_RELAXED) != marker;
+}
+
 #else
 
 std::string stuck_place() { return "the line is not known to this build"; }
+
+// Without the record, all of a game function's time counts as the script's.
+const void* script_eval_marker() { return nullptr; }
+
+bool script_code_runs_past(const void*) { return true; }
 
 #endif
 

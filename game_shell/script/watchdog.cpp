@@ -11,6 +11,7 @@
 #include "game_shell/script/host_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -73,8 +74,12 @@ std::atomic<int> g_running_limit_ms{5000};
 int g_last_limit_ms = 5000;
 // Whether the outermost call formats an error or releases a result.
 std::atomic<bool> g_running_phase{false};
-// Set while a script function of the game runs (its time is not the script's).
+// Set while a script function of the game runs: its own work is not the
+// script's time. Script code it runs (an argument's __index__ or __float__, a
+// sequence's __getitem__, a finaliser) runs in an eval loop of its own, and
+// the marker of the game function's caller tells the two apart.
 std::atomic<bool> g_in_game_function{false};
+std::atomic<const void*> g_game_function_marker{nullptr};
 // The serial of the call the last interruption reached.
 std::atomic<unsigned long long> g_interrupted_call{0};
 // Why the watchdog asks (its thread writes it before asking).
@@ -115,6 +120,71 @@ PyObject* g_interruption = nullptr;    // the instance raised, owned
 // game quits is traced from its start, and may end before any line ran).
 unsigned long long g_raised_in_call = 0;
 
+// [published place] Where the script was when the interruption was last raised
+// in it, written by the script thread, for the line of a give-up: the watchdog
+// then need not read frames that may be unwinding. A sequence count, odd while
+// the text is written, tells a reader whether its copy is whole.
+constexpr size_t k_place_bytes = 512;
+std::atomic<unsigned> g_place_sequence{0};
+std::atomic<unsigned long long> g_place_call{0};
+std::array<std::atomic<char>, k_place_bytes> g_place_text{};
+
+std::string frame_text(PyFrameObject* frame, bool* in_library) {
+  PyCodeObject* code = PyFrame_GetCode(frame);
+  const std::string file = to_text(code->co_filename);
+  const std::string function = to_text(code->co_name);
+  Py_DECREF(code);
+  if (in_library) *in_library = in_interpreter_library(file);
+  return file + ", line " + std::to_string(PyFrame_GetLineNumber(frame)) + ", in " + function;
+}
+
+// The innermost frame, and the innermost one outside the interpreter's library
+// when that is another (as stuck_place names them). Keeps a pending error.
+void publish_place(PyFrameObject* innermost) {
+  if (!innermost) return;
+  PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  bool library = false;
+  std::string place = frame_text(innermost, &library);
+  Py_INCREF(innermost);
+  PyFrameObject* frame = innermost;
+  for (int depth = 0; library && depth < 1000; ++depth) {
+    PyFrameObject* outer = PyFrame_GetBack(frame);  // new reference
+    Py_DECREF(frame);
+    frame = outer;
+    if (!frame) break;
+    const std::string outer_place = frame_text(frame, &library);
+    if (!library) place = outer_place + ", inside " + place;
+  }
+  Py_XDECREF(frame);
+  PyErr_Restore(type, value, traceback);
+  const unsigned sequence = g_place_sequence.load(std::memory_order_relaxed);
+  g_place_sequence.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  const size_t size = std::min(place.size(), k_place_bytes - 1);
+  for (size_t i = 0; i < size; ++i) g_place_text[i].store(place[i], std::memory_order_relaxed);
+  g_place_text[size].store(0, std::memory_order_relaxed);
+  g_place_call.store(g_traced_call, std::memory_order_relaxed);
+  g_place_sequence.store(sequence + 2, std::memory_order_release);
+}
+
+// What the script thread published for the call (empty: nothing, or a copy
+// that was not whole).
+std::string published_place(unsigned long long serial) {
+  const unsigned before = g_place_sequence.load(std::memory_order_acquire);
+  if ((before & 1) != 0) return {};
+  std::string place;
+  for (size_t i = 0; i < k_place_bytes; ++i) {
+    const char c = g_place_text[i].load(std::memory_order_relaxed);
+    if (c == 0) break;
+    place += c;
+  }
+  const unsigned long long call = g_place_call.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (g_place_sequence.load(std::memory_order_relaxed) != before || call != serial) return {};
+  return place;
+}
+
 void raise_interruption() {
   g_raised_in_call = g_traced_call;
   if (!g_interruption) {
@@ -126,10 +196,11 @@ void raise_interruption() {
   PyErr_SetObject(g_interrupt_type, g_interruption);
 }
 
-int trace_interrupted_call(PyObject*, PyFrameObject*, int what, PyObject*) {
+int trace_interrupted_call(PyObject*, PyFrameObject* frame, int what, PyObject*) {
   if (what != PyTrace_LINE && what != PyTrace_CALL) return 0;
   if (g_traced_call == 0 || g_running_call.load(std::memory_order_relaxed) != g_traced_call) return 0;
   if (PyErr_Occurred()) return 0;
+  publish_place(frame);
   raise_interruption();
   return -1;
 }
@@ -165,6 +236,7 @@ int interrupt_script(unsigned long long serial) {
   // The trace already raises on every line: nothing to add.
   if (g_traced_call == serial) return 0;
   start_trace(serial, g_requested_reason.load());
+  publish_place(PyEval_GetFrame());
   raise_interruption();
   return -1;
 }
@@ -185,46 +257,69 @@ int interrupt_by_pending_call(void* token) {
 // GIL), so it is a thread of its own, one at a time.
 std::atomic<bool> g_knocking{false};
 
+// Without a thread to knock with, the ask still reaches a script that runs
+// Python code or waits (the handler marked as called, the wake-up signal).
 void knock_for_the_gil() {
   if (g_knocking.exchange(true)) return;
-  std::thread([] {
-    const PyGILState_STATE gil = PyGILState_Ensure();
-    PyGILState_Release(gil);
+  std::thread knocker;
+  if (!platform::make_thread(knocker, [] {
+        const PyGILState_STATE gil = PyGILState_Ensure();
+        PyGILState_Release(gil);
+        g_knocking.store(false);
+      })) {
+    static std::atomic<bool> s_logged{false};
+    if (!s_logged.exchange(true)) platform::log_line("SCRIPT", "watchdog: no thread to ask for the GIL with");
     g_knocking.store(false);
-  }).detach();
+    return;
+  }
+  knocker.detach();
 }
 
 // Asks the script thread to stop its call, three ways: the wake-up signal's
 // handler marked as called (C code that checks for signals, a regular
 // expression's matcher, runs it even while the thread masks the signal); a
 // pending call that raises the interruption (no script can replace it); and
-// the wake-up signal itself, which ends a wait and is looked at at once.
+// the wake-up signal itself, which ends a wait and is looked at at once. Any
+// wait: the signal's action no longer restarts what it interrupts until the
+// call is over (the script thread puts that back; so does this thread, when
+// the call ended before the signal went).
 void ask_to_stop(unsigned long long serial) {
   PyErr_SetInterruptEx(platform::script_wake_signal());
   if (Py_AddPendingCall(interrupt_by_pending_call, reinterpret_cast<void*>(static_cast<uintptr_t>(serial))) == 0) {
     knock_for_the_gil();
   }
-  platform::wake_script_thread();
+  platform::interrupt_script_waits();
+  if (g_running_call.load() == serial) {
+    platform::wake_script_thread();
+  } else {
+    platform::restart_script_waits();
+  }
 }
 
-[[noreturn]] void give_up(int reason, watch_clock::duration waited) {
-  const watched_call* running = g_running_watch.load();
-  const std::string place = stuck_place();
-  const int waited_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
-  if (reason == interrupt_quit) {
-    platform::log_line("SCRIPT", "%s: still running %s after the quit signal (%s): the game saves and ends",
-                       running ? running->name().c_str() : "script", seconds_text(waited_ms).c_str(), place.c_str());
-  } else {
-    platform::log_line("SCRIPT", "%s: did not return %s after it was interrupted (%s): the game saves and ends",
-                       running ? running->name().c_str() : "script", seconds_text(waited_ms).c_str(), place.c_str());
-  }
+// Where the running call sits: what the script thread published when the
+// interruption reached it, else (it never did: stuck in C code from before)
+// its frames, which then hold still.
+std::string where_the_call_sits(unsigned long long serial) {
+  std::string place = published_place(serial);
+  return place.empty() ? stuck_place() : place;
+}
+
+// The save first: naming the call and its place reads what the script thread
+// holds, and nothing read there may cost the player's profile.
+[[noreturn]] void give_up(watch_clock::duration waited) {
   give_up_hook hook;
   {
     std::lock_guard<std::mutex> lock(g_give_up_mutex);
     hook = g_give_up_hook;
   }
   if (hook) hook();
-  platform::end_process(reason == interrupt_quit ? 0 : k_stuck_call_status, false);
+  const unsigned long long serial = g_running_call.load();
+  const std::string name = running_call_name();
+  const std::string place = where_the_call_sits(serial);
+  const int waited_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+  platform::log_line("SCRIPT", "%s: did not return %s after it was interrupted (%s): the game saves and ends",
+                     name.empty() ? "script" : name.c_str(), seconds_text(waited_ms).c_str(), place.c_str());
+  platform::end_process(k_stuck_call_status, false);
 }
 
 // The watchdog times calls by sampling, so a call costs no clock read: each
@@ -238,9 +333,6 @@ void watch(watchdog_state* state) {
   watch_clock::time_point first_asked_at{};
   unsigned long long timed_serial = 0;
   watch_clock::duration script_time{};
-  watch_clock::time_point call_seen_at{};
-  watch_clock::time_point quit_seen_at{};
-  bool quit_seen = false;
   watch_clock::time_point last_round = watch_clock::now();
   std::unique_lock<std::mutex> lock(state->mutex);
   while (!state->stopping) {
@@ -251,14 +343,12 @@ void watch(watchdog_state* state) {
     if (serial != timed_serial) {
       timed_serial = serial;
       script_time = {};
-      call_seen_at = now;
-    } else if (serial != 0 && !g_in_game_function.load(std::memory_order_acquire)) {
+    } else if (serial != 0 && (!g_in_game_function.load(std::memory_order_acquire) ||
+                               script_code_runs_past(g_game_function_marker.load(std::memory_order_relaxed)))) {
       script_time += now - last_round;
     }
     last_round = now;
     const bool quitting = platform::quit_signal() != 0;
-    if (quitting && !quit_seen) quit_seen_at = now;
-    quit_seen = quitting;
     // A quit signal must not be lost to a script's SIG_IGN, however set.
     if (const unsigned changes = platform::restore_script_signals(false)) g_signal_changes.fetch_or(changes);
     if (serial == 0) continue;
@@ -270,13 +360,10 @@ void watch(watchdog_state* state) {
     }
     if (reason == interrupt_none) continue;
     if (serial == asked_serial) {
-      if (reason == interrupt_quit) {
-        const watch_clock::duration waited = now - std::max(quit_seen_at, call_seen_at);
-        if (platform::quit_signal_count() >= 2 || waited >= std::chrono::milliseconds(k_quit_grace_ms)) {
-          give_up(reason, now - quit_seen_at);
-        }
-      } else if (now - first_asked_at >= std::chrono::milliseconds(g_give_up_ms.load())) {
-        give_up(reason, now - first_asked_at);
+      // After a quit signal the program's quit guard ends a call that does not
+      // come back (log_call_held_at_quit names it).
+      if (reason == interrupt_time && now - first_asked_at >= std::chrono::milliseconds(g_give_up_ms.load())) {
+        give_up(now - first_asked_at);
       }
       if (now - asked_at < k_interrupt_repeat) continue;
     } else {
@@ -295,7 +382,7 @@ void watch(watchdog_state* state) {
 namespace internal {
 
 void start_watchdog() {
-  if (g_watchdog) return;
+  if (g_interrupt_type) return;
   g_interrupt_type = PyErr_NewExceptionWithDoc(
       "velmora.ScriptInterrupted", "Raised inside a script call that ran too long or while the game quits.",
       PyExc_BaseException, nullptr);
@@ -308,28 +395,35 @@ void start_watchdog() {
   remember_script_frames();
   install_wake_handler();
   guard_signal_functions();
+  guard_working_directory();
   cap_recursion_limit();
   install_unraisable_hook();
   watch_collections();
   log_script_output();
   g_watchdog = new watchdog_state;
-  g_watchdog->thread = std::thread(watch, g_watchdog);
+  if (!platform::make_thread(g_watchdog->thread, [state = g_watchdog] { watch(state); })) {
+    platform::log_line("SCRIPT", "watchdog: no thread to run on; a script call that never returns is not stopped");
+    delete g_watchdog;
+    g_watchdog = nullptr;
+  }
 }
 
 void stop_watchdog() {
-  if (!g_watchdog) return;
-  {
-    std::lock_guard<std::mutex> lock(g_watchdog->mutex);
-    g_watchdog->stopping = true;
+  if (!g_interrupt_type) return;
+  if (g_watchdog) {
+    {
+      std::lock_guard<std::mutex> lock(g_watchdog->mutex);
+      g_watchdog->stopping = true;
+    }
+    g_watchdog->wake.notify_one();
+    g_watchdog->thread.join();
+    delete g_watchdog;
+    g_watchdog = nullptr;
   }
-  g_watchdog->wake.notify_one();
-  g_watchdog->thread.join();
   // A knock still waiting gets the GIL and goes before the interpreter does.
   Py_BEGIN_ALLOW_THREADS
   while (g_knocking.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Py_END_ALLOW_THREADS
-  delete g_watchdog;
-  g_watchdog = nullptr;
   end_trace();
   drop_environment();
   drop_traceback_formatters();
@@ -337,7 +431,39 @@ void stop_watchdog() {
   Py_CLEAR(g_interrupt_type);
 }
 
+// The running call's name, read from any thread: its object lives on the
+// script thread's stack until the call ends, so what is read counts only when
+// the same call still runs afterwards.
+std::string running_call_name() {
+  const unsigned long long serial = g_running_call.load(std::memory_order_acquire);
+  const watched_call* call = g_running_watch.load(std::memory_order_acquire);
+  if (serial == 0 || !call) return {};
+  char module[sizeof call->m_module];
+  char callback[sizeof call->m_callback];
+  for (size_t i = 0; i < sizeof module; ++i) module[i] = call->m_module[i];
+  for (size_t i = 0; i < sizeof callback; ++i) callback[i] = call->m_callback[i];
+  const char* phase = call->m_phase;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (g_running_call.load(std::memory_order_relaxed) != serial) return {};
+  module[sizeof module - 1] = 0;
+  callback[sizeof callback - 1] = 0;
+  std::string text = module;
+  if (callback[0]) text.append(".").append(callback);
+  if (phase) text.append(" (").append(phase).append(")");
+  return text;
+}
+
 }  // namespace internal
+
+bool log_call_held_at_quit(int waited_ms) {
+  const unsigned long long serial = g_running_call.load();
+  const std::string name = running_call_name();
+  if (serial == 0 || name.empty()) return false;
+  const std::string place = where_the_call_sits(serial);
+  platform::log_line("SCRIPT", "%s: still running %s after the quit signal (%s): the game saves and ends", name.c_str(),
+                     seconds_text(waited_ms).c_str(), place.c_str());
+  return true;
+}
 
 void set_call_limit_ms(int ms) { g_limit_ms.store(ms < 1 ? 1 : ms); }
 
@@ -356,12 +482,18 @@ give_up_hook set_give_up_hook(give_up_hook hook) {
 
 native_time::native_time() {
   if (g_call_depth == 0 || g_in_game_function.load(std::memory_order_relaxed)) return;
+  // The marker first: the watchdog reads it once it sees the flag.
+  m_previous_marker = g_game_function_marker.load(std::memory_order_relaxed);
+  g_game_function_marker.store(script_eval_marker(), std::memory_order_relaxed);
   g_in_game_function.store(true, std::memory_order_release);
   m_paused = true;
 }
 
 native_time::~native_time() {
-  if (m_paused) g_in_game_function.store(false, std::memory_order_release);
+  if (!m_paused) return;
+  g_in_game_function.store(false, std::memory_order_release);
+  // An outer game function (that called the script back) runs on with its own.
+  g_game_function_marker.store(m_previous_marker, std::memory_order_relaxed);
 }
 
 namespace {
@@ -412,8 +544,11 @@ watched_call::~watched_call() {
   if (m_serial == 0) return;
   g_running_call.store(0, std::memory_order_release);
   g_running_watch.store(nullptr, std::memory_order_relaxed);
+  // After the store: a late ask then finds no call and puts it back itself.
+  if (g_asked_call.load() == m_serial) platform::restart_script_waits();
   if (g_traced_call == m_serial) end_trace();
   restore_signals(this);
+  restore_working_directory(this);
   if (g_interrupted_call.load() != m_serial || g_raised_in_call != m_serial) return;
   if (m_phase) {
     // Formatting an error or releasing a result: whatever ran is cut short.

@@ -7,8 +7,9 @@
 // Then a table of level modules that misbehave in other ways (recursion
 // through C code, signal masks and handlers, loops inside one C function,
 // loops in an error's text or a finaliser, what is left behind at exit, a
-// flood), each in a program of its own: the exit status, the time from the
-// quit signal to the end, the log and the saved profile.
+// flood, a game function's runaway argument, a wait the system restarts, a
+// changed working directory), each in a program of its own: the exit status,
+// the time from the quit signal to the end, the log and the saved profile.
 // Skipped when Xvfb or the X libraries are missing.
 #include <fcntl.h>
 #include <signal.h>
@@ -212,6 +213,7 @@ struct runaway_case {
   std::vector<int> signals;  // sent 100 ms apart; none: the game ends by itself
   int status;
   std::vector<std::vector<std::string>> lines;  // per line: texts it holds
+  const char* never = nullptr;  // a text the log must not hold
 };
 
 // The name is the case (GoogleTest would print its bytes).
@@ -306,6 +308,46 @@ const runaway_case k_runaway_cases[] = {
      "threading.Timer(3600, endless).start()\n"
      "threading.Thread(target=endless).start()\n",
      nullptr, nullptr, {SIGTERM}, 0, {}},
+    // Script code inside a game function's argument is the script's time.
+    {"AGameFunctionsRunawayArgumentIsInterrupted",
+     "class Phase:\n"
+     "    def __index__(self):\n"
+     "        while True:\n"
+     "            try:\n"
+     "                while True: pass\n"
+     "            except BaseException:\n"
+     "                pass\n"
+     "def runaway():\n"
+     "    api_game.set_tutorial_phase(Phase())\n",
+     nullptr, "SCRIPT: level_3.on_create: interrupted after 2 s", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: interrupted after 2 s"}, {"SCRIPT: level_3.on_create:", "in __index__"}}},
+    // A wait the system would restart after a signal.
+    {"AReadNobodyAnswersIsInterrupted",
+     "import os\n"
+     "def runaway():\n"
+     "    r, w = os.pipe()\n"
+     "    os.read(r, 1)\n",
+     nullptr, "SCRIPT: level_3.on_create: interrupted after 2 s", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: interrupted after 2 s"},
+      {"SCRIPT: level_3.on_create:", "level_3.py\", line ", "in runaway"}}},
+    // The callback after it builds a child game from its file: the data paths still hold.
+    {"AChangedWorkingDirectoryIsPutBack",
+     "import os, sys\n"
+     "_changed = []\n"
+     "def runaway():\n"
+     "    os.chdir('/')\n"
+     "    _changed.append('/')\n"
+     "_level_event = on_event\n"
+     "def on_event(name, handle, code):\n"
+     "    _level_event(name, handle, code)\n"
+     "    if len(_changed) == 1:\n"
+     "        _changed.append(code)\n"
+     "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
+     "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
+     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: the script changed the working directory; put back"},
+      {"SCRIPT: stderr: gallery attached True"}},
+     "cannot read the file"},
 };
 
 class runaway_program : public real_program, public ::testing::WithParamInterface<runaway_case> {
@@ -373,6 +415,7 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   EXPECT_NE(profile.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "profile.dat: " << profile.size();
   const std::string log = log_text();
   for (const auto& texts : c.lines) EXPECT_TRUE(holds_line(log, texts)) << texts.front() << "\n" << log;
+  if (c.never) EXPECT_EQ(log.find(c.never), std::string::npos) << log;
   // No line floods the log.
   size_t longest = 0;
   for (size_t begin = 0; begin < log.size();) {

@@ -1,14 +1,21 @@
 // System services: plain folder names, the common data folder, folder creation,
-// the single-instance lock and its channel, the message box and screen metrics.
+// the single-instance lock and its channel, the message box, screen metrics,
+// threads with a stack of their own and the quit guard.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/system.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -228,6 +235,76 @@ TEST(ScreenSize, OverrideWinsAndClears) {
   platform::set_screen_size_override(0, 0);
   EXPECT_GT(platform::screen_width(), 0);
   EXPECT_GT(platform::screen_height(), 0);
+}
+
+// The game asks for a thread with a big stack; without one (the system has
+// none to give) it runs on the calling thread, and either way it learns the
+// stack it got, so that what runs there can fit itself to it.
+TEST(ThreadsWithAStack, TheBodyLearnsTheStackItGot) {
+  constexpr size_t asked = size_t{64} << 20;
+  const pthread_t caller = pthread_self();
+  struct run_case {
+    bool refused;
+  };
+  for (const run_case c : {run_case{false}, run_case{true}}) {
+    platform::set_threads_refused(c.refused);
+    size_t told = 0;
+    size_t measured = 0;
+    bool elsewhere = false;
+    velmora_test::log_capture log;
+    EXPECT_EQ(platform::run_with_stack(asked,
+                                       [&](size_t stack_bytes) {
+                                         told = stack_bytes;
+                                         measured = platform::current_thread_stack_bytes();
+                                         elsewhere = !pthread_equal(pthread_self(), caller);
+                                         return 7;
+                                       }),
+              7);
+    platform::set_threads_refused(false);
+    EXPECT_EQ(elsewhere, !c.refused);
+    EXPECT_GT(measured, 0u);
+    if (c.refused) {
+      EXPECT_EQ(told, measured);
+      EXPECT_TRUE(log.contains("the game runs on the first thread")) << c.refused;
+    } else {
+      EXPECT_EQ(told, asked);
+      EXPECT_GE(measured, asked);
+    }
+  }
+  std::thread thread;
+  platform::set_threads_refused(true);
+  EXPECT_FALSE(platform::make_thread(thread, [] {}));
+  platform::set_threads_refused(false);
+  bool ran = false;
+  ASSERT_TRUE(platform::make_thread(thread, [&ran] { ran = true; }));
+  thread.join();
+  EXPECT_TRUE(ran);
+}
+
+// A game whose main thread never gets back to its message queue, held after
+// a quit signal: the guard runs the game's last words and ends it with status
+// 0, after its wait on the first signal, at once on a second; a save that
+// hangs does not keep a further signal from ending it. Each case in a
+// process of its own (the guard ends it).
+void hold_the_game(int signals, bool save_hangs) {
+  platform::arm_quit_guard([save_hangs](const platform::quit_guard_reason& why) {
+    platform::log_line("TEST", "last words after %s", why.second_signal ? "a second signal" : "the wait");
+    while (save_hangs) pause();
+  });
+  for (int i = 0; i < signals; ++i) std::raise(SIGTERM);
+  if (save_hangs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::k_quit_guard_ms + 300));
+    std::raise(SIGINT);
+  }
+  for (;;) pause();
+}
+
+TEST(QuitGuard, EndsAHeldGameWithItsLastWords) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(hold_the_game(1, false), ::testing::ExitedWithCode(0), "TEST: last words after the wait");
+  EXPECT_EXIT(hold_the_game(2, false), ::testing::ExitedWithCode(0), "TEST: last words after a second signal");
+  EXPECT_EXIT(hold_the_game(1, true), ::testing::ExitedWithCode(0),
+              "last words after the wait.*another quit signal while the game saves: it ends now");
 }
 
 }  // namespace

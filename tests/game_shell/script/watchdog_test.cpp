@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game_shell/script/python_host.h"
 #include "game_shell/script/script_basis.h"
+#include "platform/log.h"
 #include "platform/system.h"
 #include "tests/game_shell/level_modules.h"
 #include "tests/game_shell/scene_world.h"
@@ -138,9 +140,15 @@ TEST_F(watchdog, runaway_scripts_come_back_soon_after_the_limit) {
        "            pass\n",
        "watch_deep.py, line 8: sys.setrecursionlimit(1000000) capped at 10000", 3000},
       {"watch_sleeps", "    time.sleep(3600)\n", "watch_sleeps.py\", line 8, in on_event", 200},
+      // Waits the system would restart after a signal: a pipe nobody writes,
+      // an event nobody sets, input from a pipe.
+      {"watch_reads", "    r, w = os.pipe()\n    os.read(r, 1)\n", "watch_reads.py\", line 9, in on_event", 200},
+      {"watch_waits", "    threading.Event().wait()\n", "watch_waits.py\", line 8, in on_event", 200},
+      {"watch_input", "    sys.stdin = os.fdopen(os.pipe()[0])\n    input()\n", "watch_input.py\", line 9, in on_event",
+       200},
   };
   for (const runaway_case& c : cases) {
-    write_level_module(c.module, std::string("import sys, time\n"
+    write_level_module(c.module, std::string("import os, sys, threading, time\n"
                                              "after = 0\n"
                                              "def deeper(n):\n"
                                              "    if n == 900000:\n"
@@ -198,6 +206,73 @@ TEST_F(watchdog, time_spent_in_the_games_own_functions_does_not_count) {
   bridge.dispatch_event(0, world.root());
   EXPECT_EQ(module_value("watch_native", "done"), "1");
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// A game function that reads an int, a float and a sequence of two str, as
+// the game's own functions do, and then does the game's work.
+PyObject* reads_arguments(PyObject* args) {
+  int phase = 0;
+  float seconds = 0.0f;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  if (!PyArg_ParseTuple(args, "if(ss):reads_arguments", &phase, &seconds, &first, &second)) return nullptr;
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Py_RETURN_NONE;
+}
+
+PyMethodDef k_argument_methods[] = {
+    {"reads_arguments", script_host::guarded<reads_arguments>, METH_VARARGS, ""}, {nullptr, nullptr, 0, nullptr}};
+
+// Script code that runs while a game function reads its arguments is the
+// script's time: each runaway argument is interrupted where it loops or
+// sleeps (also one that catches the interruption), and the next callback runs.
+TEST_F(watchdog, script_code_in_a_game_functions_arguments_is_timed) {
+  scene_world world;
+  ASSERT_NE(script_host::register_module("watch_game", k_argument_methods), nullptr);
+  write_level_module("watch_args",
+                     "import time, watch_game\n"
+                     "class Phase:\n"
+                     "    def __index__(self):\n"
+                     "        while True:\n"
+                     "            try:\n"
+                     "                while True: pass\n"
+                     "            except BaseException:\n"
+                     "                pass\n"
+                     "class Seconds:\n"
+                     "    def __float__(self):\n"
+                     "        time.sleep(3600)\n"
+                     "class Names:\n"
+                     "    def __len__(self): return 2\n"
+                     "    def __getitem__(self, i):\n"
+                     "        while True: pass\n"
+                     "after = 0\n"
+                     "def on_event(name, handle, code):\n"
+                     "    if code == 0: watch_game.reads_arguments(Phase(), 1.0, ('a', 'b'))\n"
+                     "    if code == 1: watch_game.reads_arguments(1, Seconds(), ('a', 'b'))\n"
+                     "    if code == 2: watch_game.reads_arguments(1, 1.0, Names())\n"
+                     "def on_create():\n"
+                     "    global after\n"
+                     "    after += 1\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_args"), 1);
+  const std::pair<int, const char*> cases[] = {
+      {0, "watch_args.py\", line 8, in __index__"},
+      {1, "watch_args.py\", line 11, in __float__"},
+      {2, "watch_args.py\", line 15, in __getitem__"},
+  };
+  for (const auto& [code, where] : cases) {
+    velmora_test::log_capture log;
+    const auto begin = std::chrono::steady_clock::now();
+    bridge.dispatch_event(code, world.root());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3)) << where;
+    EXPECT_EQ(line_of(log, "SCRIPT: watch_args.on_event: interrupted after 0.2 s"), 0) << where;
+    EXPECT_GT(line_of(log, where), 0) << where;
+    EXPECT_FALSE(PyErr_Occurred());
+    velmora_test::log_capture next_log;
+    bridge.call_on_create();
+    EXPECT_TRUE(next_log.lines().empty()) << next_log.lines().front();
+  }
+  EXPECT_EQ(module_value("watch_args", "after"), "3");
 }
 
 TEST_F(watchdog, a_module_that_loops_while_it_is_imported_is_left_unbound) {
@@ -387,6 +462,134 @@ TEST_F(watchdog, what_a_call_changes_about_signals_is_put_back) {
   // The quit signal reaches the game again.
   std::raise(SIGTERM);
   EXPECT_EQ(platform::quit_signal(), SIGTERM);
+}
+
+// The working directory holds every data path of the game: a callback that
+// changes it (with either call, also one then interrupted) finds it put back
+// when it returns, with one line; one that comes back by itself has none.
+TEST_F(watchdog, the_working_directory_a_call_changes_is_put_back) {
+  scene_world world;
+  write_level_module("watch_folder",
+                     "import os\n"
+                     "def on_event(name, handle, code):\n"
+                     "    here = os.getcwd()\n"
+                     "    if code == 0: os.chdir('/')\n"
+                     "    if code == 1:\n"
+                     "        fd = os.open('/', os.O_RDONLY)\n"
+                     "        os.fchdir(fd)\n"
+                     "        os.close(fd)\n"
+                     "    if code == 2:\n"
+                     "        os.chdir('/')\n"
+                     "        while True: pass\n"
+                     "    if code == 3:\n"
+                     "        os.chdir('/')\n"
+                     "        os.chdir(here)\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_folder"), 1);
+  const std::string before = std::filesystem::current_path().string();
+  const std::string put_back = "SCRIPT: watch_folder.on_event: the script changed the working directory; put back";
+  for (int code : {0, 1, 2, 3}) {
+    velmora_test::log_capture log;
+    bridge.dispatch_event(code, world.root());
+    EXPECT_EQ(std::filesystem::current_path().string(), before) << code;
+    EXPECT_EQ(line_of(log, put_back) >= 0, code != 3) << code;
+  }
+  EXPECT_EQ(module_value("watch_folder", "os.chdir in os.supports_fd"), "True");
+}
+
+// Without the game's big stack (the first thread's few MB instead), the cap
+// fits what the stack holds: a recursion through C code as deep as a script
+// may ask for ends in a RecursionError, not in a crash.
+TEST_F(watchdog, the_recursion_cap_fits_the_stack_the_scripts_run_on) {
+  const size_t stack = platform::current_thread_stack_bytes();
+  if (stack == 0 || stack >= script_host::k_script_stack_bytes) GTEST_SKIP() << "this thread's stack: " << stack;
+  scene_world world;
+  write_level_module("watch_stack",
+                     "import sys\n"
+                     "def deep(n): return sorted([0, 1], key=lambda x: deep(n + 1))\n"
+                     "def on_create():\n"
+                     "    sys.setrecursionlimit(10 ** 6)\n"
+                     "    deep(0)\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_stack"), 1);
+  velmora_test::log_capture log;
+  script_host::fit_to_stack(stack);
+  const int cap = script_host::recursion_cap();
+  bridge.call_on_create();
+  script_host::fit_to_stack(script_host::k_script_stack_bytes);
+  script_host::run_statement("import sys\nsys.setrecursionlimit(1000)\n");
+  EXPECT_GT(cap, 64);
+  EXPECT_LT(cap, script_host::k_max_recursion_limit);
+  EXPECT_TRUE(log.contains("recursion is capped at " + std::to_string(cap) + " levels"));
+  EXPECT_TRUE(log.contains("sys.setrecursionlimit(1000000) capped at " + std::to_string(cap)));
+  EXPECT_TRUE(log.contains("SCRIPT: watch_stack.on_create: RecursionError: maximum recursion depth exceeded"));
+  EXPECT_EQ(script_host::recursion_cap(), script_host::k_max_recursion_limit);
+}
+
+// With no thread to be had, the watchdog still reaches a call that runs
+// Python code (the wake-up handler marked as called), and goes on.
+TEST_F(watchdog, a_call_is_stopped_without_a_thread_to_knock_with) {
+  scene_world world;
+  write_level_module("watch_no_thread",
+                     "def on_create():\n"
+                     "    while True: pass\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_no_thread"), 1);
+  velmora_test::log_capture log;
+  platform::set_threads_refused(true);
+  const auto begin = std::chrono::steady_clock::now();
+  bridge.call_on_create();
+  platform::set_threads_refused(false);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+  EXPECT_GE(line_of(log, "SCRIPT: watch_no_thread.on_create: interrupted after 0.2 s"), 0);
+  EXPECT_TRUE(log.contains("watchdog: no thread to ask for the GIL with"));
+}
+
+// What the quit guard says of a call that holds the game: its name, and the
+// line where it sits (here a sleep the masked wake-up cannot end, read from
+// its frames); nothing while no call runs.
+TEST_F(watchdog, a_call_that_holds_the_quit_is_named_with_its_line) {
+  scene_world world;
+  write_level_module("watch_held",
+                     "import signal, time\n"
+                     "def on_create():\n"
+                     "    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR2})\n"
+                     "    time.sleep(1.5)\n");
+  s_script_basis bridge;
+  ASSERT_EQ(bridge.bind_module("watch_held"), 1);
+  velmora_test::log_capture log;
+  EXPECT_FALSE(script_host::log_call_held_at_quit(0));
+  std::thread quitting([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    script_host::log_call_held_at_quit(700);
+  });
+  bridge.call_on_create();
+  quitting.join();
+  EXPECT_GE(line_of(log, "SCRIPT: watch_held.on_create: still running 0.7 s after the quit signal (watch_held.py, "
+                         "line 4, in on_create): the game saves and ends"),
+            0);
+}
+
+// A call given up is saved for first: the line that names it (read from what
+// the script thread holds) comes after the save. In a process of its own.
+void give_up_a_stuck_call() {
+  scene_world world;
+  write_level_module("watch_stuck",
+                     "import collections, itertools\n"
+                     "def on_create():\n"
+                     "    collections.deque(itertools.count(), maxlen=0)\n");
+  s_script_basis bridge;
+  if (bridge.bind_module("watch_stuck") != 1) return;
+  script_host::set_give_up_ms(200);
+  script_host::set_give_up_hook([] { platform::log_line("TEST", "saved"); });
+  bridge.call_on_create();
+}
+
+TEST_F(watchdog, a_call_given_up_is_saved_for_before_it_is_named) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(give_up_a_stuck_call(), ::testing::ExitedWithCode(script_host::k_stuck_call_status),
+              "TEST: saved.*SCRIPT: watch_stuck.on_create: did not return .* after it was interrupted "
+              "\\(watch_stuck.py, line 3, in on_create\\): the game saves and ends");
 }
 
 TEST_F(watchdog, a_call_that_starts_while_the_game_quits_stops_at_its_first_line) {
