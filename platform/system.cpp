@@ -725,4 +725,13 @@ unsigned release_free_memory() {
   return ++s_runs;
 }
 
+void fix_allocator_thresholds() {
+  // Setting either turns glibc's moving thresholds off for the process.
+  constexpr int k_own_mapping_bytes = 256 * 1024;
+  constexpr int k_kept_top_bytes = 1024 * 1024;
+  if (mallopt(M_MMAP_THRESHOLD, k_own_mapping_bytes) != 1 || mallopt(M_TRIM_THRESHOLD, k_kept_top_bytes) != 1) {
+    log_line("SYSTEM", "the allocator's thresholds could not be set; it keeps its own");
+  }
+}
+
 }  // namespace platform

@@ -248,6 +248,9 @@ int run_game_here(const s_game_run& run) {
 }  // namespace
 
 int run_game(const s_game_run& run) {
+  // Levels and child games load and free many large images: with fixed
+  // thresholds their memory goes back to the system after each.
+  platform::fix_allocator_thresholds();
   if (!run.end_process) return run_game_here(run);
   // Scripts recurse through C code down to the capped recursion limit, far
   // deeper than a first thread's 8 MB hold: the game gets a thread of its own.
