@@ -857,4 +857,29 @@ unsigned release_free_memory() {
   return ++s_runs;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef VELMORA_OWN_ALLOCATOR
+#define VELMORA_OWN_ALLOCATOR 1
+#endif
+
+void fix_allocator_thresholds() {
+#if !VELMORA_OWN_ALLOCATOR
+  // The sanitizer's allocator has its own policy and refuses mallopt.
+  return;
+#else
+  // Setting either turns glibc's moving thresholds off for the process.
+  constexpr int k_own_mapping_bytes = 256 * 1024;
+  constexpr int k_kept_top_bytes = 1024 * 1024;
+  if (mallopt(M_MMAP_THRESHOLD, k_own_mapping_bytes) != 1 || mallopt(M_TRIM_THRESHOLD, k_kept_top_bytes) != 1) {
+    log_line("SYSTEM", "the allocator's thresholds could not be set; it keeps its own");
+  }
+#endif
+}
+
 }  // namespace platform

@@ -193,6 +193,13 @@ void set_threads_refused(bool refused);
 // allocator keeps freed memory for reuse otherwise. Returns how many times it
 // has run in this process.
 unsigned release_free_memory();
+// Fixes the allocator's thresholds (glibc's mallopt) before the game starts:
+// blocks of 256 KB and more get mappings of their own, which go back to the
+// system when freed, and a heap's free top beyond 1 MB is given back at once.
+// Left alone, glibc raises both after every large block freed (up to 32 and
+// 64 MB), and the top of a thread's heap, where the game runs, is given back
+// by nothing else (release_free_memory trims only the first thread's top).
+void fix_allocator_thresholds();
 
 // Message box.
 using message_box_hook = std::function<void(const std::wstring& text, const std::wstring& caption)>;

@@ -201,6 +201,7 @@ class Soak:
         self.game = os.path.join(work, "demo")
         self.marks = os.path.join(self.game, MARKS)
         self.read_marks = 0
+        self.games_played = 0
         self.seen = []
 
     # -- setting up
@@ -312,7 +313,7 @@ class Soak:
         play = middle_of(os.path.join(menu, "main_menu.xml"), "btn_play")
         skip = middle_of(os.path.join(menu, "slideshow_menu.xml"), "btn_over")
         hint = middle_of(os.path.join(menu, "game_menu.xml"), "btn_help")
-        games_played = 0
+        self.games_played = 0
 
         def to_level():
             self.x.click(play)
@@ -354,18 +355,18 @@ class Soak:
                         time.sleep(1.0)
                     self.x.type("~")
                 if self.until("won " + game, win, 30, 1.5):
-                    games_played += 1
+                    self.games_played += 1
                 time.sleep(1.0)
             self.dwell(self.args.level_seconds, [])
             self.x.type("~")
             time.sleep(2.5)
             # The banners' click, then the next slide's "Skip" until the next level.
             self.x.click((400, 300))
-            action = lambda: self.x.click(skip)
+            # After level 20 the closing slide ends on the main menu: "Play" again.
+            action = to_level
             time.sleep(1.0)
         self.until("never", lambda: None, 5)
         self.sampler.next_level("end")
-        self.games_played = games_played
         return True
 
     def stop(self):
@@ -431,7 +432,6 @@ def main():
         elif hasattr(soak, "xvfb"):
             soak.xvfb.terminate()
     if hasattr(soak, "sampler"):
-        soak.games_played = getattr(soak, "games_played", 0)
         soak.report()
     if args.keep or not ok:
         print("run folder: " + work)

@@ -261,6 +261,9 @@ int run_game_here(const s_game_run& run) {
 }  // namespace
 
 int run_game(const s_game_run& run) {
+  // Levels and child games load and free many large images: with fixed
+  // thresholds their memory goes back to the system after each.
+  platform::fix_allocator_thresholds();
   if (!run.end_process) return run_game_here(run);
   // A quit signal ends the game within a moment whatever holds it, from the
   // first line of the start on.
