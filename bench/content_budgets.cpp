@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "bench/peak_growth.h"
 #include "engine_library/formats/content_budgets.h"
@@ -90,6 +91,27 @@ void read_ini(const std::string& path) {
   benchmark::DoNotOptimize(ini_read_string(path.c_str(), "s", "last", &value, 64));
 }
 
+// One look-up of the last key in a file already read and indexed, beside the
+// scan over its text that every look-up made before the index.
+void lookup_indexed(const std::string& path) {
+  std::string value;
+  benchmark::DoNotOptimize(ini_read_string(path.c_str(), "s", "last", &value, 64));
+}
+
+void lookup_scanned(const std::string& path) {
+  static std::string text;
+  static std::string read_from;
+  if (read_from != path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    text.assign(cb::k_ini_file_bytes.limit, '\0');
+    text.resize(f ? std::fread(text.data(), 1, text.size(), f) : 0);
+    if (f) std::fclose(f);
+    read_from = path;
+  }
+  std::string value;
+  benchmark::DoNotOptimize(ini_scan_text(text, "s", "last", &value, 64));
+}
+
 void read_font(const std::string& path) {
   g_font_folder = std::filesystem::path(path).parent_path().string() + "/";
   e_engine::s_font_cache fonts(nullptr);
@@ -106,6 +128,9 @@ void read_atlas(const std::string& path) {
 void run(benchmark::State& state, const std::string& path, void (*read)(const std::string&)) {
   platform::set_log_sink([](const std::string&) {});
   for (auto _ : state) read(path);
+  // The child measured inherits this heap: what the reader keeps (the INI
+  // cache) is freed here first, so the child cannot reuse its pages.
+  ini_clear_cache();
   state.counters["peak_MB"] = velmora_bench::peak_growth_mb([&] { read(path); });
   state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
@@ -176,6 +201,17 @@ std::string gui_menu(uint64_t n) { return gui_tree("scene", n); }
 int register_all() {
   register_bytes("bytes/xml", cb::k_xml_file_bytes, "big.xml", xml_at_bytes_budget(), read_xml);
   register_bytes("bytes/ini", cb::k_ini_file_bytes, "big.ini", ini_at_bytes_budget(), read_ini);
+  const std::string ini_path = (folder() / "at_big.ini").string();
+  using lookup_fn = void (*)(const std::string&);
+  const std::pair<const char*, lookup_fn> lookups[] = {{"ini/lookup/indexed", lookup_indexed},
+                                                       {"ini/lookup/scanned", lookup_scanned}};
+  for (const auto& [name, lookup] : lookups) {
+    benchmark::RegisterBenchmark(name, [ini_path, lookup = lookup](benchmark::State& state) {
+      platform::set_log_sink([](const std::string&) {});
+      lookup(ini_path);
+      for (auto _ : state) lookup(ini_path);
+    })->Unit(benchmark::kMicrosecond);
+  }
   register_bytes("bytes/text_table", cb::k_text_table_file_bytes, "texts.txt", text_table_at_bytes_budget(),
                  read_text_table);
   register_pair("xml/elements", cb::k_xml_nodes, "nodes.xml", xml_elements, read_xml);

@@ -59,10 +59,14 @@ inline std::string anim_keys(uint64_t n) {
          repeated("<f t=\"0.5\" />", n) + "</track></sequence></animations>";
 }
 
-// [text table] n records of key k; one record of key "key" whose text is n units.
+// [text table] n records, each of a key of its own; one record of key "key"
+// whose text is n units.
 inline std::string text_records(uint64_t n) {
   std::u16string records;
-  for (uint64_t i = 0; i < n; ++i) records += u"k\tt\r\n";
+  for (uint64_t i = 0; i < n; ++i) {
+    for (char c : "k" + std::to_string(i)) records += static_cast<char16_t>(c);
+    records += u"\tt\r\n";
+  }
   return utf16le(records);
 }
 

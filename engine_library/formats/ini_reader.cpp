@@ -4,8 +4,9 @@
 // is an ordinary character, not an end).
 #include "engine_library/formats/ini_reader.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <iterator>
 #include <vector>
 
 #include "engine_library/formats/content_budgets.h"
@@ -23,47 +24,80 @@ bool is_ini_space(char c) { return c == '\n' || c == '\t' || c == '\r' || c == '
 // never overlap (each ends at the "[" that begins the next header, or
 // before), the white space skipped after one "=" never holds another "=",
 // and value starts only grow, so the line end they share is searched once:
-// building is linear in the text, and a query is one look-up.
+// the walk is linear in the text. Headers and keys are kept in flat lists
+// sorted by name (a stable sort, so the first of equal names stays first):
+// a query is two binary searches, and a file of many keys costs two words
+// a key more than its text, with no allocation per key.
 class s_ini_index {
  public:
   void build(std::string_view text) {
-    m_sections.clear();
+    clear();
     size_t name_start = std::string_view::npos;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '[') {
         name_start = i + 1;
       } else if (text[i] == ']' && name_start != std::string_view::npos) {
-        auto [at, added] = m_sections.try_emplace(text.substr(name_start, i - name_start));
-        if (added) index_body(text, i + 1, at->second);
+        m_sections.push_back({text.substr(name_start, i - name_start), i + 1, 0, 0});
         name_start = std::string_view::npos;
       }
     }
+    m_sections.erase(keep_first_of_each_name(m_sections.begin(), m_sections.end()), m_sections.end());
+    for (section& s : m_sections) {
+      s.keys_begin = m_keys.size();
+      index_body(text, s.body, m_keys);
+      const auto first = m_keys.begin() + static_cast<std::ptrdiff_t>(s.keys_begin);
+      m_keys.erase(keep_first_of_each_name(first, m_keys.end()), m_keys.end());
+      s.keys_end = m_keys.size();
+    }
   }
 
-  void clear() { m_sections.clear(); }
+  void clear() {
+    m_sections.clear();
+    m_keys.clear();
+  }
 
-  int find(std::string_view text, const char* section, const char* key, std::string* out, int size) const {
-    if (!section) return ini_no_section;
-    const auto body = m_sections.find(section);
-    if (body == m_sections.end()) return ini_no_section;
-    if (!key) return ini_no_key;
-    const auto value = body->second.find(key);
-    if (value == body->second.end()) return ini_no_key;
+  int find(std::string_view text, const char* section_name, const char* key_name, std::string* out, int size) const {
+    if (!section_name) return ini_no_section;
+    const section* s = find_name(m_sections.data(), m_sections.data() + m_sections.size(), section_name);
+    if (!s) return ini_no_section;
+    if (!key_name) return ini_no_key;
+    const key* k = find_name(m_keys.data() + s->keys_begin, m_keys.data() + s->keys_end, key_name);
+    if (!k) return ini_no_key;
     const size_t limit = size > 0 ? static_cast<size_t>(size) : 0;
-    if (value->second.size > limit) return ini_no_key;
-    if (out) out->assign(text.substr(value->second.start, value->second.size));
+    if (k->size > limit) return ini_no_key;
+    if (out) out->assign(text.substr(k->start, k->size));
     return ini_found;
   }
 
  private:
-  struct value_span {
+  struct section {
+    std::string_view name;
+    size_t body;
+    size_t keys_begin, keys_end;  // its keys in m_keys
+  };
+  struct key {
+    std::string_view name;
     size_t start;
     size_t size;
   };
-  using keys = std::unordered_map<std::string_view, value_span>;
 
-  // The walk of find_key_value below, keeping every candidate's first value.
-  static void index_body(std::string_view text, size_t pos, keys& out) {
+  // Sorts [begin, end) by name and moves the first of each name to the
+  // front, in name order; returns the end of those.
+  template <class It>
+  static It keep_first_of_each_name(It begin, It end) {
+    using T = typename std::iterator_traits<It>::value_type;
+    std::stable_sort(begin, end, [](const T& a, const T& b) { return a.name < b.name; });
+    return std::unique(begin, end, [](const T& a, const T& b) { return a.name == b.name; });
+  }
+
+  template <class T>
+  static const T* find_name(const T* begin, const T* end, std::string_view name) {
+    const T* at = std::lower_bound(begin, end, name, [](const T& a, std::string_view n) { return a.name < n; });
+    return at != end && at->name == name ? at : nullptr;
+  }
+
+  // The walk of find_key_value below, keeping every candidate with its value.
+  static void index_body(std::string_view text, size_t pos, std::vector<key>& out) {
     bool at_line_start = true;
     size_t candidate = pos;
     size_t line_end = 0;  // the first CR or LF at or after the last value start
@@ -78,22 +112,20 @@ class s_ini_index {
       if (c == '\n') {
         at_line_start = true;
       } else if (c == '=') {
-        auto [at, added] = out.try_emplace(text.substr(candidate, i - candidate));
-        if (added) {
-          size_t start = i + 1;
-          while (start < text.size() && is_ini_space(text[start])) ++start;
-          if (line_end < start) {
-            line_end = start;
-            while (line_end < text.size() && text[line_end] != '\r' && text[line_end] != '\n') ++line_end;
-          }
-          at->second = {start, line_end - start};
+        size_t start = i + 1;
+        while (start < text.size() && is_ini_space(text[start])) ++start;
+        if (line_end < start) {
+          line_end = start;
+          while (line_end < text.size() && text[line_end] != '\r' && text[line_end] != '\n') ++line_end;
         }
+        out.push_back({text.substr(candidate, i - candidate), start, line_end - start});
         candidate = i + 1;
       }
     }
   }
 
-  std::unordered_map<std::string_view, keys> m_sections;
+  std::vector<section> m_sections;
+  std::vector<key> m_keys;
 };
 
 // The text of the last INI file read and its index. Built on first use and
