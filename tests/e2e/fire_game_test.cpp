@@ -3,7 +3,7 @@
 // scene), a low miss, then each fire put out by a throw held for the number
 // of winding steps the discrete ballistic form gives (the live game read only
 // to time the press and release); the last fire wins the game, the script
-// closes it, the reward shows, the bags never open it again, and the rest of
+// closes it, the reward shows (the owl tells of it once the game has gone), the bags never open it again, and the rest of
 // the level played by clicks wins it. Also a game saved open coming back as a
 // new game (its counter at 0), and the skip button ending the game on its
 // first opening. The aiming view shows the catapult and every fire clear of
@@ -22,6 +22,7 @@
 #include "arcade/fire_scene.h"
 #include "arcade/property_ids.h"
 #include "arcade/register_arcade.h"
+#include "engine_library/formats/text_table.h"
 #include "engine_library/widgets/text.h"
 #include "tests/e2e/arcade_view.h"
 #include "game_shell/screens/level_screen.h"
@@ -182,7 +183,17 @@ TEST_F(fire_game_flow, EveryFireOutWinsTheGameAndShowsItsReward) {
   }
   EXPECT_TRUE(step_until([g] { return g->won != 0; }, 20));
 
-  ASSERT_TRUE(step_until([&] { return catapult() == nullptr || catapult()->visible == 0; }, 300));
+  // The owl tells of the reward once the game has faded out, never over it.
+  const std::wstring reward_text = get_text("ho_game_reward");
+  bool told_over_game = false;
+  ASSERT_TRUE(step_until([&] {
+    const bool closed = catapult() == nullptr || catapult()->visible == 0;
+    if (!closed && level->balloon_shown && level->goal_text == reward_text) told_over_game = true;
+    return closed;
+  }, 300));
+  EXPECT_FALSE(told_over_game) << "the reward balloon showed over the closing game";
+  EXPECT_TRUE(step_until([&] { return level->balloon_shown == 1 && level->goal_text == reward_text; }, 20))
+      << "the reward is told once the game has gone";
   EXPECT_EQ(level->level_scene->open_child, nullptr);
   env->step(60);
   EXPECT_EQ(reward->visible, 1) << "the reward shows in the scene";

@@ -1,7 +1,8 @@
 // The grappling-hook game of demo level 17 played with the mouse only: the
 // level entered, the coil of rope clicked (the game attached and opened over
 // the scene; its opening shows the catch and slides down the shaft to the
-// hand, which the view that aims shows clear of the balloon), a short throw
+// hand, which the view that aims shows clear of the balloon; the balloon
+// tells the game only after the slide), a short throw
 // that falls back and is lost, then a throw held
 // over 1,000 ms and released where the hook points straight up, caught above
 // y -1800; the script closes the game, the reward shows, the coil never
@@ -21,6 +22,7 @@
 #include "arcade/hook_one.h"
 #include "arcade/hook_scene.h"
 #include "arcade/register_arcade.h"
+#include "engine_library/formats/text_table.h"
 #include "game_shell/screens/level_screen.h"
 #include "tests/e2e/arcade_view.h"
 #include "tests/e2e/hidden_level_win.h"
@@ -136,6 +138,17 @@ TEST_F(hook_arcade_flow, AHookThrownStraightUpIsCaughtAndWinsTheGame) {
   EXPECT_EQ(game_state(g), cHookGame::k_intro_pan);
   env->step(59);
   shoot("hook_start");
+  // The owl tells how the game is played once the opening has slid down to
+  // the hand: its balloon never hides the slide from the catch.
+  const std::wstring instruction = get_text("play_loc_17_2");
+  bool told_in_opening = false;
+  ASSERT_TRUE(step_until([&] {
+    if (level->balloon_shown && level->goal_text == instruction) told_in_opening = true;
+    return game_state(g) != cHookGame::k_intro_pan;
+  }, 400));
+  EXPECT_FALSE(told_in_opening) << "the balloon showed over the opening";
+  EXPECT_TRUE(step_until([&] { return level->balloon_shown == 1 && level->goal_text == instruction; }, 60))
+      << "the instruction is told once the view is at the hand";
 
   // The view that aims shows the hand, clear of the owl and its balloon, and
   // the shaft above it over the larger part of the screen.

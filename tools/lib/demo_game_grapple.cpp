@@ -151,7 +151,9 @@ std::string grapple_scene_file() {
   xml += "<vodrin_hook_game skip_time=\"30\" help_time=\"0\" act_anim=\"menu_show\" act_tr=\"0\" act_d=\"0.4\" "
          "dact_anim=\"menu_hide\" dact_tr=\"0\" dact_d=\"0.4\" >";
   xml += k_grapple_game;
-  xml += "\n</vodrin_hook_game>\n";
+  // No image: the level's script times the opening slide down the shaft
+  // with a long animation on it, and tells how the game is played after it.
+  xml += "\n\t<sprite>hook_settle</sprite>\n</vodrin_hook_game>\n";
   return xml;
 }
 

@@ -43,14 +43,18 @@ TIMER_ANIM = "quest_anim"
 PLAY = "play_"
 # Games whose board comes in after they open: game -> (hidden node inside it,
 # seconds). The inlays' chutes fill from under their caps at 100 pixels a
-# second, the first piece falling some 460 to the chute's foot. The instruction waits
-# for the end of an animation of that length on the node (a click closes the
-# balloon at any time, as always).
-SETTLE = {"loc_15_2": ("inlay_settle", 4.8), "loc_7_2": ("inlay_settle", 4.8)}
+# second, the first piece falling some 460 to the chute's foot; the hook
+# game's view opens on the catch and slides down the shaft for 3 s after
+# its 0.4 s fade-in. The instruction waits for the end of an animation of
+# that length on the node (a click closes the balloon at any time, as always).
+SETTLE = {"loc_15_2": ("inlay_settle", 4.8), "loc_7_2": ("inlay_settle", 4.8), "loc_17_2": ("hook_settle", 3.4)}
 
 # goal: the level's goal text key now; open: the child game whose
 # instruction the balloon tells, or None.
-_state = {"level": 0, "table": None, "done": 0, "won": False, "told": False, "goal": None, "open": None}
+# closing: the won game whose closing fade runs; reward_due: its reward is
+# told when that fade ends.
+_state = {"level": 0, "table": None, "done": 0, "won": False, "told": False, "goal": None, "open": None,
+          "closing": None, "reward_due": False}
 
 
 def _tell(key):
@@ -122,7 +126,8 @@ def _mark(bit):
 def start(level, music, intro=1.0):
     """The whole set-up of a level's on_create; the goal follows the fade-in."""
     table = hidden_levels.LEVELS[level]
-    _state.update(level=level, table=table, done=0, won=False, told=False, goal=None, open=None)
+    _state.update(level=level, table=table, done=0, won=False, told=False, goal=None, open=None, closing=None,
+                  reward_due=False)
     api_game.load_stream(music, 1)
     api_game.fade_music(r"data\sound\menu.ogg", 1, 2.0)
     api_game.fade_music(music, 0, 3.0)
@@ -200,6 +205,10 @@ def game_won(index):
     # to the goal that stood before the game opened.
     if _state["open"] == game:
         _state["open"] = None
+    # The reward is told once the game has gone (11004): told now, its
+    # balloon would show over the game's closing fade. A game without a
+    # closing animation is gone before activate_game returns.
+    _state["closing"] = game
     api_game.activate_game(game, 0)
     # A won opener no longer shows the puzzle cursor.
     game_1.remove_object_puzzle(0, opener)
@@ -208,7 +217,10 @@ def game_won(index):
         api_game.play_sound(RIGHT, 0)
     _mark(GAME_BIT << index)
     if reward and not _state["won"]:
-        _tell("ho_game_reward")
+        if _state["closing"] == game:
+            _state["reward_due"] = True
+        else:
+            _tell("ho_game_reward")
 
 
 def on_stop_anim(name, anim, handle, track):
@@ -261,6 +273,12 @@ def on_event(name, handle, code):
         index = _game_of(name, 2)
         if index >= 0:
             game_won(index)
+    if code == 11004 and name == _state["closing"]:
+        _state["closing"] = None
+        if _state["reward_due"]:
+            _state["reward_due"] = False
+            if not _state["won"]:
+                _tell("ho_game_reward")
     if code == 11004 and name == _state["open"]:
         # Closed without a win: the level's goal comes back.
         _state["open"] = None

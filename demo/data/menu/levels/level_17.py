@@ -16,6 +16,7 @@ on_mouse_down_of = hidden_game.on_mouse_down_of
 on_mouse_down_oc = hidden_game.on_mouse_down_oc
 on_mouse_down_simple = hidden_game.on_mouse_down_simple
 on_fade_event = hidden_game.on_fade_event
+on_stop_anim = hidden_game.on_stop_anim
 
 
 def on_drop_object(name):
