@@ -31,8 +31,10 @@ inline constexpr s_content_budget particle_emitters_in_layer{"particle emitters 
 inline constexpr s_content_budget particles_in_game{"particles alive in the whole game", 100000, 10};
 inline constexpr s_content_budget particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
 
-// Story slides: objects (each a node of the slide's tree, with its texture or
-// text) and animation keys of one slide file.
+// Story slides: the bytes of a slide file (checked from its size, before it is
+// read; a byte budget of this kind, not an engine one), its objects (each a
+// node of the slide's tree, with its texture or text) and animation keys.
+inline constexpr s_content_budget slide_bytes{"bytes of a slide file", uint64_t{4} << 20, 11019};
 inline constexpr s_content_budget slide_objects{"objects in one slide file", 4096, 24};
 inline constexpr s_content_budget slide_keys{"animation keys in one slide file", 65536, 57};
 

@@ -127,6 +127,8 @@ std::vector<budget_case> cases() {
        particle_layers_menu(255, 1000000000, 1000000000), menu, menu, 1},
       {"slide objects", budgets::slide_objects, "objects.xml", slide_of_objects(objects),
        slide_of_objects(objects + 1), slide, slide, 1},
+      {"slide bytes", budgets::slide_bytes, "big.xml", "",
+       slide_of_objects(1) + std::string(budgets::slide_bytes.limit, ' '), slide, slide, 1},
       {"slide keys", budgets::slide_keys, "keys.xml", slide_of_keys(keys), slide_of_keys(keys + 1), slide, slide, 1},
       {"profile users", budgets::profile_users, "profile.dat", profile_of_users(users), profile_of_users(users + 1),
        [users](const std::string& p) { return load_profile(p, users); },
