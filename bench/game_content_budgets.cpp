@@ -82,7 +82,8 @@ void run(benchmark::State& state, const std::string& name, const std::string& by
   platform::set_log_sink([](const std::string&) {});  // the refusals' lines
   const std::string written = write(name, bytes);
   std::string path = written;
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrf") == 0) path = written.substr(0, written.size() - 4) + ".map";
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrf") == 0)
+    path = written.substr(0, written.size() - 4) + ".map";
   for (auto _ : state) {
     if (moves_the_file) {
       state.PauseTiming();
@@ -101,14 +102,16 @@ void run(benchmark::State& state, const std::string& name, const std::string& by
 using namespace velmora_test;
 
 void BM_particles_one_layer_at_the_cap(benchmark::State& state) {
-  run(state, "layer.xml", particle_layers_menu(1, budgets::particles_in_game.limit, budgets::particle_emitters_in_game.limit), load_menu);
+  run(state, "layer.xml",
+      particle_layers_menu(1, budgets::particles_in_game.limit, budgets::particle_emitters_in_game.limit), load_menu);
 }
 void BM_particles_255_layers_asking_a_billion(benchmark::State& state) {
   run(state, "layers.xml", particle_layers_menu(255, 1000000000, 1000000000), load_menu);
 }
 void BM_particles_255_layers_at_a_layers_cap(benchmark::State& state) {
   run(state, "layers.xml",
-      particle_layers_menu(255, budgets::particles_in_layer.limit, budgets::particle_emitters_in_layer.limit), load_menu);
+      particle_layers_menu(255, budgets::particles_in_layer.limit, budgets::particle_emitters_in_layer.limit),
+      load_menu);
 }
 void BM_slide_objects_at_the_budget(benchmark::State& state) {
   run(state, "objects.xml", slide_of_objects(budgets::slide_objects.limit), load_slide);
@@ -135,9 +138,7 @@ void BM_profile_saved_game_at_the_budget(benchmark::State& state) {
 void BM_inlay_records_at_the_budget(benchmark::State& state) {
   run(state, "board.lev", inlay_level_of(budgets::inlay_records.limit), load_inlay);
 }
-void BM_inlay_1000000_records(benchmark::State& state) {
-  run(state, "board.lev", inlay_level_of(1000000), load_inlay);
-}
+void BM_inlay_1000000_records(benchmark::State& state) { run(state, "board.lev", inlay_level_of(1000000), load_inlay); }
 void BM_walls_one_cell_at_the_budget(benchmark::State& state) {
   run(state, "walls.wrf", walls_in_one_cell(budgets::walls_in_one_cell.limit), load_walls);
 }
