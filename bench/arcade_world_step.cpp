@@ -1,8 +1,8 @@
 // One 10 ms world step of 200 probe kinematic units (both wall masks, all in
 // view) over a 4000 x 3000 map of 2,000 walls: shelves of one-way floors and
 // solid posts that the units fall through the gaps of, land on and bounce
-// off, laid so that no cell holds more than 15 of them (a cell's budget is
-// 16). Our goal: under 1 ms a step. Peers in the same run: the same step on
+// off, laid so that no cell holds more than 15 of them (as when a cell's
+// budget was 16). Our goal: under 1 ms a step. Peers in the same run: the same step on
 // a map without walls (the cost of the wall contacts), the same units when
 // every pair may collide (all-pairs filter and swept boxes) and one unit's
 // contact step alone. Time is per step; the counter gives wall contacts per step.
@@ -60,7 +60,7 @@ class probe : public cKinematic {
 // the first from x -2048, y -1536; a cell's width holds four places 64 units
 // apart, each with a floor of 28 and a gap, three shelves cross each row of
 // cells, and no floor or post crosses a cell's border: a cell holds at most 12
-// floors and 3 posts (its budget is 16).
+// floors and 3 posts (the density a budget of 16 a cell allowed).
 std::vector<cWall> shelves() {
   std::vector<cWall> walls;
   const float shelf_at[3] = {40.0f, 120.0f, 200.0f};

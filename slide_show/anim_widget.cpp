@@ -8,6 +8,7 @@
 
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
+#include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
 #include "platform/log.h"
 #include "slide_show/scene_controller.h"
@@ -151,6 +152,13 @@ bool c_anim_widget::load_scene(const char* path) {
   root_.reset();
   s_xml_document document;
   const char* name = path != nullptr ? path : "(no name)";
+  // The size first: past the budget nothing of the file is read.
+  s_file file;
+  if (path != nullptr && file.open(path, s_file::mode_read)) {
+    const size_t bytes = file.size();
+    file.close();
+    if (!content_budget_allows("SLIDE", name, content_budgets::slide_bytes, bytes)) return false;
+  }
   const bool readable = path != nullptr && document.load(path);
   return load_document(document, readable, name);
 }
@@ -159,6 +167,7 @@ bool c_anim_widget::load_scene_from_memory(const void* bytes, size_t size, const
   root_.reset();
   s_xml_document document;
   if (name == nullptr) name = "memory";
+  if (!content_budget_allows("SLIDE", name, content_budgets::slide_bytes, size)) return false;
   const bool readable = document.load_from_memory(bytes, size, "", name);
   return load_document(document, readable, name);
 }

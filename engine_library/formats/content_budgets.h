@@ -77,16 +77,20 @@ inline constexpr s_content_budget particle_emitters_in_layer{"particle emitters 
 inline constexpr s_content_budget particles_in_game{"particles alive in the whole game", 100000, 10};
 inline constexpr s_content_budget particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
 
-// Story slides: objects (each a node of the slide's tree, with its texture or
-// text) and animation keys of one slide file.
+// Story slides: the bytes of a slide file (checked from its size, before it is
+// read; a byte budget of this kind, not an engine one), its objects (each a
+// node of the slide's tree, with its texture or text) and animation keys.
+inline constexpr s_content_budget slide_bytes{"bytes of a slide file", uint64_t{4} << 20, 11019};
 inline constexpr s_content_budget slide_objects{"objects in one slide file", 4096, 24};
 inline constexpr s_content_budget slide_keys{"animation keys in one slide file", 65536, 57};
 
 // profile.dat: its bytes (checked from its size before it is read), its users
 // and each user's saved game. A byte budget of this kind, not an engine one.
-inline constexpr s_content_budget profile_bytes{"bytes of profile.dat", uint64_t{16} << 20, 4096};
-inline constexpr s_content_budget profile_users{"users in profile.dat", 10000, 3};
-inline constexpr s_content_budget saved_game_bytes{"bytes of one saved game", uint64_t{1} << 20, 4096};
+// The demo ships no profile: a play-through makes one user; its largest saved
+// game is not measured (0 here), 10,000 users without one take 470 KB.
+inline constexpr s_content_budget profile_bytes{"bytes of profile.dat", uint64_t{16} << 20, 0};
+inline constexpr s_content_budget profile_users{"users in profile.dat", 10000, 1};
+inline constexpr s_content_budget saved_game_bytes{"bytes of one saved game", uint64_t{1} << 20, 0};
 
 // An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid
 // (the cost of a full cell is bounded by the contact solver, see query_walls).

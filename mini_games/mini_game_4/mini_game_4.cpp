@@ -11,7 +11,6 @@
 
 #include "effects/particle_lib.h"
 #include "effects/particle_system.h"
-#include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/maths/random.h"
 #include "engine_library/widgets/sprite.h"

@@ -87,12 +87,12 @@ bool load_walls(const std::string& map, uint64_t walls) {
 struct budget_case {
   const char* name;
   const s_content_budget& budget;
-  const char* file;                 // its name in the temporary folder
-  std::string within;               // empty: no file within this budget alone (a byte budget)
+  const char* file;    // its name in the temporary folder
+  std::string within;  // empty: no file within this budget alone (a byte budget)
   std::string past;
   std::function<bool(const std::string&)> within_loads;  // true: taken whole
   std::function<bool(const std::string&)> past_loads;
-  size_t lines_past;                // the budget's line, and the profile's line saying where it kept the file
+  size_t lines_past;  // the budget's line, and the profile's line saying where it kept the file
 };
 
 std::vector<budget_case> cases() {
@@ -114,19 +114,20 @@ std::vector<budget_case> cases() {
   const auto slide = [](const std::string& p) { return load_slide(p); };
   return {
       {"a layer's own cap (cut)", budgets::particles_in_layer, "layer.xml",
-       particle_layers_menu(1, layer_particles, layer_emitters), particle_layers_menu(1, layer_particles + 1, 1),
-       menu, menu, 1},
+       particle_layers_menu(1, layer_particles, layer_emitters), particle_layers_menu(1, layer_particles + 1, 1), menu,
+       menu, 1},
       {"a layer's emitters (cut)", budgets::particle_emitters_in_layer, "emitters.xml", "",
        particle_layers_menu(1, 1, layer_emitters + 1), menu, menu, 1},
       // The game's pool: two layers together one past it; 255 layers asking
       // a billion each still make one line.
-      {"the game's particles (cut)", budgets::particles_in_game, "pool.xml",
-       particle_layers_menu(1, game_particles, 1),
+      {"the game's particles (cut)", budgets::particles_in_game, "pool.xml", particle_layers_menu(1, game_particles, 1),
        "<menu>" + particle_layer("a", game_particles, 1) + particle_layer("b", 1, 1) + "</menu>", menu, menu, 1},
       {"a file of 255 huge layers (cut)", budgets::particles_in_layer, "huge.xml", "",
        particle_layers_menu(255, 1000000000, 1000000000), menu, menu, 1},
-      {"slide objects", budgets::slide_objects, "objects.xml", slide_of_objects(objects),
-       slide_of_objects(objects + 1), slide, slide, 1},
+      {"slide objects", budgets::slide_objects, "objects.xml", slide_of_objects(objects), slide_of_objects(objects + 1),
+       slide, slide, 1},
+      {"slide bytes", budgets::slide_bytes, "big.xml", "",
+       slide_of_objects(1) + std::string(budgets::slide_bytes.limit, ' '), slide, slide, 1},
       {"slide keys", budgets::slide_keys, "keys.xml", slide_of_keys(keys), slide_of_keys(keys + 1), slide, slide, 1},
       {"profile users", budgets::profile_users, "profile.dat", profile_of_users(users), profile_of_users(users + 1),
        [users](const std::string& p) { return load_profile(p, users); },
@@ -134,8 +135,7 @@ std::vector<budget_case> cases() {
       {"a saved game's bytes", budgets::saved_game_bytes, "profile.dat", profile_with_saved_game(saved),
        profile_with_saved_game(saved + 1), [](const std::string& p) { return load_profile(p, 1); },
        [](const std::string& p) { return load_profile(p, 1); }, 2},
-      {"profile.dat's bytes", budgets::profile_bytes, "profile.dat", "", big_profile, nullptr,
-       load_large_profile, 2},
+      {"profile.dat's bytes", budgets::profile_bytes, "profile.dat", "", big_profile, nullptr, load_large_profile, 2},
       {"inlay records", budgets::inlay_records, "board.lev", inlay_level_of(records), inlay_level_of(records + 1),
        [records](const std::string& p) { return load_inlay(p, records); },
        [records](const std::string& p) { return load_inlay(p, records + 1); }, 1},
@@ -203,8 +203,8 @@ TEST(GameContentBudgets, DenseHandMadeWallsLoad) {
   for (int i = 0; i < 64; ++i) {
     const double a0 = 1.5707963 * i / 64, a1 = 1.5707963 * (i + 1) / 64;
     walls.push_back({static_cast<float>(-1800 - 200 * std::cos(a0)), static_cast<float>(-1300 - 200 * std::sin(a0)),
-                     static_cast<float>(-1800 - 200 * std::cos(a1)), static_cast<float>(-1300 - 200 * std::sin(a1)),
-                     0, wall_flag::k_solid, 0});
+                     static_cast<float>(-1800 - 200 * std::cos(a1)), static_cast<float>(-1300 - 200 * std::sin(a1)), 0,
+                     wall_flag::k_solid, 0});
   }
   // ...and 40 diagonals across the whole map.
   for (int i = 0; i < 40; ++i) {

@@ -49,6 +49,30 @@ TEST(SceneObjectTree, RepeatedSiblingIdsAreNotAdded) {
   EXPECT_EQ(root.find_object("inner"), nullptr);
 }
 
+// Siblings are found through an index kept beside the list: it must answer
+// as a walk of the list would (the first child of an id) after a child
+// changes its id or dies.
+TEST(SceneObjectTree, FindChildFollowsIdChangesAndDeaths) {
+  SceneObject root;
+  SceneObject* a = add(root, "a");
+  SceneObject* b = add(root, "b");
+  SceneObject* c = add(root, "c");
+  b->set_id("a");  // two children with id "a" now: the first in the list answers
+  EXPECT_EQ(root.find_child("a"), a);
+  EXPECT_EQ(root.find_child("b"), nullptr);
+  SceneObject* new_b = add(root, "b");  // the freed id can be added again
+  EXPECT_NE(new_b, b);
+  EXPECT_EQ(root.find_child("b"), new_b);
+  delete a;  // unlinks itself
+  EXPECT_EQ(root.find_child("a"), b);
+  c->set_id("a");
+  EXPECT_EQ(root.find_child("a"), b);
+  EXPECT_EQ(add(root, "a"), b) << "a repeated id still returns the first holder";
+  root.remove_children();
+  EXPECT_EQ(root.find_child("a"), nullptr);
+  EXPECT_EQ(root.find_child("c"), nullptr);
+}
+
 // [inheritance]
 
 struct inherit_case {
