@@ -513,7 +513,7 @@ void t_s_app<T>::new_view() {
   m_view_pending = g_graph != nullptr;
   m_view_present = 0;
   m_view_seen = !m_view_pending;
-  m_view_seen_at = platform::time_get_time() - k_view_settle_ms;
+  m_view_timed = false;
   m_hover_due = true;
   for (held_button& held : m_held) {
     if (held == held_button::seen) held = held_button::unseen;
@@ -523,7 +523,7 @@ void t_s_app<T>::new_view() {
 template <class T>
 bool t_s_app<T>::view_settled() {
   check_view_seen();
-  return m_view_seen && platform::time_get_time() - m_view_seen_at >= k_view_settle_ms;
+  return m_view_seen && (!m_view_timed || platform::time_get_time() - m_view_seen_at >= k_view_settle_ms);
 }
 
 template <class T>
@@ -558,6 +558,7 @@ void t_s_app<T>::check_view_seen() {
   if (m_view_seen || m_view_pending || !g_graph) return;
   if (!g_graph->present_on_screen(m_view_present)) return;
   m_view_seen = true;
+  m_view_timed = true;
   m_view_seen_at = platform::time_get_time();
 }
 
@@ -574,9 +575,11 @@ bool t_s_app<T>::click_reaches_gui(const platform::window_message& message) {
   if (press) {
     // The press's own time, not the time it is handled: behind a slow frame a
     // press made on the view before waits in the queue until the new one shows.
+    // A message handed over directly, never queued, has no time: it is made now.
     // (The tick clock wraps: the signed difference is the true one.)
-    const bool seen =
-        m_view_seen && static_cast<int32_t>(message.time - m_view_seen_at) >= static_cast<int32_t>(k_view_settle_ms);
+    const uint32_t made = message.time != 0 ? message.time : platform::time_get_time();
+    const bool seen = m_view_seen && (!m_view_timed || static_cast<int32_t>(made - m_view_seen_at) >=
+                                                           static_cast<int32_t>(k_view_settle_ms));
     held = seen ? held_button::seen : held_button::unseen;
     return seen;
   }

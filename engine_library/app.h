@@ -256,6 +256,7 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   bool m_view_pending = false;  // a new view not presented yet
   uint64_t m_view_present = 0;  // the renderer's number of its first frame
   bool m_view_seen = true;       // that frame reached the window...
+  bool m_view_timed = false;     // (false: no frame was waited for)
   uint32_t m_view_seen_at = 0;   // ...when the tick clock said this
   bool m_hover_due = false;      // a new view still waits for its hover
   // The last pointer point a mouse message carried (logical), if any.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine_library/formats/xml_reader.h"
+#include "engine_library/render/graph.h"
 #include "engine_library/widgets/button.h"
 #include "mini_games/mini_game_6/hook.h"
 #include "mini_games/mini_game_6/mini_game_6.h"
@@ -126,9 +127,9 @@ TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
   ASSERT_EQ(current(), level) << current_name();
   if (when == second_click::before_the_first_frame) queue_click(at);
   if (when == second_click::as_the_first_frame_shows) {
-    const uint64_t presented = game().renderer()->last_present();
+    const uint64_t presented = g_graph->last_present();
     slow_step();
-    ASSERT_GT(game().renderer()->last_present(), presented) << "the level's first frame was not presented";
+    ASSERT_GT(g_graph->last_present(), presented) << "the level's first frame was not presented";
     queue_click(at);
   }
   slow_step(20);

@@ -100,7 +100,8 @@ TEST_F(GuiManagerInApp, WindowInputReachesTheCurrentScreen) {
   using namespace platform;
   // Presses reach only a screen that a frame has shown, a moment after.
   env.app().draw_frame();
-  env.clock().advance(env.app().k_view_settle_ms);
+  for (int i = 0; i < 100 && !env.app().view_settled(); ++i) env.step(1);
+  ASSERT_TRUE(env.app().view_settled());
   env.mouse_at_logical(wm_lbuttondown, 100, 200);
   env.mouse_at_logical(wm_lbuttonup, 100, 200);
   env.mouse_at_logical(wm_rbuttondown, 30, 40);
@@ -142,14 +143,18 @@ TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
       {"a release without any press", "us", {"up 7,8 -1"}},
   };
   using namespace platform;
+  // Steps (the clock runs) until a press would reach the view shown.
+  const auto settle = [&] {
+    for (int i = 0; i < 100 && !env.app().view_settled(); ++i) env.step(1);
+    ASSERT_TRUE(env.app().view_settled());
+  };
   env.mouse_at_logical(wm_mousemove, 7, 8);
   env.step(1);
   for (const click_case& c : cases) {
     SCOPED_TRACE(c.what);
     screen_probe* on = screen;
     env.app().draw_frame();
-    env.step(1);
-    env.clock().advance(env.app().k_view_settle_ms);
+    settle();
     on->log.clear();
     std::vector<std::string> seen;
     for (const char* step = c.steps; *step; ++step) {
@@ -159,7 +164,7 @@ TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
         case 'D': env.mouse_at_logical(wm_lbuttondblclk, 7, 8); break;
         case 'f': env.app().draw_frame(); break;
         case 's': env.step(1); break;
-        case 'w': env.clock().advance(env.app().k_view_settle_ms); break;
+        case 'w': settle(); break;
         case 'v': env.app().new_view(); break;
         case 'n': {
           seen.insert(seen.end(), on->log.begin(), on->log.end());
