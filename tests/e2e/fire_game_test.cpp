@@ -3,8 +3,9 @@
 // scene), a low miss, then each fire put out by a throw held for the number
 // of winding steps the discrete ballistic form gives (the live game read only
 // to time the press and release); the last fire wins the game, the script
-// closes it, the reward shows (the owl tells of it once the game has gone), the bags never open it again, and the rest of
-// the level played by clicks wins it. Also a game saved open coming back as a
+// closes it, the reward shows (the owl tells of it once the game has gone),
+// the bags never open it again, and the rest of the level played by clicks
+// wins it. Also a game saved open coming back as a
 // new game (its counter at 0), and the skip button ending the game on its
 // first opening. The aiming view shows the catapult and every fire clear of
 // the owl and its balloon, each fire has a window of holds a person can time,

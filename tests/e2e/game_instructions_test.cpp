@@ -95,7 +95,8 @@ TEST_P(game_instructions, OpeningTellsTheGameAndAnUnwonCloseBringsTheLevelGoalBa
 
   ASSERT_TRUE(open_from_prop()) << c.opener << " does not open " << c.game;
   s_game_basis* game = child_game();
-  // The inlay tells it once its chute has filled; the others at once.
+  // The inlay tells it once its chute has filled, the hook game once its
+  // opening has slid down the shaft; the others at once.
   EXPECT_TRUE(step_until([&] { return balloon_tells(level, instruction); }, 600))
       << "the balloon does not tell play_" << c.game;
   // The balloon's frame stays on screen, above the bar.

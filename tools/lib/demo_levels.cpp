@@ -3,9 +3,9 @@
 // forest, mountains over a lake, a coast with a lighthouse), each painted under
 // five skies, cut along a grid whose inner edges carry round tabs. A tab belongs
 // to one of the two pieces it joins and is cut out of the other, so the pieces
-// tile the picture exactly. Pieces start scattered on the table left of and
-// below the board, as far from each other, from the board and from the level
-// screen's companion as the room allows.
+// tile the picture exactly. Pieces start scattered on the table either side
+// of and below the board, as far from each other, from the board and from the
+// level screen's companion as the room allows.
 #include "tools/lib/demo_levels.h"
 
 #include <algorithm>
@@ -424,10 +424,11 @@ float overlap(const s_rect& a, const s_rect& b) {
   return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
-// Over a child jigsaw, the owl's balloon tells how to play while it is open:
-// lower left, its top at y 282 for the instruction's four lines. No piece
-// starts under it (a few pixels to spare).
-constexpr s_rect child_balloon = {120, 276, 448, 460};
+// The owl's balloon, lower left, its top at y 282 for four lines: over a
+// child jigsaw it tells how to play while the game is open, and no piece
+// starts under it (a few pixels to spare); over a jigsaw level it tells the
+// goal at the start, and pieces keep out from under it where there is room.
+constexpr s_rect balloon = {120, 276, 448, 460};
 
 std::vector<s_piece_plan> scatter(const s_level_plan& level, const s_cut& cut, bool child) {
   const int pieces = cut.columns * cut.rows;
@@ -454,9 +455,10 @@ std::vector<s_piece_plan> scatter(const s_level_plan& level, const s_cut& cut, b
     for (int attempt = 0; attempt < 160; ++attempt) {
       const float x = std::round(random.range(6, 794 - w)), y = std::round(random.range(6, play_bottom - h));
       const s_rect candidate = {x, y, x + w, y + h};
-      float cost = 4.0f * overlap(candidate, board) + 4.0f * overlap(candidate, companion);
+      float cost = 4.0f * overlap(candidate, board) + 4.0f * overlap(candidate, companion) +
+                   4.0f * overlap(candidate, balloon);
       // Nothing a child game needs lies under the balloon or behind the owl.
-      if (child && (overlap(candidate, child_balloon) > 0 || overlap(candidate, companion) > 0)) continue;
+      if (child && (overlap(candidate, balloon) > 0 || overlap(candidate, companion) > 0)) continue;
       for (const s_rect& other : placed) cost += overlap(candidate, other);
       if (cost < best_cost) best_cost = cost, best = candidate;
     }
@@ -536,7 +538,8 @@ std::vector<s_level_plan> demo_level_plans() {
       // The child jigsaw's frame stands right of and above the owl's balloon.
       plan.picture_w = k_child_picture_w;
       plan.picture_h = k_child_picture_h;
-      plan.board_left = k_board_left + k_picture_w - k_child_picture_w;
+      plan.board_left = k_child_board_left;
+      plan.board_top = k_child_board_top;
     }
     const s_cut cut = make_cut(plan);
     plan.pieces = scatter(plan, cut, !is_jigsaw_level(n));

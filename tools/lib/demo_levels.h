@@ -17,9 +17,13 @@ namespace tools {
 constexpr int k_demo_levels = 20;
 
 // Where a jigsaw level's picture is assembled, in screen pixels: painted at
-// this size for every jigsaw. The child jigsaw shows it smaller (its plan's
-// picture size), right of and above the owl's balloon that tells how to play.
-constexpr int k_board_left = 420, k_board_top = 40, k_picture_w = 360, k_picture_h = 270;
+// this size for every jigsaw. The board stands in the middle of the screen's
+// width, so the level screen's banners (centred on x 400, at y 200 and 300)
+// show over the finished picture instead of running across its frame. The
+// child jigsaw shows it smaller (its plan's picture size), right of and above
+// the owl's balloon that tells how to play.
+constexpr int k_board_left = 220, k_board_top = 60, k_picture_w = 360, k_picture_h = 270;
+constexpr int k_child_board_left = 516, k_child_board_top = 40;
 
 struct s_piece_plan {
   float left = 0, top = 0, right = 0, bottom = 0;  // the piece's image quad where it starts

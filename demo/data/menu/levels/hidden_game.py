@@ -25,9 +25,11 @@ on_create would show through the slide as it fades out.
 Each time a child game opens, the balloon tells how that game is played (the
 text "play_<game>"); while it is open, a newer goal of the level is only kept.
 A game whose board comes in over its first seconds (SETTLE) tells it once the
-board is in, so that the balloon's seconds are spent with the board to see.
+board is in, so that the balloon's seconds are spent with the board to see;
+the hook game likewise once its opening view has slid down the shaft.
 When the game closes without a win (another game or a plate opened over it),
-the level's goal comes back; after a win the level tells what follows."""
+the level's goal comes back; after a win the level tells what follows, once
+the game has faded out."""
 import api_game
 import game_1
 import hidden_levels
