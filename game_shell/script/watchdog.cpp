@@ -558,6 +558,13 @@ watched_call::~watched_call() {
     // An interruption the script caught: the call returned, but it was stopped.
     platform::log_line("SCRIPT", "%s: %s; the script caught it and went on", name().c_str(),
                        interrupt_text(g_last_reason).c_str());
+  } else if (!PyErr_ExceptionMatches(g_interrupt_type)) {
+    // It came back as another error (the game's argument parser turns an
+    // error in a sequence's item into a TypeError of its own): where the
+    // interruption met the script would be lost with it.
+    const std::string place = published_place(m_serial);
+    platform::log_line("SCRIPT", "%s: %s (%s), and the call ended in another error", name().c_str(),
+                       interrupt_text(g_last_reason).c_str(), place.empty() ? "where is not known" : place.c_str());
   }
 }
 
