@@ -6,8 +6,10 @@
 // raises the interruption on every line, and watched_call and native_time.
 // The watchdog thread never takes the GIL: it touches atomics, the
 // interpreter's pending-call queue, the wake-up signal, a short-lived thread
-// that asks for the GIL (and may wait for it for ever), and (only to name a
-// call it gives up) the script thread's current frame, read as it stands.
+// that asks for the GIL (and may wait for it for ever), which eval loop the
+// script thread runs (a pointer, only compared), and (only to name a call it
+// gives up, after the save) the place the script thread published or, when
+// it published none, its current frame, read as it stands.
 #include "game_shell/script/host_internal.h"
 
 #include <algorithm>
