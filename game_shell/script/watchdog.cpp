@@ -6,8 +6,10 @@
 // raises the interruption on every line, and watched_call and native_time.
 // The watchdog thread never takes the GIL: it touches atomics, the
 // interpreter's pending-call queue, the wake-up signal, a short-lived thread
-// that asks for the GIL (and may wait for it for ever), and (only to name a
-// call it gives up) the script thread's current frame, read as it stands.
+// that asks for the GIL (and may wait for it for ever), which eval loop the
+// script thread runs (a pointer, only compared), and (only to name a call it
+// gives up, after the save) the place the script thread published or, when
+// it published none, its current frame, read as it stands.
 #include "game_shell/script/host_internal.h"
 
 #include <algorithm>
@@ -558,6 +560,13 @@ watched_call::~watched_call() {
     // An interruption the script caught: the call returned, but it was stopped.
     platform::log_line("SCRIPT", "%s: %s; the script caught it and went on", name().c_str(),
                        interrupt_text(g_last_reason).c_str());
+  } else if (!PyErr_ExceptionMatches(g_interrupt_type)) {
+    // It came back as another error (the game's argument parser turns an
+    // error in a sequence's item into a TypeError of its own): where the
+    // interruption met the script would be lost with it.
+    const std::string place = published_place(m_serial);
+    platform::log_line("SCRIPT", "%s: %s (%s), and the call ended in another error", name().c_str(),
+                       interrupt_text(g_last_reason).c_str(), place.empty() ? "where is not known" : place.c_str());
   }
 }
 

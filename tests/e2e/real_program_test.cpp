@@ -415,7 +415,9 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   EXPECT_NE(profile.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "profile.dat: " << profile.size();
   const std::string log = log_text();
   for (const auto& texts : c.lines) EXPECT_TRUE(holds_line(log, texts)) << texts.front() << "\n" << log;
-  if (c.never) EXPECT_EQ(log.find(c.never), std::string::npos) << log;
+  if (c.never) {
+    EXPECT_EQ(log.find(c.never), std::string::npos) << log;
+  }
   // No line floods the log.
   size_t longest = 0;
   for (size_t begin = 0; begin < log.size();) {

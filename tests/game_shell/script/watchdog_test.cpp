@@ -256,9 +256,11 @@ TEST_F(watchdog, script_code_in_a_game_functions_arguments_is_timed) {
   s_script_basis bridge;
   ASSERT_EQ(bridge.bind_module("watch_args"), 1);
   const std::pair<int, const char*> cases[] = {
-      {0, "watch_args.py\", line 8, in __index__"},
+      {0, "watch_args.py\", line 6, in __index__"},
       {1, "watch_args.py\", line 11, in __float__"},
-      {2, "watch_args.py\", line 15, in __getitem__"},
+      // The parser turns the error in an item into a TypeError of its own: the
+      // interruption's line says where it met the script.
+      {2, "watch_args.py, line 15, in __getitem__), and the call ended in another error"},
   };
   for (const auto& [code, where] : cases) {
     velmora_test::log_capture log;
@@ -266,7 +268,7 @@ TEST_F(watchdog, script_code_in_a_game_functions_arguments_is_timed) {
     bridge.dispatch_event(code, world.root());
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3)) << where;
     EXPECT_EQ(line_of(log, "SCRIPT: watch_args.on_event: interrupted after 0.2 s"), 0) << where;
-    EXPECT_GT(line_of(log, where), 0) << where;
+    EXPECT_GE(line_of(log, where), 0) << where;
     EXPECT_FALSE(PyErr_Occurred());
     velmora_test::log_capture next_log;
     bridge.call_on_create();
@@ -325,6 +327,9 @@ TEST_F(watchdog, a_quit_signal_cuts_a_running_call_short) {
 }
 
 TEST_F(watchdog, an_errors_first_line_gives_its_type_and_message) {
+  // Building the flood's 10 MB takes a while on a loaded machine: no call here
+  // is meant to be interrupted.
+  script_host::set_call_limit_ms(5000);
   scene_world world;
   write_level_module("watch_errors",
                      "class LevelDataError(Exception):\n    pass\n"
@@ -565,9 +570,10 @@ TEST_F(watchdog, a_call_that_holds_the_quit_is_named_with_its_line) {
   });
   bridge.call_on_create();
   quitting.join();
-  EXPECT_GE(line_of(log, "SCRIPT: watch_held.on_create: still running 0.7 s after the quit signal (watch_held.py, "
-                         "line 4, in on_create): the game saves and ends"),
-            0);
+  const int held = line_of(log, "SCRIPT: watch_held.on_create: still running 0.7 s after the quit signal (");
+  ASSERT_GE(held, 0);
+  EXPECT_NE(log.lines()[held].find("watch_held.py, line 4, in on_create): the game saves and ends"), std::string::npos)
+      << log.lines()[held];
 }
 
 // A call given up is saved for first: the line that names it (read from what
@@ -589,7 +595,7 @@ TEST_F(watchdog, a_call_given_up_is_saved_for_before_it_is_named) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(give_up_a_stuck_call(), ::testing::ExitedWithCode(script_host::k_stuck_call_status),
               "TEST: saved.*SCRIPT: watch_stuck.on_create: did not return .* after it was interrupted "
-              "\\(watch_stuck.py, line 3, in on_create\\): the game saves and ends");
+              "\\(.*watch_stuck.py, line 3, in on_create\\): the game saves and ends");
 }
 
 TEST_F(watchdog, a_call_that_starts_while_the_game_quits_stops_at_its_first_line) {
