@@ -29,7 +29,7 @@ status=${PIPESTATUS[0]}
 set -e
 # Phase boundaries: test.sh's "== " lines.
 last=$(printf '%(%s)T' -1)
-at() { grep -m 1 -E "^[0-9]+ == $1" "$log" | cut -d' ' -f1; }
+at() { grep -m 1 -E "^[0-9]+ == $1" "$log" | cut -d' ' -f1 || true; }
 build=$(at build)
 tests=$(at tests)
 fuzz=$(at fuzz)

@@ -314,7 +314,8 @@ TEST(ArcadeFactory, RegisteredTypesAreMadeOthersAreDynamic) {
   unregister_unit_type(1020);
   for (int16_t type : {int16_t(1), int16_t(200), int16_t(1020), int16_t(-5)}) {
     std::unique_ptr<cInstance> plain(create_instance_by_type(type));
-    EXPECT_EQ(typeid(*plain), typeid(cDynamic)) << type;
+    const cInstance& made_plain = *plain;  // typeid of an operator call would run the call inside typeid
+    EXPECT_EQ(typeid(made_plain), typeid(cDynamic)) << type;
   }
   velmora_test::log_capture log;
   EXPECT_FALSE(register_unit_type(1, make_unit<probe_unit>));

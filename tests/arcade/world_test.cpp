@@ -116,7 +116,8 @@ TEST_F(ArcadeWorldMap, RecordsMakePlainDynamicAndFolderObjectsAndLinkFolders) {
   ASSERT_EQ(world.instances.count(), 4u);
   EXPECT_EQ(world.pool_count, 2u);
   EXPECT_TRUE(world.from_pool(world.instances[1]));
-  EXPECT_EQ(typeid(*world.instances[2]), typeid(cDynamic));
+  const cInstance& third = *world.instances[2];  // typeid of an operator call would run the call inside typeid
+  EXPECT_EQ(typeid(third), typeid(cDynamic));
   cFolder* folder = world.instances[0]->as_folder();
   ASSERT_NE(folder, nullptr);
   ASSERT_EQ(folder->children.count(), 2u);

@@ -24,7 +24,10 @@ class card_game_flow : public board_game_flow {
   void play_pairs() {
     std::map<int, std::vector<size_t>> pairs;
     for (size_t i = 0; i < cards()->slots.size(); ++i) pairs[cards()->slots[i].face->pair_id].push_back(i);
-    for (const auto& [id, places] : pairs) {
+    for (const auto& pair : pairs) {
+      // A named reference, not a structured binding: clang 14 cannot capture those in lambdas.
+      const int id = pair.first;
+      const std::vector<size_t>& places = pair.second;
       ASSERT_EQ(places.size(), 2u);
       click_at(where(cards()->slots[places[0]]));
       ASSERT_TRUE(step_until([&] { return cards()->slots[places[0]].state == mini_game_7::card_waiting; }, 100));
