@@ -218,7 +218,7 @@ bool file_walls(cWallGrid& grid, const char* name) {
   // entry total alone lets a million tiny walls into one cell.
   for (size_t i = 0; i < grid.cells.size(); ++i) {
     const uint32_t held = grid.cells[i].count;
-    if (content_budget_allows("WALLS", name, content_budgets::walls_in_one_cell, held)) continue;
+    if (content_budget_allows("WALLS", name, content_budgets::k_walls_in_one_cell, held)) continue;
     for (cWallCell& cell : grid.cells) cell = cWallCell{};
     std::vector<cWall>().swap(grid.walls);
     grid.entry_total = 0;

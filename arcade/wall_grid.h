@@ -50,7 +50,7 @@ struct cWallGrid {
   // The cost of a full cell is bounded by the solver instead: a query runs
   // the full swept test on at most a contact list's worth of walls (see
   // query_walls), so the rest of a cell costs a box test each.
-  static constexpr uint32_t k_cell_budget = static_cast<uint32_t>(content_budgets::walls_in_one_cell.limit);
+  static constexpr uint32_t k_cell_budget = static_cast<uint32_t>(content_budgets::k_walls_in_one_cell.limit);
   // Walls in one file: their records (28 bytes each, 14 MB), the file's own
   // bytes while it is read (11 MB) and the entries stay under 64 MB together.
   static constexpr uint32_t k_wall_budget = uint32_t{1} << 19;

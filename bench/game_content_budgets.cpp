@@ -103,47 +103,47 @@ using namespace velmora_test;
 
 void BM_particles_one_layer_at_the_cap(benchmark::State& state) {
   run(state, "layer.xml",
-      particle_layers_menu(1, budgets::particles_in_game.limit, budgets::particle_emitters_in_game.limit), load_menu);
+      particle_layers_menu(1, budgets::k_particles_in_game.limit, budgets::k_particle_emitters_in_game.limit), load_menu);
 }
 void BM_particles_255_layers_asking_a_billion(benchmark::State& state) {
   run(state, "layers.xml", particle_layers_menu(255, 1000000000, 1000000000), load_menu);
 }
 void BM_particles_255_layers_at_a_layers_cap(benchmark::State& state) {
   run(state, "layers.xml",
-      particle_layers_menu(255, budgets::particles_in_layer.limit, budgets::particle_emitters_in_layer.limit),
+      particle_layers_menu(255, budgets::k_particles_in_layer.limit, budgets::k_particle_emitters_in_layer.limit),
       load_menu);
 }
 void BM_slide_objects_at_the_budget(benchmark::State& state) {
-  run(state, "objects.xml", slide_of_objects(budgets::slide_objects.limit), load_slide);
+  run(state, "objects.xml", slide_of_objects(budgets::k_slide_objects.limit), load_slide);
 }
 void BM_slide_100000_objects(benchmark::State& state) {
   run(state, "objects.xml", slide_of_objects(100000), load_slide);
 }
 void BM_slide_keys_at_the_budget(benchmark::State& state) {
-  run(state, "keys.xml", slide_of_keys(budgets::slide_keys.limit), load_slide);
+  run(state, "keys.xml", slide_of_keys(budgets::k_slide_keys.limit), load_slide);
 }
 void BM_slide_keys_past_the_budget(benchmark::State& state) {
-  run(state, "keys.xml", slide_of_keys(budgets::slide_keys.limit + 1), load_slide);
+  run(state, "keys.xml", slide_of_keys(budgets::k_slide_keys.limit + 1), load_slide);
 }
 void BM_slide_1000000_keys(benchmark::State& state) { run(state, "keys.xml", slide_of_keys(1000000), load_slide); }
 void BM_profile_users_at_the_budget(benchmark::State& state) {
-  run(state, "profile.dat", profile_of_users(budgets::profile_users.limit), load_profile);
+  run(state, "profile.dat", profile_of_users(budgets::k_profile_users.limit), load_profile);
 }
 void BM_profile_1000000_users(benchmark::State& state) {
   run(state, "profile.dat", profile_of_users(1000000), load_profile, true);
 }
 void BM_profile_saved_game_at_the_budget(benchmark::State& state) {
-  run(state, "profile.dat", profile_with_saved_game(budgets::saved_game_bytes.limit), load_profile);
+  run(state, "profile.dat", profile_with_saved_game(budgets::k_saved_game_bytes.limit), load_profile);
 }
 void BM_inlay_records_at_the_budget(benchmark::State& state) {
-  run(state, "board.lev", inlay_level_of(budgets::inlay_records.limit), load_inlay);
+  run(state, "board.lev", inlay_level_of(budgets::k_inlay_records.limit), load_inlay);
 }
 void BM_inlay_1000000_records(benchmark::State& state) { run(state, "board.lev", inlay_level_of(1000000), load_inlay); }
 void BM_walls_one_cell_at_the_budget(benchmark::State& state) {
-  run(state, "walls.wrf", walls_in_one_cell(budgets::walls_in_one_cell.limit), load_walls);
+  run(state, "walls.wrf", walls_in_one_cell(budgets::k_walls_in_one_cell.limit), load_walls);
 }
 void BM_walls_one_cell_past_the_budget(benchmark::State& state) {
-  run(state, "walls.wrf", walls_in_one_cell(budgets::walls_in_one_cell.limit + 1), load_walls);
+  run(state, "walls.wrf", walls_in_one_cell(budgets::k_walls_in_one_cell.limit + 1), load_walls);
 }
 
 }  // namespace

@@ -121,10 +121,10 @@ void s_particle_layer::on_built() {
   // a layer the pool has nothing left for has no system and draws nothing.
   uint64_t particles = static_cast<uint64_t>(std::max(1, max_particles));
   uint64_t emitters = static_cast<uint64_t>(std::max(1, max_emitters));
-  particles = cut_to(pool, content_budgets::particles_in_layer, 0, particles);
-  emitters = cut_to(pool, content_budgets::particle_emitters_in_layer, 0, emitters);
-  particles = cut_to(pool, content_budgets::particles_in_game, pool.particles, particles);
-  emitters = cut_to(pool, content_budgets::particle_emitters_in_game, pool.emitters, emitters);
+  particles = cut_to(pool, content_budgets::k_particles_in_layer, 0, particles);
+  emitters = cut_to(pool, content_budgets::k_particle_emitters_in_layer, 0, emitters);
+  particles = cut_to(pool, content_budgets::k_particles_in_game, pool.particles, particles);
+  emitters = cut_to(pool, content_budgets::k_particle_emitters_in_game, pool.emitters, emitters);
   m_system.reset();
   m_held_particles = 0;
   m_held_emitters = 0;

@@ -216,7 +216,7 @@ bool s_profile_store::load(const char* path) {
     // in, and the file itself moves aside so the next save cannot replace it.
     const size_t bytes = file.size();
     file.close();
-    if (!content_budget_allows("PROFILE", shown.c_str(), content_budgets::profile_bytes, bytes)) {
+    if (!content_budget_allows("PROFILE", shown.c_str(), content_budgets::k_profile_file_bytes, bytes)) {
       std::string kept_as;
       if (platform::move_to_numbered_name(m_path.c_str(), ".damaged", &kept_as)) {
         platform::log_line("PROFILE", "%s: the refused file is kept as %s", shown.c_str(), kept_as.c_str());
@@ -279,7 +279,7 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   bool records_damaged = false;
   // More users than the budget: the whole profile is refused (no user is
   // read) and kept aside by the caller as a damaged file.
-  if (!content_budget_allows("PROFILE", name, content_budgets::profile_users, static_cast<uint64_t>(count))) {
+  if (!content_budget_allows("PROFILE", name, content_budgets::k_profile_users, static_cast<uint64_t>(count))) {
     m_header = s_profile_header{};
     m_damaged = true;
     return false;
@@ -310,7 +310,7 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
     }
     // A saved game past its budget refuses the whole profile, as the user count does.
     const int32_t saved_length = get_i32(at + k_name_bytes + 4);
-    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::saved_game_bytes,
+    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::k_saved_game_bytes,
                                                    static_cast<uint64_t>(saved_length))) {
       clear_users();
       m_header = s_profile_header{};

@@ -29,8 +29,8 @@ class c_anim_widget::loader {
       : m_widget(widget),
         m_document(document),
         m_name(name),
-        m_objects("SLIDE", name, content_budgets::slide_objects),
-        m_keys("SLIDE", name, content_budgets::slide_keys) {}
+        m_objects("SLIDE", name, content_budgets::k_slide_objects),
+        m_keys("SLIDE", name, content_budgets::k_slide_keys) {}
 
   bool read_body(const s_xml_node& body) {
     for (const s_xml_node* child = m_document.first_child(&body); child; child = m_document.next_sibling(child)) {
@@ -157,7 +157,7 @@ bool c_anim_widget::load_scene(const char* path) {
   if (path != nullptr && file.open(path, s_file::mode_read)) {
     const size_t bytes = file.size();
     file.close();
-    if (!content_budget_allows("SLIDE", name, content_budgets::slide_bytes, bytes)) return false;
+    if (!content_budget_allows("SLIDE", name, content_budgets::k_slide_file_bytes, bytes)) return false;
   }
   const bool readable = path != nullptr && document.load(path);
   return load_document(document, readable, name);
@@ -167,7 +167,7 @@ bool c_anim_widget::load_scene_from_memory(const void* bytes, size_t size, const
   root_.reset();
   s_xml_document document;
   if (name == nullptr) name = "memory";
-  if (!content_budget_allows("SLIDE", name, content_budgets::slide_bytes, size)) return false;
+  if (!content_budget_allows("SLIDE", name, content_budgets::k_slide_file_bytes, size)) return false;
   const bool readable = document.load_from_memory(bytes, size, "", name);
   return load_document(document, readable, name);
 }

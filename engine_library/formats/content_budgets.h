@@ -35,7 +35,7 @@ inline constexpr s_content_budget k_other_file_bytes{"bytes of a content file", 
 // The game's own kinds: profile.dat holds every user and their saved games; no
 // profile ships with the demo (a played-through demo's is a few KB).
 inline constexpr s_content_budget k_profile_file_bytes{"bytes of profile.dat", 16u << 20, 0};
-inline constexpr s_content_budget k_saved_game_bytes{"bytes of a saved game", 4u << 20, 0};
+inline constexpr s_content_budget k_saved_game_bytes{"bytes of one saved game", 1u << 20, 0};
 inline constexpr s_content_budget k_slide_file_bytes{"bytes of a slide file", 4u << 20, 11'019};
 inline constexpr s_content_budget k_inlay_level_file_bytes{"bytes of an inlay level file", 1u << 20, 3'576};
 inline constexpr s_content_budget k_wall_file_bytes{"bytes of a wall file", 16u << 20, 299};
@@ -72,33 +72,27 @@ inline constexpr s_content_budget k_atlas_entries{"atlas sets, pages and pieces 
 // Particle layers: a layer is cut to its own cap, and every layer of every
 // loaded file draws from one pool for the whole game, so a file of many layers
 // cannot multiply that cap.
-inline constexpr s_content_budget particles_in_layer{"particles in one layer", 100000, 10};
-inline constexpr s_content_budget particle_emitters_in_layer{"particle emitters in one layer", 10000, 1};
-inline constexpr s_content_budget particles_in_game{"particles alive in the whole game", 100000, 10};
-inline constexpr s_content_budget particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
+inline constexpr s_content_budget k_particles_in_layer{"particles in one layer", 100000, 10};
+inline constexpr s_content_budget k_particle_emitters_in_layer{"particle emitters in one layer", 10000, 1};
+inline constexpr s_content_budget k_particles_in_game{"particles alive in the whole game", 100000, 10};
+inline constexpr s_content_budget k_particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
 
-// Story slides: the bytes of a slide file (checked from its size, before it is
-// read; a byte budget of this kind, not an engine one), its objects (each a
-// node of the slide's tree, with its texture or text) and animation keys.
-inline constexpr s_content_budget slide_bytes{"bytes of a slide file", uint64_t{4} << 20, 11019};
-inline constexpr s_content_budget slide_objects{"objects in one slide file", 4096, 24};
-inline constexpr s_content_budget slide_keys{"animation keys in one slide file", 65536, 57};
+// Story slides (their bytes: k_slide_file_bytes): objects (each a node of the
+// slide's tree, with its texture or text) and animation keys.
+inline constexpr s_content_budget k_slide_objects{"objects in one slide file", 4096, 24};
+inline constexpr s_content_budget k_slide_keys{"animation keys in one slide file", 65536, 57};
 
-// profile.dat: its bytes (checked from its size before it is read), its users
-// and each user's saved game. A byte budget of this kind, not an engine one.
-// The demo ships no profile: a play-through makes one user; its largest saved
-// game is not measured (0 here), 10,000 users without one take 470 KB.
-inline constexpr s_content_budget profile_bytes{"bytes of profile.dat", uint64_t{16} << 20, 0};
-inline constexpr s_content_budget profile_users{"users in profile.dat", 10000, 1};
-inline constexpr s_content_budget saved_game_bytes{"bytes of one saved game", uint64_t{1} << 20, 0};
+// profile.dat (its bytes and each saved game's: k_profile_file_bytes and
+// k_saved_game_bytes): its users. The demo ships no profile: a play-through
+// makes one user; 10,000 users without a saved game take 470 KB.
+inline constexpr s_content_budget k_profile_users{"users in profile.dat", 10000, 1};
 
 // An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid
 // (the cost of a full cell is bounded by the contact solver, see query_walls).
-inline constexpr s_content_budget walls_in_one_cell{"walls in one cell of the wall grid", 1024, 3};
+inline constexpr s_content_budget k_walls_in_one_cell{"walls in one cell of the wall grid", 1024, 3};
 
-// The inlay's binary level file: its bytes (checked from its size) and cell records.
-inline constexpr s_content_budget inlay_level_bytes{"bytes of an inlay level file", uint64_t{1} << 20, 3576};
-inline constexpr s_content_budget inlay_records{"cell records in an inlay level file", 4096, 54};
+// The inlay's binary level file (its bytes: k_inlay_level_file_bytes): cell records.
+inline constexpr s_content_budget k_inlay_records{"cell records in an inlay level file", 4096, 54};
 
 }  // namespace content_budgets
 

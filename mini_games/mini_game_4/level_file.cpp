@@ -52,7 +52,7 @@ bool read_level_file(const uint8_t* bytes, size_t size, const char* name, s_leve
     platform::log_line("GAME", "inlay level %s: %d cell records; no cells", file, static_cast<int>(out->declared));
     return false;
   }
-  if (!content_budget_allows("GAME", file, content_budgets::inlay_records, static_cast<uint64_t>(out->declared))) {
+  if (!content_budget_allows("GAME", file, content_budgets::k_inlay_records, static_cast<uint64_t>(out->declared))) {
     out->declared = 0;
     return false;
   }
@@ -86,7 +86,7 @@ bool load_level_file(const char* path, const char* owner, s_level_file* out) {
   if (path != nullptr && file.open(path, s_file::mode_read)) {
     const size_t bytes = file.size();
     file.close();
-    if (!content_budget_allows("GAME", path, content_budgets::inlay_level_bytes, bytes)) return false;
+    if (!content_budget_allows("GAME", path, content_budgets::k_inlay_level_file_bytes, bytes)) return false;
   }
   if (path == nullptr || !file.load(path)) {
     platform::log_line("GAME", "inlay %s: level file %s does not load; no cells", owner ? owner : "",

@@ -97,53 +97,53 @@ struct budget_case {
 
 std::vector<budget_case> cases() {
   using namespace velmora_test;
-  const uint64_t layer_particles = budgets::particles_in_layer.limit;
-  const uint64_t layer_emitters = budgets::particle_emitters_in_layer.limit;
-  const uint64_t game_particles = budgets::particles_in_game.limit;
-  const uint64_t objects = budgets::slide_objects.limit;
-  const uint64_t keys = budgets::slide_keys.limit;
-  const uint64_t users = budgets::profile_users.limit;
-  const uint64_t saved = budgets::saved_game_bytes.limit;
-  const uint64_t records = budgets::inlay_records.limit;
-  const uint64_t cell = budgets::walls_in_one_cell.limit;
+  const uint64_t layer_particles = budgets::k_particles_in_layer.limit;
+  const uint64_t layer_emitters = budgets::k_particle_emitters_in_layer.limit;
+  const uint64_t game_particles = budgets::k_particles_in_game.limit;
+  const uint64_t objects = budgets::k_slide_objects.limit;
+  const uint64_t keys = budgets::k_slide_keys.limit;
+  constexpr uint64_t users = budgets::k_profile_users.limit;
+  constexpr uint64_t saved = budgets::k_saved_game_bytes.limit;
+  constexpr uint64_t records = budgets::k_inlay_records.limit;
+  constexpr uint64_t cell = budgets::k_walls_in_one_cell.limit;
   std::string big_profile = profile(header(0, u"", 1, 1, 0.5f, 0.5f), "");
-  big_profile.resize(budgets::profile_bytes.limit + 1, '\0');
+  big_profile.resize(budgets::k_profile_file_bytes.limit + 1, '\0');
   std::string big_level = tools::encode_inlay_level({});
-  big_level.resize(budgets::inlay_level_bytes.limit + 1, '\0');
+  big_level.resize(budgets::k_inlay_level_file_bytes.limit + 1, '\0');
   const auto menu = [](const std::string& p) { return load_particle_menu(p); };
   const auto slide = [](const std::string& p) { return load_slide(p); };
   return {
-      {"a layer's own cap (cut)", budgets::particles_in_layer, "layer.xml",
+      {"a layer's own cap (cut)", budgets::k_particles_in_layer, "layer.xml",
        particle_layers_menu(1, layer_particles, layer_emitters), particle_layers_menu(1, layer_particles + 1, 1), menu,
        menu, 1},
-      {"a layer's emitters (cut)", budgets::particle_emitters_in_layer, "emitters.xml", "",
+      {"a layer's emitters (cut)", budgets::k_particle_emitters_in_layer, "emitters.xml", "",
        particle_layers_menu(1, 1, layer_emitters + 1), menu, menu, 1},
       // The game's pool: two layers together one past it; 255 layers asking
       // a billion each still make one line.
-      {"the game's particles (cut)", budgets::particles_in_game, "pool.xml", particle_layers_menu(1, game_particles, 1),
+      {"the game's particles (cut)", budgets::k_particles_in_game, "pool.xml", particle_layers_menu(1, game_particles, 1),
        "<menu>" + particle_layer("a", game_particles, 1) + particle_layer("b", 1, 1) + "</menu>", menu, menu, 1},
-      {"a file of 255 huge layers (cut)", budgets::particles_in_layer, "huge.xml", "",
+      {"a file of 255 huge layers (cut)", budgets::k_particles_in_layer, "huge.xml", "",
        particle_layers_menu(255, 1000000000, 1000000000), menu, menu, 1},
-      {"slide objects", budgets::slide_objects, "objects.xml", slide_of_objects(objects), slide_of_objects(objects + 1),
+      {"slide objects", budgets::k_slide_objects, "objects.xml", slide_of_objects(objects), slide_of_objects(objects + 1),
        slide, slide, 1},
-      {"slide bytes", budgets::slide_bytes, "big.xml", "",
-       slide_of_objects(1) + std::string(budgets::slide_bytes.limit, ' '), slide, slide, 1},
-      {"slide keys", budgets::slide_keys, "keys.xml", slide_of_keys(keys), slide_of_keys(keys + 1), slide, slide, 1},
-      {"profile users", budgets::profile_users, "profile.dat", profile_of_users(users), profile_of_users(users + 1),
-       [users](const std::string& p) { return load_profile(p, users); },
-       [users](const std::string& p) { return load_profile(p, users + 1); }, 2},
-      {"a saved game's bytes", budgets::saved_game_bytes, "profile.dat", profile_with_saved_game(saved),
+      {"slide bytes", budgets::k_slide_file_bytes, "big.xml", "",
+       slide_of_objects(1) + std::string(budgets::k_slide_file_bytes.limit, ' '), slide, slide, 1},
+      {"slide keys", budgets::k_slide_keys, "keys.xml", slide_of_keys(keys), slide_of_keys(keys + 1), slide, slide, 1},
+      {"profile users", budgets::k_profile_users, "profile.dat", profile_of_users(users), profile_of_users(users + 1),
+       [](const std::string& p) { return load_profile(p, users); },
+       [](const std::string& p) { return load_profile(p, users + 1); }, 2},
+      {"a saved game's bytes", budgets::k_saved_game_bytes, "profile.dat", profile_with_saved_game(saved),
        profile_with_saved_game(saved + 1), [](const std::string& p) { return load_profile(p, 1); },
        [](const std::string& p) { return load_profile(p, 1); }, 2},
-      {"profile.dat's bytes", budgets::profile_bytes, "profile.dat", "", big_profile, nullptr, load_large_profile, 2},
-      {"inlay records", budgets::inlay_records, "board.lev", inlay_level_of(records), inlay_level_of(records + 1),
-       [records](const std::string& p) { return load_inlay(p, records); },
-       [records](const std::string& p) { return load_inlay(p, records + 1); }, 1},
-      {"inlay level bytes", budgets::inlay_level_bytes, "big.lev", "", big_level, nullptr,
+      {"profile.dat's bytes", budgets::k_profile_file_bytes, "profile.dat", "", big_profile, nullptr, load_large_profile, 2},
+      {"inlay records", budgets::k_inlay_records, "board.lev", inlay_level_of(records), inlay_level_of(records + 1),
+       [](const std::string& p) { return load_inlay(p, records); },
+       [](const std::string& p) { return load_inlay(p, records + 1); }, 1},
+      {"inlay level bytes", budgets::k_inlay_level_file_bytes, "big.lev", "", big_level, nullptr,
        [](const std::string& p) { return load_inlay(p, 0); }, 1},
-      {"walls in one cell", budgets::walls_in_one_cell, "walls.wrf", walls_in_one_cell(cell),
-       walls_in_one_cell(cell + 1), [cell](const std::string& p) { return load_walls(p, cell); },
-       [cell](const std::string& p) { return load_walls(p, cell + 1); }, 1},
+      {"walls in one cell", budgets::k_walls_in_one_cell, "walls.wrf", walls_in_one_cell(cell),
+       walls_in_one_cell(cell + 1), [](const std::string& p) { return load_walls(p, cell); },
+       [](const std::string& p) { return load_walls(p, cell + 1); }, 1},
   };
 }
 
