@@ -94,6 +94,10 @@ class widget_screen : public ::testing::Test {
     env.step(k_open_steps + 5);
     ASSERT_TRUE(probe->opened);
     ASSERT_EQ(env.gui()->current_screen(), probe);
+    // Presses reach a view only a moment after a frame has shown it.
+    env.app().draw_frame();
+    for (int i = 0; i < 100 && !env.app().view_settled(); ++i) env.step(1);
+    ASSERT_TRUE(env.app().view_settled());
   }
 
   // What the game's window-mode switch stores once the profile is applied:

@@ -221,7 +221,11 @@ TEST_F(slide_show_screen, BtnOverSkipsOnlyOnceTheScreenHasOpened) {
   slides = static_cast<s_menu_slideshow*>(current());
   ASSERT_EQ(slides->opening, 1);
   click_sound_played();
-  click("btn_over");
+  // A press this early never reaches the screen (the player has not had a
+  // moment to see it); a click the screen is told of while it opens is refused.
+  e_gui::t_s_obj* skip = e_gui::t_s_obj::find_child(slides, "btn_over");
+  ASSERT_NE(skip, nullptr);
+  slides->on_child_event(e_gui::gui_event_click, skip);
   EXPECT_TRUE(click_sound_played());
   EXPECT_EQ(slides->done, 0) << "the screen was still opening";
   settle();

@@ -173,6 +173,8 @@ void menu_screens::click_at(int x, int y) {
   env.app().draw_frame();
   env.mouse_at_logical(platform::wm_mousemove, x, y);
   env.step(1);
+  // A press on a view just shown is dropped: wait, as a player does, until it is seen.
+  for (int i = 0; i < 100 && !env.app().view_settled(); ++i) env.step(1);
   env.mouse_at_logical(platform::wm_lbuttondown, x, y);
   env.step(1);
   env.mouse_at_logical(platform::wm_lbuttonup, x, y);
