@@ -23,7 +23,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Entries that mostly wait (the real program's runs, on the wall clock under a
 # display) hold a "wait" slot, every other entry a "cpu" slot, one per core: the
 # waiting ones run beside a full set of busy ones instead of in their place.
-waiting_slots=${VELMORA_WAITING_TESTS:-3}
+# One waiting entry per two cores, at most 3: the real program's runs keep their
+# wall-clock bounds on a 2-core machine too.
+waiting_default=$(( $(nproc) / 2 )); [ "$waiting_default" -ge 1 ] || waiting_default=1
+[ "$waiting_default" -le 3 ] || waiting_default=3
+waiting_slots=${VELMORA_WAITING_TESTS:-$waiting_default}
 cat >"$build/ctest_resources.json" <<EOF
 {"version": {"major": 1, "minor": 0},
  "local": [{"cpu": [{"id": "0", "slots": $(nproc)}], "wait": [{"id": "0", "slots": $waiting_slots}]}]}

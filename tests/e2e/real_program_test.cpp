@@ -241,7 +241,7 @@ const runaway_case k_runaway_cases[] = {
      "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
      "signal.signal(signal.SIGINT, signal.SIG_IGN)\n"
      "def runaway():\n"
-     "    raise ValueError('x' * 10 ** 8)\n",
+     "    raise ValueError('x' * 10 ** 7)\n",
      nullptr, "level_3.on_create: ValueError", {SIGINT}, 0,
      {{"SCRIPT: level_3.import: the script changed the quit signals' handlers; put back"},
       {"SCRIPT: level_3.on_create: ValueError: xxxx", "bytes cut]"}}},
