@@ -69,6 +69,19 @@ class carried_click : public game_fixture {
     env->mouse_at_logical(platform::wm_lbuttondown, at.x, at.y);
     env->mouse_at_logical(platform::wm_lbuttonup, at.x, at.y);
   }
+  // From the main menu to the story slide: *at is the middle of the part of its
+  // skip button that overlaps the level bar's options button.
+  void open_the_slide(point* at) {
+    start_game(true);
+    ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
+    click("btn_play");
+    ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
+    env->step(60);
+    refresh();
+    e_gui::t_s_obj* skip = e_gui::t_s_obj::find_child(current(), "btn_over");
+    ASSERT_NE(skip, nullptr);
+    *at = middle_of_overlap(skip->current_frame.quad, menu_button_rect());
+  }
   // The level bar's options button as the level's menu file places it.
   static s_corner_quad menu_button_rect() {
     s_corner_quad rect{};
@@ -98,15 +111,8 @@ class carried_click_at_skip : public carried_click, public ::testing::WithParamI
 TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
   const second_click when = GetParam().when;
   log_capture log;
-  start_game(true);
-  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
-  click("btn_play");
-  ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
-  env->step(60);
-  refresh();
-  e_gui::t_s_obj* skip = e_gui::t_s_obj::find_child(current(), "btn_over");
-  ASSERT_NE(skip, nullptr);
-  const point at = middle_of_overlap(skip->current_frame.quad, menu_button_rect());
+  point at{};
+  ASSERT_NO_FATAL_FAILURE(open_the_slide(&at));
 
   // The pointer comes to rest on the skip button; the click goes in one slow tick.
   mouse(platform::wm_mousemove, at);
@@ -151,15 +157,8 @@ TEST_P(carried_click_at_skip, TheLevelAfterTheSlideComesUpPlaying) {
 // it is let go over the options button.
 TEST_F(carried_click, APressHeldWhileTheSlideEndsDoesNotOpenTheOptions) {
   log_capture log;
-  start_game(true);
-  ASSERT_TRUE(wait_for_quiet_main_menu(300)) << current_name();
-  click("btn_play");
-  ASSERT_TRUE(wait_for_screen("slideshow_menu", 100)) << current_name();
-  env->step(60);
-  refresh();
-  e_gui::t_s_obj* skip = e_gui::t_s_obj::find_child(current(), "btn_over");
-  ASSERT_NE(skip, nullptr);
-  const point at = middle_of_overlap(skip->current_frame.quad, menu_button_rect());
+  point at{};
+  ASSERT_NO_FATAL_FAILURE(open_the_slide(&at));
 
   mouse(platform::wm_mousemove, at);
   env->mouse_at_logical(platform::wm_lbuttondown, at.x, at.y);
