@@ -75,11 +75,9 @@ bool s_sound_mgr::load_sound(const char* name, int music) {
   if (music) {
     // Music plays from its file, decoded as it goes: minutes of it decoded
     // whole would hold tens of megabytes.
+    // The audio layer names the file and the cause of every refusal.
     stream = platform::audio_stream_open_file(name);
-    if (stream == 0) {
-      platform::log_line("SOUND", "%s: cannot play the music file", name);
-      return false;
-    }
+    if (stream == 0) return false;
   } else {
     s_file file;
     if (!file.load(name, &content_budgets::k_sound_file_bytes)) {

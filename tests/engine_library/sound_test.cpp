@@ -104,6 +104,27 @@ TEST_F(sound_mgr, missing_or_broken_files_are_not_loaded_and_play_nothing) {
   EXPECT_TRUE(log.contains("broken.ogg"));
 }
 
+// Music refused by the audio layer (a missing file, more chained parts than a
+// sound may have) has one line, the layer's, naming the file.
+TEST_F(sound_mgr, refused_music_has_one_line_naming_the_file) {
+  struct refusal {
+    const char* file;
+    int parts;  // chained parts written; 0: no file
+  };
+  const refusal cases[] = {{"none.ogg", 0}, {"seventeen.ogg", 17}};
+  for (const refusal& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string name = std::string("sound/") + c.file;
+    const std::string path = c.parts > 0 ? s_dir->write(name, velmora_test::ogg_chained_silence(c.parts, 800))
+                                         : s_dir->path().string() + "/" + name;
+    velmora_test::log_capture log;
+    EXPECT_FALSE(mgr.load_sound(path.c_str(), 1));
+    EXPECT_EQ(mgr.find_sound(path.c_str()), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(c.file), std::string::npos) << log.lines()[0];
+  }
+}
+
 TEST_F(sound_mgr, play_sound_restarts_an_effect_at_volume_times_master) {
   ASSERT_TRUE(mgr.load_sound(s_effect.c_str(), 0));
   ASSERT_EQ(mgr.play_sound(s_effect.c_str(), false), 1);
