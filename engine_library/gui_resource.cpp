@@ -7,6 +7,7 @@
 // [SECTION] object files, [SECTION] building.
 #include "engine_library/gui_resource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
+#include "engine_library/formats/number_text.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui/menu.h"
@@ -29,6 +31,7 @@
 #include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/text.h"
 #include "engine_library/widgets/water.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace e_gui {
@@ -52,6 +55,7 @@ bool t_s_gui_resource::load_game(const char* base) {
   product.clear();
   width = 0;
   height = 0;
+  m_description_refused = false;
 
   const std::string path = std::string(base ? base : "") + ".xml";
   s_xml_document doc;
@@ -60,12 +64,20 @@ bool t_s_gui_resource::load_game(const char* base) {
   const s_xml_node* game = doc.root();
   if (!game || game->name() != "game") {
     platform::log_line("GUI", "%s: the root element is not 'game'", path.c_str());
+    m_description_refused = true;
     return false;
   }
   if (!game->attribute_int("w", &width) || !game->attribute_int("h", &height)) {
     platform::log_line("GUI", "%s: the game element needs both 'w' and 'h'", path.c_str());
     width = 0;
     height = 0;
+    m_description_refused = true;
+    return false;
+  }
+  if (!frame_side_allowed(path, *game, "w", width) || !frame_side_allowed(path, *game, "h", height)) {
+    width = 0;
+    height = 0;
+    m_description_refused = true;
     return false;
   }
   name = game->attribute("name");
@@ -92,6 +104,22 @@ bool t_s_gui_resource::load_game(const char* base) {
                        std::string(entry->text()).c_str(), count);
   }
   return true;
+}
+
+// The side read as an integer (atoi: "1e308" reads as 1), and the text as
+// written read as a number, must both lie within the frame's budget: a side
+// that is not a number (NaN reads as 0), below 1 or past the bound is refused.
+bool t_s_gui_resource::frame_side_allowed(const std::string& path, const s_xml_node& game, const char* key,
+                                          int side) {
+  const s_content_budget& budget = content_budgets::k_frame_side;
+  const std::string_view text = game.attribute(key);
+  const double written = text_to_double(text);
+  const auto within = [&](double v) { return v >= 1.0 && v <= static_cast<double>(budget.limit); };
+  if (within(side) && within(written)) return true;
+  platform::log_line("GUI", "%s: %s=\"%.*s\": the game's frame may have from 1 to %llu pixels on a side",
+                     platform::native_path(path).c_str(), key, static_cast<int>(std::min<size_t>(text.size(), 64)),
+                     text.data(), static_cast<unsigned long long>(budget.limit));
+  return false;
 }
 
 int t_s_gui_resource::find_menu(const char* screen_name) const {

@@ -53,9 +53,13 @@ class t_s_gui_resource : public e_engine::t_s_storage<s_menu> {
 
   // [game description] Reads base + ".xml" (a data path). False, with one log
   // line, when the file cannot be read, its root is not `game`, or "w" or "h"
-  // is missing. A missing `list_menu` (or one without "cnt") leaves the menu
-  // list empty and still succeeds. Replaces what an earlier load read.
+  // is missing or outside 1..content_budgets::k_frame_side. A missing
+  // `list_menu` (or one without "cnt") leaves the menu list empty and still
+  // succeeds. Replaces what an earlier load read.
   bool load_game(const char* base);
+  // The last load_game read the file and refused what it says (its line named
+  // the file and the cause): the caller adds no line of its own.
+  bool description_refused() const { return m_description_refused; }
 
   // Index in menus of the last entry with that name (later entries win), or -1.
   int find_menu(const char* screen_name) const;
@@ -111,11 +115,15 @@ class t_s_gui_resource : public e_engine::t_s_storage<s_menu> {
   app_type* app;  // not owned
 
  private:
+  // One side of the frame: true when within its budget, else its one line.
+  static bool frame_side_allowed(const std::string& path, const s_xml_node& game, const char* key, int side);
   // Recursion of build_children; file names the document in log lines.
   void build_level(const s_xml_document& document, const s_xml_node* element, s_gui_manager* manager,
                    t_s_obj* parent, const char* file);
   // Attaches a freshly made node, or deletes it when the parent refuses it.
   static bool attach_or_drop(s_gui_manager* manager, t_s_obj* parent, t_s_obj* node, const char* file);
+
+  bool m_description_refused = false;
 };
 
 }  // namespace e_gui

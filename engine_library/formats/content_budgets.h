@@ -59,6 +59,12 @@ inline constexpr s_content_budget k_gui_nodes{"GUI nodes built from one file", 8
 inline constexpr s_content_budget k_anim_sequences{"animation sequences in one file", 4096, 4};
 inline constexpr s_content_budget k_anim_tracks{"animation tracks in one file", 16'384, 11};
 inline constexpr s_content_budget k_anim_keys{"animation key frames in one file", 65'536, 32};
+// The game description (data/resource.xml): each side of the game's frame,
+// which becomes a render target of that size (4 bytes a pixel). 4096 holds
+// every frame a 2-D game is drawn at (up to 3840 x 2160, the largest screens
+// sold); at 4096 x 4096 the target costs 64 MB, where 16384 x 16384 cost 1 GB.
+// A side below 1 is refused too.
+inline constexpr s_content_budget k_frame_side{"pixels on a side of the game's frame", 4096, 800};
 // Text table: records read, and UTF-16 units in one text.
 inline constexpr s_content_budget k_text_records{"text-table records", 65'536, 162};
 inline constexpr s_content_budget k_text_length{"UTF-16 units in one text", 16'384, 213};

@@ -152,8 +152,10 @@ bool s_game_app::init_game() {
   g_font_folder = language_font_folder();
 
   if (!start("data\\resource")) {
-    // A second start of the game is no failure: it ends quietly.
-    if (!second_instance) platform::log_line("APP", "resource for menu not loaded");
+    // A second start of the game is no failure: it ends quietly. A game
+    // description refused for what it says has named the file and the cause.
+    const bool refused = gui_resource != nullptr && gui_resource->description_refused();
+    if (!second_instance && !refused) platform::log_line("APP", "resource for menu not loaded");
     return false;
   }
   // Scene files name game objects the engine's table does not know.

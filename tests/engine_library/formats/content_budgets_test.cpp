@@ -28,6 +28,7 @@
 #include "engine_library/sound.h"
 #include "engine_library/widgets/font.h"
 #include "testkit/budget_files.h"
+#include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -235,6 +236,46 @@ INSTANTIATE_TEST_SUITE_P(EngineReaders, ContentBudget, testing::ValuesIn(k_cases
                            }
                            return name;
                          });
+
+// The game description's frame: each side from 1 to the budget, as an integer
+// and as the number written; anything else refuses the file with one line
+// naming it, the value and the bound.
+TEST(ContentBudget, TheFrameOfTheGameDescription) {
+  const std::string side = std::to_string(cb::k_frame_side.limit);
+  const std::string past = std::to_string(cb::k_frame_side.limit + 1);
+  struct row {
+    std::string w, h;
+    bool loads;
+  };
+  std::vector<row> rows = {
+      {"800", "600", true},         {"1", "1", true},        {side, side, true},
+      {past, "600", false},         {"800", past, false},    {"16384", "16384", false},
+      {"2147483647", "600", false}, {"-800", "-600", false}, {"0", "600", false},
+      {"1e308", "600", false},      {"x", "600", false},
+  };
+  for (const char* hostile : velmora_test::k_hostile_numbers) rows.push_back({hostile, "600", false});
+  velmora_test::temp_dir dir;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.w + " x " + r.h);
+    dir.write("data/resource.xml", "<game name=\"g\" w=\"" + r.w + "\" h=\"" + r.h + "\" />");
+    const std::string base = (dir.path() / "data" / "resource").string();
+    e_gui::t_s_gui_resource resource;
+    velmora_test::log_capture log;
+    EXPECT_EQ(resource.load_game(base.c_str()), r.loads);
+    EXPECT_EQ(resource.description_refused(), !r.loads);
+    if (r.loads) {
+      EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
+      continue;
+    }
+    EXPECT_EQ(resource.width, 0);
+    ASSERT_EQ(log.lines().size(), 1u) << joined(log.lines());
+    const std::string& line = log.lines()[0];
+    const std::string& bad = r.w == "800" ? r.h : r.w;
+    for (const std::string& part : {std::string("data/resource.xml"), "\"" + bad + "\"", side}) {
+      EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    }
+  }
+}
 
 TEST(ContentBudget, KindComesFromTheExtension) {
   struct row {

@@ -4,6 +4,7 @@
 // written back by the destructor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -417,23 +418,34 @@ TEST_F(run_game_test, failed_starts_exit_non_zero_with_the_reason_and_no_loop) {
   struct failure {
     const char* remove;  // below the content folder
     const char* reason;
+    const char* frame = nullptr;  // the game description's "w" instead of 800
   };
   static const failure cases[] = {
       {"data/animation/anim_menu.xml", "animation for menu not loaded"},
       {"data/resource.xml", "resource for menu not loaded"},
+      // The description's own line is the reason, and no other line blames the file.
+      {nullptr, "resource.xml: w=\"-800\"", "-800"},
   };
   for (const failure& c : cases) {
-    SCOPED_TRACE(c.remove);
+    SCOPED_TRACE(c.remove ? c.remove : c.frame);
     velmora_test::write_profile(velmora_test::profile_bytes(1, 0));
     velmora_test::write_game_content(*plain);
-    plain->write("data/resource.xml", velmora_test::game_resource_xml());
-    std::filesystem::remove(plain->content_folder() / c.remove);
+    std::string resource = velmora_test::game_resource_xml();
+    if (c.frame) resource.replace(resource.find("w=\"800\""), 7, std::string("w=\"") + c.frame + "\"");
+    plain->write("data/resource.xml", resource);
+    if (c.remove) std::filesystem::remove(plain->content_folder() / c.remove);
     loops = 0;
     log_capture log;
     EXPECT_EQ(run_game(counting_run()), 1);
     EXPECT_EQ(loops, 0);
     EXPECT_TRUE(log.contains(c.reason));
     EXPECT_TRUE(log.contains("could not start"));
+    if (c.frame) {
+      EXPECT_FALSE(log.contains("resource for menu not loaded"));
+      EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                              [](const std::string& line) { return line.find("resource.xml") != std::string::npos; }),
+                1);
+    }
   }
 }
 
