@@ -8,8 +8,10 @@
 #include "effects/particle_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -468,7 +470,22 @@ void draw_look(float x, float y, const s_particle_look& look, const s_look_setup
 
 }  // namespace
 
-cParticleSystem::~cParticleSystem() = default;
+cParticleSystem::~cParticleSystem() { release_all(); }
+
+void cParticleSystem::release_all() {
+  if (m_share != nullptr) {
+    m_share->particles -= static_cast<uint64_t>(m_live_count);
+    m_share->emitters -= static_cast<uint64_t>(m_emitters.size());
+  }
+  m_chunks.clear();
+  m_made = 0;
+  m_order.clear();
+  m_emitters.clear();
+  m_head = nullptr;
+  m_tail = nullptr;
+  m_live_count = 0;
+  m_free_hint = 0;
+}
 
 int cParticleSystem::init(int max_particles, int max_emitters) {
   int particles = std::max(1, max_particles);
@@ -479,18 +496,42 @@ int cParticleSystem::init(int max_particles, int max_emitters) {
     particles = std::min(particles, k_max_pool);
     emitters = std::min(emitters, k_max_emitters);
   }
-  m_particles = std::make_unique<s_particle_record[]>(static_cast<size_t>(particles));
-  m_order = std::make_unique<s_particle_record*[]>(static_cast<size_t>(particles));
+  release_all();
   m_max_particles = particles;
-  m_emitters = std::make_unique<s_emitter_record[]>(static_cast<size_t>(emitters));
   m_emitter_count = emitters;
-  for (int i = 0; i < emitters; ++i) m_emitters[i].owner = this;
-  m_head = nullptr;
-  m_tail = nullptr;
-  m_live_count = 0;
-  m_free_hint = 0;
   std::fill(std::begin(m_tint), std::end(m_tint), 1.0f);
   return 0;
+}
+
+// Chunk c covers slots 64 * (2^c - 1) up to 64 * (2^(c+1) - 1): c is the
+// highest bit of slot / 64 + 1.
+int cParticleSystem::chunk_of(int slot) {
+  return std::bit_width(static_cast<unsigned>(slot / k_first_chunk + 1)) - 1;
+}
+
+bool cParticleSystem::make_chunk() {
+  const int chunk = static_cast<int>(m_chunks.size());
+  const int size = std::min(k_first_chunk << chunk, m_max_particles - m_made);
+  if (size <= 0) return false;
+  std::unique_ptr<s_particle_record[]> records(new (std::nothrow) s_particle_record[static_cast<size_t>(size)]);
+  if (records == nullptr) return false;
+  for (int i = 0; i < size; ++i) records[static_cast<size_t>(i)].slot = m_made + i;
+  m_chunks.push_back(std::move(records));
+  m_made += size;
+  m_order.resize(static_cast<size_t>(m_made));
+  return true;
+}
+
+bool cParticleSystem::make_emitter() {
+  if (static_cast<int>(m_emitters.size()) >= m_emitter_count) return false;
+  if (m_share != nullptr && m_share->emitters >= m_share->emitter_limit) {
+    m_share_refusals |= 2u;
+    return false;
+  }
+  m_emitters.emplace_back();
+  m_emitters.back().owner = this;
+  if (m_share != nullptr) ++m_share->emitters;
+  return true;
 }
 
 void cParticleSystem::set_tint(uint32_t argb) {
@@ -500,32 +541,54 @@ void cParticleSystem::set_tint(uint32_t argb) {
   m_tint[3] = static_cast<float>((argb >> 24) & 0xffu) / 255.0f;
 }
 
+s_emitter_record* cParticleSystem::emitter(int index) {
+  if (index < 0 || index >= m_emitter_count) return nullptr;
+  while (static_cast<int>(m_emitters.size()) <= index) {
+    if (!make_emitter()) return nullptr;
+  }
+  return &m_emitters[static_cast<size_t>(index)];
+}
+
 s_emitter_record* cParticleSystem::get_free_emitter() {
   if (m_emitter_count <= 0) return nullptr;
-  for (int i = 0; i < m_emitter_count; ++i) {
-    if (!m_emitters[i].active()) return &m_emitters[i];
+  for (s_emitter_record& e : m_emitters) {
+    if (!e.active()) return &e;
   }
-  return &m_emitters[0];
+  if (make_emitter()) return &m_emitters.back();
+  return m_emitters.empty() ? nullptr : &m_emitters.front();
 }
 
 s_particle_record* cParticleSystem::take_free_slot() {
-  for (int i = m_free_hint; i < m_max_particles; ++i) {
-    s_particle_record& slot = m_particles[i];
-    if (slot.flags != 0) continue;
-    m_free_hint = i + 1;
-    slot.flags = particle_flag_taken;
-    slot.next = nullptr;
-    slot.previous = m_tail;
-    if (m_tail != nullptr) {
-      m_tail->next = &slot;
-    } else {
-      m_head = &slot;
-    }
-    m_tail = &slot;
-    m_order[m_live_count++] = &slot;
-    return &slot;
+  if (m_share != nullptr && m_share->particles >= m_share->particle_limit) {
+    m_share_refusals |= 1u;
+    return nullptr;
   }
-  m_free_hint = m_max_particles;
+  int i = m_free_hint;
+  while (i < m_max_particles) {
+    if (i >= m_made && !make_chunk()) break;
+    const int chunk = chunk_of(i);
+    const int base = chunk_base(chunk);
+    const int end = std::min(m_made, base + (k_first_chunk << chunk));
+    s_particle_record* records = m_chunks[static_cast<size_t>(chunk)].get();
+    for (; i < end; ++i) {
+      s_particle_record& slot = records[i - base];
+      if (slot.flags != 0) continue;
+      m_free_hint = i + 1;
+      slot.flags = particle_flag_taken;
+      slot.next = nullptr;
+      slot.previous = m_tail;
+      if (m_tail != nullptr) {
+        m_tail->next = &slot;
+      } else {
+        m_head = &slot;
+      }
+      m_tail = &slot;
+      m_order[static_cast<size_t>(m_live_count++)] = &slot;
+      if (m_share != nullptr) ++m_share->particles;
+      return &slot;
+    }
+  }
+  m_free_hint = i;
   return nullptr;
 }
 
@@ -543,7 +606,8 @@ void cParticleSystem::kill(s_particle_record* particle) {
   }
   particle->next = nullptr;
   particle->previous = nullptr;
-  m_free_hint = std::min(m_free_hint, static_cast<int>(particle - m_particles.get()));
+  m_free_hint = std::min(m_free_hint, particle->slot);
+  if (m_share != nullptr) --m_share->particles;
 }
 
 void cParticleSystem::remove_particles_of(const s_particle_effect* effect) {
@@ -596,7 +660,9 @@ void cParticleSystem::update() {
     }
   }
   m_live_count = kept;
-  for (int i = 0; i < m_emitter_count; ++i) {
+  // By index: an emitter's step may make another record (the deque keeps
+  // records where they are, not its iterators).
+  for (size_t i = 0; i < m_emitters.size(); ++i) {
     if (m_emitters[i].active()) m_emitters[i].update(0);
   }
 }
@@ -615,8 +681,7 @@ void cParticleSystem::draw() {
     look_of(setup, p->age, p->life, p->rotation, p->colour, m_tint, &look);
     draw_look(p->x, p->y, look, setup);
   }
-  for (int i = 0; i < m_emitter_count; ++i) {
-    const s_emitter_record& e = m_emitters[i];
+  for (const s_emitter_record& e : m_emitters) {
     if (!e.active() || e.own_effect == nullptr || e.clock < 0 || e.clock < e.start_delay) continue;
     if (!make_look_setup(e.own_effect, setup)) continue;
     look_of(setup, e.clock, e.duration, e.rotation, e.colour_base, m_tint, &look);

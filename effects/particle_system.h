@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct s_particle_record {
   float colour[3] = {1.0f, 1.0f, 1.0f};  // factors on the effect's red, green, blue
   int age = 0;   // ms
   int life = 0;  // ms
+  int slot = 0;  // its own index in the pool (in what was padding)
   const s_particle_effect* effect = nullptr;
   s_particle_record* next = nullptr;      // toward newer particles
   s_particle_record* previous = nullptr;  // toward older particles
@@ -136,6 +138,18 @@ struct s_particle_look {
 bool particle_look(const s_particle_effect* effect, int64_t age, int64_t life, float rotation,
                    const float colour_factor[3], const float tint[4], s_particle_look* out);
 
+// [share] Live particles and emitter records that several systems hold
+// together (every particle layer of the game); each system adds what it takes
+// and gives it back as its particles die and when it is freed. A system taking
+// past a limit is refused the particle or the emitter, as if its own pool were
+// full. Main thread only.
+struct s_particle_share {
+  uint64_t particle_limit = 0;
+  uint64_t emitter_limit = 0;
+  uint64_t particles = 0;  // alive, every sharing system together
+  uint64_t emitters = 0;   // records made, every sharing system together
+};
+
 class cParticleSystem {
  public:
   // Data may ask for anything; the pool stays within these bounds.
@@ -147,13 +161,25 @@ class cParticleSystem {
   cParticleSystem(const cParticleSystem&) = delete;
   cParticleSystem& operator=(const cParticleSystem&) = delete;
 
-  // Allocates both arrays (counts below 1 count as 1, larger than the bounds
-  // above are cut with one log line): every emitter idle and owned by this
-  // system, every slot free, the live list empty, tint 1, 1, 1, 1. Returns 0.
+  // Sets both counts (below 1 count as 1, larger than the bounds above are cut
+  // with one log line): every emitter idle and owned by this system, every
+  // slot free, the live list empty, tint 1, 1, 1, 1. Returns 0. Slots and
+  // emitter records are made as they are first needed (see [slots]), so a
+  // system costs what it has used, never what it may hold.
   int init(int max_particles, int max_emitters);
+  // Draws on the share from now on (null: on nothing); set before init.
+  void set_share(s_particle_share* share) { m_share = share; }
+  // What the share refused since the last call (bit 0 a particle, bit 1 an
+  // emitter record); the call clears it.
+  unsigned take_share_refusals() {
+    const unsigned refused = m_share_refusals;
+    m_share_refusals = 0;
+    return refused;
+  }
   // tint := (red, green, blue, alpha) / 255 of the ARGB word.
   void set_tint(uint32_t argb);
-  // The first idle emitter; all active: the first one; null before init.
+  // The first idle emitter (a new record while fewer than the count are made);
+  // all active: the first one; null before init or when none can be made.
   s_emitter_record* get_free_emitter();
   // One 10 ms step of the live particles, then of every active emitter of the array.
   virtual void update();
@@ -162,7 +188,7 @@ class cParticleSystem {
   void draw();
 
   // [pool] The first free slot (from slot 0), appended to the live list, or
-  // null when the pool is full. Its fields are the caller's to fill.
+  // null when the pool (or the share) is full. Its fields are the caller's to fill.
   s_particle_record* take_free_slot();
   // Frees every live particle made from the effect (an effect about to die).
   void remove_particles_of(const s_particle_effect* effect);
@@ -171,28 +197,52 @@ class cParticleSystem {
   int live_count() const { return m_live_count; }
   int max_particles() const { return m_max_particles; }
   int emitter_count() const { return m_emitter_count; }
-  s_emitter_record* emitter(int index) { return index >= 0 && index < m_emitter_count ? &m_emitters[index] : nullptr; }
-  s_particle_record* particle(int index) {
-    return index >= 0 && index < m_max_particles ? &m_particles[index] : nullptr;
-  }
+  // Emitter records made so far (at most emitter_count()).
+  int emitters_made() const { return static_cast<int>(m_emitters.size()); }
+  // The record at index below emitter_count(), made (with those before it)
+  // when it does not exist yet; null past the count or when the share refuses.
+  s_emitter_record* emitter(int index);
+  // The slot at index, null for one not made yet (no particle ever needed it).
+  s_particle_record* particle(int index) { return index >= 0 && index < m_made ? slot_at(index) : nullptr; }
   const s_particle_record* oldest() const { return m_head; }
   const float* tint() const { return m_tint; }
 
  private:
   // Unlinks from the live list and frees the slot; the caller drops it from m_order.
   void kill(s_particle_record* particle);
+  // Gives back to the share what this system holds, and forgets every slot and record.
+  void release_all();
+
+  // [slots] Made in chunks of 64, 128, 256, ... slots as the search for a
+  // free one first reaches them: chunk c begins at slot 64 * (2^c - 1).
+  // Records never move, so the live list's links and m_order stay valid.
+  static constexpr int k_first_chunk = 64;
+  static int chunk_of(int slot);
+  static int chunk_base(int chunk) { return k_first_chunk * ((1 << chunk) - 1); }
+  s_particle_record* slot_at(int slot) const {
+    const int chunk = chunk_of(slot);
+    return &m_chunks[static_cast<size_t>(chunk)][static_cast<size_t>(slot - chunk_base(chunk))];
+  }
+  // The next chunk (cut to the count); false when none can be allocated.
+  bool make_chunk();
+  // One more emitter record, unless the count or the share is reached.
+  bool make_emitter();
 
   int m_max_particles = 0;
-  std::unique_ptr<s_particle_record[]> m_particles;
+  std::vector<std::unique_ptr<s_particle_record[]>> m_chunks;
+  int m_made = 0;  // slots in every chunk made
   // The live list again, as an array of its records in the same order (oldest
   // first), so that the step and the draw know the next records' addresses
   // ahead and fetch them from memory in parallel: following the list's links
   // waits for one record after the other, and a pool's records are scattered
   // over its slots (a new particle takes the first free one). Appended by
   // take_free_slot, compacted by the passes that kill.
-  std::unique_ptr<s_particle_record*[]> m_order;
+  std::vector<s_particle_record*> m_order;  // as long as the slots made
   int m_emitter_count = 0;
-  std::unique_ptr<s_emitter_record[]> m_emitters;
+  // A deque: records handed out keep their address while more are made.
+  std::deque<s_emitter_record> m_emitters;
+  s_particle_share* m_share = nullptr;
+  unsigned m_share_refusals = 0;
   s_particle_record* m_head = nullptr;  // oldest
   s_particle_record* m_tail = nullptr;  // newest
   int m_live_count = 0;

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "effects/draw_services.h"
 #include "engine_library/formats/content_budgets.h"
@@ -62,16 +63,18 @@ int whole_ms(float ms) {
 
 namespace {
 
-// The game's one pool of particles and emitters, shared by every layer alive
-// (main thread only). A layer's own cap alone let a file of 255 layers hold
-// 25 million particles.
+// The game's one pool of particles and emitter records, shared by every layer
+// alive (main thread only). Layers draw on it by what they hold alive, not by
+// what they may hold: a layer's own cap alone let a file of 255 layers hold 25
+// million particles, and counting caps let one large layer leave every other
+// one empty.
 struct s_layer_pool {
-  uint64_t particles = 0;
-  uint64_t emitters = 0;
-  // The file of the last layer built and whether it had its line: its later
-  // layers are cut without another one.
-  std::string file;
-  bool logged = false;
+  s_particle_share share{content_budgets::k_particles_in_game.limit,
+                         content_budgets::k_particle_emitters_in_game.limit};
+  int layers = 0;  // alive
+  // The files whose layers were cut since a layer was last alive: each has had
+  // its one line.
+  std::vector<std::string> logged;
 };
 
 s_layer_pool& layer_pool() {
@@ -79,27 +82,33 @@ s_layer_pool& layer_pool() {
   return pool;
 }
 
-// asked, or what the budget still leaves when asked (with what is held) is
-// over it; the first cut of a file logs its one line.
-uint64_t cut_to(s_layer_pool& pool, const s_content_budget& budget, uint64_t held, uint64_t asked) {
-  if (held + asked <= budget.limit) return asked;
-  if (!pool.logged) pool.logged = !content_budget_allows("PARTICLES", pool.file.c_str(), budget, held + asked);
-  return held >= budget.limit ? 0 : budget.limit - held;
+// The file's one line, the first time one of its layers is cut.
+void log_cut(const std::string& file, const s_content_budget& budget, uint64_t asked) {
+  s_layer_pool& pool = layer_pool();
+  if (std::find(pool.logged.begin(), pool.logged.end(), file) != pool.logged.end()) return;
+  pool.logged.push_back(file);
+  content_budget_allows("PARTICLES", file.c_str(), budget, asked);
+}
+
+// asked, or the layer's cap when asked is over it (the file's first cut logs).
+uint64_t cut_to_cap(const std::string& file, const s_content_budget& budget, uint64_t asked) {
+  if (asked <= budget.limit) return asked;
+  log_cut(file, budget, asked);
+  return budget.limit;
 }
 
 }  // namespace
 
-uint64_t s_particle_layer::particles_in_game() { return layer_pool().particles; }
-uint64_t s_particle_layer::emitters_in_game() { return layer_pool().emitters; }
+uint64_t s_particle_layer::particles_in_game() { return layer_pool().share.particles; }
+uint64_t s_particle_layer::emitters_in_game() { return layer_pool().share.emitters; }
 
-s_particle_layer::s_particle_layer() : e_gui::t_s_obj(e_gui::type_layer) {}
+s_particle_layer::s_particle_layer() : e_gui::t_s_obj(e_gui::type_layer) { ++layer_pool().layers; }
 
 s_particle_layer::~s_particle_layer() {
+  m_system.reset();  // gives its share back
   s_layer_pool& pool = layer_pool();
-  pool.particles -= static_cast<uint64_t>(m_held_particles);
-  pool.emitters -= static_cast<uint64_t>(m_held_emitters);
   // Once no layer is alive, a file built again has its line again.
-  if (pool.particles == 0 && pool.emitters == 0) pool.file.clear();
+  if (--pool.layers == 0) pool.logged.clear();
 }
 
 void s_particle_layer::load(const s_xml_node& attributes) {
@@ -110,31 +119,24 @@ void s_particle_layer::load(const s_xml_node& attributes) {
 
 void s_particle_layer::on_built() {
   e_gui::t_s_obj::on_built();
-  s_layer_pool& pool = layer_pool();
-  pool.particles -= static_cast<uint64_t>(m_held_particles);
-  pool.emitters -= static_cast<uint64_t>(m_held_emitters);
-  if (pool.file != m_file) {
-    pool.file = m_file;
-    pool.logged = false;
-  }
-  // A layer's own cap first (counts below 1 count as 1), then the game's pool;
-  // a layer the pool has nothing left for has no system and draws nothing.
-  uint64_t particles = static_cast<uint64_t>(std::max(1, max_particles));
-  uint64_t emitters = static_cast<uint64_t>(std::max(1, max_emitters));
-  particles = cut_to(pool, content_budgets::k_particles_in_layer, 0, particles);
-  emitters = cut_to(pool, content_budgets::k_particle_emitters_in_layer, 0, emitters);
-  particles = cut_to(pool, content_budgets::k_particles_in_game, pool.particles, particles);
-  emitters = cut_to(pool, content_budgets::k_particle_emitters_in_game, pool.emitters, emitters);
+  // A layer's own cap (counts below 1 count as 1); the game's pool is drawn on
+  // as particles are born.
+  const uint64_t particles =
+      cut_to_cap(m_file, content_budgets::k_particles_in_layer, static_cast<uint64_t>(std::max(1, max_particles)));
+  const uint64_t emitters = cut_to_cap(m_file, content_budgets::k_particle_emitters_in_layer,
+                                       static_cast<uint64_t>(std::max(1, max_emitters)));
   m_system.reset();
-  m_held_particles = 0;
-  m_held_emitters = 0;
-  if (particles == 0 || emitters == 0) return;  // a system of either alone runs nothing
-  m_held_particles = static_cast<int>(particles);
-  m_held_emitters = static_cast<int>(emitters);
-  pool.particles += particles;
-  pool.emitters += emitters;
   m_system = std::make_unique<cParticleSystem>();
-  m_system->init(m_held_particles, m_held_emitters);
+  m_system->set_share(&layer_pool().share);
+  m_system->init(static_cast<int>(particles), static_cast<int>(emitters));
+}
+
+void s_particle_layer::report_cuts() {
+  if (m_system == nullptr) return;
+  const unsigned refused = m_system->take_share_refusals();
+  const s_particle_share& share = layer_pool().share;
+  if ((refused & 1u) != 0) log_cut(m_file, content_budgets::k_particles_in_game, share.particles + 1);
+  if ((refused & 2u) != 0) log_cut(m_file, content_budgets::k_particle_emitters_in_game, share.emitters + 1);
 }
 
 void s_particle_layer::draw() {
@@ -147,7 +149,10 @@ void s_particle_layer::step(int dt_ms) {
   e_gui::t_s_obj::step(dt_ms);
   if (m_system == nullptr) return;
   if (parent != nullptr) m_system->set_tint(parent->colour_word());
+  // The emitters' refusals of the step before (they step after their layer) and this one's.
+  report_cuts();
   m_system->update();
+  report_cuts();
 }
 
 // [SECTION] emitter

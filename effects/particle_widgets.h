@@ -21,7 +21,8 @@ class s_particle_layer : public e_gui::t_s_obj {
   // "max_emitter" and "max_part" (integers, 1 when absent).
   void load(const s_xml_node& attributes) override;
   // The node's own on_built, then the system: init(max_part, max_emitter),
-  // each cut to a layer's cap and to what the game's pool has left.
+  // each cut to a layer's cap; the system draws on the game's pool by the
+  // particles and emitter records it holds alive.
   void on_built() override;
   // GUI space on the application's renderer, then the system's draw: the
   // particles lie under every child of the layer.
@@ -30,7 +31,7 @@ class s_particle_layer : public e_gui::t_s_obj {
   void step(int dt_ms) override;
 
   cParticleSystem* system() const { return m_system.get(); }
-  // What every layer alive holds of the game's pool.
+  // What every layer alive holds of the game's pool: live particles, emitter records.
   static uint64_t particles_in_game();
   static uint64_t emitters_in_game();
 
@@ -38,10 +39,11 @@ class s_particle_layer : public e_gui::t_s_obj {
   int max_particles = 1;
 
  private:
+  // The file's one line when the game's pool refused this layer a particle or an emitter.
+  void report_cuts();
+
   std::unique_ptr<cParticleSystem> m_system;
   std::string m_file;  // the file the layer was read from, named when it is cut
-  int m_held_particles = 0;  // its share of the game's pool, given back when it dies
-  int m_held_emitters = 0;
 };
 
 class s_particle_emitter : public e_gui::t_s_sprite {

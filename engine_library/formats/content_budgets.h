@@ -76,10 +76,12 @@ inline constexpr s_content_budget k_atlas_entries{"atlas sets, pages and pieces 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
 // Particle layers: a layer is cut to its own cap, and every layer of every
-// loaded file draws from one pool for the whole game, so a file of many layers
-// cannot multiply that cap.
-inline constexpr s_content_budget k_particles_in_layer{"particles in one layer", 100000, 10};
-inline constexpr s_content_budget k_particle_emitters_in_layer{"particle emitters in one layer", 10000, 1};
+// loaded file draws from one pool for the whole game by what it holds alive
+// (particles, and emitter records game code took), so a file of many layers
+// cannot multiply that cap. A layer's cap is half the pool: one layer at its
+// cap leaves the other half to every other layer alive.
+inline constexpr s_content_budget k_particles_in_layer{"particles in one layer", 50000, 10};
+inline constexpr s_content_budget k_particle_emitters_in_layer{"particle emitters in one layer", 5000, 1};
 inline constexpr s_content_budget k_particles_in_game{"particles alive in the whole game", 100000, 10};
 inline constexpr s_content_budget k_particle_emitters_in_game{"particle emitters alive in the whole game", 10000, 1};
 

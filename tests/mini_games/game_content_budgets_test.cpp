@@ -4,6 +4,7 @@
 // and what it asked; and the reader takes the next good file as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -99,7 +100,6 @@ std::vector<budget_case> cases() {
   using namespace velmora_test;
   const uint64_t layer_particles = budgets::k_particles_in_layer.limit;
   const uint64_t layer_emitters = budgets::k_particle_emitters_in_layer.limit;
-  const uint64_t game_particles = budgets::k_particles_in_game.limit;
   const uint64_t objects = budgets::k_slide_objects.limit;
   const uint64_t keys = budgets::k_slide_keys.limit;
   constexpr uint64_t users = budgets::k_profile_users.limit;
@@ -118,10 +118,7 @@ std::vector<budget_case> cases() {
        menu, 1},
       {"a layer's emitters (cut)", budgets::k_particle_emitters_in_layer, "emitters.xml", "",
        particle_layers_menu(1, 1, layer_emitters + 1), menu, menu, 1},
-      // The game's pool: two layers together one past it; 255 layers asking
-      // a billion each still make one line.
-      {"the game's particles (cut)", budgets::k_particles_in_game, "pool.xml", particle_layers_menu(1, game_particles, 1),
-       "<menu>" + particle_layer("a", game_particles, 1) + particle_layer("b", 1, 1) + "</menu>", menu, menu, 1},
+      // 255 layers asking a billion each still make one line.
       {"a file of 255 huge layers (cut)", budgets::k_particles_in_layer, "huge.xml", "",
        particle_layers_menu(255, 1000000000, 1000000000), menu, menu, 1},
       {"slide objects", budgets::k_slide_objects, "objects.xml", slide_of_objects(objects), slide_of_objects(objects + 1),
@@ -191,6 +188,71 @@ TEST(GameContentBudgets, WithinLoadsQuietlyPastIsRefusedWithOneLineAndTheReaderG
       velmora_test::log_capture log;
       EXPECT_TRUE(c.within_loads(path));
     }
+  }
+}
+
+// The game's pool holds the particles alive, not the layers' caps: a layer
+// filled to its cap leaves the rest of the pool to the others; past the pool, a
+// layer is refused the particles it would add, with one line for its file
+// however often that happens.
+TEST(GameContentBudgets, ParticleLayersDrawOnTheGamesPoolByWhatTheyHoldAlive) {
+  register_particle_widgets();
+  const uint64_t cap = budgets::k_particles_in_layer.limit;
+  const uint64_t pool = budgets::k_particles_in_game.limit;
+  ASSERT_LT(cap, pool) << "one layer at its cap must leave room for the others";
+  // A layer that fills itself in one step (its rate asks for far more) and keeps what it made.
+  const auto full_layer = [](const std::string& name, uint64_t particles) {
+    return "<part_layer max_part=\"" + std::to_string(particles) + "\" max_emitter=\"1\">" + name +
+           "<part_emitter part_rate=\"1e9\" part_min_time=\"100000\">e</part_emitter></part_layer>";
+  };
+  struct run {
+    const char* file;
+    int big_layers;  // declaring the layer's cap, before one small layer
+    bool fill;       // the big layers fill to their cap at once (else they emit one a step)
+    bool small_draws;
+    size_t lines;
+  };
+  // Layers alive together: one full and one small (the pool holds both); more
+  // big layers than the pool holds by their caps, each with a few particles;
+  // then as many full as the pool takes, one more, and the small one.
+  const int fill = static_cast<int>(pool / cap);
+  const run runs[] = {
+      {"one.xml", 1, true, true, 0}, {"declared.xml", fill + 1, false, true, 0}, {"many.xml", fill + 1, true, false, 1}};
+  for (const run& r : runs) {
+    SCOPED_TRACE(r.file);
+    velmora_test::temp_dir dir;
+    std::string xml = "<menu>";
+    for (int i = 0; i < r.big_layers; ++i) {
+      const std::string name = "big" + std::to_string(i);
+      xml += r.fill ? full_layer(name, cap) : velmora_test::particle_layer(name, cap, 1);
+    }
+    xml += velmora_test::particle_layer("small", 10, 1) + "</menu>";
+    const std::string path = dir.write(r.file, xml);
+    s_xml_document document;
+    ASSERT_TRUE(document.load(path.c_str()));
+    e_gui::t_s_gui_resource resource;
+    s_gui_manager manager;
+    auto* screen = new e_gui::t_s_obj();
+    velmora_test::log_capture log;
+    ASSERT_TRUE(resource.load_menu_document(document, path.c_str(), &manager, screen));
+    for (int step = 0; step < 6; ++step) e_gui::update_children(screen, 10);
+    std::vector<int> live;
+    for (int i = 0; i < screen->child_count; ++i) {
+      const auto* layer = dynamic_cast<s_particle_layer*>(screen->children[static_cast<size_t>(i)]);
+      ASSERT_NE(layer, nullptr);
+      live.push_back(layer->system()->live_count());
+    }
+    if (r.fill) EXPECT_EQ(live[0], static_cast<int>(cap)) << "the first layer fills to its cap";
+    if (!r.fill) EXPECT_GT(*std::min_element(live.begin(), live.end()), 0) << "every layer draws";
+    EXPECT_EQ(live.back() > 0, r.small_draws) << "the small layer, alive beside the big ones";
+    EXPECT_LE(s_particle_layer::particles_in_game(), pool);
+    ASSERT_EQ(log.lines().size(), r.lines);
+    if (r.lines > 0) {
+      EXPECT_NE(log.lines()[0].find(r.file), std::string::npos) << log.lines()[0];
+      EXPECT_NE(log.lines()[0].find(budgets::k_particles_in_game.what), std::string::npos) << log.lines()[0];
+    }
+    manager.delete_tree(screen);
+    EXPECT_EQ(s_particle_layer::particles_in_game(), 0u) << "every layer gives its particles back";
   }
 }
 
