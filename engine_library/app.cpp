@@ -559,7 +559,14 @@ void t_s_app<T>::check_view_seen() {
   if (!g_graph->present_on_screen(m_view_present)) return;
   m_view_seen = true;
   m_view_timed = true;
-  m_view_seen_at = platform::time_get_time();
+  // Seen when the frame reached the window, which may be long before this
+  // look at it (a loaded machine, a slow tick): a press made 250 ms after
+  // that acts, however late the game noticed. Without the device's time,
+  // the moment of noticing, which is never early.
+  const uint32_t noticed = platform::time_get_time();
+  uint32_t shown = 0;
+  const bool known = g_graph->present_shown_at(m_view_present, &shown) && static_cast<int32_t>(noticed - shown) >= 0;
+  m_view_seen_at = known ? shown : noticed;
 }
 
 template <class T>

@@ -159,7 +159,8 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // changes with the current screen (noticed here) and with whatever the game
   // reports through new_view (a child game opening, say). A view is seen once
   // the first frame showing it is in the window: presented, and finished by the
-  // driver (a present only queues the frame, up to two behind the game). A press
+  // driver (a present only queues the frame, up to two behind the game), at the
+  // time the device says it got there (else when the game noticed). A press
   // made, by its own time stamp, before the view was seen or within
   // k_view_settle_ms after, is dropped, however late it is handled. The release
   // of a button held at the change, or of a dropped press, goes nowhere (a
@@ -257,7 +258,7 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   uint64_t m_view_present = 0;  // the renderer's number of its first frame
   bool m_view_seen = true;       // that frame reached the window...
   bool m_view_timed = false;     // (false: no frame was waited for)
-  uint32_t m_view_seen_at = 0;   // ...when the tick clock said this
+  uint32_t m_view_seen_at = 0;   // ...at this time of the tick clock
   bool m_hover_due = false;      // a new view still waits for its hover
   // The last pointer point a mouse message carried (logical), if any.
   bool m_pointer_known = false;

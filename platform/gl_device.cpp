@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/window.h"
 #include "platform/x11_geometry.h"
@@ -323,6 +324,13 @@ struct gl_device::impl {
   // present up to it has its picture in the window (counted from 1).
   uint64_t presents = 0;
   uint64_t finished_present = 0;
+  // [when a picture was shown] A GL timestamp taken after each swap, in a
+  // ring of queries reused every k_timed_presents presents, and the tick
+  // clock's time at the swap (no picture shows before it is handed over).
+  static constexpr int k_timed_presents = 16;
+  GLuint present_queries[k_timed_presents] = {};
+  uint32_t swapped_at[k_timed_presents] = {};
+  bool timed = false;  // the queries were made
 
   // [bindings as last made]
   GLuint bound_texture0 = ~0u, bound_texture1 = ~0u;
@@ -436,6 +444,11 @@ struct gl_device::impl {
   // stuck for a second) drops the fence rather than stall the game for good.
   void pace_frames() {
     ++presents;
+    if (timed) {
+      const size_t slot = static_cast<size_t>(presents % k_timed_presents);
+      swapped_at[slot] = time_get_time();
+      glQueryCounter(present_queries[slot], GL_TIMESTAMP);
+    }
     if (fence_count == k_frames_in_flight) {
       glClientWaitSync(frame_fences[0], GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
       drop_oldest_fence();
@@ -563,6 +576,9 @@ std::unique_ptr<gl_device> gl_device::create(os_window& target_window, int width
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
+  glGenQueries(impl::k_timed_presents, d.present_queries);
+  d.timed = glGetError() == GL_NO_ERROR;
+
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   device->m_max_texture_size = max_size;
@@ -579,6 +595,7 @@ gl_device::~gl_device() {
     texture->owner = nullptr;
   }
   m->delete_fences();
+  if (m->timed) glDeleteQueries(impl::k_timed_presents, m->present_queries);
   glDeleteSamplers(2, m->samplers);
   glDeleteBuffers(3, m->vertex_buffers);
   glDeleteVertexArrays(3, m->vertex_arrays);
@@ -874,6 +891,33 @@ bool gl_device::present_finished(uint64_t present) {
   if (!ensure_current()) return false;
   m->poll_fences();
   return present <= m->finished_present;
+}
+
+bool gl_device::present_shown_at(uint64_t present, uint32_t* ms) {
+  // Only a finished present's timestamp is surely written, and only the last
+  // k_timed_presents still have theirs.
+  if (!m->timed || present == 0 || present > m->finished_present ||
+      m->presents - present >= static_cast<uint64_t>(impl::k_timed_presents) || !ensure_current()) {
+    return false;
+  }
+  const size_t slot = static_cast<size_t>(present % impl::k_timed_presents);
+  GLint available = 0;
+  glGetQueryObjectiv(m->present_queries[slot], GL_QUERY_RESULT_AVAILABLE, &available);
+  if (available == 0) return false;
+  GLuint64 finished_ns = 0;
+  glGetQueryObjectui64v(m->present_queries[slot], GL_QUERY_RESULT, &finished_ns);
+  // The GL's clock now against the tick clock now gives the tick time it finished at.
+  GLint64 gl_now_ns = 0;
+  glGetInteger64v(GL_TIMESTAMP, &gl_now_ns);
+  const uint32_t now = time_get_time();
+  if (glGetError() != GL_NO_ERROR) return false;
+  const int64_t age_ns = std::max<int64_t>(0, gl_now_ns - static_cast<int64_t>(finished_ns));
+  const uint32_t age_ms = static_cast<uint32_t>(std::min<int64_t>(age_ns / 1000000, int64_t{1} << 30));
+  // Never before the swap that handed it over (clocks that disagree), never after now.
+  const uint32_t swapped = m->swapped_at[slot];
+  const uint32_t since_swap = now - swapped;
+  *ms = now - std::min(age_ms, since_swap);
+  return true;
 }
 
 // [SECTION] textures

@@ -124,6 +124,12 @@ class gl_device {
   // Whether the picture of that present (a number from presents()) is in the
   // window: its fence has signalled, or was waited for up to the limit. Never waits.
   bool present_finished(uint64_t present);
+  // When the picture of that present was finished in the window, on the tick
+  // clock (time_get_time, the clock input time stamps are put on): from a GL
+  // timestamp taken after its swap, never before the swap itself. False while
+  // it is not finished, for a present more than 16 behind the last, or where
+  // the driver cannot tell. Never waits.
+  bool present_shown_at(uint64_t present, uint32_t* ms);
 
   // [textures] Zero-filled; null plus a log line for a bad size or format.
   gl_texture* create_texture(int width, int height, int format);

@@ -102,6 +102,18 @@ draw_result recording_graph::present() {
   return 0;
 }
 
+uint64_t recording_graph::last_present() const {
+  return queue_frames ? static_cast<uint64_t>(frames_presented) : 0;
+}
+
+bool recording_graph::present_on_screen(uint64_t present) { return !queue_frames || present <= on_screen_up_to; }
+
+bool recording_graph::present_shown_at(uint64_t present, uint32_t* ms) {
+  if (!queue_frames || present == 0 || present > on_screen_up_to || present > shown_at.size()) return false;
+  *ms = shown_at[static_cast<size_t>(present - 1)];
+  return true;
+}
+
 int recording_graph::get_scan_line(bool* unsupported) {
   if (unsupported) *unsupported = true;
   return 0;

@@ -70,6 +70,13 @@ class recording_graph final : public e_engine::s_graph {
   // drawing allocates nothing in the recorder (for allocation counts).
   bool keep_records = true;
   long long draw_calls = 0;  // every draw call, kept or not
+  // Frames on screen: off, every present shows at once and no time is known
+  // (as a device without a queue). On, presents count from 1 and one is on
+  // screen once on_screen_up_to reaches it, shown at shown_at[its number - 1]
+  // on the tick clock when that entry exists.
+  bool queue_frames = false;
+  uint64_t on_screen_up_to = 0;
+  std::vector<uint32_t> shown_at;
   // Forgets the recorded calls (textures stay).
   void clear_records();
 
@@ -97,6 +104,9 @@ class recording_graph final : public e_engine::s_graph {
   bool end_frame() override;
   e_engine::draw_result present() override;
   int get_scan_line(bool* unsupported) override;
+  uint64_t last_present() const override;
+  bool present_on_screen(uint64_t present) override;
+  bool present_shown_at(uint64_t present, uint32_t* ms) override;
   bool check_device() override;
   e_engine::texture_handle create_texture(int width, int height, int format) override;
   int lock_texture_rect(void** pixels, e_engine::texture_handle texture, const e_engine::s_rect_i& rect) override;

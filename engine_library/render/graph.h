@@ -133,6 +133,9 @@ class s_graph {
   // the window; never waits. A device without a queue of frames shows each at once.
   virtual uint64_t last_present() const { return 0; }
   virtual bool present_on_screen(uint64_t) { return true; }
+  // When a present found on screen got there, on the tick clock (the clock
+  // input time stamps are on); false when the device cannot tell. Never waits.
+  virtual bool present_shown_at(uint64_t, uint32_t*) { return false; }
 
  protected:
   // The six blend slots are the device halves of the public set_blend_*

@@ -312,6 +312,10 @@ bool s_graph_dx7::present_on_screen(uint64_t present) {
   return !m_device || present > m_device->presents() || m_device->present_finished(present);
 }
 
+bool s_graph_dx7::present_shown_at(uint64_t present, uint32_t* ms) {
+  return m_device && present <= m_device->presents() && m_device->present_shown_at(present, ms);
+}
+
 int s_graph_dx7::get_scan_line(bool* unsupported) {
   // OpenGL cannot tell where the raster beam is.
   if (unsupported != nullptr) *unsupported = true;

@@ -83,6 +83,7 @@ class s_graph_dx7 : public s_graph {
   draw_result present() override;
   uint64_t last_present() const override;
   bool present_on_screen(uint64_t present) override;
+  bool present_shown_at(uint64_t present, uint32_t* ms) override;
   int get_scan_line(bool* unsupported) override;
   bool check_device() override;
   texture_handle create_texture(int width, int height, int format) override;

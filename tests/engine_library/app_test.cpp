@@ -215,6 +215,48 @@ TEST_F(AppTick, CaptureCountFollowsPressesAndReleases) {
   EXPECT_EQ(seen, (std::vector<std::string>{"ld 12,34", "rd 12,34", "lu 12,34", "ru 12,34", "lu 12,34"}));
 }
 
+// A new view counts as seen from when its first frame reached the window, as
+// the device tells, however late the game looks (a busy machine): here the
+// frame shows 20 ms after its present and the game first looks 300 ms later,
+// when the press is handled. Without the device's time, from that look.
+TEST_F(AppTick, APressActsOnANewViewFromWhenItsFirstFrameWasShown) {
+  using namespace platform;
+  graph.queue_frames = true;
+  int downs = 0;
+  app.on_left_down = [&](int, int) { ++downs; };
+  struct row {
+    const char* what;
+    bool device_tells;
+    int made;  // ms after the frame showed, by the press's time stamp
+    bool acts;
+  };
+  const row rows[] = {
+      {"made before the frame showed", true, -10, false},
+      {"made while the player takes the view in", true, 249, false},
+      {"made once the view was seen, though the game noticed late", true, 250, true},
+      {"the device cannot tell: seen when the game looked", false, 250, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    app.new_view();
+    app.draw_frame();
+    const uint64_t first = graph.last_present();
+    ASSERT_FALSE(app.view_settled());
+    const uint32_t shown = platform::time_get_time() + 20;
+    graph.shown_at.assign(static_cast<size_t>(r.device_tells ? first : first - 1), shown);
+    graph.on_screen_up_to = first;
+    clock.advance(320);
+    window_message down = msg(wm_lbuttondown, 0, make_point_lparam(5, 5));
+    window_message up = msg(wm_lbuttonup, 0, make_point_lparam(5, 5));
+    down.time = shown + static_cast<uint32_t>(r.made);
+    up.time = down.time + 50;
+    downs = 0;
+    send(app, down);
+    send(app, up);
+    EXPECT_EQ(downs, r.acts ? 1 : 0);
+  }
+}
+
 TEST_F(AppTick, KeysCharactersAndMovesReachTheirHooks) {
   using namespace platform;
   std::vector<std::string> seen;

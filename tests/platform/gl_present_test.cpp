@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gl_device.h"
 #include "platform/window.h"
 
@@ -66,7 +67,9 @@ TEST(GlPresent, LeavesAtMostTwoFramesUnfinished) {
     return bytes;
   };
   uint32_t last = 0;
+  uint32_t last_swap = 0;  // the tick clock just before the last present
   for (int frame = 0; frame < 6; ++frame) {
+    last_swap = platform::time_get_time();
     ASSERT_TRUE(device->begin_frame());
     last = 0xFF000000u | static_cast<uint32_t>(40 * (frame + 1)) << 16;
     const std::vector<uint8_t> vertices = quad(last);
@@ -82,6 +85,12 @@ TEST(GlPresent, LeavesAtMostTwoFramesUnfinished) {
   EXPECT_TRUE(device->present_finished(1));
   EXPECT_FALSE(device->present_finished(7));
   EXPECT_EQ(device->frames_in_flight(), 0);
+  // The device tells when a finished picture got there: after its swap, by now.
+  uint32_t shown = 0;
+  ASSERT_TRUE(device->present_shown_at(6, &shown));
+  EXPECT_GE(static_cast<int32_t>(shown - last_swap), 0);
+  EXPECT_GE(static_cast<int32_t>(platform::time_get_time() - shown), 0);
+  EXPECT_FALSE(device->present_shown_at(7, &shown));
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(device->read_target(rgba));
   ASSERT_EQ(rgba.size(), 64u * 48u * 4u);
