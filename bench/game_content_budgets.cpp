@@ -103,7 +103,19 @@ using namespace velmora_test;
 
 void BM_particles_one_layer_at_the_cap(benchmark::State& state) {
   run(state, "layer.xml",
-      particle_layers_menu(1, budgets::k_particles_in_game.limit, budgets::k_particle_emitters_in_game.limit), load_menu);
+      particle_layers_menu(1, budgets::k_particles_in_layer.limit, budgets::k_particle_emitters_in_layer.limit),
+      load_menu);
+}
+// 255 layers at their cap whose emitters ask for far more than the pool each
+// step: the pool fills in the first one and every later birth is refused.
+void BM_particles_255_layers_filling_the_pool(benchmark::State& state) {
+  std::string xml = "<menu>";
+  for (int i = 0; i < 255; ++i) {
+    xml += "<part_layer max_part=\"" + std::to_string(budgets::k_particles_in_layer.limit) +
+           "\" max_emitter=\"1\">l" + std::to_string(i) +
+           "<part_emitter part_rate=\"1e9\" part_min_time=\"100000\">e</part_emitter></part_layer>";
+  }
+  run(state, "full.xml", xml + "</menu>", load_menu);
 }
 void BM_particles_255_layers_asking_a_billion(benchmark::State& state) {
   run(state, "layers.xml", particle_layers_menu(255, 1000000000, 1000000000), load_menu);
@@ -149,6 +161,7 @@ void BM_walls_one_cell_past_the_budget(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_particles_one_layer_at_the_cap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_particles_255_layers_filling_the_pool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_particles_255_layers_asking_a_billion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_particles_255_layers_at_a_layers_cap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_slide_objects_at_the_budget)->Unit(benchmark::kMillisecond);
