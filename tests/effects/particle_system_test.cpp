@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,69 @@ TEST(ParticleSystem, FullPoolTakesTheFirstFreedSlotOnly) {
   system.update();
   EXPECT_EQ(system.live_count(), 10);
   EXPECT_EQ(emitter->emitted, 1);
+}
+
+// Slots are made in chunks as the pool fills (64, 128, then the rest of 300):
+// a record never moves once handed out, and the first free slot is still the
+// lowest one, on either side of a chunk's border.
+TEST(ParticleSystem, SlotsStayPutAndTheLowestFreeIsTakenAcrossChunks) {
+  const s_particle_effect effect = plain_effect();
+  cParticleSystem system;
+  system.init(300, 1);
+  EXPECT_EQ(system.particle(0), nullptr) << "no slot before one is needed";
+  std::vector<s_particle_record*> taken;
+  const std::vector<int> dying = {63, 64, 191, 192, 299};
+  for (int i = 0; i < 300; ++i) {
+    s_particle_record* p = system.take_free_slot();
+    ASSERT_NE(p, nullptr) << i;
+    p->effect = &effect;
+    p->flags = effect.flags;
+    p->life = std::find(dying.begin(), dying.end(), i) != dying.end() ? 5 : 100000;
+    taken.push_back(p);
+  }
+  EXPECT_EQ(system.take_free_slot(), nullptr);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(system.particle(i), taken[static_cast<size_t>(i)]) << i;
+  system.update();
+  EXPECT_EQ(system.live_count(), 295);
+  for (const int slot : dying) EXPECT_EQ(system.take_free_slot(), taken[static_cast<size_t>(slot)]) << slot;
+  EXPECT_EQ(system.take_free_slot(), nullptr);
+}
+
+// Systems sharing a pool: what one holds alive is what the others cannot take,
+// and a particle that dies gives its place back to any of them.
+TEST(ParticleSystem, ASharedPoolCountsWhatIsAliveInEverySystem) {
+  const s_particle_effect effect = plain_effect();
+  s_particle_share share{4, 2};
+  auto a = std::make_unique<cParticleSystem>();
+  cParticleSystem b;
+  a->set_share(&share);
+  b.set_share(&share);
+  a->init(100, 10);
+  b.init(100, 10);
+  for (int i = 0; i < 4; ++i) {
+    s_particle_record* p = a->take_free_slot();
+    ASSERT_NE(p, nullptr);
+    p->effect = &effect;
+    p->flags = effect.flags;
+    p->life = i == 0 ? 5 : 100000;
+  }
+  EXPECT_EQ(b.take_free_slot(), nullptr);
+  EXPECT_EQ(b.take_share_refusals(), 1u);
+  EXPECT_EQ(b.take_share_refusals(), 0u) << "the call clears it";
+  a->update();  // one of a's dies
+  EXPECT_EQ(share.particles, 3u);
+  EXPECT_NE(b.take_free_slot(), nullptr);
+  EXPECT_EQ(share.particles, 4u);
+  // Emitter records likewise: two for the whole share.
+  EXPECT_NE(a->get_free_emitter(), nullptr);
+  EXPECT_NE(b.emitter(0), nullptr);
+  EXPECT_EQ(b.emitter(1), nullptr);
+  EXPECT_EQ(b.take_share_refusals(), 2u);
+  // A system freed gives back all it held.
+  a.reset();
+  EXPECT_EQ(share.particles, 1u);
+  EXPECT_EQ(share.emitters, 1u);
+  EXPECT_NE(b.emitter(1), nullptr);
 }
 
 TEST(ParticleSystem, InitBoundsAndFreeEmitters) {
