@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/widgets/edit.h"
 #include "fuzz/fuzz_support.h"
@@ -32,6 +33,7 @@ void check_user(user_check* c, const wchar_t* name) {
   for (wchar_t unit : user->name_view()) check(e_gui::t_s_edit::accepts_character(unit));
   check(user->level >= 0 && user->level <= s_user_record::k_last_level);
   check(user->saved_game_length <= c->input_size);
+  check(user->saved_game_length <= content_budgets::k_saved_game_bytes.limit);
   if (user->saved_game) check(user->saved_game_length <= user->saved_game->capacity());
   c->saved_bytes += user->saved_game_length;
 }
@@ -44,6 +46,7 @@ void check_store(const s_profile_store& store, bool loaded, size_t size) {
   check((h.windowed == 0 || h.windowed == 1) && (h.engine_cursor == 0 || h.engine_cursor == 1));
   check(loaded == (store.current_user() != nullptr));
   check(static_cast<size_t>(h.user_count) == store.user_count());
+  check(store.user_count() <= content_budgets::k_profile_users.limit);
   // Every record takes 48 bytes of the body, plus its saved game.
   const size_t body = size > s_profile_store::k_body_offset ? size - s_profile_store::k_body_offset : 0;
   check(store.user_count() * s_profile_store::k_record_bytes <= body);

@@ -32,6 +32,14 @@
 
 s_profile_store* g_profile_store = nullptr;
 
+// Every profile within the users and saved-game budgets fits the byte budget,
+// so the load takes whatever the save writes.
+static_assert(s_profile_store::k_body_offset +
+                      content_budgets::k_profile_users.limit *
+                          (s_profile_store::k_record_bytes + content_budgets::k_saved_game_bytes.limit) <=
+                  content_budgets::k_profile_file_bytes.limit,
+              "the profile's byte budget must hold its users budget, each with the largest saved game");
+
 namespace {
 
 constexpr size_t k_name_bytes = s_user_record::k_name_units * 2;
@@ -277,13 +285,13 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   }
   const int32_t count = m_header.user_count < 0 ? 0 : m_header.user_count;
   bool records_damaged = false;
-  // More users than the budget: the whole profile is refused (no user is
-  // read) and kept aside by the caller as a damaged file.
-  if (!content_budget_allows("PROFILE", name, content_budgets::k_profile_users, static_cast<uint64_t>(count))) {
-    m_header = s_profile_header{};
-    m_damaged = true;
-    return false;
-  }
+  // More users than the budget: the first ones are read and kept, and the
+  // caller keeps the file aside, since the next save would drop the rest.
+  const bool users_cut =
+      !content_budget_allows("PROFILE", name, content_budgets::k_profile_users, static_cast<uint64_t>(count));
+  const int32_t to_read = users_cut ? static_cast<int32_t>(content_budgets::k_profile_users.limit) : count;
+  // Saved games past their budget were left out: their users stay.
+  bool saved_games_dropped = false;
   if (m_header.user_count < 0) {
     platform::log_line("PROFILE", "%s: a user count of %d; no user is read", name,
                        static_cast<int>(m_header.user_count));
@@ -291,7 +299,7 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   }
   s_mem_stream body;
   body.attach(data + (size >= k_body_offset ? k_body_offset : 0), body_length, false);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < to_read; ++i) {
     if (body.capacity() - body.position() < k_record_bytes) {
       records_damaged = true;
       break;
@@ -308,19 +316,25 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
       records_damaged = true;
       break;
     }
-    // A saved game past its budget refuses the whole profile, as the user count does.
-    const int32_t saved_length = get_i32(at + k_name_bytes + 4);
-    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::k_saved_game_bytes,
-                                                   static_cast<uint64_t>(saved_length))) {
-      clear_users();
-      m_header = s_profile_header{};
-      m_damaged = true;
-      return false;
-    }
     auto record = std::make_unique<s_user_record>();
     get_name(at, record->name);
     body.seek(body.position() + k_name_bytes);
-    const bool progress_ok = record->read_progress(body);
+    // A saved game past its budget is dropped as a damaged one is: its user
+    // stays with the level, and its bytes are stepped over when the file
+    // holds them, so the users after it are read as before.
+    const int32_t saved_length = get_i32(at + k_name_bytes + 4);
+    bool progress_ok = true;
+    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::k_saved_game_bytes,
+                                                   static_cast<uint64_t>(saved_length))) {
+      record->level = record_level;
+      body.seek(body.position() + 8);
+      const size_t left = body.capacity() - body.position();
+      progress_ok = static_cast<size_t>(saved_length) <= left;
+      if (progress_ok) body.seek(body.position() + static_cast<size_t>(saved_length));
+      saved_games_dropped = true;
+    } else {
+      progress_ok = record->read_progress(body);
+    }
     std::wstring key(record->name_view());
     // A repeated name keeps only its first record. The game never writes
     // one twice, so the later record (and its saved game) is kept in the
@@ -340,12 +354,12 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   // Bytes the records did not take (in the body or after it) would be gone
   // with the next save: the game writes exactly count records and nothing after.
   const size_t unread = body_length - body.position() + (size - std::min(size, k_body_offset + body_length));
-  if (!records_damaged && unread > 0) {
+  if (!records_damaged && !users_cut && unread > 0) {
     platform::log_line("PROFILE", "%s: %zu bytes after the %d users are not read", name, unread,
                        static_cast<int>(count));
     records_damaged = true;
   }
-  m_damaged = options_damaged || records_damaged;
+  m_damaged = options_damaged || records_damaged || users_cut || saved_games_dropped;
   if (records_damaged) {
     platform::log_line("PROFILE", "%s: damaged user records; %zu of %d users kept", name, m_users.size(),
                        static_cast<int>(count));
@@ -360,6 +374,15 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
 }
 
 std::string s_profile_store::to_bytes() {
+  // Nothing is written that the next load would not take whole. More users
+  // than the load keeps: no profile at all (the old file stays).
+  const std::string shown = platform::native_path(m_path);
+  if (m_users.size() > content_budgets::k_profile_users.limit) {
+    platform::log_line("PROFILE", "%s: %zu users, past the budget of %llu %s", shown.c_str(), m_users.size(),
+                       static_cast<unsigned long long>(content_budgets::k_profile_users.limit),
+                       content_budgets::k_profile_users.what);
+    return {};
+  }
   m_header.user_count = static_cast<int32_t>(m_users.size());
   s_mem_stream body(k_first_body_capacity, true);
   std::string record_name;
@@ -367,7 +390,18 @@ std::string s_profile_store::to_bytes() {
     record_name.clear();
     put_name(record_name, entry.second->name);
     body.write_bytes(record_name.data(), record_name.size());
-    entry.second->write_progress(body);
+    const s_user_record& user = *entry.second;
+    // A saved game the load would drop is left out here, so the rest of the
+    // user's progress still reaches the disk.
+    if (user.has_saved_game() && user.saved_game_length > content_budgets::k_saved_game_bytes.limit) {
+      platform::log_line("PROFILE", "%s: the saved game of %s is %zu bytes, past the budget of %llu; it is not written",
+                         shown.c_str(), platform::utf16_to_utf8(user.name_view()).c_str(), user.saved_game_length,
+                         static_cast<unsigned long long>(content_budgets::k_saved_game_bytes.limit));
+      body.write_u32(static_cast<uint32_t>(user.level));
+      body.write_u32(0);
+      continue;
+    }
+    user.write_progress(body);
   }
   if (body.failed()) return {};
 
