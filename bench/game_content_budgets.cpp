@@ -135,6 +135,16 @@ void BM_profile_1000000_users(benchmark::State& state) {
 void BM_profile_saved_game_at_the_budget(benchmark::State& state) {
   run(state, "profile.dat", profile_with_saved_game(budgets::k_saved_game_bytes.limit), load_profile);
 }
+// The largest profile the budgets let the game write: every user with a saved
+// game at its budget.
+void BM_profile_every_user_with_a_saved_game_at_the_budget(benchmark::State& state) {
+  const uint64_t users = budgets::k_profile_users.limit;
+  const std::string saved(budgets::k_saved_game_bytes.limit, '\0');
+  std::string body;
+  for (uint64_t i = 0; i < users; ++i) body += record(user_name(i), 1, saved);
+  run(state, "profile.dat", profile(header(static_cast<int32_t>(users), user_name(0), 1, 1, 0.5f, 0.5f), body),
+      load_profile);
+}
 void BM_inlay_records_at_the_budget(benchmark::State& state) {
   run(state, "board.lev", inlay_level_of(budgets::k_inlay_records.limit), load_inlay);
 }
@@ -159,6 +169,7 @@ BENCHMARK(BM_slide_1000000_keys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_users_at_the_budget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_1000000_users)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_saved_game_at_the_budget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_profile_every_user_with_a_saved_game_at_the_budget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_inlay_records_at_the_budget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_inlay_1000000_records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_walls_one_cell_at_the_budget)->Unit(benchmark::kMillisecond);
