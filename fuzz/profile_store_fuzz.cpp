@@ -1,7 +1,7 @@
 // Fuzz target for the profile reader: the input is a whole profile.dat. Every
 // user kept fits the bytes it came from and has a name the name box can type,
 // the options stay in range, and what the store writes back reads again into
-// exactly the same bytes.
+// exactly the same bytes, within the profile's byte budget.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check_store(store, loaded, size);
 
+  // Every user read is written back, and the file stays within its byte
+  // budget (the load would move a larger one aside unread).
   const std::string written = store.to_bytes();
   check(written.size() >= s_profile_store::k_body_offset);
+  check(written.size() <= content_budgets::k_profile_file_bytes.limit);
   s_profile_store again(nullptr);
   const auto* bytes = reinterpret_cast<const unsigned char*>(written.data());
   const bool reloaded = again.load_from_bytes(bytes, written.size(), "again");

@@ -32,13 +32,14 @@
 
 s_profile_store* g_profile_store = nullptr;
 
-// Every profile within the users and saved-game budgets fits the byte budget,
-// so the load takes whatever the save writes.
+// The save bounds the whole file: every user it may write, without saved
+// games, and one saved game at its budget fit the byte budget, so the current
+// user's saved game is always written and no user is ever left out for room.
 static_assert(s_profile_store::k_body_offset +
-                      content_budgets::k_profile_users.limit *
-                          (s_profile_store::k_record_bytes + content_budgets::k_saved_game_bytes.limit) <=
+                      content_budgets::k_profile_users.limit * s_profile_store::k_record_bytes +
+                      content_budgets::k_saved_game_bytes.limit <=
                   content_budgets::k_profile_file_bytes.limit,
-              "the profile's byte budget must hold its users budget, each with the largest saved game");
+              "the profile's byte budget must hold its users budget and one saved game at its budget");
 
 namespace {
 
@@ -374,34 +375,62 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
 }
 
 std::string s_profile_store::to_bytes() {
-  // Nothing is written that the next load would not take whole. More users
-  // than the load keeps: no profile at all (the old file stays).
+  // Nothing is written that the next load would not take whole, and no user is
+  // lost for it: the records always fit the file's byte budget, the saved
+  // games take what is left, the current user's first.
   const std::string shown = platform::native_path(m_path);
-  if (m_users.size() > content_budgets::k_profile_users.limit) {
-    platform::log_line("PROFILE", "%s: %zu users, past the budget of %llu %s", shown.c_str(), m_users.size(),
-                       static_cast<unsigned long long>(content_budgets::k_profile_users.limit),
-                       content_budgets::k_profile_users.what);
-    return {};
+  const size_t users_budget = content_budgets::k_profile_users.limit;
+  // More users than the load keeps (a hostile file, or that many typed names):
+  // the current user and the first others in the map's order are written.
+  const size_t written_users = std::min(m_users.size(), users_budget);
+  size_t others_left = written_users - (m_current_user ? 1 : 0);
+  if (m_users.size() > users_budget) {
+    platform::log_line(
+        "PROFILE", "%s: %zu users, past the budget of %zu %s; the first %zu are written, the current user among them",
+        shown.c_str(), m_users.size(), users_budget, content_budgets::k_profile_users.what, written_users);
   }
-  m_header.user_count = static_cast<int32_t>(m_users.size());
+  size_t room = content_budgets::k_profile_file_bytes.limit - k_body_offset - written_users * k_record_bytes;
+  // A saved game the load would drop, or one the file has no room left for, is
+  // written as none, so the rest of the user's progress still reaches the disk.
+  const auto keeps_saved_game = [&](const s_user_record& user) {
+    if (!user.has_saved_game()) return false;
+    const std::string who = platform::utf16_to_utf8(user.name_view());
+    if (user.saved_game_length > content_budgets::k_saved_game_bytes.limit) {
+      platform::log_line("PROFILE", "%s: the saved game of %s is %zu bytes, past the budget of %llu; it is not written",
+                         shown.c_str(), who.c_str(), user.saved_game_length,
+                         static_cast<unsigned long long>(content_budgets::k_saved_game_bytes.limit));
+      return false;
+    }
+    if (user.saved_game_length > room) {
+      platform::log_line("PROFILE", "%s: the saved game of %s (%zu bytes) does not fit the %llu %s; it is not written",
+                         shown.c_str(), who.c_str(), user.saved_game_length,
+                         static_cast<unsigned long long>(content_budgets::k_profile_file_bytes.limit),
+                         content_budgets::k_profile_file_bytes.what);
+      return false;
+    }
+    room -= user.saved_game_length;
+    return true;
+  };
+  const bool current_keeps = m_current_user && keeps_saved_game(*m_current_user);
+  m_header.user_count = static_cast<int32_t>(written_users);
   s_mem_stream body(k_first_body_capacity, true);
   std::string record_name;
   for (const auto& entry : m_users) {
-    record_name.clear();
-    put_name(record_name, entry.second->name);
-    body.write_bytes(record_name.data(), record_name.size());
     const s_user_record& user = *entry.second;
-    // A saved game the load would drop is left out here, so the rest of the
-    // user's progress still reaches the disk.
-    if (user.has_saved_game() && user.saved_game_length > content_budgets::k_saved_game_bytes.limit) {
-      platform::log_line("PROFILE", "%s: the saved game of %s is %zu bytes, past the budget of %llu; it is not written",
-                         shown.c_str(), platform::utf16_to_utf8(user.name_view()).c_str(), user.saved_game_length,
-                         static_cast<unsigned long long>(content_budgets::k_saved_game_bytes.limit));
+    const bool is_current = &user == m_current_user;
+    if (!is_current) {
+      if (others_left == 0) continue;
+      --others_left;
+    }
+    record_name.clear();
+    put_name(record_name, user.name);
+    body.write_bytes(record_name.data(), record_name.size());
+    if (is_current ? current_keeps : keeps_saved_game(user)) {
+      user.write_progress(body);
+    } else {
       body.write_u32(static_cast<uint32_t>(user.level));
       body.write_u32(0);
-      continue;
     }
-    user.write_progress(body);
   }
   if (body.failed()) return {};
 

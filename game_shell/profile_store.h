@@ -109,9 +109,13 @@ class s_profile_store {
   // Writes the whole profile atomically to the path of the last load: the old
   // file stays whole when anything fails. False without a path or on failure.
   bool save();
-  // The bytes save writes (header count set to the number of users): only
-  // what load takes whole. More users than the users budget give no bytes; a
-  // saved game past its budget is written as none, with a line.
+  // The bytes save writes (header count set to the number of users written):
+  // only what load takes whole, within the byte budget. Every user is written
+  // with the level; a saved game past its budget, or one the byte budget has no
+  // room left for (the current user's is placed first, then the others in the
+  // map's order), is written as none, with a line naming the user. Past the
+  // users budget the current user and the first others in the map's order are
+  // written, with a line.
   std::string to_bytes();
 
   // [options] Each stores the value in the header, then applies it to the app.
