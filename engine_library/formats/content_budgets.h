@@ -40,7 +40,7 @@ inline constexpr s_content_budget k_other_file_bytes{"bytes of a content file", 
 // (an animated node takes about 200 bytes; the demo's levels, just entered,
 // make 523 to 1,379 bytes).
 inline constexpr s_content_budget k_profile_file_bytes{"bytes of profile.dat", 16u << 20, 0};
-inline constexpr s_content_budget k_saved_game_bytes{"bytes of one saved game", 256u << 10, 1'379};
+inline constexpr s_content_budget k_saved_game_bytes{"bytes of one saved game", 1u << 20, 1'379};
 inline constexpr s_content_budget k_slide_file_bytes{"bytes of a slide file", 4u << 20, 11'019};
 inline constexpr s_content_budget k_inlay_level_file_bytes{"bytes of an inlay level file", 1u << 20, 3'576};
 inline constexpr s_content_budget k_wall_file_bytes{"bytes of a wall file", 16u << 20, 299};
