@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "arcade/wall_grid.h"
 #include "bench/peak_growth.h"
 #include "effects/particle_widgets.h"
 #include "engine_library/formats/content_budgets.h"
+#include "engine_library/formats/mem_stream.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
@@ -147,6 +149,32 @@ void BM_profile_1000000_users(benchmark::State& state) {
 void BM_profile_saved_game_at_the_budget(benchmark::State& state) {
   run(state, "profile.dat", profile_with_saved_game(budgets::k_saved_game_bytes.limit), load_profile);
 }
+// The largest profile the save writes: every user the users budget holds, and
+// more saved games at their budget than the file's bytes hold, which the save
+// itself cuts to those that fit.
+std::string largest_profile_the_save_writes() {
+  platform::set_log_sink([](const std::string&) {});  // the saved games left out
+  s_profile_store store(nullptr);
+  const uint64_t users = budgets::k_profile_users.limit;
+  const size_t game = budgets::k_saved_game_bytes.limit;
+  const std::string saved(game, '\0');
+  for (uint64_t i = 0; i < users; ++i) {
+    const std::u16string name = user_name(i);
+    store.create_user(std::wstring(name.begin(), name.end()).c_str());
+  }
+  for (uint64_t i = 0; i <= budgets::k_profile_file_bytes.limit / game; ++i) {
+    const std::u16string name = user_name(i);
+    auto stream = std::make_unique<s_mem_stream>(game, false);
+    stream->write_bytes(saved.data(), game);
+    store.find_user(std::wstring(name.begin(), name.end()).c_str())->set_saved_game(std::move(stream), game);
+  }
+  std::string bytes = store.to_bytes();
+  platform::set_log_sink({});
+  return bytes;
+}
+void BM_profile_largest_the_save_writes(benchmark::State& state) {
+  run(state, "profile.dat", largest_profile_the_save_writes(), load_profile);
+}
 void BM_inlay_records_at_the_budget(benchmark::State& state) {
   run(state, "board.lev", inlay_level_of(budgets::k_inlay_records.limit), load_inlay);
 }
@@ -172,6 +200,7 @@ BENCHMARK(BM_slide_1000000_keys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_users_at_the_budget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_1000000_users)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_profile_saved_game_at_the_budget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_profile_largest_the_save_writes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_inlay_records_at_the_budget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_inlay_1000000_records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_walls_one_cell_at_the_budget)->Unit(benchmark::kMillisecond);

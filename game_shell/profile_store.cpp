@@ -32,6 +32,15 @@
 
 s_profile_store* g_profile_store = nullptr;
 
+// The save bounds the whole file: every user it may write, without saved
+// games, and one saved game at its budget fit the byte budget, so the current
+// user's saved game is always written and no user is ever left out for room.
+static_assert(s_profile_store::k_body_offset +
+                      content_budgets::k_profile_users.limit * s_profile_store::k_record_bytes +
+                      content_budgets::k_saved_game_bytes.limit <=
+                  content_budgets::k_profile_file_bytes.limit,
+              "the profile's byte budget must hold its users budget and one saved game at its budget");
+
 namespace {
 
 constexpr size_t k_name_bytes = s_user_record::k_name_units * 2;
@@ -277,13 +286,13 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   }
   const int32_t count = m_header.user_count < 0 ? 0 : m_header.user_count;
   bool records_damaged = false;
-  // More users than the budget: the whole profile is refused (no user is
-  // read) and kept aside by the caller as a damaged file.
-  if (!content_budget_allows("PROFILE", name, content_budgets::k_profile_users, static_cast<uint64_t>(count))) {
-    m_header = s_profile_header{};
-    m_damaged = true;
-    return false;
-  }
+  // More users than the budget: the first ones are read and kept, and the
+  // caller keeps the file aside, since the next save would drop the rest.
+  const bool users_cut =
+      !content_budget_allows("PROFILE", name, content_budgets::k_profile_users, static_cast<uint64_t>(count));
+  const int32_t to_read = users_cut ? static_cast<int32_t>(content_budgets::k_profile_users.limit) : count;
+  // Saved games past their budget were left out: their users stay.
+  bool saved_games_dropped = false;
   if (m_header.user_count < 0) {
     platform::log_line("PROFILE", "%s: a user count of %d; no user is read", name,
                        static_cast<int>(m_header.user_count));
@@ -291,7 +300,7 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   }
   s_mem_stream body;
   body.attach(data + (size >= k_body_offset ? k_body_offset : 0), body_length, false);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < to_read; ++i) {
     if (body.capacity() - body.position() < k_record_bytes) {
       records_damaged = true;
       break;
@@ -308,19 +317,25 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
       records_damaged = true;
       break;
     }
-    // A saved game past its budget refuses the whole profile, as the user count does.
-    const int32_t saved_length = get_i32(at + k_name_bytes + 4);
-    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::k_saved_game_bytes,
-                                                   static_cast<uint64_t>(saved_length))) {
-      clear_users();
-      m_header = s_profile_header{};
-      m_damaged = true;
-      return false;
-    }
     auto record = std::make_unique<s_user_record>();
     get_name(at, record->name);
     body.seek(body.position() + k_name_bytes);
-    const bool progress_ok = record->read_progress(body);
+    // A saved game past its budget is dropped as a damaged one is: its user
+    // stays with the level, and its bytes are stepped over when the file
+    // holds them, so the users after it are read as before.
+    const int32_t saved_length = get_i32(at + k_name_bytes + 4);
+    bool progress_ok = true;
+    if (saved_length > 0 && !content_budget_allows("PROFILE", name, content_budgets::k_saved_game_bytes,
+                                                   static_cast<uint64_t>(saved_length))) {
+      record->level = record_level;
+      body.seek(body.position() + 8);
+      const size_t left = body.capacity() - body.position();
+      progress_ok = static_cast<size_t>(saved_length) <= left;
+      if (progress_ok) body.seek(body.position() + static_cast<size_t>(saved_length));
+      saved_games_dropped = true;
+    } else {
+      progress_ok = record->read_progress(body);
+    }
     std::wstring key(record->name_view());
     // A repeated name keeps only its first record. The game never writes
     // one twice, so the later record (and its saved game) is kept in the
@@ -340,12 +355,12 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   // Bytes the records did not take (in the body or after it) would be gone
   // with the next save: the game writes exactly count records and nothing after.
   const size_t unread = body_length - body.position() + (size - std::min(size, k_body_offset + body_length));
-  if (!records_damaged && unread > 0) {
+  if (!records_damaged && !users_cut && unread > 0) {
     platform::log_line("PROFILE", "%s: %zu bytes after the %d users are not read", name, unread,
                        static_cast<int>(count));
     records_damaged = true;
   }
-  m_damaged = options_damaged || records_damaged;
+  m_damaged = options_damaged || records_damaged || users_cut || saved_games_dropped;
   if (records_damaged) {
     platform::log_line("PROFILE", "%s: damaged user records; %zu of %d users kept", name, m_users.size(),
                        static_cast<int>(count));
@@ -360,14 +375,62 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
 }
 
 std::string s_profile_store::to_bytes() {
-  m_header.user_count = static_cast<int32_t>(m_users.size());
+  // Nothing is written that the next load would not take whole, and no user is
+  // lost for it: the records always fit the file's byte budget, the saved
+  // games take what is left, the current user's first.
+  const std::string shown = platform::native_path(m_path);
+  const size_t users_budget = content_budgets::k_profile_users.limit;
+  // More users than the load keeps (a hostile file, or that many typed names):
+  // the current user and the first others in the map's order are written.
+  const size_t written_users = std::min(m_users.size(), users_budget);
+  size_t others_left = written_users - (m_current_user ? 1 : 0);
+  if (m_users.size() > users_budget) {
+    platform::log_line(
+        "PROFILE", "%s: %zu users, past the budget of %zu %s; the first %zu are written, the current user among them",
+        shown.c_str(), m_users.size(), users_budget, content_budgets::k_profile_users.what, written_users);
+  }
+  size_t room = content_budgets::k_profile_file_bytes.limit - k_body_offset - written_users * k_record_bytes;
+  // A saved game the load would drop, or one the file has no room left for, is
+  // written as none, so the rest of the user's progress still reaches the disk.
+  const auto keeps_saved_game = [&](const s_user_record& user) {
+    if (!user.has_saved_game()) return false;
+    const std::string who = platform::utf16_to_utf8(user.name_view());
+    if (user.saved_game_length > content_budgets::k_saved_game_bytes.limit) {
+      platform::log_line("PROFILE", "%s: the saved game of %s is %zu bytes, past the budget of %llu; it is not written",
+                         shown.c_str(), who.c_str(), user.saved_game_length,
+                         static_cast<unsigned long long>(content_budgets::k_saved_game_bytes.limit));
+      return false;
+    }
+    if (user.saved_game_length > room) {
+      platform::log_line("PROFILE", "%s: the saved game of %s (%zu bytes) does not fit the %llu %s; it is not written",
+                         shown.c_str(), who.c_str(), user.saved_game_length,
+                         static_cast<unsigned long long>(content_budgets::k_profile_file_bytes.limit),
+                         content_budgets::k_profile_file_bytes.what);
+      return false;
+    }
+    room -= user.saved_game_length;
+    return true;
+  };
+  const bool current_keeps = m_current_user && keeps_saved_game(*m_current_user);
+  m_header.user_count = static_cast<int32_t>(written_users);
   s_mem_stream body(k_first_body_capacity, true);
   std::string record_name;
   for (const auto& entry : m_users) {
+    const s_user_record& user = *entry.second;
+    const bool is_current = &user == m_current_user;
+    if (!is_current) {
+      if (others_left == 0) continue;
+      --others_left;
+    }
     record_name.clear();
-    put_name(record_name, entry.second->name);
+    put_name(record_name, user.name);
     body.write_bytes(record_name.data(), record_name.size());
-    entry.second->write_progress(body);
+    if (is_current ? current_keeps : keeps_saved_game(user)) {
+      user.write_progress(body);
+    } else {
+      body.write_u32(static_cast<uint32_t>(user.level));
+      body.write_u32(0);
+    }
   }
   if (body.failed()) return {};
 

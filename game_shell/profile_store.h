@@ -52,7 +52,10 @@ class s_user_record {
   bool has_saved_game() const { return saved_game != nullptr && saved_game_length > 0; }
   // [snapshot] Defined with the saved game (saved_game.cpp): take the snapshot
   // of the level being played, and restore it into the level just entered.
-  void save_game();
+  // save_game is false when the snapshot could not be kept (its reader would
+  // refuse it, or it is past the saved-game budget): the saved game the user
+  // had stays. Without a level to save it drops the saved game and is true.
+  bool save_game();
   void load_game();
 
   // [fields]
@@ -96,14 +99,23 @@ class s_profile_store {
   // file; true when a user was selected from it. A missing, empty or short
   // (under 60 bytes) file keeps the header's values. A file that the next
   // save would not write back as it is (short, options or records it cannot
-  // read, a name twice, bytes no record takes) is first kept beside itself.
+  // read, a name twice, bytes no record takes, users past the users budget,
+  // a saved game past its budget) is first kept beside itself. Past the users
+  // budget the users read until then stay; a saved game past its budget is
+  // left out and its user stays.
   bool load(const char* path);
   // The reader behind load, over bytes in memory (name only for log lines).
   bool load_from_bytes(const unsigned char* data, size_t size, const char* name);
   // Writes the whole profile atomically to the path of the last load: the old
   // file stays whole when anything fails. False without a path or on failure.
   bool save();
-  // The bytes save writes (header count set to the number of users).
+  // The bytes save writes (header count set to the number of users written):
+  // only what load takes whole, within the byte budget. Every user is written
+  // with the level; a saved game past its budget, or one the byte budget has no
+  // room left for (the current user's is placed first, then the others in the
+  // map's order), is written as none, with a line naming the user. Past the
+  // users budget the current user and the first others in the map's order are
+  // written, with a line.
   std::string to_bytes();
 
   // [options] Each stores the value in the header, then applies it to the app.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine_library/app.h"
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/gui/anim_player.h"
@@ -615,25 +616,34 @@ bool restore_active_scene(std::string_view saved_name) {
 
 // [SECTION] user record
 
-void s_user_record::save_game() {
+bool s_user_record::save_game() {
   s_menu_game_interface* screen = g_level_screen;
   if (!screen || !screen->level_scene || screen->level_complete) {
     drop_saved_game();
-    return;
+    return true;
   }
   // The new snapshot replaces the old one only once the reader has taken it
-  // whole: one the next start would refuse is never kept, and the saved game
-  // the player had stays.
+  // whole and it is within the budget profile.dat's reader holds it to: one
+  // the next start would refuse is never kept, and the saved game the player
+  // had stays.
   auto stream = std::make_unique<s_mem_stream>(k_first_snapshot_bytes, true);
   std::string why = "the stream refused a write";
-  if (!write_snapshot(screen->level_scene, *stream) ||
-      !check_snapshot(screen->level_scene, stream->buffer(), stream->position(), &why)) {
+  bool taken = write_snapshot(screen->level_scene, *stream);
+  const size_t length = stream->position();
+  const uint64_t budget = content_budgets::k_saved_game_bytes.limit;
+  if (taken && length > budget) {
+    why = std::to_string(length) + " bytes, past the budget of " + std::to_string(budget) + " " +
+          content_budgets::k_saved_game_bytes.what;
+    taken = false;
+  }
+  taken = taken && check_snapshot(screen->level_scene, stream->buffer(), length, &why);
+  if (!taken) {
     platform::log_line("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
                        has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
-    return;
+    return false;
   }
-  const size_t length = stream->position();
   set_saved_game(std::move(stream), length);
+  return true;
 }
 
 void s_user_record::load_game() {

@@ -33,9 +33,14 @@ inline constexpr s_content_budget k_sound_file_bytes{"bytes of a sound file", 16
 // No file of another kind ships with the demo.
 inline constexpr s_content_budget k_other_file_bytes{"bytes of a content file", 8u << 20, 0};
 // The game's own kinds: profile.dat holds every user and their saved games; no
-// profile ships with the demo (a played-through demo's is a few KB).
+// profile ships with the demo (a played-through demo's is a few KB). The save
+// keeps the whole file within these bytes: every user (the users budget
+// without saved games takes 470 KB), then the saved games that still fit, so
+// every profile the game writes loads whole. A saved game holds a level's tree
+// (an animated node takes about 200 bytes; the demo's levels, just entered,
+// make 523 to 1,379 bytes).
 inline constexpr s_content_budget k_profile_file_bytes{"bytes of profile.dat", 16u << 20, 0};
-inline constexpr s_content_budget k_saved_game_bytes{"bytes of one saved game", 1u << 20, 0};
+inline constexpr s_content_budget k_saved_game_bytes{"bytes of one saved game", 1u << 20, 1'379};
 inline constexpr s_content_budget k_slide_file_bytes{"bytes of a slide file", 4u << 20, 11'019};
 inline constexpr s_content_budget k_inlay_level_file_bytes{"bytes of an inlay level file", 1u << 20, 3'576};
 inline constexpr s_content_budget k_wall_file_bytes{"bytes of a wall file", 16u << 20, 299};
@@ -92,7 +97,9 @@ inline constexpr s_content_budget k_slide_keys{"animation keys in one slide file
 
 // profile.dat (its bytes and each saved game's: k_profile_file_bytes and
 // k_saved_game_bytes): its users. The demo ships no profile: a play-through
-// makes one user; 10,000 users without a saved game take 470 KB.
+// makes one user; 10,000 users without a saved game take 470 KB. Past them
+// the load keeps the first 10,000 and the save writes the current user and
+// the first others.
 inline constexpr s_content_budget k_profile_users{"users in profile.dat", 10000, 1};
 
 // An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid

@@ -20,6 +20,9 @@ constexpr int k_key_escape = 27;
 constexpr const char* k_level_screen = "game_menu";
 constexpr const wchar_t* k_save_failed_text =
     L"The game could not be saved (the disk may be full or write-protected). The level goes on.";
+// The level's state itself could not be kept (too large, or not readable back).
+constexpr const wchar_t* k_snapshot_failed_text =
+    L"The game could not be saved (the level's state could not be kept). The level goes on.";
 constexpr const wchar_t* k_save_failed_caption = L"Error";
 
 s_user_record* current_user() { return g_profile_store ? g_profile_store->current_user() : nullptr; }
@@ -47,13 +50,15 @@ void s_menu_game::on_child_event(int code, e_gui::t_s_obj* sender) {
   } else if (control == "btn_save_exit") {
     menu_switch(this, name.c_str(), k_level_screen, nullptr, true);
     // The snapshot is taken while the level screen still stands.
-    if (s_user_record* user = current_user()) user->save_game();
-    // Only a profile that reached the disk lets the player leave: after a
-    // failed save the level goes on, so nothing of it is lost by leaving.
-    if (!g_profile_store || g_profile_store->save()) {
+    s_user_record* user = current_user();
+    // Only a snapshot that was kept and a profile that reached the disk let
+    // the player leave: after a failed save the level goes on, so nothing of
+    // it is lost by leaving. The box is logged too, beside the line with the cause.
+    if (user && !user->save_game()) {
+      platform::message_box(k_snapshot_failed_text, k_save_failed_caption);
+    } else if (!g_profile_store || g_profile_store->save()) {
       leave_mode = leave_save_exit;
     } else {
-      // The box is logged too, beside the file layer's line with the cause.
       platform::message_box(k_save_failed_text, k_save_failed_caption);
     }
   } else if (control == "btn_options") {

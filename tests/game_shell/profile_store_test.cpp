@@ -14,10 +14,12 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine_library/app.h"
 #include "engine_library/cursor.h"
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/render/graph.h"
 #include "engine_library/render/graph_dx7.h"
@@ -49,6 +51,7 @@ std::string two_users_profile() {
 }
 
 std::wstring wide(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
+std::string ascii(std::u16string_view units) { return std::string(units.begin(), units.end()); }
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,8 +112,31 @@ struct load_case {
   bool kept = true;
 };
 
+// "U00000", "U00001", ...: names the store lists in the order they were made.
+std::u16string numbered_user(uint64_t i) {
+  std::u16string name = u"U";
+  for (uint64_t step = 10000; step > 0; step /= 10) name.push_back(static_cast<char16_t>(u'0' + i / step % 10));
+  return name;
+}
+
+// One more user than the budget, the last user within it current; the users
+// within it come back, that one selected.
+std::pair<std::string, std::vector<expected_user>> users_past_the_budget() {
+  const uint64_t budget = content_budgets::k_profile_users.limit;
+  std::string body;
+  std::vector<expected_user> kept;
+  for (uint64_t i = 0; i <= budget; ++i) {
+    body += record(numbered_user(i), 2, i == 0 ? k_anna_game : "");
+    if (i < budget) kept.push_back({numbered_user(i), 2, i == 0 ? k_anna_game : ""});
+  }
+  return {profile(header(static_cast<int32_t>(budget + 1), numbered_user(budget - 1), 0, 1, 0.5f, 0.7f), body), kept};
+}
+
 std::vector<load_case> load_cases() {
   const std::string full = two_users_profile();
+  const auto [many_users, users_kept] = users_past_the_budget();
+  static const std::u16string last_kept = numbered_user(content_budgets::k_profile_users.limit - 1);
+  const std::string too_large_game(content_budgets::k_saved_game_bytes.limit + 1, 'x');
   const std::vector<expected_user> both = {{u"Anna", 3, k_anna_game}, {u"Boris", 20, k_boris_game}};
   const std::string anna = record(u"Anna", 3, k_anna_game);
   const std::string boris = record(u"Boris", 20, k_boris_game);
@@ -189,6 +215,20 @@ std::vector<load_case> load_cases() {
        0.5f,
        0.7f,
        2},
+      // Another user's data past a budget costs nobody else their progress;
+      // the file is kept as it was, as for any damage.
+      {"a saved game past its budget leaves its user without it",
+       profile(header(3, u"Boris", 0, 1, 0.5f, 0.7f),
+               anna + record(u"Boris", 5, too_large_game) + record(u"Clara", 2, "")),
+       true,
+       {{u"Anna", 3, k_anna_game}, {u"Boris", 5, ""}, {u"Clara", 2, ""}},
+       u"Boris",
+       0,
+       0.5f,
+       0.7f,
+       3},
+      {"users past the budget keep the ones read before", many_users, true, users_kept,
+       last_kept.c_str(), 0, 0.5f, 0.7f, static_cast<int32_t>(users_kept.size())},
       {"a negative saved-game length stops the reading",
        profile(header(3, u"Anna", 0, 1, 0.5f, 0.7f),
                anna + record_claiming(u"Boris", 4, -1, "") + record(u"Clara", 1, "")),
@@ -486,6 +526,113 @@ TEST(profile_store_save, a_failing_write_leaves_the_old_file) {
 
   ASSERT_TRUE(store.save());
   EXPECT_EQ(read_bytes(path).substr(0, 4), i32(3));
+}
+
+// The save never writes what its own load would not take whole.
+TEST(profile_store_save, nothing_past_a_budget_is_written) {
+  velmora_test::temp_dir folder;
+  const std::string old_bytes = two_users_profile();
+  const std::string path = folder.write("profile.dat", old_bytes);
+  s_profile_store store(nullptr);
+  ASSERT_TRUE(store.load(path.c_str()));
+
+  // A saved game past its budget: its user is written with the level and
+  // without it, the others as they were.
+  const size_t budget = content_budgets::k_saved_game_bytes.limit;
+  auto large = std::make_unique<s_mem_stream>(budget + 1, false);
+  large->write_bytes(std::string(budget + 1, 'x').data(), budget + 1);
+  store.find_user(L"Anna")->set_saved_game(std::move(large), budget + 1);
+  {
+    velmora_test::log_capture log;
+    ASSERT_TRUE(store.save());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("Anna")) << log.lines()[0];
+    EXPECT_TRUE(log.contains("not written")) << log.lines()[0];
+  }
+  s_profile_store reread(nullptr);
+  {
+    velmora_test::log_capture log;
+    ASSERT_TRUE(reread.load(path.c_str()));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+  }
+  expect_users(reread, {{u"Anna", 3, ""}, {u"Boris", 20, k_boris_game}});
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+// The save bounds the whole file by its byte budget and never leaves a user
+// out for room: saved games fill what the records leave, the current user's
+// first; past the users budget the current user is among those written.
+TEST(profile_store_save, every_user_is_written_and_the_file_stays_within_its_bytes) {
+  const size_t game_budget = content_budgets::k_saved_game_bytes.limit;
+  const size_t file_budget = content_budgets::k_profile_file_bytes.limit;
+  const size_t users_budget = content_budgets::k_profile_users.limit;
+  // Saved games at their budget that fit beside 70 records.
+  const size_t fitting =
+      (file_budget - s_profile_store::k_body_offset - 70 * s_profile_store::k_record_bytes) / game_budget;
+  const struct {
+    const char* what;
+    size_t users;
+    size_t with_game;  // the first users in the map's order, and the current user, have a saved game
+    size_t game_bytes;
+    size_t written;        // users written: the current user and the first others
+    size_t games_written;  // the current user's, and the first others'
+    size_t lines;
+  } cases[] = {
+      {"a 64th user", 64, 1, 9, 64, 2, 0},
+      {"saved games past the file's bytes", 70, 70, game_budget, 70, fitting, 70 - fitting},
+      {"a user past the users budget", users_budget + 1, 1, 9, users_budget, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::temp_dir folder;
+    const std::string path = (folder.path() / "profile.dat").string();
+    s_profile_store store(nullptr);
+    EXPECT_FALSE(store.load(path.c_str()));
+    for (size_t i = 0; i < c.users; ++i) ASSERT_TRUE(store.create_user(wide(numbered_user(i)).c_str()));
+    const std::u16string current = numbered_user(c.users - 1);
+    const auto give_game = [&](const std::u16string& name) {
+      auto game = std::make_unique<s_mem_stream>(c.game_bytes, false);
+      game->write_bytes(std::string(c.game_bytes, 'g').data(), c.game_bytes);
+      store.find_user(wide(name).c_str())->set_saved_game(std::move(game), c.game_bytes);
+    };
+    for (size_t i = 0; i < c.with_game; ++i) give_game(numbered_user(i));
+    give_game(current);
+    // The last user made is current: the map's order would reach it last.
+    ASSERT_EQ(store.current_user()->name_view(), wide(current));
+    {
+      velmora_test::log_capture log;
+      ASSERT_TRUE(store.save());
+      EXPECT_EQ(log.lines().size(), c.lines);
+      if (c.lines == 1) EXPECT_TRUE(log.contains(content_budgets::k_profile_users.what));
+      if (c.with_game > c.games_written) {
+        // Each line names the user whose saved game stays out.
+        EXPECT_TRUE(log.contains(ascii(numbered_user(c.games_written - 1))));
+        EXPECT_TRUE(log.contains(ascii(numbered_user(c.users - 2))));
+      }
+    }
+    EXPECT_LE(std::filesystem::file_size(path), file_budget);
+
+    s_profile_store reread(nullptr);
+    {
+      velmora_test::log_capture log;
+      ASSERT_TRUE(reread.load(path.c_str()));
+      EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    ASSERT_EQ(reread.user_count(), c.written);
+    ASSERT_EQ(reread.current_user()->name_view(), wide(current));
+    EXPECT_TRUE(reread.current_user()->has_saved_game());
+    size_t games = 0;
+    for (size_t i = 0; i < c.written - 1; ++i) {
+      const s_user_record* user = reread.find_user(wide(numbered_user(i)).c_str());
+      ASSERT_NE(user, nullptr) << i;
+      // The others' saved games that fit are the first ones in the map's order.
+      EXPECT_EQ(user->has_saved_game(), i + 1 < c.games_written) << i;
+      games += user->has_saved_game() ? 1 : 0;
+    }
+    EXPECT_EQ(games + 1, c.games_written);
+    if (c.users > c.written) EXPECT_EQ(reread.find_user(wide(numbered_user(c.written - 1)).c_str()), nullptr);
+  }
 }
 
 TEST(profile_store_save, a_damaged_file_is_kept_beside_the_one_saved_over_it) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/mem_stream.h"
 #include "engine_library/gui/anim_player.h"
 #include "engine_library/gui/anim_track.h"
@@ -556,7 +557,7 @@ TEST_F(saved_game_user, a_snapshot_the_reader_would_refuse_is_never_kept) {
     give_animation(a, e_engine::anim_state_stopped);
     p.apply(a, inf, nan);
     velmora_test::log_capture log;
-    user.save_game();
+    EXPECT_FALSE(user.save_game());
     ASSERT_TRUE(user.has_saved_game());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length), previous);
     ASSERT_EQ(log.lines().size(), 1u) << "one line says why";
@@ -582,6 +583,37 @@ TEST_F(saved_game_user, a_snapshot_the_reader_would_refuse_is_never_kept) {
   // Sound values save again.
   user.save_game();
   EXPECT_NE(std::string(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length), previous);
+}
+
+// profile.dat's reader drops a saved game past its budget, so none is kept.
+TEST_F(saved_game_user, a_snapshot_past_its_budget_is_not_kept) {
+  const size_t budget = content_budgets::k_saved_game_bytes.limit;
+  s_user_record user;
+  ASSERT_TRUE(user.save_game());
+  // A node's name grows its record byte for byte.
+  t_s_obj* named = add(scene, "n");
+  const size_t base = snapshot_of(scene).size();
+  const struct {
+    const char* what;
+    size_t bytes;
+    bool kept;
+  } cases[] = {{"at the budget", budget, true}, {"one byte past it", budget + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    named->name = std::string(1 + c.bytes - base, 'n');
+    const std::string snapshot = snapshot_of(scene);
+    ASSERT_EQ(snapshot.size(), c.bytes);
+    const std::string before(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+    velmora_test::log_capture log;
+    EXPECT_EQ(user.save_game(), c.kept);
+    const std::string held(reinterpret_cast<const char*>(user.saved_game->buffer()), user.saved_game_length);
+    EXPECT_EQ(held, c.kept ? snapshot : before);
+    if (!c.kept) {
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_TRUE(log.contains(content_budgets::k_saved_game_bytes.what)) << log.lines()[0];
+      EXPECT_TRUE(log.contains("the previous saved game is kept")) << log.lines()[0];
+    }
+  }
 }
 
 TEST_F(saved_game_user, a_snapshot_of_another_level_is_dropped_and_the_profile_kept) {

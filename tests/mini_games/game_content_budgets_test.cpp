@@ -66,6 +66,15 @@ bool load_profile(const std::string& path, uint64_t users) {
   return store.user_count() == users;
 }
 
+// True when the profile's one user came with the saved game; past its budget
+// the user stays without it.
+bool load_saved_game(const std::string& path) {
+  s_profile_store store(nullptr);
+  store.load(path.c_str());
+  EXPECT_NE(store.current_user(), nullptr) << "the user stays";
+  return store.current_user() != nullptr && store.current_user()->has_saved_game();
+}
+
 // A profile too large to read is moved aside whole.
 bool load_large_profile(const std::string& path) {
   s_profile_store store(nullptr);
@@ -130,8 +139,7 @@ std::vector<budget_case> cases() {
        [](const std::string& p) { return load_profile(p, users); },
        [](const std::string& p) { return load_profile(p, users + 1); }, 2},
       {"a saved game's bytes", budgets::k_saved_game_bytes, "profile.dat", profile_with_saved_game(saved),
-       profile_with_saved_game(saved + 1), [](const std::string& p) { return load_profile(p, 1); },
-       [](const std::string& p) { return load_profile(p, 1); }, 2},
+       profile_with_saved_game(saved + 1), load_saved_game, load_saved_game, 2},
       {"profile.dat's bytes", budgets::k_profile_file_bytes, "profile.dat", "", big_profile, nullptr, load_large_profile, 2},
       {"inlay records", budgets::k_inlay_records, "board.lev", inlay_level_of(records), inlay_level_of(records + 1),
        [](const std::string& p) { return load_inlay(p, records); },

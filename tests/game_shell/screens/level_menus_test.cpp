@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/mem_stream.h"
+#include "engine_library/gui_manager.h"
 #include "engine_library/sound.h"
+#include "game_shell/scenes/game_basis.h"
 #include "game_shell/screens/level_screen.h"
 #include "game_shell/screens/menu_common.h"
 #include "game_shell/screens/menu_game.h"
@@ -130,6 +133,40 @@ TEST_F(level_menus, SaveAndExitThatCannotWriteSaysSoAndStaysInTheLevel) {
   settle();
   settle();
   EXPECT_EQ(current_name(), "main_menu");
+}
+
+TEST_F(level_menus, SaveAndExitOfALevelTooLargeToKeepSaysSoAndStaysInTheLevel) {
+  open_options_over_level();
+  give_saved_game();
+  auto* level_screen = dynamic_cast<s_menu_game_interface*>(level);
+  ASSERT_NE(level_screen, nullptr);
+  struct plain_scene : s_game_basis {
+    void on_activated(int) override {}
+  };
+  auto* scene = new plain_scene();
+  scene->name = "level_1";
+  ASSERT_TRUE(s_gui_manager::attach_child(level, scene));
+  // A name alone takes the snapshot past the saved-game budget.
+  auto* node = new e_gui::t_s_obj();
+  node->name = std::string(content_budgets::k_saved_game_bytes.limit, 'n');
+  ASSERT_TRUE(s_gui_manager::attach_child(scene, node));
+  level_screen->level_scene = scene;
+  std::vector<std::wstring> boxes;
+  auto previous = platform::set_message_box_hook(
+      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+  click("btn_save_exit");
+  platform::set_message_box_hook(std::move(previous));
+  level_screen->level_scene = nullptr;
+  EXPECT_FALSE(profile_written());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(L"could not be saved"), std::wstring::npos);
+  // The user's earlier saved game stays; the level goes on.
+  ASSERT_TRUE(store->current_user()->has_saved_game());
+  EXPECT_EQ(store->current_user()->saved_game_length, 4u);
+  settle();
+  settle();
+  EXPECT_EQ(current(), level);
+  EXPECT_EQ(screen("main_menu"), nullptr);
 }
 
 TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {
