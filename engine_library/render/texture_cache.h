@@ -57,9 +57,20 @@ class s_texture_cache {
   s_atlas_store* store() const { return m_store.get(); }
   size_t texture_count() const { return m_textures.size(); }
 
+  // [budget] Gives back textures whose count is 0 (built but held by no one),
+  // least recently used first, until the store fits bytes more or none is
+  // left. The store calls it before it decodes an image past its budget.
+  void release_unused(uint64_t bytes);
+
  private:
   std::unique_ptr<s_atlas_store> m_store;
   std::unordered_map<std::string, s_texture*> m_textures;
+  uint64_t m_use_clock = 0;
+  // Set while load_texture registers a load's pages.
+  std::string m_loading_from;
+  bool m_reloading = false;
+  // Pieces given back by release_unused: their texture name -> the name that built them.
+  std::unordered_map<std::string, std::string> m_released_from;
 };
 
 }  // namespace e_engine
