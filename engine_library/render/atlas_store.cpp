@@ -168,8 +168,10 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   if (name.empty()) return nullptr;
   auto it = m_images.find(name);
   if (it != m_images.end()) return it->second;
-  // A file past a pixel budget: the images it still names are not read.
+  // A file past a pixel budget: the images it still names are not read, and a
+  // file opened inside it (a font of the menu) fails without a line of its own.
   if (s_file_pixels_scope::exhausted()) {
+    s_file_pixels_scope::refuse_all();
     m_refused_for_budget = true;
     return nullptr;
   }

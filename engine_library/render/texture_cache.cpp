@@ -60,7 +60,10 @@ s_texture* s_texture_cache::load_texture(const char* name, bool keep) {
   // Every failure on the way (file, description, device limits, refused parts)
   // has logged its line. A description registers its pieces under their own
   // names, so null for the description's name is the normal outcome.
-  return acquire_texture(name);
+  s_texture* texture = acquire_texture(name);
+  // A piece whose description could not be built again is tried from it again later.
+  if (texture == nullptr && from != name) m_released_from.emplace(name, from);
+  return texture;
 }
 
 s_texture* s_texture_cache::acquire_texture(const char* name) {
