@@ -28,7 +28,8 @@ class s_texture_cache {
   // (".xml"). The texture with its count raised by one; when absent, the file's
   // pages are built and registered (keep: each new texture starts with one count
   // of its own, so it stays resident), then looked up again. Null (one log line)
-  // when nothing could be loaded or no piece bears the name.
+  // when nothing could be loaded or no piece bears the name. A piece given
+  // back by release_unused is built again from the description that made it.
   s_texture* load_texture(const char* name, bool keep);
   // Raises the count of an existing texture; null when absent.
   s_texture* acquire_texture(const char* name);
