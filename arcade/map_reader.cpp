@@ -19,6 +19,7 @@
 #include "arcade/unit_factory.h"
 #include "arcade/world.h"
 #include "effects/ini_services.h"
+#include "engine_library/formats/file_pixels.h"
 #include "engine_library/formats/mem_stream.h"
 #include "platform/log.h"
 
@@ -257,7 +258,12 @@ bool cWorld::load_map_bytes(const char* path, const unsigned char* bytes, size_t
   world_reset();
   width = height = 0;
   map_path = path ? path : "";
-  bool loaded = bytes && cMapReader(*this, bytes, size).read();
+  bool loaded = false;
+  {
+    // Cut past its pixel budget: units whose images are refused draw nothing.
+    const s_file_pixels_scope pixels("ARCADE", map_path.c_str());
+    loaded = bytes && cMapReader(*this, bytes, size).read();
+  }
   if (!loaded) discard_content();
   if (loaded && !build_grids()) {
     discard_content();

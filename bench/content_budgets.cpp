@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/peak_growth.h"
 #include "engine_library/formats/content_budgets.h"
@@ -23,10 +24,14 @@
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
+#include "engine_library/app.h"
 #include "engine_library/render/atlas.h"
+#include "engine_library/render/texture_cache.h"
 #include "engine_library/widgets/font.h"
 #include "platform/log.h"
 #include "testkit/budget_files.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -123,6 +128,57 @@ void read_atlas(const std::string& path) {
   benchmark::DoNotOptimize(e_engine::load_atlas_description(path.c_str(), &atlas));
 }
 
+// [decoded pixels] A menu and a font over a real texture cache (no device):
+// what the images cost to decode and hold, given back when the menu goes.
+
+e_engine::t_s_app<e_engine::s_graph>& pixel_app() {
+  static e_engine::t_s_app<e_engine::s_graph> app;
+  if (app.texture_cache == nullptr) {
+    e_engine::g_app = &app;
+    app.texture_cache = new e_engine::s_texture_cache;
+    app.texture_cache->init();
+    app.font_cache = new e_engine::s_font_cache(app.texture_cache);
+  }
+  return app;
+}
+
+void read_pixel_menu(const std::string& path) {
+  pixel_app();
+  s_gui_manager manager{nullptr};
+  e_gui::t_s_gui_resource resource;
+  auto* target = new e_gui::t_s_obj();
+  const std::string base = path.substr(0, path.size() - 4);
+  benchmark::DoNotOptimize(resource.load_menu_file(base.c_str(), &manager, target));
+  manager.delete_tree(target);
+}
+
+void read_pixel_font(const std::string& path) {
+  e_engine::s_font_cache& fonts = *pixel_app().font_cache;
+  g_font_folder = std::filesystem::path(path).parent_path().string() + "/";
+  const std::string name = std::filesystem::path(path).stem().string();
+  if (fonts.load_font(name.c_str())) fonts.release_font(name.c_str());
+}
+
+std::string run_length_tga(int width, int height) {
+  return tools::encode_tga(tools::s_canvas(width, height, {10, 20, 30, 255}), {32, true, true});
+}
+
+// A header of width x height and a body of one pixel: refused from its header,
+// it costs its read; decoded, it would fail at once.
+std::string claiming_tga(int width, int height) {
+  std::string bytes = run_length_tga(1, 1);
+  bytes[12] = char(width & 0xFF), bytes[13] = char(width >> 8);
+  bytes[14] = char(height & 0xFF), bytes[15] = char(height >> 8);
+  return bytes;
+}
+
+// Distinct files of the same bytes, as content naming many images would.
+std::vector<std::string> copies(const std::string& stem, const std::string& bytes, int count) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) paths.push_back(write(stem + std::to_string(i) + ".tga", bytes));
+  return paths;
+}
+
 // [rows]
 
 void run(benchmark::State& state, const std::string& path, void (*read)(const std::string&)) {
@@ -198,6 +254,46 @@ std::string text_table_at_bytes_budget() {
 
 std::string gui_menu(uint64_t n) { return gui_tree("scene", n); }
 
+void register_pixels() {
+  // The budget filled exactly by 1024 x 1024 images (4 MB each); past it, 2,000
+  // sprites more, each naming a distinct 512 x 512 image (the images are not read).
+  const int fit = int(cb::k_decoded_bytes_in_file.limit / (1024 * 1024 * 4));
+  const std::vector<std::string> filling = copies("fill_", run_length_tga(1024, 1024), fit);
+  const std::vector<std::string> past = copies("more_", claiming_tga(512, 512), 2000);
+  auto menu = [](const std::string& name, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::string xml = "<menu>";
+    for (const auto* list : {&a, &b}) {
+      for (const std::string& image : *list) xml += "<sprite img=\"" + image + "\">s</sprite>";
+    }
+    return write(name, xml + "</menu>");
+  };
+  const std::string at_menu = menu("pixels_at.xml", filling, {});
+  const std::string past_menu = menu("pixels_past.xml", filling, past);
+  benchmark::RegisterBenchmark("pixels/menu/at_budget",
+                               [at_menu](benchmark::State& state) { run(state, at_menu, read_pixel_menu); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("pixels/menu/past_budget",
+                               [past_menu](benchmark::State& state) { run(state, past_menu, read_pixel_menu); })
+      ->Unit(benchmark::kMillisecond);
+  // A font whose image is an atlas description of 200 pages of 4096 x 1024
+  // (16 MB each; pieces of 256 x 256, the page limit without a device): the
+  // real one is built first (pages are built from the last), the next is past
+  // the budget and refused from its header, and the atlas with it.
+  std::vector<std::string> pages = copies("page_claims_", claiming_tga(4096, 1024), 199);
+  pages.push_back(write("page_real.tga", run_length_tga(4096, 1024)));
+  std::string atlas = "<a cnt=\"1\"><atlas_set w=\"256\" h=\"256\" cnt=\"200\">";
+  for (size_t i = 0; i < pages.size(); ++i) {
+    atlas += "<atlas bmp=\"" + pages[i] + "\" cnt=\"1\"><tex img=\"0,0,256,256\" atl=\"0,0,256,256\" name=\"p" +
+             std::to_string(i) + "\" /></atlas>";
+  }
+  write("pixel_pages.xml", atlas + "</atlas_set></a>");
+  const std::string font =
+      write("pixel_font.xml", "<font cnt=\"1\" img=\"pixel_pages.xml\"><g code=\"65\" r=\"0,0,8,8\" w=\"8\" /></font>");
+  benchmark::RegisterBenchmark("pixels/atlas_font/past_budget",
+                               [font](benchmark::State& state) { run(state, font, read_pixel_font); })
+      ->Unit(benchmark::kMillisecond);
+}
+
 int register_all() {
   register_bytes("bytes/xml", cb::k_xml_file_bytes, "big.xml", xml_at_bytes_budget(), read_xml);
   register_bytes("bytes/ini", cb::k_ini_file_bytes, "big.ini", ini_at_bytes_budget(), read_ini);
@@ -225,6 +321,7 @@ int register_all() {
   register_pair("text/length", cb::k_text_length, "long.txt", text_length, read_text_table);
   register_pair("font/glyphs", cb::k_font_glyphs, "glyphs.xml", font_glyphs, read_font);
   register_pair("atlas/entries", cb::k_atlas_entries, "atlas.xml", atlas_entries, read_atlas);
+  register_pixels();
   return 0;
 }
 

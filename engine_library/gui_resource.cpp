@@ -15,6 +15,7 @@
 
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
+#include "engine_library/formats/file_pixels.h"
 #include "engine_library/formats/number_text.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/gui_obj.h"
@@ -247,6 +248,9 @@ bool t_s_gui_resource::load_menu_document(const s_xml_document& document, const 
     return false;
   }
   if (!within_node_budget(document, root, where)) return false;
+  // Cut past its pixel budget: the sprites whose images are refused draw
+  // nothing, as with a missing image, and the screen still works.
+  const s_file_pixels_scope pixels("GUI", where);
   {
     // A missing image names this file and element.
     const s_content_origin_scope origin(where, &document, root);
@@ -300,6 +304,8 @@ t_s_obj* t_s_gui_resource::load_object_document(const s_xml_document& document, 
     return nullptr;
   }
   if (!within_node_budget(document, root, where)) return nullptr;
+  // Cut past its pixel budget, like a menu file.
+  const s_file_pixels_scope pixels("GUI", where);
   const std::string tag(root->name());
   t_s_obj* node = create_node(tag.c_str());
   if (!node) {

@@ -1,6 +1,8 @@
 // Shared body of the image decoder fuzz targets: the input is a whole file in
 // memory. A decode either fails with no pixels or yields an image whose size is
-// within the limits (edges and pixel budget) and whose buffer reaches its last pixel byte.
+// within the limits (edges and pixel budget) and whose buffer reaches its last
+// pixel byte, and whose size is the one its header reader gives (the texture
+// store charges the pixel budgets from the header before it decodes).
 #pragma once
 
 #include <cstddef>
@@ -13,14 +15,19 @@
 namespace velmora_fuzz {
 
 using image_decoder = bool (*)(const unsigned char*, size_t, const char*, s_image*);
+using header_reader = bool (*)(const unsigned char*, size_t, unsigned*, unsigned*);
 
-inline int fuzz_image_decoder(image_decoder decode, const char* name, const uint8_t* data, size_t size) {
+inline int fuzz_image_decoder(image_decoder decode, header_reader read_size, const char* name, const uint8_t* data,
+                              size_t size) {
   silence_logs();
+  unsigned header_width = 0, header_height = 0;
+  const bool header_read = read_size(data, size, &header_width, &header_height);
   s_image image;
   if (!decode(data, size, name, &image)) {
     check(image.pixels == nullptr);
     return 0;
   }
+  check(header_read && header_width == image.width && header_height == image.height);
   check(image.pixels != nullptr);
   check(image.width > 0 && image.width <= image_max_edge && image.height > 0 && image.height <= image_max_edge);
   check(uint64_t(image.width) * image.height <= image_max_pixels);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine_library/formats/content_budgets.h"
+#include "engine_library/formats/file_pixels.h"
 #include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/file.h"
 #include "engine_library/formats/xml_reader.h"
@@ -185,7 +186,13 @@ bool c_anim_widget::load_document(const s_xml_document& document, bool readable,
     return false;
   }
   loader reader(*this, document, name);
-  if (!reader.read_body(*body)) return false;
+  // Past its pixel budget a slide is refused like any other failed slide, and
+  // what it had loaded goes with it.
+  const s_file_pixels_scope pixels("SLIDE", name);
+  if (!reader.read_body(*body) || pixels.refused()) {
+    if (pixels.refused()) root_.reset();
+    return false;
+  }
   root_.rewind(true);
   root_.set_listener(this);
   return true;

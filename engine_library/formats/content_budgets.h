@@ -78,6 +78,26 @@ inline constexpr s_content_budget k_font_glyphs{"glyph elements in one font file
 // Atlas description: sets, pages and pieces together.
 inline constexpr s_content_budget k_atlas_entries{"atlas sets, pages and pieces in one file", 65'536, 0};
 
+// [SECTION] decoded pixels (4 bytes a pixel, from each image's header before it is decoded)
+
+// One file: the images a menu, object file, slide, font, atlas description or
+// map makes the game decode (s_file_pixels_scope), the files it opens while it
+// is built included. Past it the images the file still names are not decoded;
+// menus, object files and maps are cut, slides, fonts and atlases refused. The
+// demo's largest is the level screen's menu with the level built inside it
+// (the largest slide: 4,576,640). 24 MB: six 1024 x 1024 images, or one of the
+// largest an image may be and half as much again; with the device's copy of
+// what it draws, a file stays within 64 MB.
+inline constexpr s_content_budget k_decoded_bytes_in_file{"decoded image bytes of one file", 24u << 20, 7'099'568};
+// The whole game: every decoded image the atlas store keeps, whichever file
+// asked, so a screen of many files each within its own is bounded too. Past
+// it, images no live texture uses are released first (least recently used);
+// only when nothing can go is the new image refused. The demo's largest: the
+// most held at once in any whole-game test (a level with its child game;
+// entering all 20 levels in one run held at most 7,609,088).
+inline constexpr s_content_budget k_decoded_bytes_in_game{"decoded image bytes held by the whole game", 128u << 20,
+                                                          12'272'048};
+
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
 // Particle layers: a layer is cut to its own cap, and every layer of every

@@ -131,9 +131,16 @@ bool read_header_size(decode_function decode, s_file& file, unsigned* width, uns
   return false;
 }
 
+// Every decoder's header, JPEG's included (the mask search never asks for a
+// JPEG's: masks are GIF or TGA).
+bool read_any_header_size(decode_function decode, s_file& file, unsigned* width, unsigned* height) {
+  if (decode == decode_jpeg_image) return read_jpeg_size(file.data(), file.size(), width, height);
+  return read_header_size(decode, file, width, height);
+}
+
 }  // namespace
 
-s_image_holder* load_image_file(const s_image_info& info, void* owner) {
+s_image_holder* load_image_file(const s_image_info& info, void* owner, s_image_size_gate* gate) {
   decode_function decode = decoder_for(info.name);
   if (!decode) {
     platform::log_line("IMAGE", "%s: not a gif, tga or jpg file name", info.name.c_str());
@@ -141,6 +148,12 @@ s_image_holder* load_image_file(const s_image_info& info, void* owner) {
   }
   s_file file;
   if (!read_image_bytes(info.name, false, file)) return nullptr;
+  unsigned width = 0, height = 0;
+  // Sizes past the image budget are left to the decoder, which names them.
+  if (gate != nullptr && read_any_header_size(decode, file, &width, &height) && image_size_allowed(width, height) &&
+      !gate->allow(info.name.c_str(), width, height)) {
+    return nullptr;
+  }
   return decode_image(decode, file, info.name, owner);
 }
 

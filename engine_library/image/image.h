@@ -90,7 +90,17 @@ bool check_image_size(const char* name, unsigned width, unsigned height);
 // three characters compared exactly with "gif", "tga", "jpg". Returns a new
 // holder (count 0, the given owner; delete it to free it) or null after one log
 // line "IMAGE: <file>: <reason>".
-s_image_holder* load_image_file(const s_image_info& info, void* owner);
+// A gate, when given, is asked with the size the file's header declares before
+// anything is decoded; when it says no, null is returned and the gate has
+// logged why (a file whose header cannot be read goes to its decoder, which fails).
+class s_image_size_gate {
+ public:
+  virtual bool allow(const char* name, unsigned width, unsigned height) = 0;
+
+ protected:
+  ~s_image_size_gate() = default;
+};
+s_image_holder* load_image_file(const s_image_info& info, void* owner, s_image_size_gate* gate = nullptr);
 
 // Looks beside the holder's image for a mask (for data\img\tree.jpg:
 // data\img\_tree.gif, data\img\_tree.tga, data\img\tre_.gif, data\img\tre_.tga)

@@ -19,6 +19,9 @@ bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name,
 // [header sizes] The width and height a GIF's first image or a TGA's header
 // gives, read without decoding anything (the mask search compares them with its
 // image's before it decodes). False, with nothing logged, when the header cannot
-// be read that far; the decoder then gives the reason.
+// be read that far; the decoder then gives the reason. The texture store
+// checks the decoded-pixel budgets with them before it decodes.
 bool read_gif_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height);
 bool read_tga_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height);
+// The JPEG's frame size, from libjpeg's header pass alone (no scan is read).
+bool read_jpeg_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height);

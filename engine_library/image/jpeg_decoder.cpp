@@ -291,3 +291,48 @@ bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name,
   delete job;
   return kept;
 }
+
+namespace {
+
+struct jpeg_size_job {
+  jpeg_error_mgr errors;  // first: libjpeg hands back a pointer to it
+  std::jmp_buf jump;
+  jpeg_decompress_struct cinfo;
+};
+
+void jump_on_size_error(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<jpeg_size_job*>(cinfo->err)->jump, 1); }
+
+void ignore_message(j_common_ptr, int) {}
+
+// The setjmp frame: only the job pointer and PODs.
+bool run_size_job(jpeg_size_job* job, const unsigned char* data, size_t size, unsigned* width, unsigned* height) {
+  j_decompress_ptr cinfo = &job->cinfo;
+  cinfo->err = jpeg_std_error(&job->errors);
+  job->errors.error_exit = jump_on_size_error;
+  job->errors.emit_message = ignore_message;
+  job->errors.output_message = no_output;
+  if (setjmp(job->jump)) {
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = max_work_memory;
+  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(cinfo, TRUE);
+  // The decoder never scales, so its output is the header's size.
+  *width = cinfo->image_width;
+  *height = cinfo->image_height;
+  jpeg_destroy_decompress(cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool read_jpeg_size(const unsigned char* data, size_t size, unsigned* width, unsigned* height) {
+  if (!data || size == 0) return false;
+  jpeg_size_job* job = new jpeg_size_job;
+  std::memset(static_cast<void*>(job), 0, sizeof *job);
+  const bool read = run_size_job(job, data, size, width, height);
+  delete job;
+  return read;
+}

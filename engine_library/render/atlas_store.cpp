@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/content_origin.h"
 #include "engine_library/formats/file.h"
+#include "engine_library/formats/file_pixels.h"
 #include "engine_library/image/image.h"
 #include "engine_library/render/graph.h"
 #include "platform/files.h"
@@ -111,6 +113,52 @@ bool piece_copy_region(const s_texture_page& page, const s_page_piece& piece, in
 
 // [images]
 
+s_atlas_store::s_atlas_store() : m_decoded_budget(content_budgets::k_decoded_bytes_in_game.limit) {}
+
+// Asked by the image loader with the header's size, before the decode.
+struct s_atlas_store::budget_gate final : s_image_size_gate {
+  explicit budget_gate(s_atlas_store* store) : store(store) {}
+  bool allow(const char* name, unsigned width, unsigned height) override {
+    return store->admit(name, uint64_t(width) * height * 4);
+  }
+  s_atlas_store* store;
+};
+
+bool s_atlas_store::admit(const char* name, uint64_t bytes) {
+  if (!s_file_pixels_scope::allows(bytes)) {
+    m_refused_for_budget = true;
+    return false;
+  }
+  if (!fits(bytes) && m_release_unused) m_release_unused(bytes);
+  if (fits(bytes)) return true;
+  // The file that asked is named; the files open around it take no more images.
+  const char* asking = s_file_pixels_scope::asking_file();
+  const std::string who =
+      asking != nullptr ? std::string(asking) + ", image " + name : std::string(name) + content_origin_note();
+  const s_content_budget budget{content_budgets::k_decoded_bytes_in_game.what, m_decoded_budget,
+                                content_budgets::k_decoded_bytes_in_game.demo_largest};
+  content_budget_allows("TEXTURE", who.c_str(), budget,
+                        bytes > UINT64_MAX - m_decoded_bytes ? UINT64_MAX : m_decoded_bytes + bytes);
+  s_file_pixels_scope::refuse_all();
+  m_refused_for_budget = true;
+  return false;
+}
+
+void s_atlas_store::keep_image(const std::string& name, s_image_holder* holder) {
+  const uint64_t bytes = holder->image.byte_size();
+  s_file_pixels_scope::charge(bytes);
+  m_decoded_bytes += bytes;
+  m_peak_decoded_bytes = std::max(m_peak_decoded_bytes, m_decoded_bytes);
+  m_images.emplace(name, holder);
+}
+
+// The holder is already out of m_images.
+void s_atlas_store::forget_image(s_image_holder* holder) {
+  const uint64_t bytes = holder->image.byte_size();
+  m_decoded_bytes = bytes > m_decoded_bytes ? 0 : m_decoded_bytes - bytes;
+  delete holder;
+}
+
 s_image_holder* s_atlas_store::find_image(const char* name) const {
   auto it = m_images.find(name);
   return it == m_images.end() ? nullptr : it->second;
@@ -120,6 +168,13 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   if (name.empty()) return nullptr;
   auto it = m_images.find(name);
   if (it != m_images.end()) return it->second;
+  // A file past a pixel budget: the images it still names are not read, and a
+  // file opened inside it (a font of the menu) fails without a line of its own.
+  if (s_file_pixels_scope::exhausted()) {
+    s_file_pixels_scope::refuse_all();
+    m_refused_for_budget = true;
+    return nullptr;
+  }
   // Page names of cut images ("...xx") and piece names are often not files:
   // test first so the decoder does not log a missing file each time.
   if (!platform::path_exists(name.c_str())) {
@@ -130,17 +185,23 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   }
   s_image_info info;
   info.name = name;
-  s_image_holder* holder = load_image_file(info, this);
+  const bool refused_before = m_refused_for_budget;
+  m_refused_for_budget = false;
+  budget_gate gate(this);
+  s_image_holder* holder = load_image_file(info, this, &gate);
+  const bool refused = m_refused_for_budget;
+  m_refused_for_budget = refused_before || refused;
   if (holder == nullptr || holder->image.pixels == nullptr) {
     delete holder;
-    if (log_missing) {
+    // A budget's refusal has had its line.
+    if (log_missing && !refused) {
       platform::log_line("TEXTURE", "%s: the image cannot be decoded%s", name.c_str(), content_origin_note().c_str());
     }
     return nullptr;
   }
   apply_alpha_mask(this, holder);
   holder->ref_count = 0;
-  m_images.emplace(name, holder);
+  keep_image(name, holder);
   return holder;
 }
 
@@ -152,13 +213,13 @@ void s_atlas_store::release_image(s_image_holder* holder) {
     it = std::find_if(m_images.begin(), m_images.end(), [&](const auto& entry) { return entry.second == holder; });
   }
   if (it != m_images.end()) m_images.erase(it);
-  delete holder;
+  forget_image(holder);
 }
 
 void s_atlas_store::drop_unused_images() {
   for (auto it = m_images.begin(); it != m_images.end();) {
     if (it->second->ref_count <= 0) {
-      delete it->second;
+      forget_image(it->second);
       it = m_images.erase(it);
     } else {
       ++it;
@@ -182,8 +243,11 @@ bool s_atlas_store::make_piece(const s_texture_page& page, const s_atlas_piece& 
   }
   s_image_holder* holder = page_image != nullptr ? page_image : image_for(source.name, false);
   if (holder == nullptr) {
-    platform::log_line("TEXTURE", "%s: piece '%s' has no image ('%s' does not load), skipped", file_name,
-                       source.name.c_str(), page.name.c_str());
+    // A budget's refusal has had its line; the atlas is refused with it.
+    if (!m_refused_for_budget) {
+      platform::log_line("TEXTURE", "%s: piece '%s' has no image ('%s' does not load), skipped", file_name,
+                         source.name.c_str(), page.name.c_str());
+    }
     return false;
   }
   piece->name = source.name;
@@ -210,7 +274,8 @@ bool s_atlas_store::make_piece(const s_texture_page& page, const s_atlas_piece& 
 s_texture_page* s_atlas_store::build_pages(const s_atlas_set& set, const char* file_name) {
   s_texture_page* first = nullptr;
   s_texture_page* previous = nullptr;
-  for (size_t i = set.count(); i-- > 0;) {
+  // Past a pixel budget the rest of the set is not built: the caller refuses it.
+  for (size_t i = set.count(); i-- > 0 && !m_refused_for_budget;) {
     const s_atlas_texture& source = set[i];
     if (source.count() == 0) continue;  // an empty slot or a page without pieces
     auto* page = new s_texture_page;
@@ -219,7 +284,7 @@ s_texture_page* s_atlas_store::build_pages(const s_atlas_set& set, const char* f
     page->height = set.page_height;
     s_image_holder* page_image = image_for(page->name, false);
     page->pieces.reserve(source.count());
-    for (size_t j = source.count(); j-- > 0;) {
+    for (size_t j = source.count(); j-- > 0 && !m_refused_for_budget;) {
       s_page_piece piece;
       if (make_piece(*page, source[j], page_image, file_name, &piece)) page->pieces.push_back(std::move(piece));
     }
@@ -290,10 +355,13 @@ s_texture_page* s_atlas_store::load_atlas(const char* name) {
     platform::log_line("TEXTURE", "%s: a page of that name is already loaded", name);
     return nullptr;
   }
+  m_refused_for_budget = false;
   s_texture_page* first = nullptr;
   if (get_file_extension(name) == "xml") {
     s_atlas atlas;
     if (!load_atlas_description(name, &atlas)) return nullptr;
+    // The description is the file that asks for its pages' images.
+    const s_file_pixels_scope pixels("TEXTURE", name);
     int width_limit = 0;
     int height_limit = 0;
     page_limits(&width_limit, &height_limit);
@@ -304,13 +372,23 @@ s_texture_page* s_atlas_store::load_atlas(const char* name) {
       return nullptr;
     }
     first = build_pages(*set, name);
+    if (m_refused_for_budget) {
+      // Refused whole, and nothing of it kept: a part of an atlas would draw
+      // holes where its pieces should be.
+      for (s_texture_page* page = first; page != nullptr;) {
+        s_texture_page* next = page->next;
+        release_page(page);
+        page = next;
+      }
+      first = nullptr;
+    }
   } else {
     s_image_holder* holder = image_for(name, true);
     if (holder == nullptr) return nullptr;
     first = build_image_pages(name, holder->image.width, holder->image.height);
   }
   drop_unused_images();
-  if (first == nullptr) platform::log_line("TEXTURE", "%s: no page could be built", name);
+  if (first == nullptr && !m_refused_for_budget) platform::log_line("TEXTURE", "%s: no page could be built", name);
   return first;
 }
 
@@ -327,7 +405,9 @@ s_texture_page* s_atlas_store::create_atlas(const char* name, int width, int hei
     platform::log_line("TEXTURE", "%s: cannot create an atlas of %dx%d", name, width, height);
     return nullptr;
   }
+  m_refused_for_budget = false;
   if (image_for(name, false) == nullptr) {
+    if (m_refused_for_budget || !admit(name, uint64_t(width) * height * 4)) return nullptr;
     s_image_info info;
     info.kind = image_kind_rgba;
     info.width = static_cast<uint16_t>(width);
@@ -340,7 +420,7 @@ s_texture_page* s_atlas_store::create_atlas(const char* name, int width, int hei
       platform::log_line("TEXTURE", "%s: out of memory for a %dx%d image", name, width, height);
       return nullptr;
     }
-    m_images.emplace(name, holder);
+    keep_image(name, holder);
   }
   s_texture_page* first = build_image_pages(name, width, height);
   drop_unused_images();
@@ -373,6 +453,7 @@ s_atlas_store::~s_atlas_store() {
   m_pages.clear();
   for (auto& entry : m_images) delete entry.second;
   m_images.clear();
+  m_decoded_bytes = 0;
 }
 
 // [queries]

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,7 @@ class s_texture_page {
 
 class s_atlas_store {
  public:
-  s_atlas_store() = default;
+  s_atlas_store();
   // Frees every page still listed (device textures released) and every image.
   ~s_atlas_store();
   s_atlas_store(const s_atlas_store&) = delete;
@@ -78,7 +79,32 @@ class s_atlas_store {
   size_t page_count() const { return m_pages.size(); }
   size_t image_count() const { return m_images.size(); }
 
+  // [decoded-pixel budget] Every image the store keeps counts its decoded bytes
+  // against one budget for the whole game (the table's, unless set). Before an
+  // image is decoded (from its header's size) or made, the open files' budgets
+  // are asked, then room is made: release_unused is called, once per image,
+  // to give back textures no one holds, least recently used first, until
+  // fits(bytes); when it cannot, the image is refused with one line.
+  void set_decoded_bytes_budget(uint64_t bytes) { m_decoded_budget = bytes; }
+  uint64_t decoded_bytes_budget() const { return m_decoded_budget; }
+  uint64_t decoded_bytes() const { return m_decoded_bytes; }
+  // The most held at once since the store was made.
+  uint64_t peak_decoded_bytes() const { return m_peak_decoded_bytes; }
+  bool fits(uint64_t bytes) const {
+    return m_decoded_bytes <= m_decoded_budget && bytes <= m_decoded_budget - m_decoded_bytes;
+  }
+  void set_release_unused(std::function<void(uint64_t bytes)> release) { m_release_unused = std::move(release); }
+  // The last load_atlas or create_atlas was refused (in whole or part) for a
+  // pixel budget: its line is logged, so callers add none of their own.
+  bool refused_for_budget() const { return m_refused_for_budget; }
+
  private:
+  struct budget_gate;
+  // The budgets' answer for bytes more, with the refusal's line when not.
+  bool admit(const char* name, uint64_t bytes);
+  void keep_image(const std::string& name, s_image_holder* holder);
+  void forget_image(s_image_holder* holder);
+
   // The stored image of that name, else the file loaded (with its alpha mask)
   // and stored with count 0; null when it is not there or cannot be decoded.
   s_image_holder* image_for(const std::string& name, bool log_missing);
@@ -92,6 +118,11 @@ class s_atlas_store {
 
   std::unordered_map<std::string, s_image_holder*> m_images;
   std::vector<s_texture_page*> m_pages;  // owned
+  uint64_t m_decoded_bytes = 0;  // over m_images
+  uint64_t m_peak_decoded_bytes = 0;
+  uint64_t m_decoded_budget;
+  std::function<void(uint64_t)> m_release_unused;
+  bool m_refused_for_budget = false;
 };
 
 // [copy region] The part of a piece that lands both on its page and inside its

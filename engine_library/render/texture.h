@@ -64,6 +64,12 @@ class s_texture {
   // Sprite-sheet cells; 1 and 1 when made, the sprite loader may set them.
   int sheet_columns = 1;
   int sheet_rows = 1;
+  // The cache's clock at the last load or acquire: unused textures are given
+  // back oldest first when the decoded-pixel budget needs room.
+  uint64_t last_use = 0;
+  // The name whose load built the texture (an atlas description for its
+  // pieces): a piece given back is built again from it when asked for.
+  std::string origin;
 
  private:
   friend struct s_texture_emit;  // the emit paths of texture.cpp

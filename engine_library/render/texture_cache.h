@@ -28,7 +28,8 @@ class s_texture_cache {
   // (".xml"). The texture with its count raised by one; when absent, the file's
   // pages are built and registered (keep: each new texture starts with one count
   // of its own, so it stays resident), then looked up again. Null (one log line)
-  // when nothing could be loaded or no piece bears the name.
+  // when nothing could be loaded or no piece bears the name. A piece given
+  // back by release_unused is built again from the description that made it.
   s_texture* load_texture(const char* name, bool keep);
   // Raises the count of an existing texture; null when absent.
   s_texture* acquire_texture(const char* name);
@@ -57,9 +58,20 @@ class s_texture_cache {
   s_atlas_store* store() const { return m_store.get(); }
   size_t texture_count() const { return m_textures.size(); }
 
+  // [budget] Gives back textures whose count is 0 (built but held by no one),
+  // least recently used first, until the store fits bytes more or none is
+  // left. The store calls it before it decodes an image past its budget.
+  void release_unused(uint64_t bytes);
+
  private:
   std::unique_ptr<s_atlas_store> m_store;
   std::unordered_map<std::string, s_texture*> m_textures;
+  uint64_t m_use_clock = 0;
+  // Set while load_texture registers a load's pages.
+  std::string m_loading_from;
+  bool m_reloading = false;
+  // Pieces given back by release_unused: their texture name -> the name that built them.
+  std::unordered_map<std::string, std::string> m_released_from;
 };
 
 }  // namespace e_engine

@@ -6,6 +6,7 @@
 
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/file.h"
+#include "engine_library/formats/file_pixels.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/frame_object.h"
 #include "engine_library/render/texture.h"
@@ -65,10 +66,13 @@ bool s_font_cache::load_font(const char* name) {
     return false;
   }
   const std::string image = g_font_folder + std::string(root->attribute("img"));
+  // A font past its pixel budget (its image an atlas description of many
+  // pages) is refused; the budget's line names the file that was too large.
+  const s_file_pixels_scope pixels("FONT", path.c_str());
   s_texture* texture = m_textures->load_texture(image.c_str(), false);
   if (texture == nullptr || texture->width <= 0 || texture->height <= 0) {
     if (texture != nullptr) m_textures->release_texture(image.c_str());
-    platform::log_line("FONT", "%s: the image %s does not load", path.c_str(), image.c_str());
+    if (!pixels.refused()) platform::log_line("FONT", "%s: the image %s does not load", path.c_str(), image.c_str());
     return false;
   }
 

@@ -287,8 +287,13 @@ e_engine::s_texture* grey_icon_texture(const std::string& colour_name) {
   if (platform::path_exists(grey_name.c_str())) {
     if (e_engine::s_texture* grey = cache->load_texture(grey_name.c_str(), false)) return grey;
   }
-  if (const e_engine::s_texture* colour = cache->find_texture(colour_name.c_str())) {
-    return make_grey_texture(*cache, *colour, grey_name);
+  if (e_engine::s_texture* colour = cache->acquire_texture(colour_name.c_str())) {
+    // Counted through the copy, since making the grey image may give back
+    // unused textures; the count goes back as it was (not through release,
+    // which would destroy a texture no one else holds).
+    e_engine::s_texture* grey = make_grey_texture(*cache, *colour, grey_name);
+    --colour->ref_count;
+    return grey;
   }
   // Not loaded yet: loaded for the copy only, and given back after it. A
   // missing file was reported when its icon asked for it: no second line.

@@ -14,16 +14,21 @@
 
 #include "arcade/wall_grid.h"
 #include "effects/particle_widgets.h"
+#include "engine_library/app.h"
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/texture_cache.h"
 #include "game_shell/profile_store.h"
 #include "mini_games/mini_game_4/level_file.h"
 #include "slide_show/anim_widget.h"
 #include "testkit/content_budget_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -290,6 +295,55 @@ TEST(GameContentBudgets, DenseHandMadeWallsLoad) {
   build_walls(loaded, 4000, 3000, map.c_str());
   EXPECT_EQ(loaded.walls.size(), walls.size());
   EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
+
+// A slide is refused past its pixel budget, like any other failed slide, and
+// gives back what it had decoded; one within it keeps every image.
+TEST(GameContentBudgets, ASlidePastItsPixelBudgetIsRefusedAndKeepsNothing) {
+  e_engine::t_s_app<e_engine::s_graph> app;
+  e_engine::g_app = &app;
+  e_engine::s_texture_cache cache;
+  ASSERT_TRUE(cache.init());
+  app.texture_cache = &cache;
+  velmora_test::temp_dir dir;
+  // 4 MB decoded each, 40 KB on disk.
+  const std::string image =
+      tools::encode_tga(tools::s_canvas(1024, 1024, {10, 20, 30, 255}), {32, true, true});
+  const uint64_t limit = budgets::k_decoded_bytes_in_file.limit;
+  const int fit = static_cast<int>(limit / (1024 * 1024 * 4));
+  auto slide = [&](int sprites) {
+    std::string xml = "<body><object id=\"root\"><childs>";
+    for (int i = 0; i < sprites; ++i) {
+      xml += "<object type=\"sprite\" id=\"o" + std::to_string(i) + "\" texture=\"" +
+             dir.write("i" + std::to_string(i) + ".tga", image) +
+             "\"><animation id=\"a\"><key frame=\"0\"/></animation></object>";
+    }
+    return dir.write("slide_" + std::to_string(sprites) + ".xml", xml + "</childs></object></body>");
+  };
+  {
+    e_slide_show::c_anim_widget widget;
+    velmora_test::log_capture log;
+    EXPECT_TRUE(widget.load_scene(slide(fit).c_str()));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_EQ(cache.store()->decoded_bytes(), limit);
+  }
+  EXPECT_EQ(cache.store()->decoded_bytes(), 0u);
+  {
+    e_slide_show::c_anim_widget widget;
+    velmora_test::log_capture log;
+    const std::string path = slide(fit + 1);
+    EXPECT_FALSE(widget.load_scene(path.c_str()));
+    ASSERT_EQ(log.lines().size(), 1u) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(std::string(budgets::k_decoded_bytes_in_file.what) + " asks for " +
+                                  std::to_string(limit + 1024 * 1024 * 4)),
+              std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(cache.store()->decoded_bytes(), 0u);
+  }
+  app.texture_cache = nullptr;
+  e_engine::g_app = nullptr;
 }
 
 }  // namespace

@@ -23,14 +23,21 @@
 #include "engine_library/gui/gui_obj.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/gui_resource.h"
+#include "engine_library/app.h"
 #include "engine_library/image/image.h"
 #include "engine_library/render/atlas.h"
+#include "engine_library/render/atlas_store.h"
+#include "engine_library/render/texture.h"
+#include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/sprite.h"
 #include "engine_library/sound.h"
 #include "engine_library/widgets/font.h"
 #include "testkit/budget_files.h"
 #include "tests/support/hostile_numbers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/canvas.h"
+#include "tools/lib/tga_writer.h"
 
 namespace {
 
@@ -292,6 +299,199 @@ TEST(ContentBudget, KindComesFromTheExtension) {
       {nullptr, cb::k_other_file_bytes},
   };
   for (const row& r : rows) EXPECT_EQ(&cb::file_bytes_budget(r.path), &r.budget) << (r.path ? r.path : "null");
+}
+
+
+// [decoded pixels] Images are run-length TGAs written once (a one-colour
+// 1024 x 1024 image is 4 MB decoded, 40 KB on disk). A "claiming" image's
+// header says 2048 x 2048 and no pixels follow: decoded, it would fail with a
+// line of its own, so a quiet refusal shows it was refused from its header.
+
+std::string run_length_tga(int width, int height) {
+  return tools::encode_tga(tools::s_canvas(width, height, {10, 20, 30, 255}), {32, true, true});
+}
+
+std::string claiming_tga() {
+  std::string bytes = run_length_tga(1, 1);
+  // Width and height, little-endian at 12 and 14.
+  bytes[12] = 0, bytes[13] = 8, bytes[14] = 0, bytes[15] = 8;
+  return bytes;
+}
+
+uint64_t decoded_bytes(int width, int height) { return uint64_t(width) * height * 4; }
+
+class DecodedPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    e_engine::g_app = &app;
+    app.texture_cache = new e_engine::s_texture_cache;
+    ASSERT_TRUE(app.texture_cache->init());
+    app.font_cache = new e_engine::s_font_cache(app.texture_cache);
+  }
+  void TearDown() override {
+    delete app.font_cache;
+    delete app.texture_cache;
+    app.font_cache = nullptr;
+    app.texture_cache = nullptr;
+    e_engine::g_app = nullptr;
+  }
+
+  e_engine::s_texture_cache& cache() { return *app.texture_cache; }
+  e_engine::s_atlas_store& store() { return *app.texture_cache->store(); }
+
+  // count distinct files of the same 1024 x 1024 image: big_<first>.tga onwards.
+  std::vector<std::string> big_images(int first, int count) {
+    static const std::string bytes = run_length_tga(1024, 1024);
+    std::vector<std::string> paths;
+    for (int i = first; i < first + count; ++i) paths.push_back(dir.write("big_" + std::to_string(i) + ".tga", bytes));
+    return paths;
+  }
+
+  std::string menu_of(const std::string& name, const std::vector<std::string>& images) {
+    std::string xml = "<menu>";
+    for (size_t i = 0; i < images.size(); ++i) {
+      xml += "<sprite img=\"" + images[i] + "\">s" + std::to_string(i) + "</sprite>";
+    }
+    return dir.write(name, xml + "</menu>");
+  }
+
+  e_engine::t_s_app<e_engine::s_graph> app;
+  velmora_test::temp_dir dir;
+};
+
+const s_content_budget& k_file_pixels = cb::k_decoded_bytes_in_file;
+const s_content_budget& k_game_pixels = cb::k_decoded_bytes_in_game;
+
+std::string refusal(const s_content_budget& budget, uint64_t asked, uint64_t limit) {
+  return std::string(budget.what) + " asks for " + std::to_string(asked) + ", the budget is " + std::to_string(limit);
+}
+
+TEST_F(DecodedPixels, AMenuJustWithinItsPixelBudgetLoadsEveryImageJustPastItIsCut) {
+  ASSERT_GT(k_file_pixels.limit, k_file_pixels.demo_largest);
+  ASSERT_GT(k_game_pixels.limit, k_game_pixels.demo_largest);
+  ASSERT_GE(k_game_pixels.limit, 2 * k_file_pixels.limit) << "a screen of several files each within its own";
+  const int fit = static_cast<int>(k_file_pixels.limit / decoded_bytes(1024, 1024));
+  ASSERT_EQ(decoded_bytes(1024, 1024) * fit, k_file_pixels.limit) << "the images fill the budget exactly";
+  const std::vector<std::string> images = big_images(0, fit);
+
+  struct row {
+    const char* file;
+    std::vector<std::string> extra;  // named after the images that fill the budget
+    size_t loaded;                   // sprites with their image
+    size_t lines;
+  };
+  const row rows[] = {
+      {"within.xml", {}, images.size(), 0},
+      // One pixel past: refused with the menu's line; the image after it is
+      // not even read (no line of its own).
+      {"past.xml", {dir.write("one.tga", run_length_tga(1, 1)), dir.write("claims.tga", claiming_tga())},
+       images.size(), 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file);
+    std::vector<std::string> named = images;
+    named.insert(named.end(), r.extra.begin(), r.extra.end());
+    const std::string path = menu_of(r.file, named);
+    s_gui_manager manager{nullptr};
+    e_gui::t_s_gui_resource resource;
+    auto* target = new e_gui::t_s_obj();
+    velmora_test::log_capture log;
+    EXPECT_TRUE(resource.load_menu_file(base_of(path).c_str(), &manager, target)) << "a menu is cut, not refused";
+    ASSERT_EQ(log.lines().size(), r.lines) << joined(log.lines());
+    if (r.lines == 1) {
+      EXPECT_NE(log.lines()[0].find(r.file), std::string::npos) << log.lines()[0];
+      EXPECT_NE(log.lines()[0].find(refusal(k_file_pixels, k_file_pixels.limit + 4, k_file_pixels.limit)),
+                std::string::npos)
+          << log.lines()[0];
+    }
+    size_t loaded = 0;
+    for (int i = 0; i < target->child_count; ++i) {
+      loaded += static_cast<e_gui::t_s_sprite*>(target->children[i])->texture != nullptr;
+    }
+    EXPECT_EQ(loaded, r.loaded);
+    EXPECT_EQ(store().decoded_bytes(), k_file_pixels.limit);
+    manager.delete_tree(target);
+    EXPECT_EQ(store().decoded_bytes(), 0u) << "the menu's images go with it";
+  }
+}
+
+TEST_F(DecodedPixels, AnAtlasPastItsPixelBudgetIsRefusedWholeUnderItsOwnNameAndKeepsNothing) {
+  const int fit = static_cast<int>(k_file_pixels.limit / decoded_bytes(1024, 1024));
+  std::vector<std::string> pages = big_images(0, fit);
+  // Pages are built from the last: the claiming page, listed first, comes
+  // when the others have filled the budget.
+  pages.insert(pages.begin(), dir.write("claims.tga", claiming_tga()));
+  std::string xml = "<a cnt=\"1\"><atlas_set w=\"256\" h=\"256\" cnt=\"" + std::to_string(pages.size()) + "\">";
+  for (size_t i = 0; i < pages.size(); ++i) {
+    xml += "<atlas bmp=\"" + pages[i] + "\" cnt=\"1\"><tex img=\"0,0,256,256\" atl=\"0,0,256,256\" name=\"g" +
+           std::to_string(i) + "\" /></atlas>";
+  }
+  const std::string atlas = dir.write("pages.xml", xml + "</atlas_set></a>");
+  dir.write("glyphs.xml", "<font cnt=\"1\" img=\"pages.xml\"><g code=\"65\" r=\"0,0,8,8\" w=\"8\" /></font>");
+  g_font_folder = dir.path().string() + "/";
+
+  velmora_test::log_capture log;
+  EXPECT_FALSE(app.font_cache->load_font("glyphs"));
+  ASSERT_EQ(log.lines().size(), 1u) << joined(log.lines());
+  const std::string& line = log.lines()[0];
+  EXPECT_NE(line.find(atlas), std::string::npos) << "the atlas is named, not the font: " << line;
+  EXPECT_NE(line.find(refusal(k_file_pixels, k_file_pixels.limit + decoded_bytes(2048, 2048), k_file_pixels.limit)),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(store().decoded_bytes(), 0u);
+  EXPECT_EQ(store().page_count(), 0u);
+  EXPECT_EQ(cache().texture_count(), 0u);
+  EXPECT_EQ(store().peak_decoded_bytes(), k_file_pixels.limit) << "nothing past the budget was ever decoded";
+}
+
+TEST_F(DecodedPixels, TheWholeGameReleasesUnusedImagesOldestFirstAndRefusesOnlyWhenNoneCanGo) {
+  const uint64_t image = decoded_bytes(64, 64);
+  store().set_decoded_bytes_budget(3 * image);
+  const std::string bytes = run_length_tga(64, 64);
+  auto path = [&](const char* name) { return dir.write(name, bytes); };
+  // Two descriptions, each registering a piece nobody holds (count 0).
+  for (const char* name : {"a", "b"}) {
+    dir.write(std::string(name) + ".xml", "<a cnt=\"1\"><atlas_set w=\"64\" h=\"64\" cnt=\"1\"><atlas bmp=\"" +
+                                              path((std::string(name) + "_page.tga").c_str()) +
+                                              "\" cnt=\"1\"><tex img=\"0,0,64,64\" atl=\"0,0,64,64\" name=\"" + name +
+                                              "1\" /></atlas></atlas_set></a>");
+  }
+  const std::string a = (dir.path() / "a.xml").string(), b = (dir.path() / "b.xml").string();
+  velmora_test::log_capture log;
+  EXPECT_EQ(cache().load_texture(a.c_str(), false), nullptr);
+  EXPECT_EQ(cache().load_texture(b.c_str(), false), nullptr);
+  ASSERT_NE(cache().find_texture("a1"), nullptr);
+  ASSERT_NE(cache().find_texture("b1"), nullptr);
+
+  const std::string x = path("x.tga"), y = path("y.tga"), z = path("z.tga"), w = path("w.tga");
+  ASSERT_NE(cache().load_texture(x.c_str(), false), nullptr);
+  EXPECT_EQ(store().decoded_bytes(), 3 * image);
+  // Full: the oldest unused image goes first, then the next.
+  ASSERT_NE(cache().load_texture(y.c_str(), false), nullptr);
+  EXPECT_EQ(cache().find_texture("a1"), nullptr);
+  EXPECT_NE(cache().find_texture("b1"), nullptr);
+  ASSERT_NE(cache().load_texture(z.c_str(), false), nullptr);
+  EXPECT_EQ(cache().find_texture("b1"), nullptr);
+  EXPECT_EQ(store().decoded_bytes(), 3 * image);
+  EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
+
+  // Every image held is in use: the new one is refused, with one line.
+  EXPECT_EQ(cache().load_texture(w.c_str(), false), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u) << joined(log.lines());
+  EXPECT_NE(log.lines()[0].find(w), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find(refusal(k_game_pixels, 4 * image, 3 * image)), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(store().decoded_bytes(), 3 * image);
+  for (const std::string* held : {&x, &y, &z}) EXPECT_NE(cache().find_texture(held->c_str()), nullptr) << *held;
+
+  // Given room, a released piece is built again from its description.
+  cache().release_texture(x.c_str());
+  cache().release_texture(y.c_str());
+  e_engine::s_texture* again = cache().load_texture("a1", false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->width, 64);
+  EXPECT_EQ(store().decoded_bytes(), 2 * image);
+  EXPECT_EQ(store().peak_decoded_bytes(), 3 * image) << "never past the budget";
+  EXPECT_EQ(log.lines().size(), 1u) << joined(log.lines());
 }
 
 }  // namespace
