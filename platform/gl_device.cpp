@@ -919,8 +919,12 @@ gl_texture* gl_device::create_texture(int width, int height, int format) {
                                      static_cast<size_t>(info.bytes_per_texel));
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internal_format), width, height, 0, info.format,
                  info.type, zeros.data());
-    if (glGetError() != GL_NO_ERROR) {
-      log_line("GL", "cannot create a texture %dx%d in format %d", width, height, format);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      if (error == GL_OUT_OF_MEMORY) {
+        log_memory_failure("create_texture", width, height);
+      } else {
+        log_line("GL", "cannot create a texture %dx%d in format %d", width, height, format);
+      }
       glDeleteTextures(1, &texture->id);
       m->bound_texture0 = ~0u;
       return nullptr;

@@ -70,8 +70,9 @@ void guard_working_directory();
 void restore_working_directory(const watched_call* call);
 
 // [limits] limit_guard.cpp
-// Reads the process's resource limits as the game runs under them.
-void remember_limits();
+// Reads the process's resource limits as the game runs under them; the
+// resource module's setrlimit and prlimit no longer lower a hard limit.
+void guard_process_limits();
 // After the outermost call: the limits that differ go back, with one line.
 void restore_limits(const watched_call* call);
 

@@ -3,12 +3,14 @@
 // lowered would fail the game's own allocations, its saves or its file opens
 // long after the script returned. Owns the limits as the game runs under them,
 // read once when the interpreter starts (the game never changes its own).
-// A hard limit a script lowered cannot be raised again without privilege: the
-// game then goes on under it (the soft limit as near the old one as it may
-// be), says so once, and takes it as its own from then on.
+// The resource module's functions never lower a hard limit (only the soft
+// one); a hard limit lowered another way cannot be raised again without
+// privilege: the game then goes on under it (the soft limit as near the old
+// one as it may be), says so once, and takes it as its own from then on.
 #include "game_shell/script/host_internal.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -50,8 +52,94 @@ std::string limit_text(rlim_t value) { return value == RLIM_INFINITY ? "unlimite
 
 }  // namespace
 
-void remember_limits() {
+namespace {
+
+// [hard limits] The resource module's setrlimit and prlimit (on the game's own
+// process) set the soft limit a script asks for, but never lower a hard one:
+// without privilege nothing could raise it again, and some of what the game
+// runs on (the GL driver) fails on an allocation it did not get by crashing.
+// What gets past them (ctypes, another process's prlimit) is left to
+// restore_limits.
+
+// The hard limit as the resource module writes it (RLIM_INFINITY is -1).
+PyObject* hard_limit_object(int resource) {
+  rlimit now {};
+  if (::getrlimit(resource, &now) != 0) return nullptr;
+  return now.rlim_max == RLIM_INFINITY ? PyLong_FromLong(-1) : PyLong_FromUnsignedLongLong(now.rlim_max);
+}
+
+// limits with the hard limit kept when it would come down; a new reference,
+// or null (nothing raised) to pass the call on as it is.
+PyObject* keeping_the_hard_limit(int resource, PyObject* limits) {
+  long long soft = 0, hard = 0;
+  if (!PyArg_Parse(limits, "(LL)", &soft, &hard)) {
+    PyErr_Clear();
+    return nullptr;  // the original raises its own error
+  }
+  rlimit now {};
+  if (::getrlimit(resource, &now) != 0) return nullptr;
+  // -1 is no limit, which lowers nothing; other negatives the original refuses.
+  const bool lowers = hard >= 0 && (now.rlim_max == RLIM_INFINITY || static_cast<rlim_t>(hard) < now.rlim_max);
+  if (!lowers) return nullptr;
+  PyObject* kept = hard_limit_object(resource);
+  PyObject* result = kept ? Py_BuildValue("(LO)", soft, kept) : nullptr;
+  Py_XDECREF(kept);
+  PyErr_Clear();
+  return result;
+}
+
+// setrlimit(resource, limits) or prlimit(pid, resource[, limits]).
+PyObject* limiting(PyObject* original, PyObject* args, PyObject* keywords) {
+  const bool is_prlimit = PyTuple_Check(args) && PyTuple_GET_SIZE(args) == 3;
+  const Py_ssize_t first = is_prlimit ? 1 : 0;
+  PyObject* changed = nullptr;
+  if (!keywords && PyTuple_Check(args) && PyTuple_GET_SIZE(args) == first + 2) {
+    const long pid = is_prlimit ? PyLong_AsLong(PyTuple_GET_ITEM(args, 0)) : 0;
+    const long resource = PyLong_AsLong(PyTuple_GET_ITEM(args, first));
+    if (PyErr_Occurred()) {
+      PyErr_Clear();
+    } else if (pid == 0 || pid == static_cast<long>(::getpid())) {
+      PyObject* limits = keeping_the_hard_limit(static_cast<int>(resource), PyTuple_GET_ITEM(args, first + 1));
+      if (limits) {
+        changed = PyTuple_New(first + 2);
+        if (changed) {
+          for (Py_ssize_t i = 0; i <= first; ++i) {
+            Py_INCREF(PyTuple_GET_ITEM(args, i));
+            PyTuple_SET_ITEM(changed, i, PyTuple_GET_ITEM(args, i));
+          }
+          PyTuple_SET_ITEM(changed, first + 1, limits);
+        } else {
+          Py_DECREF(limits);
+          PyErr_Clear();
+        }
+      }
+    }
+  }
+  PyObject* result = PyObject_Call(original, changed ? changed : args, keywords);
+  Py_XDECREF(changed);
+  return result;
+}
+
+PyMethodDef k_limiting = {"limit_call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(limiting)),
+                          METH_VARARGS | METH_KEYWORDS, nullptr};
+
+void wrap(PyObject* module, const char* name) {
+  PyObject* original = module ? PyObject_GetAttrString(module, name) : nullptr;
+  PyObject* wrapper = original ? PyCFunction_New(&k_limiting, original) : nullptr;
+  if (wrapper) PyObject_SetAttrString(module, name, wrapper);
+  PyErr_Clear();
+  Py_XDECREF(wrapper);
+  Py_XDECREF(original);
+}
+
+}  // namespace
+
+void guard_process_limits() {
   for (size_t i = 0; i < k_limit_count; ++i) g_known[i] = ::getrlimit(k_limits[i].resource, &g_game_limits[i]) == 0;
+  PyObject* module = PyImport_ImportModule("resource");
+  PyErr_Clear();
+  for (const char* name : {"setrlimit", "prlimit"}) wrap(module, name);
+  Py_XDECREF(module);
 }
 
 // Every limit is put back before the line: under a file-size limit the log

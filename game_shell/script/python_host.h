@@ -93,8 +93,10 @@ constexpr int k_logged_error_lines = 200;
 // log line; the quit signals' handlers already while it runs. So is the
 // working directory (os.chdir, os.fchdir): the game's data paths hang on it.
 // So are the process's resource limits (read when the interpreter starts,
-// compared after every outermost call; one line says what went back, another
-// which lowered hard limits cannot: the game then goes on under them).
+// compared after every outermost call; one line says what went back). The
+// resource module's setrlimit and prlimit set only the soft limit of a hard
+// one they would lower; a hard limit lowered past them cannot go back without
+// privilege: one line says so, and the game goes on under it.
 constexpr int k_max_recursion_limit = 10000;
 constexpr size_t k_script_stack_bytes = size_t{256} << 20;
 // The stack of the thread that runs scripts: the program's game thread, or

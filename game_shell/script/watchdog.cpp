@@ -398,7 +398,7 @@ void start_watchdog() {
   install_wake_handler();
   guard_signal_functions();
   guard_working_directory();
-  remember_limits();
+  guard_process_limits();
   cap_recursion_limit();
   install_unraisable_hook();
   watch_collections();

@@ -350,8 +350,8 @@ const runaway_case k_runaway_cases[] = {
      {{"SCRIPT: level_3.on_create: the script changed the working directory; put back"},
       {"SCRIPT: stderr: gallery attached True"}},
      "cannot read the file"},
-    // Address space (held up to the limit), file size and open files: the
-    // game's later allocations, file opens and its save at the quit work.
+    // Address space (hard and soft, held up to the limit), file size and open
+    // files: the game's later allocations, file opens and its save at the quit work.
     {"ChangedProcessLimitsArePutBack",
      "import mmap, resource, sys\n"
      "_held = []\n"
@@ -360,7 +360,8 @@ const runaway_case k_runaway_cases[] = {
      "        size = next(int(l.split()[1]) for l in status if l.startswith('VmSize:')) * 1024\n"
      "    for limit, soft in ((resource.RLIMIT_FSIZE, 64), (resource.RLIMIT_NOFILE, 8),\n"
      "                        (resource.RLIMIT_AS, size + (64 << 20))):\n"
-     "        resource.setrlimit(limit, (soft, resource.getrlimit(limit)[1]))\n"
+     "        hard = soft if limit == resource.RLIMIT_AS else resource.getrlimit(limit)[1]\n"
+     "        resource.setrlimit(limit, (soft, hard))\n"
      "    try:\n"
      "        while True: _held.append(mmap.mmap(-1, 1 << 20))\n"
      "    except (MemoryError, OSError):\n"
@@ -379,12 +380,15 @@ const runaway_case k_runaway_cases[] = {
       {"SCRIPT: stderr: held True"},
       {"SCRIPT: stderr: gallery attached True"}},
      "cannot read the file"},
-    // A hard limit cannot be raised again: the log (a file) and the save at
-    // the quit fail past 64 bytes, and the game ends as a normal quit.
+    // A hard limit lowered past the resource module cannot be raised again:
+    // the log (a file) and the save at the quit fail past 64 bytes, and the
+    // game ends as a normal quit.
     {"AFileSizeLimitForGoodFailsTheSaveAndKeepsTheOldProfile",
-     "import resource\n"
+     "import ctypes, resource\n"
+     "class rlimit(ctypes.Structure):\n"
+     "    _fields_ = [('soft', ctypes.c_ulong), ('hard', ctypes.c_ulong)]\n"
      "def runaway():\n"
-     "    resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))\n",
+     "    ctypes.CDLL(None).setrlimit(resource.RLIMIT_FSIZE, ctypes.byref(rlimit(64, 64)))\n",
      nullptr, nullptr, {SIGTERM}, 0, {}, nullptr, true},
 };
 

@@ -146,18 +146,38 @@ bool drop_resource_capability() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
-// A hard limit lowered cannot be raised again without privilege: the game
-// goes on under it with one line, and later calls add none. The core-file
-// limit is lowered: the rest of the program does not feel it.
-TEST(process_guard, a_lowered_hard_limit_is_kept_with_one_line) {
+// Through the resource module a hard limit never comes down (the soft one is
+// set, then put back); lowered past it (ctypes) it cannot be raised again
+// without privilege: the game goes on under it with one line, and later calls
+// add none. The core-file limit is lowered: the rest of the program does not
+// feel it.
+TEST(process_guard, a_hard_limit_is_not_lowered_or_is_kept_with_one_line) {
   velmora_test::require_python();
   const rlimit before = limit_of(RLIMIT_CORE);
   if (before.rlim_max == 0) GTEST_SKIP() << "the core-file limit is 0 already";
   if (!drop_resource_capability()) GTEST_SKIP() << "the capability to raise limits cannot be dropped";
   const rlim_t lowered = before.rlim_max == RLIM_INFINITY ? rlim_t{1} << 20 : before.rlim_max - 1;
+  // A soft limit other than the one now, so that each call changes it.
+  const rlim_t soft = before.rlim_cur == 4096 ? 8192 : 4096;
+  const std::string pair = "(" + std::to_string(soft) + ", " + std::to_string(lowered) + ")";
+  {
+    velmora_test::log_capture log;
+    ASSERT_TRUE(script_host::run_statement(
+        ("import os, resource\n"
+         "resource.setrlimit(resource.RLIMIT_CORE, " + pair + ")\n"
+         "assert resource.getrlimit(resource.RLIMIT_CORE)[0] == " + std::to_string(soft) + "\n"
+         "resource.prlimit(os.getpid(), resource.RLIMIT_CORE, " + pair + ")\n"
+         "resource.prlimit(0, resource.RLIMIT_CORE, " + pair + ")\n").c_str()));
+    EXPECT_EQ(count_of(log, "SCRIPT: __main__.statement: the script changed the process limits RLIMIT_CORE; put back"),
+              1u);
+    EXPECT_TRUE(same(limit_of(RLIMIT_CORE), before));
+  }
   velmora_test::log_capture log;
   ASSERT_TRUE(script_host::run_statement(
-      ("import resource\nresource.setrlimit(resource.RLIMIT_CORE, (0, " + std::to_string(lowered) + "))\n").c_str()));
+      ("import ctypes\n"
+       "class rlimit(ctypes.Structure):\n"
+       "    _fields_ = [('soft', ctypes.c_ulong), ('hard', ctypes.c_ulong)]\n"
+       "assert ctypes.CDLL(None).setrlimit(4, ctypes.byref(rlimit" + pair + ")) == 0\n").c_str()));
   ASSERT_TRUE(script_host::run_statement("x = 1\n"));
   EXPECT_EQ(count_of(log,
                      "SCRIPT: __main__.statement: the script lowered the hard process limits RLIMIT_CORE to " +
