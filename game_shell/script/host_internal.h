@@ -73,6 +73,9 @@ void restore_working_directory(const watched_call* call);
 // Reads the process's resource limits as the game runs under them; the
 // resource module's setrlimit and prlimit no longer lower a hard limit.
 void guard_process_limits();
+// The watchdog's rounds: marks the limits for the next call's end to look at
+// when one differs (a change the resource module did not see).
+void notice_limit_changes();
 // After the outermost call: the limits that differ go back, with one line.
 void restore_limits(const watched_call* call);
 

@@ -2,7 +2,8 @@
 // prlimit, ctypes) are put back after the call, with one line: a limit left
 // lowered would fail the game's own allocations, its saves or its file opens
 // long after the script returned. Owns the limits as the game runs under them,
-// read once when the interpreter starts (the game never changes its own).
+// read once when the interpreter starts (the game never changes its own), and
+// the mark that one may have changed.
 // The resource module's functions never lower a hard limit (only the soft
 // one); a hard limit lowered another way cannot be raised again without
 // privilege: the game then goes on under it (the soft limit as near the old
@@ -12,8 +13,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -40,9 +43,16 @@ constexpr limit_kind k_limits[] = {
 };
 constexpr size_t k_limit_count = sizeof k_limits / sizeof k_limits[0];
 
-// The game's limits (script thread only); known: read at least once.
+// The game's limits; known: read at least once. Written by the script
+// thread, read by the watchdog's, under the mutex.
+std::mutex g_limits_mutex;
 rlimit g_game_limits[k_limit_count] = {};
 bool g_known[k_limit_count] = {};
+// Set when a limit may have changed: by the resource module's functions at
+// once, by the watchdog's rounds for any other way (ctypes). A call's end
+// compares the limits only then: 16 system calls each would cost a script
+// call a hundred times its own time.
+std::atomic<bool> g_limits_touched{false};
 
 bool same(const rlimit& a, const rlimit& b) { return a.rlim_cur == b.rlim_cur && a.rlim_max == b.rlim_max; }
 
@@ -90,6 +100,7 @@ PyObject* keeping_the_hard_limit(int resource, PyObject* limits) {
 
 // setrlimit(resource, limits) or prlimit(pid, resource[, limits]).
 PyObject* limiting(PyObject* original, PyObject* args, PyObject* keywords) {
+  g_limits_touched.store(true, std::memory_order_relaxed);
   const bool is_prlimit = PyTuple_Check(args) && PyTuple_GET_SIZE(args) == 3;
   const Py_ssize_t first = is_prlimit ? 1 : 0;
   PyObject* changed = nullptr;
@@ -135,7 +146,10 @@ void wrap(PyObject* module, const char* name) {
 }  // namespace
 
 void guard_process_limits() {
-  for (size_t i = 0; i < k_limit_count; ++i) g_known[i] = ::getrlimit(k_limits[i].resource, &g_game_limits[i]) == 0;
+  {
+    std::lock_guard<std::mutex> lock(g_limits_mutex);
+    for (size_t i = 0; i < k_limit_count; ++i) g_known[i] = ::getrlimit(k_limits[i].resource, &g_game_limits[i]) == 0;
+  }
   PyObject* module = PyImport_ImportModule("resource");
   PyErr_Clear();
   for (const char* name : {"setrlimit", "prlimit"}) wrap(module, name);
@@ -145,11 +159,26 @@ void guard_process_limits() {
 // Every limit is put back before the line: under a file-size limit the log
 // itself (a file) could not be written, and under an address-space limit the
 // line's text could not be made. Nothing here may throw (a destructor calls it).
+void notice_limit_changes() {
+  if (g_limits_touched.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(g_limits_mutex);
+  for (size_t i = 0; i < k_limit_count; ++i) {
+    rlimit now {};
+    if (g_known[i] && ::getrlimit(k_limits[i].resource, &now) == 0 && !same(now, g_game_limits[i])) {
+      g_limits_touched.store(true, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
 void restore_limits(const watched_call* call) {
+  if (!g_limits_touched.load(std::memory_order_relaxed)) return;
+  g_limits_touched.store(false, std::memory_order_relaxed);
   enum outcome : unsigned char { unchanged, put_back, kept_lower, failed };
   outcome outcomes[k_limit_count] = {};
   int errors[k_limit_count] = {};
   bool any = false;
+  std::unique_lock<std::mutex> lock(g_limits_mutex);
   for (size_t i = 0; i < k_limit_count; ++i) {
     rlimit now {};
     if (!g_known[i] || ::getrlimit(k_limits[i].resource, &now) != 0 || same(now, g_game_limits[i])) continue;
@@ -170,6 +199,7 @@ void restore_limits(const watched_call* call) {
       outcomes[i] = failed;
     }
   }
+  lock.unlock();
   if (!any) return;
   try {
     std::string lists[4];

@@ -350,6 +350,7 @@ void watch(watchdog_state* state) {
       script_time += now - last_round;
     }
     last_round = now;
+    notice_limit_changes();
     const bool quitting = platform::quit_signal() != 0;
     // A quit signal must not be lost to a script's SIG_IGN, however set.
     if (const unsigned changes = platform::restore_script_signals(false)) g_signal_changes.fetch_or(changes);

@@ -177,7 +177,11 @@ TEST(process_guard, a_hard_limit_is_not_lowered_or_is_kept_with_one_line) {
       ("import ctypes\n"
        "class rlimit(ctypes.Structure):\n"
        "    _fields_ = [('soft', ctypes.c_ulong), ('hard', ctypes.c_ulong)]\n"
-       "assert ctypes.CDLL(None).setrlimit(4, ctypes.byref(rlimit" + pair + ")) == 0\n").c_str()));
+       "assert ctypes.CDLL(None).setrlimit(4, ctypes.byref(rlimit" + pair + ")) == 0\n"
+       // The watchdog's next round notices the change; any call of the
+       // resource module's own (here one that changes nothing) at once.
+       "import resource\n"
+       "resource.setrlimit(resource.RLIMIT_CORE, resource.getrlimit(resource.RLIMIT_CORE))\n").c_str()));
   ASSERT_TRUE(script_host::run_statement("x = 1\n"));
   EXPECT_EQ(count_of(log,
                      "SCRIPT: __main__.statement: the script lowered the hard process limits RLIMIT_CORE to " +
