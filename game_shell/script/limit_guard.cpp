@@ -32,14 +32,12 @@ struct limit_kind {
 
 // Every limit Linux keeps for a process.
 constexpr limit_kind k_limits[] = {
-    {RLIMIT_AS, "RLIMIT_AS"},           {RLIMIT_CORE, "RLIMIT_CORE"},
-    {RLIMIT_CPU, "RLIMIT_CPU"},         {RLIMIT_DATA, "RLIMIT_DATA"},
-    {RLIMIT_FSIZE, "RLIMIT_FSIZE"},     {RLIMIT_LOCKS, "RLIMIT_LOCKS"},
-    {RLIMIT_MEMLOCK, "RLIMIT_MEMLOCK"}, {RLIMIT_MSGQUEUE, "RLIMIT_MSGQUEUE"},
-    {RLIMIT_NICE, "RLIMIT_NICE"},       {RLIMIT_NOFILE, "RLIMIT_NOFILE"},
-    {RLIMIT_NPROC, "RLIMIT_NPROC"},     {RLIMIT_RSS, "RLIMIT_RSS"},
-    {RLIMIT_RTPRIO, "RLIMIT_RTPRIO"},   {RLIMIT_RTTIME, "RLIMIT_RTTIME"},
-    {RLIMIT_SIGPENDING, "RLIMIT_SIGPENDING"}, {RLIMIT_STACK, "RLIMIT_STACK"},
+    {RLIMIT_AS, "RLIMIT_AS"},           {RLIMIT_CORE, "RLIMIT_CORE"},         {RLIMIT_CPU, "RLIMIT_CPU"},
+    {RLIMIT_DATA, "RLIMIT_DATA"},       {RLIMIT_FSIZE, "RLIMIT_FSIZE"},       {RLIMIT_LOCKS, "RLIMIT_LOCKS"},
+    {RLIMIT_MEMLOCK, "RLIMIT_MEMLOCK"}, {RLIMIT_MSGQUEUE, "RLIMIT_MSGQUEUE"}, {RLIMIT_NICE, "RLIMIT_NICE"},
+    {RLIMIT_NOFILE, "RLIMIT_NOFILE"},   {RLIMIT_NPROC, "RLIMIT_NPROC"},       {RLIMIT_RSS, "RLIMIT_RSS"},
+    {RLIMIT_RTPRIO, "RLIMIT_RTPRIO"},   {RLIMIT_RTTIME, "RLIMIT_RTTIME"},     {RLIMIT_SIGPENDING, "RLIMIT_SIGPENDING"},
+    {RLIMIT_STACK, "RLIMIT_STACK"},
 };
 constexpr size_t k_limit_count = sizeof k_limits / sizeof k_limits[0];
 
@@ -60,10 +58,6 @@ bool below(rlim_t a, rlim_t b) { return b == RLIM_INFINITY ? a != RLIM_INFINITY 
 
 std::string limit_text(rlim_t value) { return value == RLIM_INFINITY ? "unlimited" : std::to_string(value); }
 
-}  // namespace
-
-namespace {
-
 // [hard limits] The resource module's setrlimit and prlimit (on the game's own
 // process) set the soft limit a script asks for, but never lower a hard one:
 // without privilege nothing could raise it again, and some of what the game
@@ -73,7 +67,7 @@ namespace {
 
 // The hard limit as the resource module writes it (RLIM_INFINITY is -1).
 PyObject* hard_limit_object(int resource) {
-  rlimit now {};
+  rlimit now{};
   if (::getrlimit(resource, &now) != 0) return nullptr;
   return now.rlim_max == RLIM_INFINITY ? PyLong_FromLong(-1) : PyLong_FromUnsignedLongLong(now.rlim_max);
 }
@@ -86,7 +80,7 @@ PyObject* keeping_the_hard_limit(int resource, PyObject* limits) {
     PyErr_Clear();
     return nullptr;  // the original raises its own error
   }
-  rlimit now {};
+  rlimit now{};
   if (::getrlimit(resource, &now) != 0) return nullptr;
   // -1 is no limit, which lowers nothing; other negatives the original refuses.
   const bool lowers = hard >= 0 && (now.rlim_max == RLIM_INFINITY || static_cast<rlim_t>(hard) < now.rlim_max);
@@ -163,7 +157,7 @@ void notice_limit_changes() {
   if (g_limits_touched.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(g_limits_mutex);
   for (size_t i = 0; i < k_limit_count; ++i) {
-    rlimit now {};
+    rlimit now{};
     if (g_known[i] && ::getrlimit(k_limits[i].resource, &now) == 0 && !same(now, g_game_limits[i])) {
       g_limits_touched.store(true, std::memory_order_relaxed);
       return;
@@ -180,7 +174,7 @@ void restore_limits(const watched_call* call) {
   bool any = false;
   std::unique_lock<std::mutex> lock(g_limits_mutex);
   for (size_t i = 0; i < k_limit_count; ++i) {
-    rlimit now {};
+    rlimit now{};
     if (!g_known[i] || ::getrlimit(k_limits[i].resource, &now) != 0 || same(now, g_game_limits[i])) continue;
     any = true;
     const rlimit& game = g_game_limits[i];
