@@ -16,7 +16,10 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -268,6 +271,14 @@ template <typename T>
 T* room_for(std::vector<T>& arena, size_t used, size_t more) {
   if (used + more > arena.size()) arena.resize(std::max(arena.size() * 2, used + more));
   return arena.data() + used;
+}
+
+// The first texture refused for want of memory has a line; the atlas names
+// each page that goes without, and every later bind would ask again.
+void log_memory_failure(const char* call, int width, int height) {
+  static std::atomic<bool> s_logged{false};
+  if (s_logged.exchange(true)) return;
+  log_line("GL", "%s: no memory for %dx%d texels: refused (later refusals get no line)", call, width, height);
 }
 
 }  // namespace
@@ -934,29 +945,42 @@ gl_texture* gl_device::create_texture(int width, int height, int format) {
   }
   if (!ensure_current()) return nullptr;
   m->flush();
-  auto* texture = new gl_texture();
-  texture->owner = m.get();
-  texture->width = width;
-  texture->height = height;
-  texture->format = format;
-  glGenTextures(1, &texture->id);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture->id);
-  m->bound_texture0 = texture->id;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  const std::vector<uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                   static_cast<size_t>(info.bytes_per_texel));
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internal_format), width, height, 0, info.format, info.type,
-               zeros.data());
-  if (glGetError() != GL_NO_ERROR) {
-    log_line("GL", "cannot create a texture %dx%d in format %d", width, height, format);
-    glDeleteTextures(1, &texture->id);
-    delete texture;
+  // Out of memory (a script may have taken the address space) the texture is
+  // refused like any other that cannot be made: the caller goes without it.
+  std::unique_ptr<gl_texture> texture;
+  try {
+    texture = std::make_unique<gl_texture>();
+    texture->owner = m.get();
+    texture->width = width;
+    texture->height = height;
+    texture->format = format;
+    glGenTextures(1, &texture->id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    m->bound_texture0 = texture->id;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    const std::vector<uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                     static_cast<size_t>(info.bytes_per_texel));
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internal_format), width, height, 0, info.format,
+                 info.type, zeros.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      if (error == GL_OUT_OF_MEMORY) {
+        log_memory_failure("create_texture", width, height);
+      } else {
+        log_line("GL", "cannot create a texture %dx%d in format %d", width, height, format);
+      }
+      glDeleteTextures(1, &texture->id);
+      m->bound_texture0 = ~0u;
+      return nullptr;
+    }
+    m->textures.insert(texture.get());
+  } catch (const std::bad_alloc&) {
+    log_memory_failure("create_texture", width, height);
+    if (texture && texture->id != 0) glDeleteTextures(1, &texture->id);
     m->bound_texture0 = ~0u;
     return nullptr;
   }
-  m->textures.insert(texture);
-  return texture;
+  return texture.release();
 }
 
 int gl_device::lock_texture(gl_texture* texture, const gl_rect& rect, void** pixels) {
@@ -972,7 +996,12 @@ int gl_device::lock_texture(gl_texture* texture, const gl_rect& rect, void** pix
   s_format_info info{};
   format_info(texture->format, &info);
   const int pitch = texture->width * info.bytes_per_texel;
-  texture->staging.assign(static_cast<size_t>(rect.bottom - rect.top) * static_cast<size_t>(pitch), 0);
+  try {
+    texture->staging.assign(static_cast<size_t>(rect.bottom - rect.top) * static_cast<size_t>(pitch), 0);
+  } catch (const std::bad_alloc&) {
+    log_memory_failure("lock_texture", rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+  }
   texture->locked = true;
   texture->lock_rect = rect;
   *pixels = texture->staging.data() + static_cast<size_t>(rect.left) * static_cast<size_t>(info.bytes_per_texel);

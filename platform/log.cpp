@@ -1,9 +1,12 @@
 // Logging hook over stderr, with a replaceable sink for tests.
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <string>
 
 namespace platform {
 namespace {
@@ -11,16 +14,8 @@ namespace {
 std::mutex g_log_mutex;
 log_sink g_sink;
 
-}  // namespace
-
-void log_line(const char* subsystem, const char* format, ...) {
-  // Formatted at most once past the limit: a huge argument is never copied
-  // whole. One byte past the limit is kept, to tell where a character begins.
-  char buffer[k_log_line_limit + 2];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
+// The formatted text as one line, to the sink or stderr.
+void emit_line(const char* subsystem, const char* buffer, int n) {
   std::string text;
   size_t cut = 0;
   if (n < 0) {
@@ -48,6 +43,27 @@ void log_line(const char* subsystem, const char* format, ...) {
   } else {
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+}
+
+}  // namespace
+
+void log_line(const char* subsystem, const char* format, ...) {
+  // Formatted at most once past the limit: a huge argument is never copied
+  // whole. One byte past the limit is kept, to tell where a character begins.
+  char buffer[k_log_line_limit + 2];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  // Out of memory the line still goes out, as formatted (cut at the limit):
+  // it is often the last one.
+  try {
+    emit_line(subsystem, buffer, n);
+  } catch (const std::bad_alloc&) {
+    const size_t size = n < 0 ? 0 : std::min(static_cast<size_t>(n), k_log_line_limit);
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    std::fprintf(stderr, "%s: %.*s\n", subsystem ? subsystem : "LOG", static_cast<int>(size), buffer);
   }
 }
 

@@ -73,6 +73,7 @@ std::atomic<bool> g_script_signals_known{false};
 // Set once install_quit_signals has put our handler in place: only then is a
 // different one a script's doing.
 std::atomic<bool> g_quit_handlers_installed{false};
+std::atomic<bool> g_file_size_signal_ignored{false};
 
 bool same_action(const struct sigaction& a, const struct sigaction& b) {
   return a.sa_handler == b.sa_handler && (a.sa_flags & SA_RESTART) == (b.sa_flags & SA_RESTART);
@@ -220,6 +221,14 @@ void install_quit_signals() {
     }
     g_quit_handlers_installed.store(true);
   });
+}
+
+void ignore_file_size_signal() {
+  if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+    log_line("SYSTEM", "signal %d: not ignored: %s", SIGXFSZ, std::strerror(errno));
+    return;
+  }
+  g_file_size_signal_ignored.store(true);
 }
 
 int quit_signal() { return g_quit_signal.load(); }
@@ -379,6 +388,13 @@ unsigned restore_script_signals(bool on_script_thread) {
       changes |= changed_quit_handlers;
     }
   }
+  if (g_file_size_signal_ignored.load()) {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      changes |= changed_file_size_action;
+    }
+  }
   if (!on_script_thread || !g_script_signals_known.load()) return changes;
   // The action before the mask: a wake-up left pending under the mask is then
   // delivered to our handler, which finds no call to stop.
@@ -400,6 +416,7 @@ std::string script_signal_change_text(unsigned changes) {
       {changed_signal_mask, "the thread's signal mask"},
       {changed_wake_action, "the wake-up signal's handler"},
       {changed_quit_handlers, "the quit signals' handlers"},
+      {changed_file_size_action, "the file-size signal's action"},
   };
   for (const auto& [bit, name] : names) {
     if ((changes & bit) == 0) continue;

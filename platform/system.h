@@ -105,6 +105,12 @@ bool bring_first_instance_forward(const std::string& class_name, const std::wstr
 // signals are counted, never left to the default action (it would skip the
 // save): the script watchdog ends a game that a script holds, saving first.
 void install_quit_signals();
+// A write past the file-size limit (RLIMIT_FSIZE, which a script may set)
+// fails with EFBIG, as any failed write is handled, instead of SIGXFSZ ending
+// the process in the middle of a save: the program ignores the signal from
+// its start, and what a script changed about it is put back with the quit
+// signals' handlers (restore_script_signals).
+void ignore_file_size_signal();
 // The number of the recorded signal, 0 when none arrived. Safe from any thread.
 int quit_signal();
 // How many quit signals arrived since the last clear_quit_signal.
@@ -156,13 +162,15 @@ void restart_script_waits();
 // remember_script_signals() on the script thread once the wake-up handler is
 // set: it records that thread's mask and the wake-up signal's action.
 // restore_script_signals puts back what differs and says what (the bits
-// below; 0: nothing): the quit signals' handlers (ours), and with
+// below; 0: nothing): the quit signals' handlers (ours), the file-size
+// signal's action once ignore_file_size_signal ran, and with
 // on_script_thread also the wake-up signal's action and the thread's mask.
 // Safe from any thread (only the script thread passes true).
 enum script_signal_change : unsigned {
   changed_signal_mask = 1,
   changed_wake_action = 2,
   changed_quit_handlers = 4,
+  changed_file_size_action = 8,
 };
 void remember_script_signals();
 unsigned restore_script_signals(bool on_script_thread);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "engine_library/formats/content_budgets.h"
@@ -113,14 +115,18 @@ bool read_image_bytes(const std::string& name, bool quiet_when_missing, s_file& 
   return false;
 }
 
+// Out of memory (a script may hold the address space) the image is refused
+// like a bad file: its screen goes without it, the game goes on.
 s_image_holder* decode_image(decode_function decode, s_file& file, const std::string& name, void* owner) {
-  auto* holder = new s_image_holder;
-  holder->owner = owner;
-  if (!decode(file.data(), file.size(), name.c_str(), &holder->image)) {
-    delete holder;
+  try {
+    auto holder = std::make_unique<s_image_holder>();
+    holder->owner = owner;
+    if (!decode(file.data(), file.size(), name.c_str(), &holder->image)) return nullptr;
+    return holder.release();
+  } catch (const std::bad_alloc&) {
+    platform::log_line("IMAGE", "%s: no memory to decode it", name.c_str());
     return nullptr;
   }
-  return holder;
 }
 
 // The size a mask candidate's header gives; false when it cannot be read

@@ -9,8 +9,10 @@
 
 #include "game_shell/script/python_host.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "effects/particle_lib.h"
 #include "effects/particle_widgets.h"
@@ -228,31 +230,64 @@ void s_game_app::shutdown() {
 
 namespace {
 
-int run_game_here(const s_game_run& run) {
-  // Every tag any menu or scene file may name is known before the first is built.
-  register_particle_widgets();
-  register_balloon_tags();
-  register_game_shell_tags();
-  if (run.register_layers) run.register_layers();
-  if (run.script_limit_ms > 0) script_host::set_call_limit_ms(run.script_limit_ms);
-  if (run.script_give_up_ms > 0) script_host::set_give_up_ms(run.script_give_up_ms);
+// The game's own boundaries refuse what memory cannot be had (a texture, an
+// image, what a script asks for) and go on; what reaches the loop's top
+// cannot go on. Kept from the start for that moment: under an address-space
+// limit (a script may have set one it cannot take back) the memory it frees
+// is what the save is made with. A block this size is a mapping of its own
+// (see fix_allocator_thresholds), untouched until then.
+constexpr size_t k_save_reserve_bytes = size_t{4} << 20;
+void* g_save_reserve = nullptr;
 
-  auto app = std::make_unique<s_game_app>();
-  e_engine::g_app = app.get();
-  int status = 0;
-  if (app->init_game()) {
-    if (run.run_loop) {
-      run.run_loop(*app);
-    } else {
-      app->run_message_loop();
-    }
-  } else if (!app->second_instance) {
-    platform::log_line("APP", "the game could not start (the lines above give the reason)");
-    status = 1;
+int end_for_want_of_memory(bool end_process) {
+  std::free(g_save_reserve);
+  g_save_reserve = nullptr;
+  platform::log_line("APP", "out of memory: the game saves the profile and ends (status %d)",
+                     k_out_of_memory_status);
+  try {
+    save_profile_on_quit();
+  } catch (const std::bad_alloc&) {
+    platform::log_line("APP", "out of memory: the profile could not be saved; the file from before stays");
   }
-  app->shutdown();
-  if (run.end_process) app->keep_interpreter();
-  app.reset();
+  // What is left of the game is not taken down: that would need memory too.
+  if (end_process) platform::end_process(k_out_of_memory_status, false);
+  return k_out_of_memory_status;
+}
+
+int run_game_here(const s_game_run& run) {
+  if (!g_save_reserve) g_save_reserve = std::malloc(k_save_reserve_bytes);
+  std::unique_ptr<s_game_app> app;
+  int status = 0;
+  try {
+    // Every tag any menu or scene file may name is known before the first is built.
+    register_particle_widgets();
+    register_balloon_tags();
+    register_game_shell_tags();
+    if (run.register_layers) run.register_layers();
+    if (run.script_limit_ms > 0) script_host::set_call_limit_ms(run.script_limit_ms);
+    if (run.script_give_up_ms > 0) script_host::set_give_up_ms(run.script_give_up_ms);
+
+    app = std::make_unique<s_game_app>();
+    e_engine::g_app = app.get();
+    if (app->init_game()) {
+      if (run.run_loop) {
+        run.run_loop(*app);
+      } else {
+        app->run_message_loop();
+      }
+    } else if (!app->second_instance) {
+      platform::log_line("APP", "the game could not start (the lines above give the reason)");
+      status = 1;
+    }
+  } catch (const std::bad_alloc&) {
+    // Before the app goes: its store holds the profile.
+    status = end_for_want_of_memory(run.end_process);
+  }
+  if (app) {
+    app->shutdown();
+    if (run.end_process) app->keep_interpreter();
+    app.reset();
+  }
   e_engine::g_app = nullptr;
   // Leak checking as at a normal exit: nothing is left to free but the
   // interpreter's own memory.
@@ -266,6 +301,7 @@ int run_game(const s_game_run& run) {
   // Levels and child games load and free many large images: with fixed
   // thresholds their memory goes back to the system after each.
   platform::fix_allocator_thresholds();
+  platform::ignore_file_size_signal();
   if (!run.end_process) return run_game_here(run);
   // A quit signal ends the game within a moment whatever holds it, from the
   // first line of the start on.

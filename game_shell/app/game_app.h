@@ -79,5 +79,7 @@ struct s_game_run {
 // application (g_app while it lives), starts it and runs the loop, shuts it
 // down and destroys it. 0 after a normal quit and for a second instance (which
 // leaves the player's files alone); 1 when the start fails, the reason logged
-// on stderr.
+// on stderr; k_out_of_memory_status when memory ran out beyond what the game's
+// own boundaries refuse (one line, the profile saved, nothing else taken down).
+constexpr int k_out_of_memory_status = 4;
 int run_game(const s_game_run& run = {});

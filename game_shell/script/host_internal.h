@@ -2,7 +2,7 @@
 // about the running call, and the set-up and tear-down steps each file owns.
 // Included only by the host's files in this folder (python_host.cpp,
 // script_errors.cpp, watchdog.cpp, signal_guard.cpp, directory_guard.cpp,
-// script_environment.cpp, stuck_place.cpp); nothing outside them may rely on it.
+// limit_guard.cpp, script_environment.cpp, stuck_place.cpp); nothing outside them may rely on it.
 #pragma once
 
 #include "game_shell/script/python_host.h"
@@ -68,6 +68,16 @@ void drop_signal_guard();
 void guard_working_directory();
 // After the outermost call: the folder goes back, with one line.
 void restore_working_directory(const watched_call* call);
+
+// [limits] limit_guard.cpp
+// Reads the process's resource limits as the game runs under them; the
+// resource module's setrlimit and prlimit no longer lower a hard limit.
+void guard_process_limits();
+// The watchdog's rounds: marks the limits for the next call's end to look at
+// when one differs (a change the resource module did not see).
+void notice_limit_changes();
+// After the outermost call: the limits that differ go back, with one line.
+void restore_limits(const watched_call* call);
 
 // [environment] script_environment.cpp
 void cap_recursion_limit();

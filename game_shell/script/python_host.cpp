@@ -7,7 +7,9 @@
 // stuck_place.cpp.
 #include "game_shell/script/python_host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "game_shell/script/host_internal.h"
@@ -18,6 +20,14 @@ namespace script_host {
 namespace {
 
 bool g_running = false;
+// The thread that started the interpreter: the game's, where every call into
+// Python is made. Set before any script runs, never changed after.
+PyThreadState* g_script_thread_state = nullptr;
+// The modules whose refused call from another thread has had its line (GIL
+// held); past the table's end, one more line each time (never reached: the
+// game registers a handful of modules).
+PyObject* g_refused_modules[16] = {};
+size_t g_refused_count = 0;
 
 }  // namespace
 
@@ -49,6 +59,7 @@ bool start() {
     return false;
   }
   g_running = true;
+  g_script_thread_state = PyThreadState_Get();
   internal::start_watchdog();
   return true;
 }
@@ -152,6 +163,27 @@ bool require_finite(float value, const char* function, const char* what) {
   PyErr_Format(PyExc_ValueError, "%s: %s must be a finite number, not %s", function, what,
                std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf"));
   return false;
+}
+
+bool on_script_thread() { return PyThreadState_Get() == g_script_thread_state; }
+
+// A thread a script started runs while the game's thread waits for the GIL,
+// anywhere inside a call: what the game holds may be half changed there.
+PyObject* refuse_other_thread(PyObject* module) {
+  const char* name = module && PyModule_Check(module) ? PyModule_GetName(module) : nullptr;
+  if (!name) {
+    PyErr_Clear();
+    name = "script function";
+  }
+  // A thread that catches the error and calls again must not flood the log.
+  PyObject** const logged_end = g_refused_modules + g_refused_count;
+  if (std::find(g_refused_modules, logged_end, module) == logged_end) {
+    if (g_refused_count < std::size(g_refused_modules)) g_refused_modules[g_refused_count++] = module;
+    platform::log_line("SCRIPT", "%s: a game function was called from a thread a script started: refused (further "
+                       "such calls get no line)", name);
+  }
+  PyErr_Format(PyExc_RuntimeError, "%s: game functions answer only on the game's script thread", name);
+  return nullptr;
 }
 
 void raise_internal_error(PyObject* module) {

@@ -92,6 +92,11 @@ constexpr int k_logged_error_lines = 200;
 // handler, the quit signals' handlers) is put back when it returns, with one
 // log line; the quit signals' handlers already while it runs. So is the
 // working directory (os.chdir, os.fchdir): the game's data paths hang on it.
+// So are the process's resource limits (read when the interpreter starts,
+// compared after every outermost call; one line says what went back). The
+// resource module's setrlimit and prlimit set only the soft limit of a hard
+// one they would lower; a hard limit lowered past them cannot go back without
+// privilege: one line says so, and the game goes on under it.
 constexpr int k_max_recursion_limit = 10000;
 constexpr size_t k_script_stack_bytes = size_t{256} << 20;
 // The stack of the thread that runs scripts: the program's game thread, or
@@ -179,11 +184,18 @@ bool require_finite(float value, const char* function, const char* what);
 // Every function a script module exports runs inside guarded: a C++ failure
 // becomes a Python error, so nothing but a Python exception ever crosses into
 // the interpreter. The module the function belongs to comes as self.
+// The game's state is the script thread's: called from a thread a script
+// started, a function does nothing and raises RuntimeError ("<module>: game
+// functions answer only on the game's script thread"), logged once a module.
 using script_function = PyObject* (*)(PyObject* args);
 void raise_internal_error(PyObject* module);
+bool on_script_thread();
+PyObject* refuse_other_thread(PyObject* module);
 
 template <script_function F>
 PyObject* guarded(PyObject* module, PyObject* args) {
+  // Before anything else: the watchdog's bookkeeping below is the script thread's too.
+  if (!on_script_thread()) return refuse_other_thread(module);
   native_time game_work;
   try {
     return F(args);

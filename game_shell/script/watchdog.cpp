@@ -350,6 +350,7 @@ void watch(watchdog_state* state) {
       script_time += now - last_round;
     }
     last_round = now;
+    notice_limit_changes();
     const bool quitting = platform::quit_signal() != 0;
     // A quit signal must not be lost to a script's SIG_IGN, however set.
     if (const unsigned changes = platform::restore_script_signals(false)) g_signal_changes.fetch_or(changes);
@@ -398,6 +399,7 @@ void start_watchdog() {
   install_wake_handler();
   guard_signal_functions();
   guard_working_directory();
+  guard_process_limits();
   cap_recursion_limit();
   install_unraisable_hook();
   watch_collections();
@@ -549,6 +551,8 @@ watched_call::~watched_call() {
   // After the store: a late ask then finds no call and puts it back itself.
   if (g_asked_call.load() == m_serial) platform::restart_script_waits();
   if (g_traced_call == m_serial) end_trace();
+  // The limits first: the lines below need memory, and the log a file size.
+  restore_limits(this);
   restore_signals(this);
   restore_working_directory(this);
   if (g_interrupted_call.load() != m_serial || g_raised_in_call != m_serial) return;

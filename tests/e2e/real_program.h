@@ -6,7 +6,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +174,9 @@ class demo_program : public ::testing::Test {
       setenv("XDG_DATA_HOME", (m_dir.path() / "home").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (m_dir.path() / "runtime").c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
+      // As a player runs it: a limit the game lowered for good stays lowered
+      // (a test run as root could raise it again).
+      prctl(PR_CAPBSET_DROP, CAP_SYS_RESOURCE, 0, 0, 0);
       for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
       // As in the test programs, LeakSanitizer leaves the interpreter's own
       // allocations alone, and the session bus library's that SDL starts on X11.

@@ -8,7 +8,7 @@
 // through C code, signal masks and handlers, loops inside one C function,
 // loops in an error's text or a finaliser, what is left behind at exit, a
 // flood, a game function's runaway argument, a wait the system restarts, a
-// changed working directory), each in a program of its own: the exit status,
+// changed working directory, changed process limits), each in a program of its own: the exit status,
 // the time from the quit signal to the end, the log and the saved profile.
 // Skipped when Xvfb or the X libraries are missing.
 #include <fcntl.h>
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -214,6 +215,7 @@ struct runaway_case {
   int status;
   std::vector<std::vector<std::string>> lines;  // per line: texts it holds
   const char* never = nullptr;  // a text the log must not hold
+  bool keeps_profile = false;   // the quit's save fails: the profile from before stays as it was
 };
 
 // The name is the case (GoogleTest would print its bytes).
@@ -348,6 +350,46 @@ const runaway_case k_runaway_cases[] = {
      {{"SCRIPT: level_3.on_create: the script changed the working directory; put back"},
       {"SCRIPT: stderr: gallery attached True"}},
      "cannot read the file"},
+    // Address space (hard and soft, held up to the limit), file size and open
+    // files: the game's later allocations, file opens and its save at the quit work.
+    {"ChangedProcessLimitsArePutBack",
+     "import mmap, resource, sys\n"
+     "_held = []\n"
+     "def runaway():\n"
+     "    with open('/proc/self/status') as status:\n"
+     "        size = next(int(l.split()[1]) for l in status if l.startswith('VmSize:')) * 1024\n"
+     "    for limit, soft in ((resource.RLIMIT_FSIZE, 64), (resource.RLIMIT_NOFILE, 8),\n"
+     "                        (resource.RLIMIT_AS, size + (64 << 20))):\n"
+     "        hard = soft if limit == resource.RLIMIT_AS else resource.getrlimit(limit)[1]\n"
+     "        resource.setrlimit(limit, (soft, hard))\n"
+     "    try:\n"
+     "        while True: _held.append(mmap.mmap(-1, 1 << 20))\n"
+     "    except (MemoryError, OSError):\n"
+     "        pass\n"
+     "_level_event = on_event\n"
+     "def on_event(name, handle, code):\n"
+     "    _level_event(name, handle, code)\n"
+     "    if _held:\n"
+     "        print('held', len(_held) >= 16, file=sys.stderr)\n"
+     "        del _held[:]\n"
+     "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
+     "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
+     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_AS, RLIMIT_FSIZE, RLIMIT_NOFILE; "
+       "put back"},
+      {"SCRIPT: stderr: held True"},
+      {"SCRIPT: stderr: gallery attached True"}},
+     "cannot read the file"},
+    // A hard limit lowered past the resource module cannot be raised again:
+    // the log (a file) and the save at the quit fail past 64 bytes, and the
+    // game ends as a normal quit.
+    {"AFileSizeLimitForGoodFailsTheSaveAndKeepsTheOldProfile",
+     "import ctypes, resource\n"
+     "class rlimit(ctypes.Structure):\n"
+     "    _fields_ = [('soft', ctypes.c_ulong), ('hard', ctypes.c_ulong)]\n"
+     "def runaway():\n"
+     "    ctypes.CDLL(None).setrlimit(resource.RLIMIT_FSIZE, ctypes.byref(rlimit(64, 64)))\n",
+     nullptr, nullptr, {SIGTERM}, 0, {}, nullptr, true},
 };
 
 class runaway_program : public real_program, public ::testing::WithParamInterface<runaway_case> {
@@ -382,7 +424,8 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   start_game();
   ASSERT_TRUE(enter_level_3(c.entered)) << log_text();
   // Written again on the way out, whichever way that is.
-  fs::remove(m_profile);
+  const std::string profile_before = velmora_test::file_bytes(m_profile);
+  if (!c.keeps_profile) fs::remove(m_profile);
   auto from = clock_type::now();
   if (c.before_quit) {
     // The game goes on after what the script did: it runs a while later.
@@ -413,6 +456,10 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   const std::string profile = velmora_test::file_bytes(m_profile);
   EXPECT_NE(profile.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "profile.dat: " << profile.size();
+  if (c.keeps_profile) {
+    EXPECT_EQ(profile, profile_before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_profile.parent_path()), fs::directory_iterator()), 1);
+  }
   const std::string log = log_text();
   for (const auto& texts : c.lines) EXPECT_TRUE(holds_line(log, texts)) << texts.front() << "\n" << log;
   if (c.never) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -411,6 +412,23 @@ TEST_F(run_game_test, a_normal_run_exits_0) {
   EXPECT_EQ(registered, 1);
   EXPECT_EQ(loops, 1);
   EXPECT_EQ(current_at_loop, "splash_menu0");
+  EXPECT_EQ(e_engine::g_app, nullptr);
+}
+
+// Memory that runs out beyond what the game's own boundaries refuse: one
+// line, the profile written, the status that says why, and no abort.
+TEST_F(run_game_test, running_out_of_memory_in_the_loop_saves_and_exits_non_zero) {
+  velmora_test::write_profile(velmora_test::profile_bytes(1, 0));
+  s_game_run run = counting_run();
+  run.run_loop = [](s_game_app&) {
+    std::filesystem::remove(velmora_test::profile_path());
+    throw std::bad_alloc();
+  };
+  log_capture log;
+  EXPECT_EQ(run_game(run), k_out_of_memory_status);
+  EXPECT_NE(k_out_of_memory_status, 0);
+  EXPECT_TRUE(log.contains("APP: out of memory: the game saves the profile and ends (status 4)"));
+  EXPECT_TRUE(std::filesystem::exists(velmora_test::profile_path()));
   EXPECT_EQ(e_engine::g_app, nullptr);
 }
 
