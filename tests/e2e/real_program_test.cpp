@@ -373,7 +373,7 @@ const runaway_case k_runaway_cases[] = {
      "    api_game.loop_anim(0, 'vase', 'quest_anim', 0.3, 0)\n",
      nullptr, "SCRIPT: level_3.on_event: again ", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_event: not called 9 calls deep"}, {"SCRIPT: level_3.on_event: RuntimeError: called back"}},
-     "after the quit signal", 1500},
+     "still running", 1500},
 };
 
 class runaway_program : public real_program, public ::testing::WithParamInterface<runaway_case> {
