@@ -1,8 +1,9 @@
 // What the interpreter host's own files share: the state the watchdog keeps
 // about the running call, and the set-up and tear-down steps each file owns.
 // Included only by the host's files in this folder (python_host.cpp,
-// script_errors.cpp, watchdog.cpp, signal_guard.cpp, directory_guard.cpp,
-// limit_guard.cpp, script_environment.cpp, stuck_place.cpp); nothing outside them may rely on it.
+// script_errors.cpp, error_repeats.cpp, watchdog.cpp, signal_guard.cpp,
+// directory_guard.cpp, limit_guard.cpp, script_environment.cpp, stuck_place.cpp);
+// nothing outside them may rely on it.
 #pragma once
 
 #include "game_shell/script/python_host.h"
@@ -25,7 +26,34 @@ void log_text_lines(const char* context, const std::string& text);
 void keep_traceback_formatters();
 void drop_traceback_formatters();
 
+// [repeats] error_repeats.cpp
+// True when an error with this context, first line and place (may be empty)
+// repeats one logged within the same outermost call or the last second: it
+// is counted, and the caller logs nothing. False: the caller logs it whole.
+bool counted_as_repeat(const std::string& context, const std::string& what, const std::string& place);
+// After an outermost callback (its error logged): the counts whose second is
+// over, one line each.
+void log_repeat_counts();
+// "<file>, line <n>, in <function>" of a traceback's innermost entry ("" for none).
+std::string innermost_place(PyObject* traceback);
+
 // [watchdog] watchdog.cpp
+// The outermost call running now or, between calls, the last one (its error
+// is logged after it has returned): what "within a call" means for repeats.
+unsigned long long outermost_call_chain();
+// While it lives, nested in a game function on the script thread: the host's
+// own work for the scripts (a callback called back and its error's lines)
+// is the script's time, not the game's.
+class script_time {
+ public:
+  script_time();
+  ~script_time();
+  script_time(const script_time&) = delete;
+  script_time& operator=(const script_time&) = delete;
+
+ private:
+  bool m_resumed = false;
+};
 enum interrupt_reason : int { interrupt_none = 0, interrupt_time = 1, interrupt_quit = 2 };
 // The serial of the outermost call running now (0: none).
 extern std::atomic<unsigned long long> g_running_call;

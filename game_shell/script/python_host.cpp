@@ -132,20 +132,36 @@ PyObject* register_module(const char* name, PyMethodDef* methods) {
 
 PyObject* call(PyObject* callable, PyObject* args, const char* module, const char* callback) {
   if (!g_running || !callable) return nullptr;
+  // Called back from inside a game function: the whole call, its error's
+  // lines included, is the script's time.
+  internal::script_time counted;
+  const auto context = [&] { return std::string(module ? module : "?") + "." + (callback ? callback : "?"); };
+  if (internal::g_call_depth >= k_max_call_depth) {
+    // A script that has the game call it back from inside itself (a game
+    // function that sends an event the script answers with the same call)
+    // would go on until the interpreter's recursion limit, and log every level.
+    const std::string what = "not called " + std::to_string(internal::g_call_depth + 1) +
+                             " calls deep (calls into the scripts nest at most " + std::to_string(k_max_call_depth) +
+                             " deep); the game goes on";
+    const std::string name = context();
+    if (!internal::counted_as_repeat(name, what, "")) {
+      platform::log_line("SCRIPT", "%s: %s", name.c_str(), what.c_str());
+    }
+    return nullptr;
+  }
   PyObject* result = nullptr;
   {
     watched_call watch(module, callback);
     result = PyObject_CallObject(callable, args);
   }
-  if (!result) {
-    const std::string context = std::string(module ? module : "?") + "." + (callback ? callback : "?");
-    log_error(context.c_str());
-  }
+  if (!result) log_error(context().c_str());
+  if (internal::g_call_depth == 0) internal::log_repeat_counts();
   return result;
 }
 
 void release(PyObject* result, const char* module, const char* callback) {
   if (!result || !g_running) return;
+  internal::script_time counted;
   {
     watched_call watch(module, callback, "releasing its result");
     Py_DECREF(result);

@@ -43,7 +43,15 @@ PyObject* register_module(const char* name, PyMethodDef* methods);
 // message, then its traceback, and cleared. SystemExit raised by a script is
 // logged and cleared like any error: it never ends the program.
 // The call is watched (see [watchdog]), and so is the formatting of its error.
+// A call the game makes while k_max_call_depth calls into the scripts are
+// running already (a callback that has the game call it back from inside
+// itself, again and again) is not made: one line names it and the depth
+// ("<module>.<callback>: not called 9 calls deep ..."), the result is null
+// with no error pending, and the game goes on.
 PyObject* call(PyObject* callable, PyObject* args, const char* module, const char* callback);
+// The game's own flows nest three calls at most (a callback, the event its
+// game function sends, the event that one sends).
+constexpr int k_max_call_depth = 8;
 // Drops a call's result (null is nothing): a script object's __del__ runs
 // there, watched like the call itself.
 void release(PyObject* result, const char* module, const char* callback);
@@ -51,6 +59,12 @@ void release(PyObject* result, const char* module, const char* callback);
 // the traceback one line each, at most k_logged_error_lines of them) and
 // clears it; nothing when no error is pending. Script code that runs for it
 // (an exception's __str__, a __del__ of what the traceback held) is watched.
+// The same error again (context, first line and innermost traceback entry)
+// within the same outermost call or a second of the last line about it is
+// only counted; the count follows as one line ("<context>: again <n> times:
+// <first line> (<place>)") at its first repeat after that or after an
+// outermost callback once the second is over. One not seen for a minute is
+// logged whole again.
 void log_error(const char* context);
 constexpr int k_logged_error_lines = 200;
 
@@ -62,7 +76,9 @@ constexpr int k_logged_error_lines = 200;
 // wake-up signal, which also ends a time.sleep or any other wait, so the line
 // where the script was is in the traceback; the time the game's own script
 // functions spend on the game's work does not count, script code they run
-// does). A script may catch it, so from then
+// does, and so does the host's own work for a script called back from
+// inside a game function: the call, its error's lines). A script may catch
+// it, so from then
 // on it is raised again on every line and call until the call has returned.
 // The exception derives from BaseException; the log's first line is
 // "interrupted after 5 s" (or "interrupted: the game is quitting"). A call

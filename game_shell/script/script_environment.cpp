@@ -107,8 +107,10 @@ PyObject* on_unraisable(PyObject*, PyObject* args) {
   const bool interrupted = type && PyExceptionClass_Check(type) && PyErr_GivenExceptionMatches(type, g_interrupt_type);
   const std::string what = interrupted ? interrupt_text(g_last_reason) : summary(type, value);
   if (interrupted) g_reported_in_call = g_running_call.load(std::memory_order_relaxed);
-  platform::log_line("SCRIPT", "%s: exception ignored in a finaliser: %s", context.c_str(), what.c_str());
-  if (traceback && PyTraceBack_Check(traceback)) {
+  const std::string line = "exception ignored in a finaliser: " + what;
+  const bool repeat = counted_as_repeat(context, line, innermost_place(traceback));
+  if (!repeat) platform::log_line("SCRIPT", "%s: %s", context.c_str(), line.c_str());
+  if (!repeat && traceback && PyTraceBack_Check(traceback)) {
     std::string text = plain_traceback(traceback);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     log_text_lines(context.c_str(), text);

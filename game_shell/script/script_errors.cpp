@@ -205,6 +205,9 @@ using namespace internal;
 void log_error(const char* context) {
   if (!PyErr_Occurred()) return;
   if (!context) context = "";
+  // Inside a game function that called a script back, logging its error is
+  // the script's time: a chain of such errors must not outlast the limit.
+  script_time counted;
   PyObject* type = nullptr;
   PyObject* value = nullptr;
   PyObject* traceback = nullptr;
@@ -215,6 +218,7 @@ void log_error(const char* context) {
   // The first line says what happened; the traceback says where.
   std::string what;
   std::string text;
+  bool repeat = false;
   {
     // A script's __str__, a traceback module it changed and the __del__ of
     // whatever the traceback held run here: watched like a call.
@@ -227,13 +231,16 @@ void log_error(const char* context) {
     } else {
       what = summary(type, value);
     }
+    // The same error again is only counted: its traceback is not even formatted.
+    repeat = counted_as_repeat(context, what, innermost_place(traceback));
     // An interruption raised inside a handler would bring along what it handled.
-    text = format_exception(type, value, traceback, !interrupted);
+    if (!repeat) text = format_exception(type, value, traceback, !interrupted);
     Py_XDECREF(type);
     Py_XDECREF(value);
     Py_XDECREF(traceback);
     PyErr_Clear();
   }
+  if (repeat) return;
   // One log line per traceback line, each under the context.
   platform::log_line("SCRIPT", "%s: %s", context, what.c_str());
   log_text_lines(context, text);

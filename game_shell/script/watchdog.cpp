@@ -86,8 +86,10 @@ std::atomic<const void*> g_game_function_marker{nullptr};
 std::atomic<unsigned long long> g_interrupted_call{0};
 // Why the watchdog asks (its thread writes it before asking).
 std::atomic<int> g_requested_reason{interrupt_none};
-// Script thread only: the serial counter.
+// Script thread only: the serial counter, and the last outermost call that
+// was not a phase of another (its error is logged after it).
 unsigned long long g_next_serial = 0;
+unsigned long long g_call_chain = 0;
 
 std::mutex g_give_up_mutex;
 give_up_hook g_give_up_hook;
@@ -484,6 +486,22 @@ give_up_hook set_give_up_hook(give_up_hook hook) {
   return previous;
 }
 
+namespace internal {
+
+unsigned long long outermost_call_chain() { return g_call_chain; }
+
+script_time::script_time() {
+  if (g_call_depth == 0 || !g_in_game_function.load(std::memory_order_relaxed)) return;
+  g_in_game_function.store(false, std::memory_order_release);
+  m_resumed = true;
+}
+
+script_time::~script_time() {
+  if (m_resumed) g_in_game_function.store(true, std::memory_order_release);
+}
+
+}  // namespace internal
+
 native_time::native_time() {
   if (g_call_depth == 0 || g_in_game_function.load(std::memory_order_relaxed)) return;
   // The marker first: the watchdog reads it once it sees the flag.
@@ -533,6 +551,7 @@ watched_call::watched_call(const char* module, const char* callback, const char*
   m_phase = phase;
   // Plain stores on x86 (release order): a call costs nothing measurable.
   m_serial = ++g_next_serial;
+  if (!m_phase) g_call_chain = m_serial;
   g_running_watch.store(this, std::memory_order_relaxed);
   g_running_phase.store(m_phase != nullptr, std::memory_order_relaxed);
   const int limit = g_limit_ms.load(std::memory_order_relaxed);

@@ -8,7 +8,8 @@
 // through C code, signal masks and handlers, loops inside one C function,
 // loops in an error's text or a finaliser, what is left behind at exit, a
 // flood, a game function's runaway argument, a wait the system restarts, a
-// changed working directory, changed process limits), each in a program of its own: the exit status,
+// changed working directory, changed process limits, callbacks the game
+// enters from inside themselves), each in a program of its own: the exit status,
 // the time from the quit signal to the end, the log and the saved profile.
 // Skipped when Xvfb or the X libraries are missing.
 #include <fcntl.h>
@@ -215,6 +216,7 @@ struct runaway_case {
   int status;
   std::vector<std::vector<std::string>> lines;  // per line: texts it holds
   const char* never = nullptr;  // a text the log must not hold
+  size_t most_lines = 0;        // the log's lines at most (0: any number)
   bool keeps_profile = false;   // the quit's save fails: the profile from before stays as it was
 };
 
@@ -389,7 +391,31 @@ const runaway_case k_runaway_cases[] = {
      "    _fields_ = [('soft', ctypes.c_ulong), ('hard', ctypes.c_ulong)]\n"
      "def runaway():\n"
      "    ctypes.CDLL(None).setrlimit(resource.RLIMIT_FSIZE, ctypes.byref(rlimit(64, 64)))\n",
-     nullptr, nullptr, {SIGTERM}, 0, {}, nullptr, true},
+     nullptr, nullptr, {SIGTERM}, 0, {}, nullptr, 0, true},
+    // Callbacks the game would enter from inside themselves, each raising:
+    // the child game that sent an event opened or closed again in answer to
+    // it, and every other event answered with an animation stopped (whose
+    // end is another event). Both go on for the whole run, from the looping
+    // vase and the plate's own animations; the log stays small and nothing
+    // holds the game when it quits.
+    {"CallbacksTheGameEntersFromInsideThemselvesAreBounded",
+     "_level_event = on_event\n"
+     "_toggle = [0]\n"
+     "def on_event(name, handle, code):\n"
+     "    _level_event(name, handle, code)\n"
+     "    if name == 'plate_cupboard':\n"
+     "        _toggle[0] ^= 1\n"
+     "        api_game.activate_game(name, _toggle[0])\n"
+     "    else:\n"
+     "        api_game.play_anim(0, 'clock', 'quest_anim', 0.5, 0)\n"
+     "        api_game.stop_anim(0, 'clock', -1.0)\n"
+     "    raise RuntimeError('called back')\n"
+     "def runaway():\n"
+     "    api_game.activate_game('plate_cupboard', 1)\n"
+     "    api_game.loop_anim(0, 'vase', 'quest_anim', 0.3, 0)\n",
+     nullptr, "SCRIPT: level_3.on_event: again ", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_event: not called 9 calls deep"}, {"SCRIPT: level_3.on_event: RuntimeError: called back"}},
+     "still running", 1500},
 };
 
 class runaway_program : public real_program, public ::testing::WithParamInterface<runaway_case> {
@@ -464,6 +490,9 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   for (const auto& texts : c.lines) EXPECT_TRUE(holds_line(log, texts)) << texts.front() << "\n" << log;
   if (c.never) {
     EXPECT_EQ(log.find(c.never), std::string::npos) << log;
+  }
+  if (c.most_lines > 0) {
+    EXPECT_LE(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), c.most_lines);
   }
   // No line floods the log.
   size_t longest = 0;

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "tests/game_shell/level_modules.h"
 #include "tests/game_shell/scene_world.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -304,7 +305,11 @@ TEST_F(watchdog, a_quit_signal_cuts_a_running_call_short) {
        "line 6, in on_create"},
       {"    time.sleep(3600)\n", "line 4, in on_create"},
   };
+  // Each case a minute after the last: the same interruption at the same line
+  // is then logged whole again, not counted as a repeat.
+  velmora_test::fake_clock clock;
   for (const auto& [body, where] : runaways) {
+    clock.advance(60000);
     platform::clear_quit_signal();
     write_level_module("watch_signal", std::string("import os, signal, time\n"
                                                    "def on_create():\n"
