@@ -174,10 +174,12 @@ namespace {
 
 // The box a polygon of the sweep covers over the whole step (at its start and
 // moved by the velocity), in world units: the unit's points for solid walls,
-// its feet for one-way walls.
+// its feet for one-way walls. `size` is the sum of its coordinates' sizes,
+// for the rounding margin below.
 struct s_hull {
   s_point_f centre;
   s_point_f half;
+  float size;
 };
 
 s_hull swept_hull(const s_point_f* polygon, s_point_f position, s_point_f velocity) {
@@ -189,7 +191,9 @@ s_hull swept_hull(const s_point_f* polygon, s_point_f position, s_point_f veloci
       max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y};
     }
   }
-  return {scale(add(min, max), 0.5f), scale(sub(max, min), 0.5f)};
+  const s_point_f centre = scale(add(min, max), 0.5f);
+  const s_point_f half = scale(sub(max, min), 0.5f);
+  return {centre, half, std::fabs(centre.x) + std::fabs(centre.y) + half.x + half.y};
 }
 
 struct s_sweep_hulls {
@@ -206,38 +210,26 @@ s_sweep_hulls sweep_hulls(const cSweep& sweep) {
 // than rounding could reach: then the polygon is apart from the wall along
 // the wall's normal for the whole step, which the swept test tries and
 // finds false. A few products, no division: most walls of a dense cell stop
-// here. The margin (1/8 unit, and 1e-5 of the coordinates' size) leaves
-// every case near the line to the exact axes below.
+// here. The margin, 1/8 unit and 1e-5 of the coordinates' size (the hull is
+// summed in world coordinates, the swept test from the wall's end point,
+// and far from 0 the two round differently), leaves every case near the
+// line to the exact axes that follow.
 inline bool hull_beside_line(const s_hull& hull, const cWall& wall) {
   const s_point_f normal{wall.y1 - wall.y0, wall.x0 - wall.x1};
   const s_point_f centre = sub(hull.centre, {wall.x0, wall.y0});
   const float across = std::fabs(dot(normal, centre));
   const float reach = std::fabs(normal.x) * hull.half.x + std::fabs(normal.y) * hull.half.y;
-  // World coordinates too: the hull was summed there, the swept test sums
-  // from the wall's end point, and far from 0 the two round differently.
-  const float size = std::fabs(centre.x) + std::fabs(centre.y) + hull.half.x + hull.half.y + std::fabs(wall.x0) +
-                     std::fabs(wall.y0);
+  const float size = hull.size + 2.0f * (std::fabs(wall.x0) + std::fabs(wall.y0));
   return across > reach + (std::fabs(normal.x) + std::fabs(normal.y)) * (0.125f + 1e-5f * size);
 }
 
-// Everything the wall test can rule out before its swept test, in the query
-// loop: the wall's kind against the masks, a one-way wall while the unit
-// rises (it is never tested then), the wall's box against the swept box, the
-// unit's hull beside the wall's line, and then the axes of the swept test
-// that part a unit from a wall whose box it meets: the wall's normal and
-// direction (and, for the feet of a one-way test, which are shorter than the
-// box, the vertical). These go through axis_test with the very axes and
-// inputs the swept test uses, so a false here is the swept test's own false,
-// bit for bit. What passes is in practice a hit, and a hit fills the contact
-// list, which ends the query: a dense cell costs a box test and a few
-// products a wall, whatever it holds.
-inline bool wall_may_hit(const cSweep& sweep, const s_sweep_hulls& hulls, const cWall& wall) {
-  const bool solid = (wall.flags & wall_flag::k_solid) != 0;
-  if ((sweep.collide_mask & (solid ? k_mask_solid_walls : k_mask_one_way_walls)) == 0) return false;
-  if (!solid && !(sweep.velocity.y > k_rising)) return false;
-  const s_point_f wall_min{wall.x0 < wall.x1 ? wall.x0 : wall.x1, wall.y0 < wall.y1 ? wall.y0 : wall.y1};
-  const s_point_f wall_max{wall.x0 < wall.x1 ? wall.x1 : wall.x0, wall.y0 < wall.y1 ? wall.y1 : wall.y0};
-  if (!boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1})) return false;
+// Past its box: the unit's hull beside the wall's line, and then the axes of
+// the swept test that part a unit from a wall whose box it meets, the wall's
+// normal and direction (and, for the feet of a one-way test, which are
+// shorter than the box, the vertical). These go through axis_test with the
+// very axes and inputs the swept test uses, so a false here is the swept
+// test's own false, bit for bit.
+bool wall_may_touch(const cSweep& sweep, const s_sweep_hulls& hulls, const cWall& wall, bool solid) {
   if (hull_beside_line(solid ? hulls.points : hulls.feet, wall)) return false;
   // As wall_contact lays the wall out.
   const s_point_f segment[2] = {{0.0f, 0.0f}, {wall.x1 - wall.x0, wall.y1 - wall.y0}};
@@ -256,6 +248,22 @@ inline bool wall_may_hit(const cSweep& sweep, const s_sweep_hulls& hulls, const 
   return axis_test(sweep.feet, 4, segment, 2, {-a3.y, a3.x}, offset, sweep.velocity, value, 1.0f) &&
          axis_test(sweep.feet, 4, segment, 2, a3, offset, sweep.velocity, value, 1.0f) &&
          axis_test(sweep.feet, 4, segment, 2, a1, offset, sweep.velocity, value, 1.0f);
+}
+
+// Everything the wall test can rule out before its swept test, in the query
+// loop: the wall's kind against the masks, a one-way wall while the unit
+// rises (it is never tested then), the wall's box against the swept box, and
+// wall_may_touch. What passes is in practice a hit, and a hit fills the
+// contact list, which ends the query: a dense cell costs a box test and a
+// few products a wall, whatever it holds.
+inline bool wall_may_hit(const cSweep& sweep, const s_sweep_hulls& hulls, const cWall& wall) {
+  const bool solid = (wall.flags & wall_flag::k_solid) != 0;
+  if ((sweep.collide_mask & (solid ? k_mask_solid_walls : k_mask_one_way_walls)) == 0) return false;
+  if (!solid && !(sweep.velocity.y > k_rising)) return false;
+  const s_point_f wall_min{wall.x0 < wall.x1 ? wall.x0 : wall.x1, wall.y0 < wall.y1 ? wall.y0 : wall.y1};
+  const s_point_f wall_max{wall.x0 < wall.x1 ? wall.x1 : wall.x0, wall.y0 < wall.y1 ? wall.y1 : wall.y0};
+  if (!boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1})) return false;
+  return wall_may_touch(sweep, hulls, wall, solid);
 }
 
 // Steps 3 to 5: the swept test against the wall in its own coordinates.
