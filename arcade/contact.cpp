@@ -287,7 +287,8 @@ void query_walls(cWallGrid& grid, cSweep& sweep) {
   cContactList& contacts = *sweep.contacts;
   const s_sweep_hulls hulls = sweep_hulls(sweep);
   grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep, &hulls, &contacts](cWall& wall) {
-    if (wall_may_hit(sweep, hulls, wall)) wall_contact(sweep, wall);
+    if (!wall_may_hit(sweep, hulls, wall)) return true;
+    wall_contact(sweep, wall);
     return contacts.count < cContactList::k_capacity;
   });
 }
