@@ -128,7 +128,8 @@ std::vector<cWall> slants_then_floors(uint32_t floors) {
     const float low_end = 1000.0f - 0.5f * static_cast<float>(i);
     walls.push_back({-2048.0f, low_end, 2047.0f, -1306.0f, 0, wall_flag::k_solid, 0});
   }
-  for (uint32_t i = 0; i < floors; ++i) walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
+  for (uint32_t i = 0; i < floors; ++i)
+    walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
   return walls;
 }
 
@@ -219,7 +220,9 @@ void BM_world_step_200_probes_1000000_walls_in_one_cell(benchmark::State& state)
   step_hostile(state, million_in_one_cell());
 }
 void BM_world_step_200_probes_every_cell_full(benchmark::State& state) { step_hostile(state, full_cells()); }
-void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) { step_hostile(state, stacked_floors(), true); }
+void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) {
+  step_hostile(state, stacked_floors(), true);
+}
 void BM_world_step_200_probes_on_a_floor_under_slanted_walls(benchmark::State& state) {
   step_hostile(state, slants_then_floors(1), true);
 }

@@ -263,12 +263,30 @@ TEST(ContactStep, EveryWallUnderTheSweepIsTestedHoweverManyMissFirst) {
   };
   const row rows[] = {
       // The top at -16 meets the ceiling at -30 after 14 of the 20 units.
-      {"rising through a bar to a solid ceiling", bar(), wall(-200, -30, 200, -30, wall_flag::k_solid), {0, 0},
-       {0, -20}, 0.7f, {0, 1}, {0, -14}},
-      {"past solid slants onto a solid floor", slants(wall_flag::k_solid), wall(-200, 0, 200, 0, wall_flag::k_solid),
-       {0, -10}, {0, 20}, 0.5f, {0, -1}, {0, 0}},
-      {"past one-way slants onto a one-way floor", slants(0), wall(-200, 0, 200, 0, 0), {0, -10}, {0, 20}, 0.5f,
-       {0, -1}, {0, 0}},
+      {"rising through a bar to a solid ceiling",
+       bar(),
+       wall(-200, -30, 200, -30, wall_flag::k_solid),
+       {0, 0},
+       {0, -20},
+       0.7f,
+       {0, 1},
+       {0, -14}},
+      {"past solid slants onto a solid floor",
+       slants(wall_flag::k_solid),
+       wall(-200, 0, 200, 0, wall_flag::k_solid),
+       {0, -10},
+       {0, 20},
+       0.5f,
+       {0, -1},
+       {0, 0}},
+      {"past one-way slants onto a one-way floor",
+       slants(0),
+       wall(-200, 0, 200, 0, 0),
+       {0, -10},
+       {0, 20},
+       0.5f,
+       {0, -1},
+       {0, 0}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
