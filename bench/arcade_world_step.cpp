@@ -14,7 +14,9 @@
 // floors laid on one another across the map, which every probe lands on, and
 // a full cell under every probe whose walls the probes' sweeps all meet by
 // their boxes while only the last, floors, are hit: long slanted walls that
-// pass under the probes, filed before one floor or a contact list's worth.
+// pass under the probes, filed before one floor or a contact list's worth,
+// or a contact list's worth of copies of one sloped floor (the worst case of
+// the contact step: as many queries a step as contacts it can handle).
 // fell_through counts the probes under the floors after the run: a wall the
 // query skipped lets them through.
 #include <benchmark/benchmark.h>
@@ -116,12 +118,15 @@ std::vector<cWall> stacked_floors() {
   return std::vector<cWall>(k_per_cell, cWall{-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
 }
 
-// Floors across the map at y -1300, filed after long solid walls that rise
-// from below the map's left end to y -1306 at its right end: their boxes
-// hold every probe resting on the floors, but their lines pass at least 17
-// units under each one (they meet the floors' height past x 2030, where no
-// probe goes). The budget in every cell of the rows they cross.
-std::vector<cWall> slants_then_floors(uint32_t floors) {
+// Floors across the map from y -1300 at its left to -1300 + drop at its
+// right, filed after long solid walls that rise from below the map's left
+// end to y -1306 at its right end: their boxes hold every probe resting on
+// the floors, but their lines pass at least 17 units under each one (they
+// meet the floors' height past x 2030, where no probe goes). The budget in
+// every cell of the rows they cross. On sloped copies of one floor a probe
+// slides and meets each copy again after handling another, so its contact
+// step queries the walls once for every contact it can handle.
+std::vector<cWall> slants_then_floors(uint32_t floors, float drop = 0.0f) {
   std::vector<cWall> walls;
   const uint32_t slants = k_per_cell - floors;
   for (uint32_t i = 0; i < slants; ++i) {
@@ -129,7 +134,7 @@ std::vector<cWall> slants_then_floors(uint32_t floors) {
     walls.push_back({-2048.0f, low_end, 2047.0f, -1306.0f, 0, wall_flag::k_solid, 0});
   }
   for (uint32_t i = 0; i < floors; ++i)
-    walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
+    walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f + drop, 0, wall_flag::k_solid, 0});
   return walls;
 }
 
@@ -226,6 +231,9 @@ void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) {
 void BM_world_step_200_probes_on_a_floor_under_slanted_walls(benchmark::State& state) {
   step_hostile(state, slants_then_floors(1), true);
 }
+void BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls(benchmark::State& state) {
+  step_hostile(state, slants_then_floors(cContactList::k_capacity, 40.0f));
+}
 void BM_world_step_200_probes_on_64_floors_under_slanted_walls(benchmark::State& state) {
   step_hostile(state, slants_then_floors(cContactList::k_capacity), true);
 }
@@ -239,6 +247,7 @@ BENCHMARK(BM_world_step_200_probes_every_cell_full)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_world_step_200_probes_on_stacked_floors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_on_a_floor_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_on_64_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
