@@ -51,8 +51,8 @@ struct cWallGrid {
   // A query tests every wall of its cells, so this bounds its cost: walls the
   // unit cannot touch are turned away by a box test and a few products each
   // (see wall_may_hit in contact.cpp), hits end the query once the contact
-  // list is full, and a full cell under every one of 200 units stays well
-  // inside a 10 ms step (bench/arcade_world_step.cpp).
+  // list is full, and the walk over a full cell under each of 200 units
+  // stays well inside a 10 ms step (bench/arcade_world_step.cpp).
   static constexpr uint32_t k_cell_budget = static_cast<uint32_t>(content_budgets::k_walls_in_one_cell.limit);
   // Walls in one file: their records (28 bytes each, 14 MB), the file's own
   // bytes while it is read (11 MB) and the entries stay under 64 MB together.
@@ -87,9 +87,9 @@ struct cWallGrid {
 
   // Calls fn(cWall&) once for every wall filed in the cells under the box
   // (x0, y0)..(x1, y1), skipping disabled walls; an fn returning bool ends
-  // the walk by returning false. Walls are filed by round()ed
-  // end points, so the query spans floor() of the low corner to ceil() of the
-  // high one: a box reaching under one unit into the next cell still finds it.
+  // the walk by returning false. Walls are filed by round()ed end points, so
+  // the query spans floor() of the low corner to ceil() of the high one: a
+  // box reaching under one unit into the next cell still finds it.
   template <class F>
   void visit(float x0, float y0, float x1, float y1, F&& fn);
 };
