@@ -5,6 +5,8 @@
 // velocities are world units and world units per 10 ms step.
 #include "arcade/contact.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "arcade/contact_geometry.h"
@@ -170,14 +172,98 @@ cSweep make_sweep(cInstance& unit, uint16_t collide_mask, s_point_f position, s_
 
 namespace {
 
-// Steps 1 and 2 of the wall test, inline in the query loop: most walls of a
-// cell are rejected here, by their kind or their box.
-inline bool wall_may_hit(const cSweep& sweep, const cWall& wall) {
+// The box a polygon of the sweep covers over the whole step (at its start and
+// moved by the velocity), in world units: the unit's points for solid walls,
+// its feet for one-way walls. `size` is the sum of its coordinates' sizes,
+// for the rounding margin below.
+struct s_hull {
+  s_point_f centre;
+  s_point_f half;
+  float size;
+};
+
+s_hull swept_hull(const s_point_f* polygon, s_point_f position, s_point_f velocity) {
+  s_point_f min = add(polygon[0], position);
+  s_point_f max = min;
+  for (int i = 0; i < 4; ++i) {
+    for (const s_point_f p : {add(polygon[i], position), add(add(polygon[i], position), velocity)}) {
+      min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y};
+      max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y};
+    }
+  }
+  const s_point_f centre = scale(add(min, max), 0.5f);
+  const s_point_f half = scale(sub(max, min), 0.5f);
+  return {centre, half, std::fabs(centre.x) + std::fabs(centre.y) + half.x + half.y};
+}
+
+struct s_sweep_hulls {
+  s_hull points;
+  s_hull feet;
+};
+
+s_sweep_hulls sweep_hulls(const cSweep& sweep) {
+  return {swept_hull(sweep.points, sweep.position, sweep.velocity),
+          swept_hull(sweep.feet, sweep.position, sweep.velocity)};
+}
+
+// True when the hull lies wholly on one side of the wall's line, farther
+// than rounding could reach: then the polygon is apart from the wall along
+// the wall's normal for the whole step, which the swept test tries and
+// finds false. A few products, no division: most walls of a dense cell stop
+// here. The margin, 1/8 unit and 1e-5 of the coordinates' size (the hull is
+// summed in world coordinates, the swept test from the wall's end point,
+// and far from 0 the two round differently), leaves every case near the
+// line to the exact axes that follow.
+inline bool hull_beside_line(const s_hull& hull, const cWall& wall) {
+  const s_point_f normal{wall.y1 - wall.y0, wall.x0 - wall.x1};
+  const s_point_f centre = sub(hull.centre, {wall.x0, wall.y0});
+  const float across = std::fabs(dot(normal, centre));
+  const float reach = std::fabs(normal.x) * hull.half.x + std::fabs(normal.y) * hull.half.y;
+  const float size = hull.size + 2.0f * (std::fabs(wall.x0) + std::fabs(wall.y0));
+  return across > reach + (std::fabs(normal.x) + std::fabs(normal.y)) * (0.125f + 1e-5f * size);
+}
+
+// Past its box: the unit's hull beside the wall's line, and then the axes of
+// the swept test that part a unit from a wall whose box it meets, the wall's
+// normal and direction (and, for the feet of a one-way test, which are
+// shorter than the box, the vertical). These go through axis_test with the
+// very axes and inputs the swept test uses, so a false here is the swept
+// test's own false, bit for bit.
+bool wall_may_touch(const cSweep& sweep, const s_sweep_hulls& hulls, const cWall& wall, bool solid) {
+  if (hull_beside_line(solid ? hulls.points : hulls.feet, wall)) return false;
+  // As wall_contact lays the wall out.
+  const s_point_f segment[2] = {{0.0f, 0.0f}, {wall.x1 - wall.x0, wall.y1 - wall.y0}};
+  const s_point_f offset = sub(sweep.position, {wall.x0, wall.y0});
+  float value = 0.0f;
+  if (solid) {
+    // polygon_test's axes of the segment: its edge from the last point to
+    // the first, (-(0 - y1), 0 - x1), and its direction.
+    const s_point_f edge{-(segment[0].y - segment[1].y), segment[0].x - segment[1].x};
+    return axis_test(sweep.points, 4, segment, 2, edge, offset, sweep.velocity, value, 1.0f) &&
+           axis_test(sweep.points, 4, segment, 2, segment[1], offset, sweep.velocity, value, 1.0f);
+  }
+  // box_segment_test's axes a4 = (-a3.y, a3.x), a3 = B0 - B1 and a1 = A0 - A1.
+  const s_point_f a3 = sub(segment[0], segment[1]);
+  const s_point_f a1 = sub(sweep.feet[0], sweep.feet[1]);
+  return axis_test(sweep.feet, 4, segment, 2, {-a3.y, a3.x}, offset, sweep.velocity, value, 1.0f) &&
+         axis_test(sweep.feet, 4, segment, 2, a3, offset, sweep.velocity, value, 1.0f) &&
+         axis_test(sweep.feet, 4, segment, 2, a1, offset, sweep.velocity, value, 1.0f);
+}
+
+// Everything the wall test can rule out before its swept test, in the query
+// loop: the wall's kind against the masks, a one-way wall while the unit
+// rises (it is never tested then), the wall's box against the swept box, and
+// wall_may_touch. What passes is in practice a hit, and a hit fills the
+// contact list, which ends the query: a dense cell costs a box test and a
+// few products a wall, whatever it holds.
+inline bool wall_may_hit(const cSweep& sweep, const s_sweep_hulls& hulls, const cWall& wall) {
   const bool solid = (wall.flags & wall_flag::k_solid) != 0;
   if ((sweep.collide_mask & (solid ? k_mask_solid_walls : k_mask_one_way_walls)) == 0) return false;
+  if (!solid && !(sweep.velocity.y > k_rising)) return false;
   const s_point_f wall_min{wall.x0 < wall.x1 ? wall.x0 : wall.x1, wall.y0 < wall.y1 ? wall.y0 : wall.y1};
   const s_point_f wall_max{wall.x0 < wall.x1 ? wall.x1 : wall.x0, wall.y0 < wall.y1 ? wall.y1 : wall.y0};
-  return boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1});
+  if (!boxes_overlap(wall_min, wall_max, {sweep.x0, sweep.y0}, {sweep.x1, sweep.y1})) return false;
+  return wall_may_touch(sweep, hulls, wall, solid);
 }
 
 // Steps 3 to 5: the swept test against the wall in its own coordinates.
@@ -188,33 +274,27 @@ void wall_contact(cSweep& sweep, cWall& wall) {
   const s_point_f offset = sub(sweep.position, {wall.x0, wall.y0});
   s_point_f normal{0.0f, 0.0f};
   float value = 1.0f;
-  bool hit = false;
-  if (solid) {
-    hit = polygon_test(sweep.points, 4, segment, 2, offset, sweep.velocity, normal, value);
-  } else if (sweep.velocity.y > k_rising) {
-    hit = box_segment_test(sweep.feet, segment, offset, sweep.velocity, normal, value);
-  }
+  const bool hit = solid ? polygon_test(sweep.points, 4, segment, 2, offset, sweep.velocity, normal, value)
+                         : box_segment_test(sweep.feet, segment, offset, sweep.velocity, normal, value);
   if (hit) sweep.contacts->add(cContact{normal, value, nullptr, &wall}, sweep.fixed);
 }
 
 }  // namespace
 
 void query_walls(cWallGrid& grid, cSweep& sweep) {
-  // The swept test runs on at most as many walls as a step can handle
-  // contacts: the solver's own limit bounds a query's cost, not a cell's
-  // count, so a dense cell costs box tests only. Past it the later walls in
-  // the cells' order go untested in this query (only a crafted file lays more
-  // than 64 walls under one unit's step).
-  int tested = 0;
-  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep, &tested](cWall& wall) {
-    if (tested >= cContactList::k_capacity || !wall_may_hit(sweep, wall)) return;
-    ++tested;
+  // Every wall under the swept box is tested. A full list takes no more
+  // contacts, so the walk ends there: what is left could change nothing.
+  cContactList& contacts = *sweep.contacts;
+  const s_sweep_hulls hulls = sweep_hulls(sweep);
+  grid.visit(sweep.x0, sweep.y0, sweep.x1, sweep.y1, [&sweep, &hulls, &contacts](cWall& wall) {
+    if (!wall_may_hit(sweep, hulls, wall)) return true;
     wall_contact(sweep, wall);
+    return contacts.count < cContactList::k_capacity;
   });
 }
 
 void wall_test(cSweep& sweep, cWall& wall) {
-  if (wall_may_hit(sweep, wall)) wall_contact(sweep, wall);
+  if (wall_may_hit(sweep, sweep_hulls(sweep), wall)) wall_contact(sweep, wall);
 }
 
 void cKinematic::contact_step() {

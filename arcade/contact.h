@@ -50,7 +50,8 @@ struct cSweep {
 // Built from the unit's shape and box at the given position and velocity.
 cSweep make_sweep(cInstance& unit, uint16_t collide_mask, s_point_f position, s_point_f velocity,
                   cContactList& contacts, int fixed);
-// Every wall under the swept box, each once, through wall_test.
+// Every wall under the swept box, each once, through wall_test; the walk ends
+// when the contact list is full, as a full list takes no more contacts.
 void query_walls(cWallGrid& grid, cSweep& sweep);
 // Adds the wall's contact to the sweep's list when the unit hits it this step.
 void wall_test(cSweep& sweep, cWall& wall);

@@ -14,44 +14,7 @@ namespace {
 float dot(s_point_f a, s_point_f b) { return a.x * b.x + a.y * b.y; }
 s_point_f sub(s_point_f a, s_point_f b) { return {a.x - b.x, a.y - b.y}; }
 
-// Velocities along an axis below this prove nothing: the gap never closes.
-constexpr float k_min_speed = 1e-7f;
-
 }  // namespace
-
-s_range project_polygon(const s_point_f* points, int count, s_point_f axis) {
-  s_range range{0.0f, 0.0f};
-  for (int i = 0; i < count; ++i) {
-    const float d = dot(points[i], axis);
-    if (i == 0 || d < range.min) range.min = d;
-    if (i == 0 || d > range.max) range.max = d;
-  }
-  return range;
-}
-
-bool axis_test(const s_point_f* a, int count_a, const s_point_f* b, int count_b, s_point_f axis, s_point_f offset,
-               s_point_f velocity, float& value, float max_time) {
-  const s_range ra = project_polygon(a, count_a, axis);
-  const s_range rb = project_polygon(b, count_b, axis);
-  const float p = dot(axis, offset);
-  // d1: gap with A above B along the axis; d2: with A below. Both <= 0: overlap.
-  const float d1 = ra.min + p - rb.max;
-  const float d2 = rb.min - (ra.max + p);
-  if (d1 <= 0.0f && d2 <= 0.0f) {
-    value = d1 > d2 ? d1 : d2;
-    return true;
-  }
-  const float v = dot(axis, velocity);
-  if (std::fabs(v) < k_min_speed) return false;
-  // The times at which each gap closes; the earlier positive one is the entry.
-  const float t1 = -d1 / v;
-  const float t2 = d2 / v;
-  const float tmin = t1 < t2 ? t1 : t2;
-  const float tmax = t1 < t2 ? t2 : t1;
-  const float t = tmin > 0.0f ? tmin : tmax;
-  value = t;
-  return t >= 0.0f && t <= max_time;
-}
 
 bool choose_contact(const s_point_f* axes, const float* values, int count, s_point_f& normal, float& value) {
   value = 0.0f;

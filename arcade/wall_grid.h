@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine_library/formats/content_budgets.h"
@@ -47,9 +48,11 @@ struct cWallGrid {
   // The entries of one cell. Far above any hand-made map (a smooth curve of
   // short segments, long diagonals whose boxes overlap: the demo's maps file
   // at most 3 walls in a cell), and within the format's 16-bit cell counts.
-  // The cost of a full cell is bounded by the solver instead: a query runs
-  // the full swept test on at most a contact list's worth of walls (see
-  // query_walls), so the rest of a cell costs a box test each.
+  // A query tests every wall of its cells, so this bounds its cost: walls the
+  // unit cannot touch are turned away by a box test and a few products each
+  // (see wall_may_hit in contact.cpp), hits end the query once the contact
+  // list is full, and the walk over a full cell under each of 200 units
+  // stays well inside a 10 ms step (bench/arcade_world_step.cpp).
   static constexpr uint32_t k_cell_budget = static_cast<uint32_t>(content_budgets::k_walls_in_one_cell.limit);
   // Walls in one file: their records (28 bytes each, 14 MB), the file's own
   // bytes while it is read (11 MB) and the entries stay under 64 MB together.
@@ -83,9 +86,10 @@ struct cWallGrid {
   uint32_t next_stamp();
 
   // Calls fn(cWall&) once for every wall filed in the cells under the box
-  // (x0, y0)..(x1, y1), skipping disabled walls. Walls are filed by round()ed
-  // end points, so the query spans floor() of the low corner to ceil() of the
-  // high one: a box reaching under one unit into the next cell still finds it.
+  // (x0, y0)..(x1, y1), skipping disabled walls; an fn returning bool ends
+  // the walk by returning false. Walls are filed by round()ed end points, so
+  // the query spans floor() of the low corner to ceil() of the high one: a
+  // box reaching under one unit into the next cell still finds it.
   template <class F>
   void visit(float x0, float y0, float x1, float y1, F&& fn);
 };
@@ -143,7 +147,12 @@ void cWallGrid::visit(float x0, float y0, float x1, float y1, F&& fn) {
         cWall& wall = *entries[cell.first + i];
         if (wall.stamp == stamp) continue;
         wall.stamp = stamp;
-        if ((wall.flags & wall_flag::k_disabled) == 0) fn(wall);
+        if ((wall.flags & wall_flag::k_disabled) != 0) continue;
+        if constexpr (std::is_same_v<decltype(fn(wall)), bool>) {
+          if (!fn(wall)) return;
+        } else {
+          fn(wall);
+        }
       }
     }
   }

@@ -6,12 +6,19 @@
 // a map without walls (the cost of the wall contacts), the same units when
 // every pair may collide (all-pairs filter and swept boxes) and one unit's
 // contact step alone. Time is per step; the counter gives wall contacts per step.
-// Then hostile wall files (goal: the same 1 ms whatever the file): a million
+// Then hostile wall files (goal: well inside the 10 ms step whatever the file
+// the map's load accepts, and no probe passing a floor): a million
 // tiny walls in one cell (the file is refused), and the worst ones still
 // accepted: every cell holding its budget of tiny walls that no probe
-// touches (every query walks its cells whole), and the budget's worth of
-// solid floors laid on one another across the map, which every probe lands
-// on (every query runs the full swept test on each of them).
+// touches (every query walks its cells whole), the budget's worth of solid
+// floors laid on one another across the map, which every probe lands on, and
+// a full cell under every probe whose walls the probes' sweeps all meet by
+// their boxes while only the last, floors, are hit: long slanted walls that
+// pass under the probes, filed before one floor or a contact list's worth,
+// or a contact list's worth of copies of one sloped floor (the worst case of
+// the contact step: as many queries a step as contacts it can handle).
+// fell_through counts the probes under the floors after the run: a wall the
+// query skipped lets them through.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -111,6 +118,26 @@ std::vector<cWall> stacked_floors() {
   return std::vector<cWall>(k_per_cell, cWall{-2000.0f, -1300.0f, 2000.0f, -1300.0f, 0, wall_flag::k_solid, 0});
 }
 
+// Floors across the map from y -1300 at its left to -1300 + drop at its
+// right, filed after long solid walls that rise from below the map's left
+// end to y -1306 at its right end: their boxes hold every probe resting on
+// the floors, but their lines pass at least 17 units under each one (they
+// meet the floors' height past x 2030, where no probe goes). The budget in
+// every cell of the rows they cross. On sloped copies of one floor a probe
+// slides and meets each copy again after handling another, so its contact
+// step queries the walls once for every contact it can handle.
+std::vector<cWall> slants_then_floors(uint32_t floors, float drop = 0.0f) {
+  std::vector<cWall> walls;
+  const uint32_t slants = k_per_cell - floors;
+  for (uint32_t i = 0; i < slants; ++i) {
+    const float low_end = 1000.0f - 0.5f * static_cast<float>(i);
+    walls.push_back({-2048.0f, low_end, 2047.0f, -1306.0f, 0, wall_flag::k_solid, 0});
+  }
+  for (uint32_t i = 0; i < floors; ++i)
+    walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f + drop, 0, wall_flag::k_solid, 0});
+  return walls;
+}
+
 struct probe_world {
   cWorld world{nullptr};
   cProto proto{200};
@@ -167,11 +194,18 @@ void step_world(benchmark::State& state, bool with_walls, bool pairs = false) {
   run_steps(state, w);
 }
 
-void step_hostile(benchmark::State& state, std::vector<cWall> walls) {
+void step_hostile(benchmark::State& state, std::vector<cWall> walls, bool floors = false) {
   platform::set_log_sink([](const std::string&) {});  // the refusal's line
   probe_world w(std::move(walls));
   platform::set_log_sink({});
   run_steps(state, w);
+  // Over floors at y -1300 every probe should rest on them: one that passed
+  // a floor shows a wall the query skipped.
+  if (floors) {
+    int through = 0;
+    for (int i = 0; i < k_units; ++i) through += w.units[i].y > -1299.0f ? 1 : 0;
+    state.counters["fell_through"] = through;
+  }
 }
 
 void BM_world_step_200_probes_2000_walls(benchmark::State& state) { step_world(state, true); }
@@ -191,7 +225,18 @@ void BM_world_step_200_probes_1000000_walls_in_one_cell(benchmark::State& state)
   step_hostile(state, million_in_one_cell());
 }
 void BM_world_step_200_probes_every_cell_full(benchmark::State& state) { step_hostile(state, full_cells()); }
-void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) { step_hostile(state, stacked_floors()); }
+void BM_world_step_200_probes_on_stacked_floors(benchmark::State& state) {
+  step_hostile(state, stacked_floors(), true);
+}
+void BM_world_step_200_probes_on_a_floor_under_slanted_walls(benchmark::State& state) {
+  step_hostile(state, slants_then_floors(1), true);
+}
+void BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls(benchmark::State& state) {
+  step_hostile(state, slants_then_floors(cContactList::k_capacity, 40.0f));
+}
+void BM_world_step_200_probes_on_64_floors_under_slanted_walls(benchmark::State& state) {
+  step_hostile(state, slants_then_floors(cContactList::k_capacity), true);
+}
 
 BENCHMARK(BM_world_step_200_probes_2000_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_no_walls)->Unit(benchmark::kMicrosecond);
@@ -200,6 +245,9 @@ BENCHMARK(BM_contact_step_one_probe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_1000000_walls_in_one_cell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_every_cell_full)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_on_stacked_floors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_a_floor_under_slanted_walls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_64_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,9 +27,28 @@ using velmora_fuzz::check;
 int g_syncs = 0;
 void count_sync(platform::audio_mixer::handle, void*) { ++g_syncs; }
 
+// The run's own scratch file, named by mkstemp so that runs side by side never
+// share it, and removed when the process exits normally (libFuzzer ends a
+// timed or counted run with exit()), as static objects are destroyed then.
+struct scratch_file {
+  scratch_file() {
+    char pattern[] = "/tmp/velmora-ogg-fuzz-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return;
+    close(fd);
+    path = pattern;
+  }
+  ~scratch_file() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+  std::string path;
+};
+
 // The input as a music file: its source must give the whole decode's frames.
 void play_as_music(platform::audio_mixer& mixer, const uint8_t* data, size_t size, const std::vector<float>& whole) {
-  static const std::string path = "/tmp/velmora_ogg_fuzz_" + std::to_string(getpid()) + ".ogg";
+  static const scratch_file scratch;
+  const std::string& path = scratch.path;
+  if (path.empty()) return;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
   const bool written = std::fwrite(data, 1, size, f) == size;

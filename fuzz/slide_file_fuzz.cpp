@@ -3,14 +3,22 @@
 // under a fading host colour (drawn through a null renderer), paused, stopped
 // and replaced by an empty slide. The tree's links, the widget's counts and the
 // texture and font references must stay consistent; nothing may crash or leak.
-// Textures come from two images the target writes into a fixed folder; an
-// input naming any other image is skipped, so no input reads files elsewhere.
+// Textures come from two images the target writes into a folder of its own
+// (made by mkdtemp, so runs side by side never share it, and removed when the
+// process exits normally, as libFuzzer ends a timed or counted run). Inputs
+// name the folder by a fixed placeholder, the seeds' own, which is replaced
+// by the run's folder; an input naming any other image is skipped, so no
+// input reads files elsewhere.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine_library/app.h"
@@ -29,10 +37,39 @@ namespace {
 using app_type = e_engine::t_s_app<e_engine::s_graph>;
 using velmora_fuzz::check;
 
-// The seeds name these images (fuzz/seeds/slide_file_seeds.cpp).
-constexpr const char* k_folder = "/tmp/velmora_slide_fuzz/";
-const std::string k_images[] = {std::string(k_folder) + "sheet.tga", std::string(k_folder) + "picture.tga",
-                                std::string(k_folder) + "absent.tga"};
+// The folder as inputs name it (fuzz/seeds/slide_file_seeds.cpp).
+constexpr std::string_view k_placeholder = "/tmp/velmora_slide_fuzz/";
+
+// The run's folder, with a trailing '/'; removed with all it holds at exit.
+struct scratch_folder {
+  scratch_folder() {
+    char pattern[] = "/tmp/velmora-slide-fuzz-XXXXXX";
+    check(mkdtemp(pattern) != nullptr);
+    path = std::string(pattern) + "/";
+  }
+  ~scratch_folder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::string path;
+};
+
+const std::string& folder() {
+  static const scratch_folder scratch;
+  return scratch.path;
+}
+
+const std::string k_images[] = {folder() + "sheet.tga", folder() + "picture.tga", folder() + "absent.tga"};
+
+// The input with every mention of the placeholder folder turned into the run's.
+std::string with_run_folder(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  for (size_t at = text.find(k_placeholder); at != std::string::npos;
+       at = text.find(k_placeholder, at + folder().size())) {
+    text.replace(at, k_placeholder.size(), folder());
+  }
+  return text;
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -54,17 +91,15 @@ std::string tga(int width, int height) {
 struct world {
   world() {
     velmora_fuzz::silence_logs();
-    std::error_code error;
-    std::filesystem::create_directories(k_folder, error);
     write_file(k_images[0], tga(16, 64));
     write_file(k_images[1], tga(32, 32));
-    write_file(std::string(k_folder) + "f.tga", tga(16, 8));
-    write_file(std::string(k_folder) + "f.xml",
+    write_file(folder() + "f.tga", tga(16, 8));
+    write_file(folder() + "f.xml",
                "<font img=\"f.tga\" cnt=\"2\" ascent=\"6\" descent=\"2\" leading=\"1\">"
                "<g r=\"0,0,4,8\" w=\"5\" _o=\"0\" o_=\"0\" code=\"97\" />"
                "<g r=\"4,0,8,8\" w=\"5\" _o=\"1\" o_=\"1\" code=\"98\" /></font>");
     g_graph = &graph;
-    g_font_folder = k_folder;
+    g_font_folder = folder();
     e_engine::g_app = &app;
     app.texture_cache = new e_engine::s_texture_cache();
     check(app.texture_cache->init());
@@ -105,12 +140,13 @@ void check_links(const e_slide_show::SceneObject& object, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static world w;
+  const std::string input = with_run_folder(data, size);
   {
     s_xml_document document;
-    if (document.load_from_memory(data, size, "", "fuzz") && !names_known_images(document)) return 0;
+    if (document.load_from_memory(input.data(), input.size(), "", "fuzz") && !names_known_images(document)) return 0;
   }
   e_slide_show::c_anim_widget& widget = w.widget;
-  if (widget.load_scene_from_memory(data, size, "fuzz")) {
+  if (widget.load_scene_from_memory(input.data(), input.size(), "fuzz")) {
     widget.root().play(true);
   }
   check_links(widget.root(), 0);

@@ -122,8 +122,9 @@ inline constexpr s_content_budget k_slide_keys{"animation keys in one slide file
 // the first others.
 inline constexpr s_content_budget k_profile_users{"users in profile.dat", 10000, 1};
 
-// An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid
-// (the cost of a full cell is bounded by the contact solver, see query_walls).
+// An arcade map's wall file: the walls filed in one 256 x 256 cell of its grid.
+// Every wall of a cell is tested by each query that reaches it, so this bounds
+// a query's cost (measured in bench/arcade_world_step.cpp, see query_walls).
 inline constexpr s_content_budget k_walls_in_one_cell{"walls in one cell of the wall grid", 1024, 3};
 
 // The inlay's binary level file (its bytes: k_inlay_level_file_bytes): cell records.

@@ -8,7 +8,8 @@
 #include "fuzz/seeds/seed_writer.h"
 
 int main(int argc, char** argv) {
-  // The images the target writes (fuzz/slide_file_fuzz.cpp).
+  // The images the target writes, in the placeholder folder it replaces with
+  // its own (fuzz/slide_file_fuzz.cpp).
   const std::string sheet = "/tmp/velmora_slide_fuzz/sheet.tga";
   const std::string picture = "/tmp/velmora_slide_fuzz/picture.tga";
   const std::string quad = "quad=\"0;0;64;0;64;64;0;64\"";

@@ -239,6 +239,77 @@ TEST(ContactStep, EachWallOnceAndALaterEarlierContactStillHandled) {
   EXPECT_NEAR(p.vel_y, 0.0f, k_eps);
 }
 
+TEST(ContactStep, EveryWallUnderTheSweepIsTestedHoweverManyMissFirst) {
+  // More walls than a contact list holds, all meeting the unit's swept box
+  // but none touching it, are filed before the one wall it hits: the unit
+  // still stops there. Its 16 x 16 box has its bottom at the position.
+  const auto bar = [] {  // a one-way bar at y -10 in 300 segments of 0.1, rising through it
+    std::vector<cWall> walls;
+    for (int i = 0; i < 300; ++i) walls.push_back(wall(-15 + 0.1f * i, -10, -15 + 0.1f * (i + 1), -10, 0));
+    return walls;
+  };
+  const auto slants = [](uint8_t flags) {  // boxes over the unit, lines some 80 units to its right
+    std::vector<cWall> walls;
+    for (int i = 0; i < 100; ++i) walls.push_back(wall(-10 - 0.01f * i, -200, 200, 200, flags));
+    return walls;
+  };
+  struct row {
+    const char* name;
+    std::vector<cWall> misses;
+    cWall hit;
+    s_point_f pos, vel;
+    float value;
+    s_point_f normal, pos_after;
+  };
+  const row rows[] = {
+      // The top at -16 meets the ceiling at -30 after 14 of the 20 units.
+      {"rising through a bar to a solid ceiling",
+       bar(),
+       wall(-200, -30, 200, -30, wall_flag::k_solid),
+       {0, 0},
+       {0, -20},
+       0.7f,
+       {0, 1},
+       {0, -14}},
+      {"past solid slants onto a solid floor",
+       slants(wall_flag::k_solid),
+       wall(-200, 0, 200, 0, wall_flag::k_solid),
+       {0, -10},
+       {0, 20},
+       0.5f,
+       {0, -1},
+       {0, 0}},
+      {"past one-way slants onto a one-way floor",
+       slants(0),
+       wall(-200, 0, 200, 0, 0),
+       {0, -10},
+       {0, 20},
+       0.5f,
+       {0, -1},
+       {0, 0}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_GT(r.misses.size(), static_cast<size_t>(cContactList::k_capacity));
+    std::vector<cWall> walls = r.misses;
+    walls.push_back(r.hit);
+    cWorld world(nullptr);
+    set_walls(world, walls);
+    probe p;
+    set_up(p, world, false, r.pos, r.vel);
+    p.collide_mask = 0x60;
+    p.contact_step();
+    ASSERT_EQ(p.contacts.size(), 1u);
+    EXPECT_EQ(p.contacts[0].contact.wall, &world.walls.walls.back());
+    EXPECT_NEAR(p.contacts[0].contact.value, r.value, k_eps);
+    EXPECT_NEAR(p.contacts[0].contact.normal.x, r.normal.x, k_eps);
+    EXPECT_NEAR(p.contacts[0].contact.normal.y, r.normal.y, k_eps);
+    EXPECT_NEAR(p.x, r.pos_after.x, k_eps);
+    EXPECT_NEAR(p.y, r.pos_after.y, k_eps);
+    EXPECT_NEAR(p.vel_y, 0.0f, k_eps);
+  }
+}
+
 TEST(ContactStep, AUnitStandsOnAFloorThroughTheStampWrap) {
   // Gravity 0.5 per step, moved by its own velocity after the contact step,
   // as the game units do. The query counter passes its wrap on the way.
