@@ -15,6 +15,9 @@ memory by mapping (the main heap, other anonymous memory, the GL driver's files,
 other files). Standard library only: the X calls go through ctypes.
 
     scripts/soak.py --program build/release/program/velmora [--levels 24] [--display :92]
+
+What a round leaves held: --wrap "heaptrack -o FILE" --kill, once with --levels 1 and once with
+--levels 21, and the two files' still-held blocks compared site by site (bench/figures.md).
 """
 import argparse
 import ctypes
@@ -254,8 +257,12 @@ class Soak:
         self.sampler.start()
 
     def find_program(self, root):
+        """The process running the program below root (the wrapper): matched by name among
+        root's descendants only, so soaks run side by side never pick each other's program."""
         name = os.path.basename(self.args.program)
         for _ in range(50):
+            parents = {}
+            names = {}
             for entry in os.listdir("/proc"):
                 if not entry.isdigit():
                     continue
@@ -266,8 +273,17 @@ class Soak:
                         cmd = f.read().split(b"\0")[0].decode(errors="replace")
                 except OSError:
                     continue
-                if os.path.basename(cmd) == name and int(entry) != root:
-                    return int(entry)
+                # The parent is the second field after the command's closing bracket.
+                parents[int(entry)] = int(stat.rsplit(")", 1)[1].split()[1])
+                names[int(entry)] = os.path.basename(cmd)
+            for pid, base in names.items():
+                if base != name or pid == root:
+                    continue
+                up = parents.get(pid)
+                while up and up != root:
+                    up = parents.get(up)
+                if up == root:
+                    return pid
             time.sleep(0.2)
         return root
 
@@ -370,6 +386,10 @@ class Soak:
         return True
 
     def stop(self):
+        if self.args.kill and self.running():
+            # No shutdown: a heap profiler then counts every block still held as the last level ended.
+            os.kill(self.pid, signal.SIGKILL)
+            time.sleep(3.0)
         if self.running():
             self.proc.send_signal(signal.SIGTERM)
             try:
@@ -416,6 +436,8 @@ def main():
     parser.add_argument("--smaps", action="store_true", help="split each level's memory by mapping")
     parser.add_argument("--env", action="append", default=[], help="NAME=VALUE for the program")
     parser.add_argument("--wrap", default="", help="a command to run the program under (a heap profiler)")
+    parser.add_argument("--kill", action="store_true",
+                        help="end with SIGKILL, not a quit, so a heap profiler keeps what is still held")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder (log, copy of the demo)")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="velmora-soak-")
