@@ -1,7 +1,7 @@
 // s_xml_document: decoding of the whole file to UTF-8, then one forward scan
 // that makes the nodes. The scan is iterative (an explicit stack of open
 // elements), never reads past the text, and stops at the first element it cannot
-// read, keeping what it made. Owns only the document's text, nodes and attributes.
+// read, keeping what it made (unless a budget stopped it). Owns only the document's text, nodes and attributes.
 #include "engine_library/formats/xml_reader.h"
 
 #include <algorithm>
@@ -145,9 +145,9 @@ class s_xml_document::parser {
         m_begin(doc.m_text.data()),
         m_end(m_begin + doc.m_text.size()) {}
 
-  // False when the document was read only in part: a failing element, an
-  // element left open at the end, or a budget reached. The one line saying
-  // where has been logged then, and the caller refuses the whole document.
+  // A failing element or one left open at the end stops the parse and keeps
+  // what was read, with one line saying where. False only when a budget
+  // stopped it: the caller then refuses the whole document (its line logged).
   bool run() {
     reserve();
     char* p = find(m_begin, '<');
@@ -161,7 +161,7 @@ class s_xml_document::parser {
           m_doc.m_attributes.resize(m_attribute_mark);
           report(m_element_start, m_reason);
           finish();
-          return false;
+          return !m_over_budget;
         case result::skipped:
           break;
         case result::closing:
@@ -198,8 +198,6 @@ class s_xml_document::parser {
       // A malformed name can run for pages; the line needs only its start.
       std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].name().substr(0, 64)) + "' is not closed";
       report(innermost.start, reason.c_str());
-      finish();
-      return false;
     }
     finish();
     return true;
@@ -296,6 +294,7 @@ class s_xml_document::parser {
     std::snprintf(text, sizeof text, "%s asks for %llu, the budget is %llu", budget.what,
                   static_cast<unsigned long long>(asked), static_cast<unsigned long long>(budget.limit));
     m_reason_text = text;
+    m_over_budget = true;
     return m_reason_text.c_str();
   }
 
@@ -562,7 +561,8 @@ class s_xml_document::parser {
   }
 
   void report(const char* at, const char* reason) {
-    platform::log_line("XML", "%s: parse stopped at line %d (%s); the file is refused", m_name, line_at(at), reason);
+    platform::log_line("XML", "%s: parse stopped at line %d (%s); %s", m_name, line_at(at), reason,
+                       m_over_budget ? "the file is refused" : "what was read before it is kept");
   }
 
   // A malformed construct the scan reads on past: one line each, with a cap
@@ -597,6 +597,7 @@ class s_xml_document::parser {
   const char* m_element_start = nullptr;
   const char* m_reason = "";
   std::string m_reason_text;  // a reason made up for this file (see over())
+  bool m_over_budget = false;  // the stop is a budget's: the document is refused
   std::string_view m_closing_name;
   const char* m_counted_to = m_begin;
   int m_counted_line = 1;
@@ -688,8 +689,9 @@ bool s_xml_document::decode(const void* bytes, size_t size, const char* encoding
   return true;
 }
 
-// A document read only in part is no document: what a reader would build from
-// its first part is not what the file describes.
+// A malformed or cut-off file keeps what was read before the stop (the format
+// is forgiving); only a file past a budget of the reader is refused whole, so
+// that a hostile file never leaves a huge part-document behind.
 bool s_xml_document::parse() {
   if (parser(*this).run()) return true;
   clear();
