@@ -419,6 +419,13 @@ const hostile_case k_hostile_cases[] = {
     {"a name written again past the 32nd, then children",
      "<a" + attributes(0, 40, "a%d") + " a0=\"late\" a40=\"40\">" + repeated("<b x=\"1\" />", 3) + "</a>", 4, 41,
      {{"a0", "0"}, {"a39", "39"}, {"a40", "40"}}, 1, {{"x", "1"}}},
+    {"5,000 names each written again after all of them",
+     "<a" + attributes(0, 5000, "n%d", "first") + attributes(0, 5000, "n%d", "second") + " />", 1, 5000,
+     {{"n0", "first"}, {"n4999", "first"}}, 0, {}},
+    {"large elements one after another, each with a late repeat",
+     "<a" + attributes(0, 40, "n%d") + ">" + repeated("<b" + attributes(0, 40, "n%d") + " n0=\"late\" />", 3) +
+         "</a>",
+     4, 40, {{"n0", "0"}, {"n39", "39"}}, 40, {{"n0", "0"}, {"n39", "39"}}},
     {"20,000 empty siblings", "<r>" + repeated("<a />", 20000) + "</r>", 20001, 0, {}, 0, {}},
     {"5,000 siblings with two names and a repeat each", "<r>" + repeated(R"(<a b="1" c="2" b="3" />)", 5000) + "</r>", 5001,
      0, {}, 2, {{"b", "1"}, {"c", "2"}}},
