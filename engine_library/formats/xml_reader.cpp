@@ -305,10 +305,13 @@ class s_xml_document::parser {
   // bytes, an attribute per 25); a denser file regrows its lists, which is
   // safe because the nodes see their attributes only after finish(). Counting
   // "<" and "=" first would cost a pass over the text for an exact figure.
+  // The attribute guess leaves room for one per 12 bytes (a short name and
+  // value): pages reserved and never written cost no memory, and a regrowth
+  // copies the list while both copies are live.
   void reserve() {
     const size_t bytes = m_doc.m_text.size();
     m_doc.m_nodes.reserve(bytes / 64 + 4);
-    m_doc.m_attributes.reserve(bytes / 16 + 4);
+    m_doc.m_attributes.reserve(bytes / 12 + 4);
   }
 
   // When the guess falls short the file is denser than the data ever is:
@@ -512,7 +515,7 @@ class s_xml_document::parser {
   // a larger bitmap instead, and drop_repeated_names() drops the repeats once
   // the element's start tag ends. (Hashing here, while the scan waits on its
   // loads, costs less than a pass of its own over the names.)
-  void add_attribute(std::string_view name, std::string_view value) {
+  __attribute__((always_inline)) void add_attribute(std::string_view name, std::string_view value) {
     std::vector<s_xml_attribute>& list = m_doc.m_attributes;
     const size_t count = list.size() - m_attribute_mark;
     if (count < k_checked_as_read) [[likely]] {
@@ -572,7 +575,7 @@ class s_xml_document::parser {
 
   // A name whose bit another name has set shares it: only such names can be
   // repeats, and only they are looked up once the start tag ends.
-  void note_large_name(std::string_view name) {
+  __attribute__((always_inline)) void note_large_name(std::string_view name) {
     const uint64_t hash = name_hash(name);
     m_hashes.push_back(hash);
     const size_t bit = bit_of(hash);
