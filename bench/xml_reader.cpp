@@ -4,8 +4,8 @@
 // Cyrillic, and the same menu in windows-1251. A summary line per variant
 // follows the runs: MB/s of each reader and the ratio ours / pugixml. Two
 // hostile shapes follow, read by all three: one element with 100,000
-// attributes, and 1,000,000 empty siblings; our rows also give the peak growth
-// of resident memory over a load.
+// attributes, and 100,000 empty siblings (both within the reader's budgets);
+// our rows also give the peak growth of resident memory over a load.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
@@ -98,9 +98,10 @@ const variant& cp1251_variant() {
   return v;
 }
 
-// Shapes no content tool writes, at sizes a file could hold: one element with
-// 100,000 attributes (1.4 MB; each name is checked for repeats), and
-// 1,000,000 empty siblings (5 MB; a node every 5 bytes).
+// Shapes no content tool writes, within the reader's budgets of elements and
+// attributes: one element with 100,000 attributes (1.4 MB; each name is
+// checked for repeats), and 100,000 empty siblings (0.5 MB; a node every 5
+// bytes).
 const variant& many_attributes_variant() {
   static const variant v = [] {
     std::string text = "<menu";
@@ -118,7 +119,7 @@ const variant& many_attributes_variant() {
 const variant& many_siblings_variant() {
   static const variant v = [] {
     std::string text = "<menu>";
-    for (int i = 0; i < 1000000; ++i) text += "<a />";
+    for (int i = 0; i < 100000; ++i) text += "<a />";
     text += "</menu>";
     return variant{text, text, "many-siblings"};
   }();
@@ -220,24 +221,25 @@ void reset_peak() {
   }
 }
 
-// As run_ours, with the peak growth of resident memory over a load (read
-// before the document is freed, which the loop still times).
+// As run_ours, with the peak growth of resident memory over one load made
+// before the timed ones (read before the document is freed). The timed loads
+// run on a warm heap as the peers' do: trimming the heap before each of them
+// would time the kernel's fresh pages, not the reader.
 void run_ours_hostile(benchmark::State& state, const variant& v) {
   long peak_kb = 0;
   size_t nodes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  {
     reset_peak();
     const long before = status_kb("VmRSS:");
-    state.ResumeTiming();
-    {
-      s_xml_document doc;
-      doc.load_from_memory(v.bytes.data(), v.bytes.size(), "", "bench");
-      nodes = doc.node_count();
-      state.PauseTiming();
-      peak_kb = std::max(peak_kb, status_kb("VmHWM:") - before);
-      state.ResumeTiming();
-    }
+    s_xml_document doc;
+    doc.load_from_memory(v.bytes.data(), v.bytes.size(), "", "bench");
+    nodes = doc.node_count();
+    peak_kb = status_kb("VmHWM:") - before;
+  }
+  for (auto _ : state) {
+    s_xml_document doc;
+    doc.load_from_memory(v.bytes.data(), v.bytes.size(), "", "bench");
+    benchmark::DoNotOptimize(doc.node_count());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * v.bytes.size()));
   state.counters["file_MB"] = double(v.bytes.size()) / 1e6;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* encoding = k_encodings[data[0] & 15];
   s_xml_document doc;
-  // A text read only in part is refused whole: nothing of it stays.
+  // Only a budget refuses a text, and then nothing of it stays.
   bool loaded = doc.load_from_memory(data + 1, size - 1, encoding, "fuzz");
   if (!loaded) check(doc.node_count() == 0);
   check((doc.root() == nullptr) == (doc.node_count() == 0));

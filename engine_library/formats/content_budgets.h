@@ -53,8 +53,9 @@ const s_content_budget& file_bytes_budget(const char* path);
 
 // [SECTION] engine readers (formats, animation, fonts, text table, GUI resources)
 
-// XML reader: one document. Past a budget the parse stops, and a document read
-// only in part is refused as a whole.
+// XML reader: one document. Past a budget the parse stops and the document is
+// refused as a whole; a parse that stops early on malformed or cut-off text
+// keeps what was read (load is true, one line names the file and line).
 inline constexpr s_content_budget k_xml_nodes{"XML elements in one file", 1u << 17, 162};
 inline constexpr s_content_budget k_xml_attributes{"XML attributes in one file", 1u << 19, 812};
 inline constexpr s_content_budget k_xml_depth{"XML nesting depth", 1000, 10};

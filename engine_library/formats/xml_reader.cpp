@@ -1,7 +1,7 @@
 // s_xml_document: decoding of the whole file to UTF-8, then one forward scan
 // that makes the nodes. The scan is iterative (an explicit stack of open
 // elements), never reads past the text, and stops at the first element it cannot
-// read, keeping what it made. Owns only the document's text, nodes and attributes.
+// read, keeping what it made (unless a budget stopped it). Owns only the document's text, nodes and attributes.
 #include "engine_library/formats/xml_reader.h"
 
 #include <algorithm>
@@ -71,8 +71,11 @@ inline bool is(const char* p, uint8_t bits) { return (k_classes[static_cast<uint
 
 // The encoding name the file declares, or the default when it declares none.
 std::string_view declared_encoding(std::string_view raw) {
-  size_t at = raw.find(k_encoding_marker);
-  if (at == std::string_view::npos) return k_default_encoding;
+  // The C library's search skips ahead by pairs of bytes; a search for the
+  // first byte and a compare stops at every "e" of the text.
+  const void* found = memmem(raw.data(), raw.size(), k_encoding_marker.data(), k_encoding_marker.size());
+  if (!found) return k_default_encoding;
+  const size_t at = static_cast<size_t>(static_cast<const char*>(found) - raw.data());
   size_t start = at + k_encoding_marker.size();
   size_t quote = raw.find('"', start);
   if (quote == std::string_view::npos) return k_default_encoding;
@@ -145,9 +148,9 @@ class s_xml_document::parser {
         m_begin(doc.m_text.data()),
         m_end(m_begin + doc.m_text.size()) {}
 
-  // False when the document was read only in part: a failing element, an
-  // element left open at the end, or a budget reached. The one line saying
-  // where has been logged then, and the caller refuses the whole document.
+  // A failing element or one left open at the end stops the parse and keeps
+  // what was read, with one line saying where. False only when a budget
+  // stopped it: the caller then refuses the whole document (its line logged).
   bool run() {
     reserve();
     char* p = find(m_begin, '<');
@@ -161,7 +164,7 @@ class s_xml_document::parser {
           m_doc.m_attributes.resize(m_attribute_mark);
           report(m_element_start, m_reason);
           finish();
-          return false;
+          return !m_over_budget;
         case result::skipped:
           break;
         case result::closing:
@@ -198,8 +201,6 @@ class s_xml_document::parser {
       // A malformed name can run for pages; the line needs only its start.
       std::string reason = "element '" + std::string(m_doc.m_nodes[innermost.node].name().substr(0, 64)) + "' is not closed";
       report(innermost.start, reason.c_str());
-      finish();
-      return false;
     }
     finish();
     return true;
@@ -296,6 +297,7 @@ class s_xml_document::parser {
     std::snprintf(text, sizeof text, "%s asks for %llu, the budget is %llu", budget.what,
                   static_cast<unsigned long long>(asked), static_cast<unsigned long long>(budget.limit));
     m_reason_text = text;
+    m_over_budget = true;
     return m_reason_text.c_str();
   }
 
@@ -303,10 +305,13 @@ class s_xml_document::parser {
   // bytes, an attribute per 25); a denser file regrows its lists, which is
   // safe because the nodes see their attributes only after finish(). Counting
   // "<" and "=" first would cost a pass over the text for an exact figure.
+  // The attribute guess leaves room for one per 12 bytes (a short name and
+  // value): pages reserved and never written cost no memory, and a regrowth
+  // copies the list while both copies are live.
   void reserve() {
     const size_t bytes = m_doc.m_text.size();
     m_doc.m_nodes.reserve(bytes / 64 + 4);
-    m_doc.m_attributes.reserve(bytes / 16 + 4);
+    m_doc.m_attributes.reserve(bytes / 12 + 4);
   }
 
   // When the guess falls short the file is denser than the data ever is:
@@ -316,7 +321,23 @@ class s_xml_document::parser {
   // several times over. Pages reserved and never written cost no memory.
   size_t count_from(const char* from, char c) const {
     size_t n = 0;
+#if defined(__SSE2__)
+    // 16 bytes a round (the padding after the text is zero, never c); a byte
+    // loop here cost a tenth of the load of a file of empty elements.
+    // Each byte of the sum counts its lane's hits for up to 255 rounds.
+    const __m128i wanted = _mm_set1_epi8(c);
+    while (from < m_end) {
+      __m128i sums = _mm_setzero_si128();
+      for (int round = 0; round < 255 && from < m_end; ++round, from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, wanted));
+      }
+      const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+      n += static_cast<size_t>(_mm_cvtsi128_si32(halves)) + static_cast<size_t>(_mm_extract_epi16(halves, 4));
+    }
+#else
     for (; from < m_end; ++from) n += *from == c;
+#endif
     return n;
   }
   __attribute__((noinline)) void make_room_for_nodes(const char* from) {
@@ -329,7 +350,9 @@ class s_xml_document::parser {
 
   // Parses one element; p is just after its "<" and ends after what was read
   // (for an open node: at the "<" that ends its text).
-  result element(char*& p, uint32_t parent, size_t depth) {
+  // Inlined into run(): a call per element cost a tenth of a file of empty
+  // elements, and p stays in a register.
+  __attribute__((always_inline)) result element(char*& p, uint32_t parent, size_t depth) {
     m_attribute_mark = static_cast<uint32_t>(m_doc.m_attributes.size());
     // Prolog, processing instruction, comment: skipped to the first ">", so a
     // comment holding ">" ends there.
@@ -360,7 +383,16 @@ class s_xml_document::parser {
     }
     std::string_view tag(name, static_cast<size_t>(p - name));
 
-    if (*p == ' ' && !attributes(p)) return result::failed;
+    if (*p == ' ') {
+      // Most blanks before "/>" or ">" start no attribute (<a />).
+      char* after = p + 1;
+      while (*after == ' ' || *after == '\t') ++after;
+      if (*after == '/' || *after == '>' || *after == '?') {
+        p = after;
+      } else if (!attributes(p)) {
+        return result::failed;
+      }
+    }
 
     bool empty = false;
     for (; *p != '>'; ++p) {
@@ -475,71 +507,196 @@ class s_xml_document::parser {
   }
 
   // A name written twice keeps its first value, as a map of names would.
-  // The element's names so far leave one bit each of 64 (from the length and
-  // the first and last bytes): a name whose bit is clear is new without a
-  // comparison. Past k_checked_as_read names the bits are mostly set, and
-  // comparing each name with every earlier one would make a large element
-  // quadratic: a name whose bit is set is then taken as it comes, and
-  // drop_repeated_names() sorts the element's names out once its start tag ends.
-  void add_attribute(std::string_view name, std::string_view value) {
+  // The element's first k_checked_as_read names leave one bit each of 64
+  // (from the length and the first and last bytes): a name whose bit is clear
+  // is new without a comparison, else it is compared with the earlier ones.
+  // Past them, comparing each name with every earlier one would make a large
+  // element quadratic: each name is hashed as it is read and leaves a bit in
+  // a larger bitmap instead, and drop_repeated_names() drops the repeats once
+  // the element's start tag ends. (Hashing here, while the scan waits on its
+  // loads, costs less than a pass of its own over the names.)
+  __attribute__((always_inline)) void add_attribute(std::string_view name, std::string_view value) {
     std::vector<s_xml_attribute>& list = m_doc.m_attributes;
-    size_t hash = name.size();
-    if (!name.empty()) hash += static_cast<uint8_t>(name.front()) * 31u + static_cast<uint8_t>(name.back()) * 7u;
-    const uint64_t bit = uint64_t{1} << (hash & 63);
-    if (m_attribute_bits & bit) {
-      if (list.size() - m_attribute_mark < k_checked_as_read) {
-        for (size_t i = m_attribute_mark, count = list.size(); i < count; ++i) {
+    const size_t count = list.size() - m_attribute_mark;
+    if (count < k_checked_as_read) [[likely]] {
+      size_t hash = name.size();
+      if (!name.empty()) hash += static_cast<uint8_t>(name.front()) * 31u + static_cast<uint8_t>(name.back()) * 7u;
+      const uint64_t bit = uint64_t{1} << (hash & 63);
+      if (m_attribute_bits & bit) {
+        for (size_t i = m_attribute_mark, end = list.size(); i < end; ++i) {
           if (list[i].name == name) return;
         }
-      } else {
-        m_names_to_sort = true;
       }
+      m_attribute_bits |= bit;
+    } else {
+      if (count == k_checked_as_read) start_large_element();
+      note_large_name(name);
     }
-    m_attribute_bits |= bit;
     if (list.size() == list.capacity()) [[unlikely]] make_room_for_attributes(value.data() + value.size());
     list.push_back({name, value});
   }
 
-  // An element with many attributes: its names are sorted once and every
-  // later copy of a name dropped, the rest keeping the file's order. The sort
-  // is by a hash of the name, then the name, then the position (so the first
-  // of equal names comes first and equal names are neighbours): the keys are
-  // compared without reading the names unless their hashes are equal, and
-  // names chosen so that their hashes collide still cost n log n comparisons,
-  // never n squared.
+  // A hash of a name, read a word at a time: names are views into the text,
+  // whose zero padding lets the last word be read past the name's end.
+  static uint64_t name_hash(std::string_view name) {
+    constexpr uint64_t k_multiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t h = name.size() * k_multiplier;
+    size_t i = 0;
+    uint64_t word;
+    for (; name.size() - i >= 8; i += 8) {
+      std::memcpy(&word, name.data() + i, 8);
+      h = (h ^ word) * k_multiplier;
+      h ^= h >> 32;
+    }
+    if (const size_t rest = name.size() - i) {
+      std::memcpy(&word, name.data() + i, 8);
+      h = (h ^ (word & (~uint64_t{0} >> (64 - 8 * rest)))) * k_multiplier;
+    }
+    return h ^ (h >> 29);
+  }
+
+  // The bitmap of a large element: 2^20 bits, 8 a name for an element of
+  // 131,072 names (a quarter of the attribute budget), kept zero between
+  // elements by clearing what an element set.
+  static constexpr size_t k_bitmap_bits = size_t{1} << 20;
+  static size_t bit_of(uint64_t hash) { return (hash >> 20) & (k_bitmap_bits - 1); }
+
+  __attribute__((noinline)) void start_large_element() {
+    m_names_to_sort = true;
+    m_any_shared = false;
+    if (m_seen.empty()) {
+      m_seen.assign(k_bitmap_bits / 64, 0);
+      m_bits_shared.assign(k_bitmap_bits / 64, 0);
+    }
+    m_hashes.clear();
+    const s_xml_attribute* first = m_doc.m_attributes.data() + m_attribute_mark;
+    for (size_t i = 0; i < k_checked_as_read; ++i) note_large_name(first[i].name);
+  }
+
+  // A name whose bit another name has set shares it: only such names can be
+  // repeats, and only they are looked up once the start tag ends.
+  __attribute__((always_inline)) void note_large_name(std::string_view name) {
+    const uint64_t hash = name_hash(name);
+    m_hashes.push_back(hash);
+    const size_t bit = bit_of(hash);
+    const uint64_t one = uint64_t{1} << (bit & 63);
+    uint64_t& seen = m_seen[bit >> 6];
+    if (seen & one) {
+      m_bits_shared[bit >> 6] |= one;
+      m_any_shared = true;
+    }
+    seen |= one;
+  }
+
+  // An element with many attributes: every later copy of a name is dropped,
+  // the rest keeping the file's order. The names that share a bit go into an
+  // open-addressed table in file order, so a name found there is a repeat.
+  // The hash is not seeded, so names chosen to collide make the probes long:
+  // past a bound that ordinary names never reach, mark_repeats_by_sort()
+  // decides instead, whose cost does not depend on the hashes. (A sort for
+  // every such element cost nine tenths of the load of one element of 100,000
+  // names.)
   void drop_repeated_names() {
     std::vector<s_xml_attribute>& list = m_doc.m_attributes;
     const s_xml_attribute* first = list.data() + m_attribute_mark;
     const uint32_t count = static_cast<uint32_t>(list.size() - m_attribute_mark);
+    if (m_any_shared) {
+      if (!mark_repeats_by_table(first, count)) mark_repeats_by_sort(first, count);
+      // The names up to the first repeat stay where they are.
+      const auto repeat = std::find(m_repeated.begin(), m_repeated.end(), 1);
+      size_t kept = m_attribute_mark + static_cast<size_t>(repeat - m_repeated.begin());
+      for (uint32_t i = static_cast<uint32_t>(kept - m_attribute_mark); i < count; ++i) {
+        if (!m_repeated[i]) list[kept++] = list[m_attribute_mark + i];
+      }
+      list.resize(kept);
+    }
+    clear_bitmaps();
+  }
+
+  void clear_bitmaps() {
+    if (m_hashes.size() * 4 >= m_seen.size()) {
+      std::fill(m_seen.begin(), m_seen.end(), 0);
+      std::fill(m_bits_shared.begin(), m_bits_shared.end(), 0);
+    } else {
+      for (const uint64_t hash : m_hashes) {
+        m_seen[bit_of(hash) >> 6] = 0;
+        m_bits_shared[bit_of(hash) >> 6] = 0;
+      }
+    }
+    m_hashes.clear();
+    m_any_shared = false;
+  }
+
+  // False when the probes ran past their bound (m_repeated is then not
+  // complete). A slot is a 16-bit tag (0 when free) with the position of its
+  // name in a second array, so the probes read 2 bytes a slot.
+  bool mark_repeats_by_table(const s_xml_attribute* first, uint32_t count) {
+    m_repeated.assign(count, 0);
+    auto shares = [this](uint64_t hash) {
+      const size_t bit = bit_of(hash);
+      return (m_bits_shared[bit >> 6] >> (bit & 63)) & 1;
+    };
+    size_t sharing = 0;
+    for (uint32_t i = 0; i < count; ++i) sharing += shares(m_hashes[i]);
+
+    const size_t slots = std::bit_ceil(sharing * 2);
+    const size_t mask = slots - 1;
+    m_tags.assign(slots, 0);
+    m_positions.resize(slots);
+    uint64_t probes_left = uint64_t{count} * 8;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint64_t hash = m_hashes[i];
+      if (!shares(hash)) continue;
+      const uint16_t tag = static_cast<uint16_t>((hash >> 48) | 1);
+      for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint16_t found = m_tags[slot];
+        if (found == 0) {
+          m_tags[slot] = tag;
+          m_positions[slot] = i;
+          break;
+        }
+        if (found == tag && first[m_positions[slot]].name == first[i].name) {
+          m_repeated[i] = 1;
+          break;
+        }
+        if (--probes_left == 0) return false;
+      }
+    }
+    return true;
+  }
+
+  // By a sort of (hash, name, position), so that the first of equal names
+  // comes first and equal names are neighbours: names chosen so that their
+  // hashes collide still cost n log n comparisons, never n squared.
+  void mark_repeats_by_sort(const s_xml_attribute* first, uint32_t count) {
     m_keys.resize(count);
-    for (uint32_t i = 0; i < count; ++i) m_keys[i] = {std::hash<std::string_view>{}(first[i].name), i};
+    for (uint32_t i = 0; i < count; ++i) m_keys[i] = {m_hashes[i], i};
     std::sort(m_keys.begin(), m_keys.end(), [first](const name_key& a, const name_key& b) {
       if (a.hash != b.hash) return a.hash < b.hash;
       const int order = first[a.index].name.compare(first[b.index].name);
       return order != 0 ? order < 0 : a.index < b.index;
     });
-    m_repeated.assign(count, false);
+    m_repeated.assign(count, 0);
     for (uint32_t i = 1; i < count; ++i) {
       const name_key& key = m_keys[i];
       const name_key& before = m_keys[i - 1];
-      if (key.hash == before.hash && first[key.index].name == first[before.index].name) m_repeated[key.index] = true;
+      if (key.hash == before.hash && first[key.index].name == first[before.index].name) m_repeated[key.index] = 1;
     }
-    size_t kept = m_attribute_mark;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!m_repeated[i]) list[kept++] = list[m_attribute_mark + i];
-    }
-    list.resize(kept);
   }
 
   // A finished node follows the previous finished child of its parent, or the
-  // previous top-level node.
+  // previous top-level node. The previous node is read once: a store into
+  // the node list may alias the slot it is kept in, which made every link
+  // wait on a reload.
   void link(uint32_t node) {
-    uint32_t& previous = m_open.empty() ? m_last_top : m_open.back().last_child;
+    uint32_t& slot = m_open.empty() ? m_last_top : m_open.back().last_child;
+    const uint32_t previous = slot;
+    slot = node;
     if (previous != k_none) {
-      m_doc.m_nodes[previous].m_next_sibling = node;
-      m_doc.m_nodes[node].m_previous_sibling = previous;
+      s_xml_node* nodes = m_doc.m_nodes.data();
+      nodes[previous].m_next_sibling = node;
+      nodes[node].m_previous_sibling = previous;
     }
-    previous = node;
   }
 
   // The nodes see their attributes once the list no longer moves.
@@ -562,7 +719,8 @@ class s_xml_document::parser {
   }
 
   void report(const char* at, const char* reason) {
-    platform::log_line("XML", "%s: parse stopped at line %d (%s); the file is refused", m_name, line_at(at), reason);
+    platform::log_line("XML", "%s: parse stopped at line %d (%s); %s", m_name, line_at(at), reason,
+                       m_over_budget ? "the file is refused" : "what was read before it is kept");
   }
 
   // A malformed construct the scan reads on past: one line each, with a cap
@@ -597,6 +755,7 @@ class s_xml_document::parser {
   const char* m_element_start = nullptr;
   const char* m_reason = "";
   std::string m_reason_text;  // a reason made up for this file (see over())
+  bool m_over_budget = false;  // the stop is a budget's: the document is refused
   std::string_view m_closing_name;
   const char* m_counted_to = m_begin;
   int m_counted_line = 1;
@@ -607,11 +766,17 @@ class s_xml_document::parser {
   bool m_names_to_sort = false;
   // drop_repeated_names()'s room, kept from one large element to the next.
   struct name_key {
-    size_t hash;
+    uint64_t hash;
     uint32_t index;  // from the element's first attribute
   };
+  std::vector<uint16_t> m_tags;
+  std::vector<uint32_t> m_positions;
+  std::vector<uint64_t> m_hashes;  // of each name of a large element
+  std::vector<uint64_t> m_seen;    // see note_large_name()
+  std::vector<uint64_t> m_bits_shared;
+  bool m_any_shared = false;
   std::vector<name_key> m_keys;
-  std::vector<bool> m_repeated;
+  std::vector<uint8_t> m_repeated;
 };
 
 // [SECTION] s_xml_document
@@ -688,8 +853,9 @@ bool s_xml_document::decode(const void* bytes, size_t size, const char* encoding
   return true;
 }
 
-// A document read only in part is no document: what a reader would build from
-// its first part is not what the file describes.
+// A malformed or cut-off file keeps what was read before the stop (the format
+// is forgiving); only a file past a budget of the reader is refused whole, so
+// that a hostile file never leaves a huge part-document behind.
 bool s_xml_document::parse() {
   if (parser(*this).run()) return true;
   clear();

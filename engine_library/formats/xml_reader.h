@@ -102,10 +102,11 @@ class s_xml_document {
   // [loading] both discard the previous content. encoding names the code page;
   // empty lets the file decide. False (and an empty document), with one log
   // line naming the file, when the file cannot be read, is empty, is over its
-  // bytes budget (bytes, by default k_xml_file_bytes) or 1 GB in memory, or is
-  // read only in part: the parse stopped on malformed text, at the end of the
-  // text with an element open, or at a budget of the reader (elements,
-  // attributes, nesting); the line names the line where it stopped.
+  // bytes budget (bytes, by default k_xml_file_bytes) or 1 GB in memory, or
+  // when the parse reaches a budget of the reader (elements, attributes,
+  // nesting). True otherwise, also when the parse stopped early on malformed
+  // text or at the end of the text with an element open: the document holds
+  // what was read before the stop, and one line names the file and the line.
   bool load(const char* path, const char* encoding = "", const s_content_budget* bytes = nullptr);
   bool load_from_memory(const void* bytes, size_t size, const char* encoding = "", const char* name = "memory");
   void clear();

@@ -55,6 +55,25 @@ TEST(GuiResource, ReadsTheDescriptionAndTheScreenList) {
   EXPECT_EQ(resource.find_menu("credits"), -1);
 }
 
+// The reader keeps what it read before a stop: a description cut off after its
+// screen list still starts the game, with the reader's one line.
+TEST(GuiResource, DescriptionWithoutItsLastClosingTagStillLoads) {
+  velmora_test::temp_dir dir;
+  e_gui::t_s_gui_resource resource;
+  velmora_test::log_capture log;
+  ASSERT_TRUE(load_text(resource, dir,
+                        "<game w=\"800\" h=\"600\">\n"
+                        "  <list_menu cnt=\"1\">\n"
+                        "    <menu path=\"data\\menu\\main_menu\">main_menu</menu>\n"
+                        "  </list_menu>\n"));
+  EXPECT_EQ(resource.width, 800);
+  EXPECT_EQ(names_and_paths(resource), (std::vector<std::string>{"main_menu=data\\menu\\main_menu"}));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("resource.xml: parse stopped at line 1 (element 'game' is not closed)"),
+            std::string::npos)
+      << log.lines()[0];
+}
+
 TEST(GuiResource, ScreenListRules) {
   struct list_case {
     const char* label;

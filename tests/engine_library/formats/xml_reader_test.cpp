@@ -1,6 +1,6 @@
 // The XML reader's lexing rules on small inline documents (each row's expected
 // tree written by hand from the rules), the code-page choice, loading files,
-// the refusal of a document read only in part, the nesting cap, hostile
+// the stop-and-keep behaviour on malformed text, the refusal at the nesting cap, hostile
 // shapes (huge elements, dense files) and the numeric attribute readers.
 #include "engine_library/formats/xml_reader.h"
 
@@ -59,7 +59,7 @@ struct lexing_case {
   const char* what;
   std::string text;
   std::string tree;
-  bool stops;  // the parse stops early: the document is refused, in one log line
+  bool stops;  // the parse stops early, keeps what it read and says so in one log line
   // Malformed constructs read on past, one "line N:" warning each.
   size_t warnings = 0;
 };
@@ -69,7 +69,11 @@ const lexing_case k_lexing_cases[] = {
     {"a name ends only at a blank or '>'", R"(<a x="1">t<b/></b/></a>)", "a[x=1]{t}(b/)", false},
     {"b/ is not empty: it takes text and a closing tag", R"(<a x="1">t<b/>u</b/><c /></a>)", "a[x=1]{t}(b/{u},c)",
      false},
-    {"b/ takes the closing tag meant for its parent, which is left open", R"(<a x="1">t<b/></a>)", "", true, 1},
+    {"b/ takes the closing tag meant for its parent, which is left open", R"(<a x="1">t<b/></a>)", "a[x=1]{t}(b/)",
+     true, 1},
+    {"b/ takes text and its parent's closing tag", R"(<a x="1">t<b/>u</a><c />)", "a[x=1]{t}(b/{u},c)", true, 1},
+    {"<br/> in a text takes the rest of it", "<p>one<br/>two</p>", "p{one}(br/{two})", true, 1},
+    {"<s/> takes its following siblings as children", "<menu><s/><t /></menu>", "menu(s/(t))", true, 1},
     {"white space leaves the text", "<menu>\n  <button>New game\n    </button>\n</menu>\n", "menu(button{Newgame})",
      false},
     {"tabs and CR LF leave the text", "<menu>\r\n\t<text>\tStart game\r\n</text>\r\n</menu>\r\n",
@@ -94,18 +98,24 @@ const lexing_case k_lexing_cases[] = {
     {"an attribute name runs to the '='", R"(<a x = "1"/>)", "a[x =1]", false},
     {"an attribute name runs across markup", R"(<a b>text<c x="1"/>)", "a[b>text<c x=1]", false, 1},
     {"a tab after the name belongs to it", "<a\tx=\"1\"/></a\tx=\"1\"/>", "a\tx=\"1\"/", false},
+    {"a tab after the name, then the end of the text", "<a\tx=\"1\"/>", "a\tx=\"1\"/", true},
+    {"a line break after the name belongs to it", "<menu>\n<item\n/>\n</menu>\n", "menu(item\n/)", true, 1},
     {"a 0 byte ends the text", std::string("<a>x</a>\0<b />", 14), "a{x}", false},
     {"text without markup", "no markup at all", "", false},
     {"a document type declaration has no '='", "<!DOCTYPE menu><menu />", "", true},
+    {"a document type declaration after the root", "<menu><a /></menu>\n<!DOCTYPE menu>", "menu(a)", true},
+    {"a CDATA section has no '='", "<t><![CDATA[Start game]]></t>", "t", true},
     {"a value without quotes", "<a x=1/>", "", true},
     {"a value without its closing quote", R"(<a x="1/>)", "", true},
     {"cut off inside a tag", "<a", "", true},
     {"cut off between attributes", R"(<a x="1" )", "", true},
-    {"cut off in the element text", R"(<a b="1">te)", "", true},
-    {"an element left open, even with its children read", "<a><b />", "", true},
+    {"cut off in the element text", R"(<a b="1">te)", "a[b=1]{te}", true},
+    {"an element left open keeps its children", "<a><b />", "a(b)", true},
+    {"the root's closing tag missing", "<game w=\"800\">\n  <s n=\"a\">one</s>\n  <s n=\"b\">two</s>\n",
+     "game[w=800](s[n=a]{one},s[n=b]{two})", true},
     {"a comment that never closes", "<!-- never closed", "", true},
-    {"garbage", "<<<>>>", "", true},
-    {"a complete element, then one cut off", "<a /><b x=\"1", "", true},
+    {"garbage", "<<<>>>", "<<{>>}", true},
+    {"a complete element, then one cut off", "<a /><b x=\"1", "a", true},
 };
 
 void PrintTo(const lexing_case& c, std::ostream* os) { *os << c.what; }
@@ -116,13 +126,11 @@ TEST_P(XmlLexing, BuildsTheTreeTheRulesDescribe) {
   const lexing_case& c = GetParam();
   velmora_test::log_capture log;
   s_xml_document doc;
-  EXPECT_EQ(parse(doc, c.text), !c.stops);
+  EXPECT_TRUE(parse(doc, c.text));
   EXPECT_EQ(dump(doc), c.tree);
-  if (c.stops) {
-    EXPECT_EQ(doc.node_count(), 0u);
-  }
   EXPECT_EQ(log.contains("XML: test.xml: parse stopped at line"), c.stops);
-  EXPECT_EQ(log.contains("; the file is refused"), c.stops);
+  EXPECT_EQ(log.contains("; what was read before it is kept"), c.stops);
+  EXPECT_FALSE(log.contains("refused"));
   size_t warnings = 0;
   for (const std::string& line : log.lines()) warnings += line.rfind("XML: test.xml: line ", 0) == 0;
   EXPECT_EQ(warnings, c.warnings);
@@ -176,24 +184,28 @@ TEST(XmlReader, StopLineNamesTheLineOfTheFailingElement) {
   struct stop_case {
     const char* what;
     std::string text;
+    std::string tree;
     std::string log_line;
   };
   const stop_case cases[] = {
-      {"a start tag without '='", "<menu>\n<a />\n<b x>\n</menu>\n",
-       "XML: test.xml: parse stopped at line 3 (an attribute has no '='); the file is refused"},
+      {"a start tag without '='", "<menu>\n<a />\n<b x>\n</menu>\n", "menu(a)",
+       "XML: test.xml: parse stopped at line 3 (an attribute has no '='); what was read before it is kept"},
       {"after element text over three lines", "<menu>\n<a>one\ntwo\nthree</a>\n<b x>\n</menu>\n",
-       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); the file is refused"},
+       "menu(a{onetwothree})",
+       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); what was read before it is kept"},
       {"after text with tabs and CR LF", "<menu>\r\n\t<text>Start\r\n\tgame\r\n</text>\r\n\t<b x>\r\n",
-       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); the file is refused"},
+       "menu(text{Startgame})",
+       "XML: test.xml: parse stopped at line 5 (an attribute has no '='); what was read before it is kept"},
       {"an open element after multi-line text", "<menu>\n  Main\n  menu\n<list>\n  <a>one\n  two</a>\n",
-       "XML: test.xml: parse stopped at line 4 (element 'list' is not closed); the file is refused"},
+       "menu{Mainmenu}(list(a{onetwo}))",
+       "XML: test.xml: parse stopped at line 4 (element 'list' is not closed); what was read before it is kept"},
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.what);
     velmora_test::log_capture log;
     s_xml_document doc;
-    EXPECT_FALSE(parse(doc, c.text));
-    EXPECT_EQ(doc.root(), nullptr);
+    EXPECT_TRUE(parse(doc, c.text));
+    EXPECT_EQ(dump(doc), c.tree);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], c.log_line);
   }
@@ -220,15 +232,14 @@ TEST(XmlReader, MalformedConstructsReadOnPastAreWarnedWithTheirLine) {
        "'=' missing?)"},
       {"a value running over the next line (the parse then stops)",
        "<level>\n\n<sprite img=\"a.tga>board</sprite>\n<sprite img=\"b.tga\" />\n</level>\n",
-       "",
+       "level",
        "XML: test.xml: line 3: the value of 'img' runs over a line break or a closing tag (a closing quote missing?)"},
   };
   for (const warn_case& c : cases) {
     SCOPED_TRACE(c.what);
     velmora_test::log_capture log;
     s_xml_document doc;
-    // A document that stops after the warning is refused.
-    EXPECT_EQ(parse(doc, c.text), !c.tree.empty());
+    EXPECT_TRUE(parse(doc, c.text));
     EXPECT_EQ(dump(doc), c.tree);
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines()[0], c.log_line);
@@ -408,6 +419,13 @@ const hostile_case k_hostile_cases[] = {
     {"a name written again past the 32nd, then children",
      "<a" + attributes(0, 40, "a%d") + " a0=\"late\" a40=\"40\">" + repeated("<b x=\"1\" />", 3) + "</a>", 4, 41,
      {{"a0", "0"}, {"a39", "39"}, {"a40", "40"}}, 1, {{"x", "1"}}},
+    {"5,000 names each written again after all of them",
+     "<a" + attributes(0, 5000, "n%d", "first") + attributes(0, 5000, "n%d", "second") + " />", 1, 5000,
+     {{"n0", "first"}, {"n4999", "first"}}, 0, {}},
+    {"large elements one after another, each with a late repeat",
+     "<a" + attributes(0, 40, "n%d") + ">" + repeated("<b" + attributes(0, 40, "n%d") + " n0=\"late\" />", 3) +
+         "</a>",
+     4, 40, {{"n0", "0"}, {"n39", "39"}}, 40, {{"n0", "0"}, {"n39", "39"}}},
     {"20,000 empty siblings", "<r>" + repeated("<a />", 20000) + "</r>", 20001, 0, {}, 0, {}},
     {"5,000 siblings with two names and a repeat each", "<r>" + repeated(R"(<a b="1" c="2" b="3" />)", 5000) + "</r>", 5001,
      0, {}, 2, {{"b", "1"}, {"c", "2"}}},
