@@ -6,6 +6,8 @@
 #include "arcade/contact.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -297,19 +299,53 @@ void wall_test(cSweep& sweep, cWall& wall) {
   if (wall_may_hit(sweep, sweep_hulls(sweep), wall)) wall_contact(sweep, wall);
 }
 
+namespace {
+
+bool same_bits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
+// True when a query with `next` reads exactly what the one with `last` read:
+// the same polygons, position, velocity, swept box and mask, bit for bit.
+// The walls do not change inside a contact step (no unit's on_contact
+// touches them), so such a query meets the same walls in the same order with
+// the same results.
+bool same_query(const cSweep& next, const cSweep& last) {
+  return same_bits(next.points, last.points, sizeof next.points) &&
+         same_bits(next.feet, last.feet, sizeof next.feet) &&
+         same_bits(&next.position, &last.position, sizeof next.position) &&
+         same_bits(&next.velocity, &last.velocity, sizeof next.velocity) &&
+         same_bits(&next.x0, &last.x0, sizeof next.x0) && same_bits(&next.y0, &last.y0, sizeof next.y0) &&
+         same_bits(&next.x1, &last.x1, sizeof next.x1) && same_bits(&next.y1, &last.y1, sizeof next.y1) &&
+         next.collide_mask == last.collide_mask;
+}
+
+}  // namespace
+
 void cKinematic::contact_step() {
   if ((collide_mask & (k_mask_solid_walls | k_mask_one_way_walls)) == 0 || world == nullptr) return;
   s_point_f pos, vel;
   get_position(pos);
   get_velocity(vel);
   cContactList contacts;
+  cSweep queried{};
+  bool any_query = false;
   // Contact i is the earliest one not yet handled: each round queries again
   // from where the last response left the unit; handled walls stay listed, so
   // none comes back, and at most 64 are handled in a step.
   for (int i = 0; i < cContactList::k_capacity; ++i) {
-    contacts.count = i;
     cSweep sweep = make_sweep(*this, collide_mask, pos, vel, contacts, i);
-    query_walls(world->walls, sweep);
+    // A response that left the unit where it was (a copy of a wall met again
+    // at its surface moves nothing) would send the same query again. It would
+    // find the walls the list already holds past contact i - 1, each with the
+    // same value, and sort them as they stand: the walk stops at the same
+    // full list, and the contact taken out was the first of them. So the
+    // list is kept as it is, and a step over many copies of one wall queries
+    // the cells once per response that moved the unit, not once per copy.
+    if (!any_query || !same_query(sweep, queried)) {
+      contacts.count = i;
+      query_walls(world->walls, sweep);
+      queried = sweep;
+      any_query = true;
+    }
     if (contacts.count == i) break;
     const cContact contact = contacts.items[i];
     const s_point_f n = contact.normal;

@@ -15,8 +15,10 @@
 // a full cell under every probe whose walls the probes' sweeps all meet by
 // their boxes while only the last, floors, are hit: long slanted walls that
 // pass under the probes, filed before one floor or a contact list's worth,
-// or a contact list's worth of copies of one sloped floor (the worst case of
-// the contact step: as many queries a step as contacts it can handle).
+// or a contact list's worth of copies of one sloped floor, exact or each slid
+// along its line by about a float step (the worst case of the contact step:
+// as many contacts a step as it can handle, and with the slid copies as many
+// queries, since each response moves the unit by a rounding).
 // fell_through counts the probes under the floors after the run: a wall the
 // query skipped lets them through.
 #include <benchmark/benchmark.h>
@@ -125,16 +127,20 @@ std::vector<cWall> stacked_floors() {
 // meet the floors' height past x 2030, where no probe goes). The budget in
 // every cell of the rows they cross. On sloped copies of one floor a probe
 // slides and meets each copy again after handling another, so its contact
-// step queries the walls once for every contact it can handle.
-std::vector<cWall> slants_then_floors(uint32_t floors, float drop = 0.0f) {
+// step handles as many contacts as it can; copies `apart` units apart along
+// the line move it a rounding at each, so it queries the walls for each.
+std::vector<cWall> slants_then_floors(uint32_t floors, float drop = 0.0f, float apart = 0.0f) {
   std::vector<cWall> walls;
   const uint32_t slants = k_per_cell - floors;
   for (uint32_t i = 0; i < slants; ++i) {
     const float low_end = 1000.0f - 0.5f * static_cast<float>(i);
     walls.push_back({-2048.0f, low_end, 2047.0f, -1306.0f, 0, wall_flag::k_solid, 0});
   }
-  for (uint32_t i = 0; i < floors; ++i)
-    walls.push_back({-2000.0f, -1300.0f, 2000.0f, -1300.0f + drop, 0, wall_flag::k_solid, 0});
+  for (uint32_t i = 0; i < floors; ++i) {
+    const float x = apart * static_cast<float>(i);
+    const float y = -1300.0f + x * drop / 4000.0f;
+    walls.push_back({-2000.0f + x, y, 2000.0f + x, y + drop, 0, wall_flag::k_solid, 0});
+  }
   return walls;
 }
 
@@ -234,6 +240,9 @@ void BM_world_step_200_probes_on_a_floor_under_slanted_walls(benchmark::State& s
 void BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls(benchmark::State& state) {
   step_hostile(state, slants_then_floors(cContactList::k_capacity, 40.0f));
 }
+void BM_world_step_200_probes_on_64_nearly_equal_sloped_floors_under_slanted_walls(benchmark::State& state) {
+  step_hostile(state, slants_then_floors(cContactList::k_capacity, 40.0f, 0.0001f));
+}
 void BM_world_step_200_probes_on_64_floors_under_slanted_walls(benchmark::State& state) {
   step_hostile(state, slants_then_floors(cContactList::k_capacity), true);
 }
@@ -248,6 +257,7 @@ BENCHMARK(BM_world_step_200_probes_on_stacked_floors)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_world_step_200_probes_on_a_floor_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_on_64_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_world_step_200_probes_on_64_sloped_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_world_step_200_probes_on_64_nearly_equal_sloped_floors_under_slanted_walls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arcade/contact.h"
@@ -337,6 +338,126 @@ TEST(ContactStep, AUnitStandsOnAFloorThroughTheStampWrap) {
   EXPECT_LT(world.walls.query_stamp, 2000u);
   EXPECT_NEAR(lowest, 0.0f, 1e-3f);  // landed, and never sank below the floor's line
   EXPECT_NEAR(p.y, 0.0f, 1e-3f);
+}
+
+// The contact step as its rule reads, for comparison: the list cut to the
+// contacts handled so far and the walls queried again after every response.
+void step_querying_every_round(cKinematic& unit) {
+  s_point_f pos, vel;
+  unit.get_position(pos);
+  unit.get_velocity(vel);
+  cContactList contacts;
+  for (int i = 0; i < cContactList::k_capacity; ++i) {
+    contacts.count = i;
+    cSweep sweep = make_sweep(unit, unit.collide_mask, pos, vel, contacts, i);
+    query_walls(unit.world->walls, sweep);
+    if (contacts.count == i) break;
+    const cContact c = contacts.items[i];
+    if (c.value < 0.0f) pos = {pos.x - c.normal.x * c.value, pos.y - c.normal.y * c.value};
+    if (vel.x * c.normal.x + vel.y * c.normal.y < 0.0f) {
+      if (c.value > 0.0f) pos = {pos.x + vel.x * c.value, pos.y + vel.y * c.value};
+      const s_point_f d = reflect(c.normal, vel, unit.restitution, unit.friction);
+      vel = {vel.x + d.x, vel.y + d.y};
+    }
+    unit.on_contact(c, pos, vel);
+  }
+}
+
+TEST(ContactStep, CopiesOfOneWallAreHandledAsTheRuleHandlesThem) {
+  // A unit sliding down copies of one sloped floor meets each copy again at
+  // its surface after handling another, often without moving: the step must
+  // still hand over every contact, in order, with the values, positions and
+  // velocities of a step that queries the walls after every response, also
+  // when on_contact changes what the next query reads (its box or masks).
+  enum class change { none, box, mask };
+  class slider : public probe {
+   public:
+    change what = change::none;
+    void on_contact(const cContact& contact, const s_point_f& position, const s_point_f& velocity) override {
+      probe::on_contact(contact, position, velocity);
+      if (what == change::box && contacts.size() % 5 == 0 && bbox_w > 8) bbox_w -= 1.0f;
+      if (what == change::mask && contacts.size() == 3) collide_mask = 0x40;
+    }
+    void post_step() override {
+      x += vel_x;
+      y += vel_y;
+      vel_y += 0.3f;
+    }
+  };
+  const auto copies = [](int n, uint8_t flags, float apart) {
+    std::vector<cWall> walls;
+    for (int i = 0; i < n; ++i) {
+      const float x = apart * static_cast<float>(i);
+      walls.push_back(wall(-400 + x, 0 + x / 200, 400 + x, 4 + x / 200, flags));
+    }
+    return walls;
+  };
+  struct row {
+    const char* name;
+    std::vector<cWall> walls;
+    change what;
+  };
+  const row rows[] = {
+      {"one sloped solid floor", copies(1, wall_flag::k_solid, 0), change::none},
+      {"a contact list's worth of copies of it", copies(64, wall_flag::k_solid, 0), change::none},
+      {"copies of a sloped one-way floor", copies(64, 0, 0), change::none},
+      {"copies slid along their line by a float step", copies(64, wall_flag::k_solid, 0.0001f), change::none},
+      {"copies, the unit narrowing as it handles them", copies(64, wall_flag::k_solid, 0), change::box},
+      {"copies, the unit dropping solid walls from its mask", copies(64, wall_flag::k_solid, 0), change::mask},
+  };
+  std::vector<s_point_f> step_ends;  // where the unit on the one floor ended
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    cWorld world_a(nullptr), world_b(nullptr);
+    set_walls(world_a, r.walls);
+    set_walls(world_b, r.walls);
+    slider a, b;
+    size_t seen_a = 0;
+    for (int step = 0; step < 120; ++step) {
+      for (auto [unit, world] : {std::pair{&a, &world_a}, std::pair{&b, &world_b}}) {
+        if (step == 0) {
+          set_up(*unit, *world, false, {-100, -20}, {1.5f, 0});
+          unit->collide_mask = 0x60;
+          unit->restitution = 0.3f;
+        }
+        unit->what = r.what;
+        unit->contacts.clear();
+      }
+      a.contact_step();
+      step_querying_every_round(b);
+      ASSERT_EQ(a.contacts.size(), b.contacts.size()) << "step " << step;
+      for (size_t i = 0; i < a.contacts.size(); ++i) {
+        const probe::seen& x = a.contacts[i];
+        const probe::seen& y = b.contacts[i];
+        EXPECT_EQ(x.contact.wall - world_a.walls.walls.data(), y.contact.wall - world_b.walls.walls.data());
+        EXPECT_EQ(x.contact.value, y.contact.value);
+        EXPECT_EQ(x.contact.normal.x, y.contact.normal.x);
+        EXPECT_EQ(x.contact.normal.y, y.contact.normal.y);
+        EXPECT_EQ(x.position.x, y.position.x);
+        EXPECT_EQ(x.position.y, y.position.y);
+        EXPECT_EQ(x.velocity.x, y.velocity.x);
+        EXPECT_EQ(x.velocity.y, y.velocity.y);
+      }
+      seen_a += a.contacts.size();
+      a.post_step();
+      b.post_step();
+    }
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    if (r.what == change::mask) {
+      EXPECT_EQ(seen_a, 3u);  // then it falls through the solid copies
+      continue;
+    }
+    EXPECT_GT(seen_a, 50u);
+    EXPECT_NEAR(a.y, (a.x + 400) / 200, 0.5f);  // resting on the floor's line
+    if (step_ends.empty()) {
+      step_ends.push_back({a.x, a.y});
+    } else if (r.what == change::none) {
+      // However many copies it handled, it slid as on the one floor.
+      EXPECT_NEAR(a.x, step_ends[0].x, 1e-3f);
+      EXPECT_NEAR(a.y, step_ends[0].y, 1e-3f);
+    }
+  }
 }
 
 // [unit pass]
