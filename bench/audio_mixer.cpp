@@ -59,7 +59,7 @@ void BM_mixer_16_channels(benchmark::State& state) {
   platform::audio_mixer mixer;
   std::vector<platform::audio_mixer::handle> handles;
   for (int i = 0; i < k_channels; ++i) {
-    const auto h = mixer.add_stream(tone(i));
+    const auto h = mixer.add_stream(platform::pcm16_from_float(tone(i)));
     mixer.set_loop(h, true);
     mixer.play(h, true);
     handles.push_back(h);

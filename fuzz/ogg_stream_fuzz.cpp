@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(rate >= 1000 && rate <= 384000);
 
   platform::audio_mixer mixer;
-  const std::vector<float> whole = pcm;
-  const platform::audio_mixer::handle h = mixer.add_stream(std::move(pcm));
+  const platform::audio_mixer::handle h = mixer.add_stream(platform::pcm16_from_float(pcm));
   check(h != 0);
   mixer.set_loop(h, true);
   mixer.play(h, true);
@@ -109,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(g_syncs == 1);
   check(mixer.is_active(h));
   mixer.remove_stream(h);
-  play_as_music(mixer, data, size, whole);
+  play_as_music(mixer, data, size, pcm);
   return 0;
 }

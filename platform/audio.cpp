@@ -123,7 +123,7 @@ namespace {
 // Decoded whole into a new channel when it is at most audio_effect_max_frames
 // long; 0 with *longer set when it is longer (nothing logged yet).
 audio_handle create_decoded(const void* data, size_t size, const char* name, bool* longer) {
-  std::vector<float> pcm;
+  std::vector<int16_t> pcm;
   if (!decode_vorbis(data, size, name, audio_effect_max_frames, &pcm, nullptr, nullptr, longer)) return 0;
   std::lock_guard<std::recursive_mutex> guard(g_lock);
   return g_mixer.add_stream(std::move(pcm));

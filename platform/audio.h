@@ -44,10 +44,11 @@ uint32_t audio_get_version();
 bool audio_device_open();
 
 // [streams] Effects are small: a stream decodes its whole file into memory at
-// creation (stereo float at 44100 Hz), so mixing never touches the disk. At most
-// audio_effect_max_frames are held so (30 s, 10.6 MB; the game's effects last
-// about a second): a longer sound, or one whose pages claim more, is streamed
-// from its file instead, as music is (one log line says so).
+// creation (stereo 16-bit at 44100 Hz, 176 KB a second; mixed as float), so
+// mixing never touches the disk. At most audio_effect_max_frames are held so
+// (30 s, 5.3 MB; the game's effects last about a second): a longer sound, or one
+// whose pages claim more, is streamed from its file instead, as music is (one
+// log line says so).
 constexpr size_t audio_effect_max_frames = static_cast<size_t>(30) * audio_sample_rate;
 // A data path ("\" separators, through native_path). 0 (logged) when the file
 // cannot be read or is not an Ogg Vorbis stream with one or two channels.

@@ -20,9 +20,15 @@ float clamp_volume(float v) {
 
 }  // namespace
 
+std::vector<int16_t> pcm16_from_float(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) out[i] = pcm16_from_float(samples[i]);
+  return out;
+}
+
 // [streams]
 
-audio_mixer::handle audio_mixer::add_stream(std::vector<float> samples) {
+audio_mixer::handle audio_mixer::add_stream(std::vector<int16_t> samples) {
   const int64_t frames = static_cast<int64_t>(samples.size() / 2);
   if (frames == 0) {
     log_line("AUDIO", "add_stream: a stream needs at least one frame");
@@ -30,7 +36,7 @@ audio_mixer::handle audio_mixer::add_stream(std::vector<float> samples) {
   }
   const handle h = m_next++;
   channel& c = m_channels[h];
-  c.samples = std::move(samples);
+  c.held = std::move(samples);
   c.frames = frames;
   return h;
 }
@@ -213,35 +219,54 @@ bool audio_mixer::refill(channel& c) {
   return c.playing;
 }
 
+void audio_mixer::mix_held(channel& c, float* out, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    const float v = step_volume(c);
+    if (!c.playing) {
+      // A stopped channel only advances its slide; skip the rest once it is done.
+      if (!c.slide.active) break;
+      continue;
+    }
+    // s * 2^-15 * v, as (s / 32768) * v: scaling by a power of two is exact.
+    const float g = v * pcm16_unit;
+    const int16_t* s = c.held.data() + c.pos * 2;
+    out[2 * f] += static_cast<float>(s[0]) * g;
+    out[2 * f + 1] += static_cast<float>(s[1]) * g;
+    if (++c.pos == c.frames) {
+      // Wrapping inside the same frame loop keeps a loop free of gaps.
+      c.pos = 0;
+      if (!c.loop) c.playing = false;
+    }
+  }
+}
+
+void audio_mixer::mix_source(channel& c, float* out, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    const float v = step_volume(c);
+    if (!c.playing) {
+      if (!c.slide.active) break;
+      continue;
+    }
+    // A source channel started (or restarted) since the last mix reads its first block here.
+    if (!refill(c)) continue;
+    const float* s = c.samples.data() + c.block_pos * 2;
+    out[2 * f] += s[0] * v;
+    out[2 * f + 1] += s[1] * v;
+    ++c.pos;
+    ++c.block_pos;
+    // The next block now, so a sound that ends with this frame stops (or
+    // wraps) at this frame, as a decoded one does.
+    refill(c);
+  }
+}
+
 void audio_mixer::mix(float* out, int frames) {
   if (frames <= 0) return;
   const size_t count = static_cast<size_t>(frames) * 2;
   std::fill(out, out + count, 0.0f);
   for (auto& [h, c] : m_channels) {
-    for (int f = 0; f < frames; ++f) {
-      const float v = step_volume(c);
-      if (!c.playing) {
-        // A stopped channel only advances its slide; skip the rest once it is done.
-        if (!c.slide.active) break;
-        continue;
-      }
-      // A source channel started (or restarted) since the last mix reads its first block here.
-      if (c.source && !refill(c)) continue;
-      const float* s = c.samples.data() + (c.source ? c.block_pos : c.pos) * 2;
-      out[2 * f] += s[0] * v;
-      out[2 * f + 1] += s[1] * v;
-      if (c.source) {
-        ++c.pos;
-        ++c.block_pos;
-        // The next block now, so a sound that ends with this frame stops (or
-        // wraps) at this frame, as a decoded one does.
-        refill(c);
-      } else if (++c.pos == c.frames) {
-        // Wrapping inside the same frame loop keeps a loop free of gaps.
-        c.pos = 0;
-        if (!c.loop) c.playing = false;
-      }
-    }
+    if (c.source) mix_source(c, out, frames);
+    else mix_held(c, out, frames);
   }
   for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   run_due_syncs();

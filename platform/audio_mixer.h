@@ -1,11 +1,12 @@
 // The mixer core: channels of stereo PCM at 44100 Hz summed into one
 // interleaved float buffer, with per-channel volume slides counted in frames and
-// one-time slide-end syncs. A channel holds its sound decoded whole (effects) or
-// pulls it from a source as it plays (music), a block of frames at a time, on the
-// thread that mixes. Pure and deterministic: no device, no clock, no lock (the
+// one-time slide-end syncs. A channel holds its sound decoded whole as 16-bit
+// samples (effects) or pulls it from a source as float as it plays (music), a
+// block of frames at a time, on the thread that mixes. Pure and deterministic: no device, no clock, no lock (the
 // audio layer serialises every call). Knows nothing of files or SDL.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -13,6 +14,21 @@
 #include <vector>
 
 namespace platform {
+
+// A sound held whole is kept as 16-bit samples (half the bytes of float; the
+// sound manager keeps every loaded effect until it closes): sample x of -1..1 is
+// held as round(x * 32768), held to -32768..32767 (NaN as 0), and read back as
+// s / 32768, exact in float.
+constexpr float pcm16_unit = 1.0f / 32768.0f;
+inline int16_t pcm16_from_float(float x) {
+  if (x != x) return 0;  // NaN
+  const float y = std::clamp(x * 32768.0f, -32768.0f, 32767.0f);
+  // Adding and taking away 1.5 x 2^23 rounds a float under 2^22 to a whole
+  // number, halves to even, as lrint does but without a library call per sample.
+  constexpr float k_round = 12582912.0f;
+  return static_cast<int16_t>((y + k_round) - k_round);
+}
+std::vector<int16_t> pcm16_from_float(const std::vector<float>& samples);
 
 // A sound decoded as it plays. Called only from the mixer, under the layer's lock.
 class audio_source {
@@ -34,9 +50,10 @@ class audio_mixer {
   // Decoded frames a source channel keeps ahead (about 93 ms; 32 KB).
   static constexpr int source_block_frames = 4096;
 
-  // [streams] samples: interleaved stereo at sample_rate, at least one frame.
-  // Returns the new channel's handle (never 0; never reused), or 0 for no frames.
-  handle add_stream(std::vector<float> samples);
+  // [streams] samples: interleaved stereo at sample_rate (see pcm16_unit), at
+  // least one frame. Returns the new channel's handle (never 0; never reused), or
+  // 0 for no frames.
+  handle add_stream(std::vector<int16_t> samples);
   // A channel fed by the source as it plays; 0 (logged) for no source. A source
   // that has nothing (or fails) ends the channel as the end of its sound does.
   handle add_source(std::unique_ptr<audio_source> source);
@@ -80,7 +97,8 @@ class audio_mixer {
     int64_t done = 0;   // frames
   };
   struct channel {
-    std::vector<float> samples;  // decoded whole, or a source's block
+    std::vector<int16_t> held;   // decoded whole
+    std::vector<float> samples;  // a source's block
     int64_t frames = 0;          // decoded whole: all of them; a source: the block's
     int64_t pos = 0;             // next frame of the sound
     std::unique_ptr<audio_source> source;
@@ -108,6 +126,9 @@ class audio_mixer {
   // Makes sure a playing source channel's block holds its next frame; false
   // when the sound ended and the channel stopped.
   static bool refill(channel& c);
+  // One channel's frames added into out (the body of mix).
+  static void mix_held(channel& c, float* out, int frames);
+  static void mix_source(channel& c, float* out, int frames);
   void run_due_syncs();
 
   std::map<handle, channel> m_channels;  // ordered: mixing and syncs run in handle order

@@ -1,4 +1,5 @@
-// Ogg Vorbis decoding with libvorbisfile, and the linear resampler to 44100 Hz:
+// Ogg Vorbis decoding with libvorbisfile, and the linear resampler to 44100 Hz
+// (float; a whole decode may be rounded to 16 bits as it is kept):
 // one source that decodes a little at a time, over bytes in memory (effects,
 // read through it whole at once so the mixer never waits on the disk for them)
 // or over a file it keeps open (music, pulled on the mixer thread: a few minutes
@@ -436,8 +437,22 @@ std::unique_ptr<audio_source> open_vorbis_file(const char* path) {
   return source;
 }
 
-bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
-                   int* source_rate, int* source_channels, bool* longer) {
+namespace {
+
+void append(std::vector<float>* out, const float* block, size_t count) { out->insert(out->end(), block, block + count); }
+
+void append(std::vector<int16_t>* out, const float* block, size_t count) {
+  const size_t at = out->size();
+  out->resize(at + count);
+  int16_t* dst = out->data() + at;
+  for (size_t i = 0; i < count; ++i) dst[i] = pcm16_from_float(block[i]);
+}
+
+// Both outputs come from one loop, so a held effect and a whole decode differ
+// only by the 16-bit rounding.
+template <typename Sample>
+bool decode_whole(const void* data, size_t size, const char* name, size_t max_frames, std::vector<Sample>* out,
+                  int* source_rate, int* source_channels, bool* longer) {
   out->clear();
   if (source_rate) *source_rate = 0;
   if (source_channels) *source_channels = 0;
@@ -464,7 +479,7 @@ bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_f
     const size_t want = std::min<size_t>(k_block, max_frames + 1 - frames);
     const int n = source.read(block, static_cast<int>(want));
     const size_t kept = std::min(static_cast<size_t>(n), max_frames - frames);
-    out->insert(out->end(), block, block + kept * 2);
+    append(out, block, kept * 2);
     frames += kept;
     if (static_cast<size_t>(n) > kept) {
       if (longer) {
@@ -486,6 +501,18 @@ bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_f
   if (source_rate) *source_rate = static_cast<int>(source.rate());
   if (source_channels) *source_channels = source.channels();
   return true;
+}
+
+}  // namespace
+
+bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
+                   int* source_rate, int* source_channels, bool* longer) {
+  return decode_whole(data, size, name, max_frames, out, source_rate, source_channels, longer);
+}
+
+bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<int16_t>* out,
+                   int* source_rate, int* source_channels, bool* longer) {
+  return decode_whole(data, size, name, max_frames, out, source_rate, source_channels, longer);
 }
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 // Ogg Vorbis decoding for the audio layer: a whole stream from memory into
-// interleaved stereo float at 44100 Hz (mono doubled, other rates resampled),
+// interleaved stereo at 44100 Hz, float or 16-bit (mono doubled, other rates resampled),
 // or a file decoded piece by piece as the mixer pulls it (music).
 // Internal to platform/: only audio.cpp, its tests and the fuzz target include it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr size_t vorbis_default_max_frames = static_cast<size_t>(600) * 44100;
 // more or decoding passes max_frames. False (one log line naming `name`) on
 // any other failure, with out cleared.
 bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<float>* out,
+                   int* source_rate, int* source_channels, bool* longer = nullptr);
+// The same, each sample rounded as pcm16_from_float does (what a held effect keeps).
+bool decode_vorbis(const void* data, size_t size, const char* name, size_t max_frames, std::vector<int16_t>* out,
                    int* source_rate, int* source_channels, bool* longer = nullptr);
 
 // A source over the file at a data path, kept open while it lives: the frames

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -17,14 +18,14 @@ namespace {
 
 using platform::audio_mixer;
 
-// A stream whose every frame is (value, -value).
-std::vector<float> constant(int frames, float value) {
+// A stream whose every frame is (value, -value), held as the layer holds it.
+std::vector<int16_t> constant(int frames, float value) {
   std::vector<float> s(static_cast<size_t>(frames) * 2);
   for (int i = 0; i < frames; ++i) {
     s[2 * i] = value;
     s[2 * i + 1] = -value;
   }
-  return s;
+  return platform::pcm16_from_float(s);
 }
 
 std::vector<float> mix(audio_mixer& m, int frames) {
@@ -102,15 +103,15 @@ TEST(audio_mixer, looping_stream_wraps_without_a_gap_and_a_plain_one_ends) {
     audio_mixer m;
     std::vector<float> s;
     for (int i = 1; i <= 5; ++i) {
-      s.push_back(0.1f * i);
-      s.push_back(-0.1f * i);
+      s.push_back(0.125f * i);
+      s.push_back(-0.125f * i);
     }
-    const auto h = m.add_stream(s);
+    const auto h = m.add_stream(platform::pcm16_from_float(s));
     m.set_loop(h, loop);
     m.play(h, true);
     std::vector<float> out = mix(m, 12);
     for (int f = 0; f < 12; ++f) {
-      const float want = (loop || f < 5) ? 0.1f * (f % 5 + 1) : 0.0f;
+      const float want = (loop || f < 5) ? 0.125f * (f % 5 + 1) : 0.0f;
       EXPECT_FLOAT_EQ(out[2 * f], want) << "frame " << f;
       EXPECT_FLOAT_EQ(out[2 * f + 1], -want) << "frame " << f;
     }
@@ -191,15 +192,15 @@ TEST(audio_mixer, sync_may_free_streams_whose_syncs_are_due_in_the_same_mix) {
 
 TEST(audio_mixer, sums_channels_times_volume_and_clamps) {
   audio_mixer m;
-  const auto a = m.add_stream(constant(8, 0.4f));
-  const auto b = m.add_stream(constant(8, 0.8f));
+  const auto a = m.add_stream(constant(8, 0.375f));
+  const auto b = m.add_stream(constant(8, 0.875f));
   m.set_volume(a, 0.5f);
   m.set_volume(b, 0.25f);
   m.play(a, true);
   m.play(b, true);
   std::vector<float> out = mix(m, 4);
-  EXPECT_FLOAT_EQ(out[0], 0.4f);  // 0.4 x 0.5 + 0.8 x 0.25
-  EXPECT_FLOAT_EQ(out[1], -0.4f);
+  EXPECT_FLOAT_EQ(out[0], 0.40625f);  // 0.375 x 0.5 + 0.875 x 0.25
+  EXPECT_FLOAT_EQ(out[1], -0.40625f);
   m.set_volume(a, 1.0f);
   m.set_volume(b, 1.0f);
   out = mix(m, 4);
@@ -234,23 +235,54 @@ TEST(audio_mixer, unknown_handles_and_empty_streams_are_refused_with_a_log_line)
   EXPECT_NE(m.add_stream(constant(4, 0.1f)), h);
 }
 
+TEST(audio_mixer, held_samples_round_to_16_bits_and_saturate) {
+  // s = round(x * 32768), halves to even, held to -32768..32767; read back as s / 32768.
+  struct pcm_case {
+    float x;
+    int16_t held;
+  };
+  const pcm_case cases[] = {
+      {0.0f, 0},
+      {0.5f, 16384},
+      {-1.0f, -32768},
+      {1.0f, 32767},  // 32768 does not fit: it must not wrap to -32768
+      {2.5f, 32767},
+      {-std::numeric_limits<float>::infinity(), -32768},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {1.0f / 65536, 0},  // half a step rounds to even
+      {3.0f / 65536, 2},
+      {-3.0f / 65536, -2},
+      {0.3f, 9830},  // 9830.4
+  };
+  for (const pcm_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x = " << c.x);
+    EXPECT_EQ(platform::pcm16_from_float(c.x), c.held);
+  }
+  // Played alone at full volume, a held sample comes back as s / 32768 exactly.
+  audio_mixer m;
+  const auto h = m.add_stream({-32768, 32767, 9830, -1});
+  m.play(h, true);
+  const std::vector<float> out = mix(m, 2);
+  EXPECT_EQ(out, (std::vector<float>{-1.0f, 32767.0f / 32768, 9830.0f / 32768, -1.0f / 32768}));
+}
+
 }  // namespace
 
 // [source channels] A sound pulled from a source as it plays mixes exactly as the
 // same sound decoded whole, across the source's blocks, loops, restarts and
 // stops; a source that fails part-way or cannot go back ends its channel.
 
-// Frame f of the sound is (s(f), -s(f)) with s(f) = (f % 1000 + 1) / 2000, so
-// every frame tells where it came from.
-float sample(int64_t f) { return static_cast<float>(f % 1000 + 1) / 2000.0f; }
+// Frame f of the sound is (s(f), -s(f)) with s(f) = (f % 1000 + 1) / 2048, so
+// every frame tells where it came from (and is exact in 16 bits, as held).
+float sample(int64_t f) { return static_cast<float>(f % 1000 + 1) / 2048.0f; }
 
-std::vector<float> numbered(int frames) {
+std::vector<int16_t> numbered(int frames) {
   std::vector<float> s(static_cast<size_t>(frames) * 2);
   for (int f = 0; f < frames; ++f) {
     s[2 * f] = sample(f);
     s[2 * f + 1] = -sample(f);
   }
-  return s;
+  return platform::pcm16_from_float(s);
 }
 
 struct source_log {

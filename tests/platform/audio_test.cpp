@@ -145,11 +145,19 @@ std::vector<float> play_alone(platform::audio_handle h, bool loop, int frames) {
   return out;
 }
 
+// Mixed frames as a channel held in 16 bits gives them: each sample rounded to
+// the nearest step of 1/32768 (halves to even), held to -1 .. 1 - 1/32768.
+std::vector<float> in_16_bits(std::vector<float> frames) {
+  for (float& v : frames) v = std::clamp(std::nearbyint(v * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+  return frames;
+}
+
 TEST(audio_stream, music_from_its_file_gives_the_frames_of_the_whole_decode) {
   // The same file streamed and decoded whole, played alone two and a half
   // times over (looping, so the stream goes back to its start twice) and then
   // once past its end; also a file cut short, whose damaged end the stream
-  // meets while playing.
+  // meets while playing. Held whole, the sound keeps 16 bits; music streams in
+  // float: rounded the same way, every frame must match.
   velmora_test::temp_dir dir;
   struct stream_case {
     const char* label;
@@ -178,8 +186,8 @@ TEST(audio_stream, music_from_its_file_gives_the_frames_of_the_whole_decode) {
     ASSERT_NE(whole, 0u);
     ASSERT_NE(streamed, 0u);
     const int span = frames * 5 / 2;
-    EXPECT_EQ(play_alone(streamed, true, span), play_alone(whole, true, span));
-    EXPECT_EQ(play_alone(streamed, false, frames + 3000), play_alone(whole, false, frames + 3000));
+    EXPECT_EQ(in_16_bits(play_alone(streamed, true, span)), play_alone(whole, true, span));
+    EXPECT_EQ(in_16_bits(play_alone(streamed, false, frames + 3000)), play_alone(whole, false, frames + 3000));
     EXPECT_FALSE(platform::audio_channel_is_active(streamed));
     EXPECT_TRUE(platform::audio_stream_free(streamed));
     EXPECT_TRUE(platform::audio_stream_free(whole));
