@@ -87,15 +87,13 @@ TEST(process_guard, changed_limits_and_the_file_size_signal_are_put_back) {
     const char* line;
   };
   const change cases[] = {
+      // The open-files limit stays above what the process holds: the
+      // sanitizers' memory probe takes a pipe, on whichever thread checks a
+      // type for the first time (the watchdog's may only be starting now).
       {"import resource\n"
        "soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)\n"
-       "resource.setrlimit(resource.RLIMIT_NOFILE, (8, hard))\n"
-       "try:\n"
-       "    files = [open('/dev/null') for _ in range(16)]\n"
-       "except OSError as error:\n"
-       "    assert error.errno == 24, error\n"
-       "else:\n"
-       "    raise AssertionError('opened past the limit')\n",
+       "resource.setrlimit(resource.RLIMIT_NOFILE, (soft - 1, hard))\n"
+       "assert resource.getrlimit(resource.RLIMIT_NOFILE) == (soft - 1, hard)\n",
        "the script changed the process limits RLIMIT_NOFILE; put back"},
       {"import resource, tempfile\n"
        "soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)\n"
