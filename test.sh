@@ -17,7 +17,12 @@ echo "== build (clang, ASan + UBSan + fuzzer coverage): tests, benchmarks, fuzz 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON
 cmake --build "$build"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: the runtime's own guess at where a dynamic TLS block
+# begins reads the allocator's chunk header as a block header when the block lands
+# 16 bytes past a page, and the leak check at exit then scans from a stack id as
+# if it were an address ("Tracer caught signal 11", at random). The blocks are
+# heap chunks that the check reaches through the thread's vector all the same.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Entries that mostly wait (the real program's runs, on the wall clock under a
