@@ -102,6 +102,8 @@ inline std::string start_xvfb(pid_t* pid) {
   if (pipe(fds) != 0) return {};
   *pid = fork();
   if (*pid == 0) {
+    // The server ends with the test program, however that ends (a timeout's kill).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     dup2(null_fd, 1);
@@ -161,8 +163,13 @@ class demo_program : public ::testing::Test {
     m_log = m_dir.path() / "velmora.log";
     m_game_pid = fork();
     if (m_game_pid == 0) {
+      // A game left running by a test program that was killed (a timeout) would
+      // hold the test runner's output pipe open and the whole run would wait on it:
+      // it dies with the test program, and writes nothing to the runner's pipe.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (chdir(m_game.c_str()) != 0) _exit(126);
-      const int log_fd = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int log_fd = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+      dup2(log_fd, 1);
       dup2(log_fd, 2);
       setenv("DISPLAY", m_display.c_str(), 1);
       setenv("SDL_AUDIODRIVER", m_audio_driver.c_str(), 1);
