@@ -121,13 +121,15 @@ TEST_F(real_program, AnEndlessOnCreateIsInterruptedAfterFiveSecondsAndTheGameRun
   start_game();
   ASSERT_TRUE(enter_level_3()) << log_text();
   fs::remove(m_profile);
-  ASSERT_TRUE(wait_until([&] { return log_text().find("interrupted after 5 s") != std::string::npos; },
-                         std::chrono::seconds(60)))
-      << log_text();
-  const std::string log = log_text();
-  EXPECT_NE(log.find("SCRIPT: level_3.on_create: interrupted after 5 s"), std::string::npos);
-  EXPECT_NE(log.find("in runaway"), std::string::npos);
-  EXPECT_NE(log.find("while True: n += 1  # endless"), std::string::npos);
+  // The report is several lines, each written on its own: wait for all of them.
+  const char* const report[] = {"SCRIPT: level_3.on_create: interrupted after 5 s", "in runaway",
+                                "while True: n += 1  # endless"};
+  const auto reported = [&] {
+    const std::string log = log_text();
+    return std::all_of(std::begin(report), std::end(report),
+                       [&](const char* line) { return log.find(line) != std::string::npos; });
+  };
+  ASSERT_TRUE(wait_until(reported, std::chrono::seconds(60))) << log_text();
   // The level goes on: the game is alive a while later, and quits on SIGTERM.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(running());
