@@ -21,7 +21,7 @@ cmake --build "$build"
 # begins reads the allocator's chunk header as a block header when the block lands
 # 16 bytes past a page, and the leak check at exit then scans from a stack id as
 # if it were an address ("Tracer caught signal 11", at random). The blocks are
-# heap chunks that the check reaches through the thread's vector all the same.
+# heap chunks that the check reaches through the thread's DTV all the same.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
