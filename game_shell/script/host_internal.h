@@ -124,10 +124,14 @@ void restore_timers(const watched_call* call);
 
 // [process settings] process_guard.cpp
 // Reads the file-creation mask, the priority and the process group the game
-// runs with; os.nice, setpriority, setpgid, setpgrp and setsid mark them touched.
+// runs with; os.umask, nice, setpriority, setpgid, setpgrp and setsid mark
+// them touched.
 void guard_process_settings();
-// After the outermost call: the mask goes back (always looked at), the
-// priority and the group when touched, with one line each.
+// The watchdog's rounds: marks the mask for the next call's end when it
+// differs (a change os.umask did not see).
+void notice_process_changes();
+// After the outermost call: the mask, the priority and the group when
+// touched go back, with one line each.
 void restore_process_settings(const watched_call* call);
 
 // [environment] script_environment.cpp

@@ -354,6 +354,7 @@ void watch(watchdog_state* state) {
     last_round = now;
     notice_limit_changes();
     notice_timer_changes();
+    notice_process_changes();
     const bool quitting = platform::quit_signal() != 0;
     // A quit signal must not be lost to a script's SIG_IGN, however set.
     if (const unsigned changes = platform::restore_script_signals(false)) g_signal_changes.fetch_or(changes);

@@ -415,7 +415,7 @@ const runaway_case k_runaway_cases[] = {
      nullptr, "SCRIPT: stderr: past the limit", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_CPU; put back"},
       {"SCRIPT: level_3.on_create: the script set the profiling timer; cancelled"},
-      {"SCRIPT: level_3.on_create: the script changed the file-creation mask to 777; put back"},
+      {"SCRIPT: level_3.on_create: the script changed the file-creation mask; put back to "},
       {"SCRIPT: level_3.on_create: the script asked for the default action of a signal the game ignores"}}},
     // Callbacks the game would enter from inside themselves, each raising:
     // the child game that sent an event opened or closed again in answer to

@@ -264,7 +264,7 @@ TEST(process_guard, what_a_call_changes_in_the_process_is_put_back) {
   ASSERT_TRUE(before.timers_stopped);
   ASSERT_TRUE(before.signals_ignored);
   char mask_line[96];
-  std::snprintf(mask_line, sizeof mask_line, "the script changed the file-creation mask to 777; put back (%03o)",
+  std::snprintf(mask_line, sizeof mask_line, "the script changed the file-creation mask; put back to %03o",
                 static_cast<unsigned>(before.mask));
   // A process group of its own needs a process that leads none (and no
   // session): a test run from ctest is one.
@@ -276,6 +276,8 @@ TEST(process_guard, what_a_call_changes_in_the_process_is_put_back) {
   const change cases[] = {
       {"import os\nos.umask(0o777)\n", mask_line},
       {"import os\nos.umask(os.umask(0o777))\n", nullptr},
+      // Past the os module: the watchdog's next round sees it.
+      {"import ctypes, time\nctypes.CDLL(None).umask(0o777)\ntime.sleep(0.3)\n", mask_line},
       {"import signal\nsignal.alarm(30)\n", "the script set the real-time timer (signal.alarm's); cancelled"},
       {"import signal\n"
        "signal.setitimer(signal.ITIMER_REAL, 30)\n"
@@ -350,8 +352,8 @@ TEST(process_guard, a_timer_signal_sent_during_a_call_does_not_end_the_game) {
 }
 
 // A call that changes the same again and again (here the mask, 50 calls
-// within a second) has its first line, then one count a second later; a
-// different change is a line of its own.
+// within a second, to other masks too) has its first line, then one count a
+// second later; a different change is a line of its own.
 TEST(process_guard, the_same_change_in_every_call_is_counted) {
   ignore_like_the_program();
   velmora_test::fake_clock clock;
@@ -360,17 +362,16 @@ TEST(process_guard, the_same_change_in_every_call_is_counted) {
   velmora_test::log_capture log;
   for (int i = 0; i < 50; ++i) {
     clock.advance(10);
-    ASSERT_TRUE(script_host::run_statement("import os\nos.umask(0o777)\n"));
+    ASSERT_TRUE(script_host::run_statement(("import os\nos.umask(" + std::to_string(0700 + i) + ")\n").c_str()));
   }
-  ASSERT_TRUE(script_host::run_statement("import os\nos.umask(0o700)\n"));
-  EXPECT_EQ(count_of(log, "the script changed the file-creation mask to 777; put back"), 1u);
-  EXPECT_EQ(count_of(log, "the script changed the file-creation mask to 700; put back"), 1u);
+  ASSERT_TRUE(script_host::run_statement("import os\nos.chdir('/')\n"));
+  const std::string mask_line = "the script changed the file-creation mask; put back to ";
+  EXPECT_EQ(count_of(log, mask_line), 1u);
+  EXPECT_EQ(count_of(log, "the script changed the working directory; put back"), 1u);
   EXPECT_EQ(count_of(log, "again"), 0u);
   clock.advance(1000);
   ASSERT_TRUE(script_host::run_statement("import os\nos.umask(0o777)\n"));
-  EXPECT_EQ(count_of(log, "SCRIPT: __main__.statement: again 50 times: the script changed the file-creation mask to "
-                          "777; put back"),
-            1u);
+  EXPECT_EQ(count_of(log, "SCRIPT: __main__.statement: again 50 times: " + mask_line), 1u);
   EXPECT_EQ(log.lines().size(), 3u);
   const mode_t after = umask(0);
   umask(after);
