@@ -117,7 +117,9 @@ void ignore_file_size_signal();
 // script set. The program ignores them from its start, as it does the
 // file-size signal; a default action a script asks for meanwhile is put back
 // to "ignored" by the watchdog's rounds, and the whole action after the call
-// (restore_script_signals).
+// (restore_script_signals). Past a soft CPU-time limit the call simply goes
+// on (and may be stopped by the watchdog): the limit is the script's doing
+// and goes back when the call returns, so the game has no reason to end.
 void ignore_timer_signals();
 // True for the signals the program keeps ignored (after the calls above):
 // the file-size signal and the four CPU-time and timer signals.

@@ -1,6 +1,7 @@
 // The signal guard: the wake-up signal's handler in the interpreter (through
 // which the watchdog reaches a call that waits), the wrappers that mark the
-// signal state touched when a script calls a signal function, and what a call
+// signal state touched when a script calls a signal function (and refuse the
+// default action of a signal the game keeps ignored), and what a call
 // changed about signals put back after it. Owns the handler object and the
 // signal module's own getsignal and signal; the platform keeps the state
 // itself (platform/system.h).
@@ -154,8 +155,7 @@ unsigned ignore_kept_signals_again() {
     PyObject* current = PyObject_CallFunction(g_get_signal, "i", signal_number);
     const long handler = current && PyLong_Check(current) ? PyLong_AsLong(current) : -1;
     if (handler != k_ignore_action) {
-      PyObject* previous =
-          PyObject_CallFunction(g_set_signal, "il", signal_number, k_ignore_action);
+      PyObject* previous = PyObject_CallFunction(g_set_signal, "il", signal_number, k_ignore_action);
       Py_XDECREF(previous);
       changes |= signal_number == SIGXFSZ ? platform::changed_file_size_action : platform::changed_timer_actions;
     }

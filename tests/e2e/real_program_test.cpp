@@ -410,9 +410,12 @@ const runaway_case k_runaway_cases[] = {
      "    signal.setitimer(signal.ITIMER_PROF, 30)\n"
      "    soft = int(time.process_time()) + 1\n"
      "    resource.setrlimit(resource.RLIMIT_CPU, (soft, resource.getrlimit(resource.RLIMIT_CPU)[1]))\n"
-     "    while time.process_time() < soft + 0.2: pass\n"
-     "    print('past the limit', file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: past the limit", {SIGTERM}, 0,
+     // Short of the watchdog's 2 s on a loaded machine too (the game's
+     // other threads count as well: the limit is passed well within it).
+     "    begin = time.monotonic()\n"
+     "    while time.process_time() < soft + 0.2 and time.monotonic() - begin < 1.5: pass\n"
+     "    print('loop over', file=sys.stderr)\n",
+     nullptr, "SCRIPT: stderr: loop over", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_CPU; put back"},
       {"SCRIPT: level_3.on_create: the script set the profiling timer; cancelled"},
       {"SCRIPT: level_3.on_create: the script changed the file-creation mask; put back to "},

@@ -312,6 +312,10 @@ TEST(process_guard, what_a_call_changes_in_the_process_is_put_back) {
   };
   // A minute between the cases: the same line again is then written whole.
   velmora_test::fake_clock clock;
+  // The CPU-time case runs past its second of CPU time however loaded the
+  // machine is.
+  const int limit = script_host::call_limit_ms();
+  script_host::set_call_limit_ms(60000);
   for (const change& c : cases) {
     SCOPED_TRACE(c.statement);
     clock.advance(60000);
@@ -324,8 +328,8 @@ TEST(process_guard, what_a_call_changes_in_the_process_is_put_back) {
     }
     expect_same(state_now(), before);
   }
+  script_host::set_call_limit_ms(limit);
   // The interpreter's own table names the game's action again.
-  velmora_test::log_capture log;
   EXPECT_TRUE(script_host::run_statement("import signal\nassert signal.getsignal(signal.SIGALRM) == signal.SIG_IGN\n"));
 }
 
