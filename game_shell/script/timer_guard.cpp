@@ -110,8 +110,10 @@ void notice_timer_changes() {
 }
 
 void restore_timers(const watched_call* call) {
+  // A plain load first: an exchange at every call's end costs a locked
+  // instruction, a fifth of a call.
+  if (!g_saved && !g_noticed.load(std::memory_order_relaxed)) return;
   const bool noticed = g_noticed.exchange(false, std::memory_order_relaxed);
-  if (!g_saved && !noticed) return;
   if (!g_saved) {
     for (itimerval& before : g_before) before = {};
   }
