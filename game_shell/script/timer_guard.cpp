@@ -113,7 +113,7 @@ void restore_timers(const watched_call* call) {
   // A plain load first: an exchange at every call's end costs a locked
   // instruction, a fifth of a call.
   if (!g_saved && !g_noticed.load(std::memory_order_relaxed)) return;
-  const bool noticed = g_noticed.exchange(false, std::memory_order_relaxed);
+  g_noticed.store(false, std::memory_order_relaxed);
   if (!g_saved) {
     for (itimerval& before : g_before) before = {};
   }

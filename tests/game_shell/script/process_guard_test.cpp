@@ -277,15 +277,16 @@ TEST(process_guard, what_a_call_changes_in_the_process_is_put_back) {
       {"import os\nos.umask(0o777)\n", mask_line},
       {"import os\nos.umask(os.umask(0o777))\n", nullptr},
       // Past the os module: the watchdog's next round sees it.
-      {"import ctypes, time\nctypes.CDLL(None).umask(0o777)\ntime.sleep(0.3)\n", mask_line},
+      {"import ctypes, time\nctypes.CDLL(None).umask(0o777)\ntime.sleep(1)\n", mask_line},
       {"import signal\nsignal.alarm(30)\n", "the script set the real-time timer (signal.alarm's); cancelled"},
       {"import signal\n"
        "signal.setitimer(signal.ITIMER_REAL, 30)\n"
        "signal.setitimer(signal.ITIMER_VIRTUAL, 30, 1)\n"
        "signal.setitimer(signal.ITIMER_PROF, 30)\n",
        "the script set the real-time timer (signal.alarm's), the virtual timer, the profiling timer; cancelled"},
-      // Past the signal module: the watchdog's next round sees it.
-      {"import ctypes, time\nctypes.CDLL(None).alarm(30)\ntime.sleep(0.3)\n",
+      // Past the signal module: the watchdog's next round (within 50 ms, or
+      // later on a loaded machine) sees it.
+      {"import ctypes, time\nctypes.CDLL(None).alarm(30)\ntime.sleep(1)\n",
        "the script set the real-time timer (signal.alarm's); cancelled"},
       // Run out by itself (its signal sent and ignored): nothing to cancel.
       {"import signal\nsignal.setitimer(signal.ITIMER_REAL, 0.001)\n"
@@ -380,6 +381,21 @@ TEST(process_guard, the_same_change_in_every_call_is_counted) {
   const mode_t after = umask(0);
   umask(after);
   EXPECT_EQ(after, mask);
+}
+
+// A new session cannot be left: one line, and the game goes on in it (later
+// calls add none).
+TEST(process_guard, a_new_session_stays_with_one_line) {
+  ignore_like_the_program();
+  if (getpgrp() == getpid()) GTEST_SKIP() << "a group leader cannot start a session";
+  velmora_test::log_capture log;
+  ASSERT_TRUE(script_host::run_statement("import os\nos.setsid()\n"));
+  ASSERT_TRUE(script_host::run_statement("import os\nos.nice(0)\n"));
+  EXPECT_EQ(count_of(log, "SCRIPT: __main__.statement: the script started a new session, which cannot be left: the "
+                          "game goes on in it"),
+            1u);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(getsid(0), getpid());
 }
 
 // Without the privilege to raise a priority again, a raised nice value stays
