@@ -74,6 +74,9 @@ std::atomic<bool> g_script_signals_known{false};
 // different one a script's doing.
 std::atomic<bool> g_quit_handlers_installed{false};
 std::atomic<bool> g_file_size_signal_ignored{false};
+std::atomic<bool> g_timer_signals_ignored{false};
+// The CPU-time and timer signals (see ignore_timer_signals).
+constexpr int k_timer_signals[] = {SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF};
 
 bool same_action(const struct sigaction& a, const struct sigaction& b) {
   return a.sa_handler == b.sa_handler && (a.sa_flags & SA_RESTART) == (b.sa_flags & SA_RESTART);
@@ -229,6 +232,28 @@ void ignore_file_size_signal() {
     return;
   }
   g_file_size_signal_ignored.store(true);
+}
+
+// Ignored rather than handled: an ignored signal interrupts no system call on
+// any thread, and a timer a script left running until its call ends costs
+// nothing. A handler would also end every wait of the audio and cursor threads.
+void ignore_timer_signals() {
+  bool all = true;
+  for (int signal_number : k_timer_signals) {
+    if (::signal(signal_number, SIG_IGN) == SIG_ERR) {
+      log_line("SYSTEM", "signal %d: not ignored: %s", signal_number, std::strerror(errno));
+      all = false;
+    }
+  }
+  if (all) g_timer_signals_ignored.store(true);
+}
+
+bool kept_ignored(int signal_number) {
+  if (signal_number == SIGXFSZ) return g_file_size_signal_ignored.load();
+  for (int timer_signal : k_timer_signals) {
+    if (signal_number == timer_signal) return g_timer_signals_ignored.load();
+  }
+  return false;
 }
 
 int quit_signal() { return g_quit_signal.load(); }
@@ -395,6 +420,17 @@ unsigned restore_script_signals(bool on_script_thread) {
       changes |= changed_file_size_action;
     }
   }
+  if (g_timer_signals_ignored.load()) {
+    for (int signal_number : k_timer_signals) {
+      struct sigaction current {};
+      if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+      // While a call runs a script's own handler stays: only the default
+      // action would end the game.
+      if (!on_script_thread && current.sa_handler != SIG_DFL) continue;
+      ::signal(signal_number, SIG_IGN);
+      changes |= changed_timer_actions;
+    }
+  }
   if (!on_script_thread || !g_script_signals_known.load()) return changes;
   // The action before the mask: a wake-up left pending under the mask is then
   // delivered to our handler, which finds no call to stop.
@@ -417,6 +453,7 @@ std::string script_signal_change_text(unsigned changes) {
       {changed_wake_action, "the wake-up signal's handler"},
       {changed_quit_handlers, "the quit signals' handlers"},
       {changed_file_size_action, "the file-size signal's action"},
+      {changed_timer_actions, "the CPU-time and timer signals' actions"},
   };
   for (const auto& [bit, name] : names) {
     if ((changes & bit) == 0) continue;

@@ -111,6 +111,19 @@ void install_quit_signals();
 // its start, and what a script changed about it is put back with the quit
 // signals' handlers (restore_script_signals).
 void ignore_file_size_signal();
+// The CPU-time and timer signals end the process by default: SIGXCPU, sent
+// each second past a soft CPU-time limit (RLIMIT_CPU, which a script may
+// lower), and SIGALRM, SIGVTALRM and SIGPROF of an alarm or interval timer a
+// script set. The program ignores them from its start, as it does the
+// file-size signal; a default action a script asks for meanwhile is put back
+// to "ignored" by the watchdog's rounds, and the whole action after the call
+// (restore_script_signals). Past a soft CPU-time limit the call simply goes
+// on (and may be stopped by the watchdog): the limit is the script's doing
+// and goes back when the call returns, so the game has no reason to end.
+void ignore_timer_signals();
+// True for the signals the program keeps ignored (after the calls above):
+// the file-size signal and the four CPU-time and timer signals.
+bool kept_ignored(int signal_number);
 // The number of the recorded signal, 0 when none arrived. Safe from any thread.
 int quit_signal();
 // How many quit signals arrived since the last clear_quit_signal.
@@ -163,14 +176,17 @@ void restart_script_waits();
 // set: it records that thread's mask and the wake-up signal's action.
 // restore_script_signals puts back what differs and says what (the bits
 // below; 0: nothing): the quit signals' handlers (ours), the file-size
-// signal's action once ignore_file_size_signal ran, and with
-// on_script_thread also the wake-up signal's action and the thread's mask.
+// signal's action once ignore_file_size_signal ran, the timer signals' once
+// ignore_timer_signals ran (only a default action while a call runs: a
+// script's own handler works for its call), and with on_script_thread also
+// the wake-up signal's action and the thread's mask.
 // Safe from any thread (only the script thread passes true).
 enum script_signal_change : unsigned {
   changed_signal_mask = 1,
   changed_wake_action = 2,
   changed_quit_handlers = 4,
   changed_file_size_action = 8,
+  changed_timer_actions = 16,
 };
 void remember_script_signals();
 unsigned restore_script_signals(bool on_script_thread);

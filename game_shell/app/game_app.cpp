@@ -302,6 +302,9 @@ int run_game(const s_game_run& run) {
   // thresholds their memory goes back to the system after each.
   platform::fix_allocator_thresholds();
   platform::ignore_file_size_signal();
+  // An alarm, an interval timer or a CPU-time limit a script set must not end
+  // the game: their signals are ignored from here on.
+  platform::ignore_timer_signals();
   if (!run.end_process) return run_game_here(run);
   // A quit signal ends the game within a moment whatever holds it, from the
   // first line of the start on.

@@ -1,6 +1,6 @@
 // The working directory a script changes (os.chdir, os.fchdir) is put back
-// after the call, with one line: every data path the game opens is relative
-// to it. Owns a descriptor of the folder as it was, held from a script's first
+// after the call, with one line (counted when repeated): every data path the
+// game opens is relative to it. Owns a descriptor of the folder as it was, held from a script's first
 // change until the end of the outermost call; a call that changes nothing
 // costs one look at it.
 #include "game_shell/script/host_internal.h"
@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/log.h"
 
@@ -77,10 +78,10 @@ void restore_working_directory(const watched_call* call) {
   if (g_folder_before < 0) return;
   if (!same_folder(g_folder_before, ".")) {
     if (::fchdir(g_folder_before) == 0) {
-      platform::log_line("SCRIPT", "%s: the script changed the working directory; put back", call->name().c_str());
+      log_put_back(call, "the script changed the working directory; put back");
     } else {
-      platform::log_line("SCRIPT", "%s: the script changed the working directory, which cannot be put back: %s",
-                         call->name().c_str(), std::strerror(errno));
+      log_put_back(call, std::string("the script changed the working directory, which cannot be put back: ") +
+                             std::strerror(errno));
     }
   }
   ::close(g_folder_before);

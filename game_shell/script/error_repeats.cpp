@@ -6,12 +6,14 @@
 // repeat within the same outermost call or within a second of the last line
 // about it is only counted. The count is logged as one line ("again N times")
 // at the first repeat after that, or after an outermost callback once the
-// second is over. An error not seen for a minute is logged whole again. Owns
-// the table of recent errors; script thread only (with the GIL).
+// second is over. An error not seen for a minute is logged whole again. The
+// guards' lines about what a call changed and they put back are counted the
+// same way. Owns the table of recent errors; script thread only (with the GIL).
 #include "game_shell/script/host_internal.h"
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "platform/clock.h"
@@ -113,6 +115,15 @@ void log_repeat_counts() {
     } else {
       g_counts_pending = true;
     }
+  }
+}
+
+void log_put_back(const watched_call* call, const std::string& text) noexcept {
+  try {
+    const std::string name = call->name();
+    if (!counted_as_repeat(name, text, "")) platform::log_line("SCRIPT", "%s: %s", name.c_str(), text.c_str());
+  } catch (const std::bad_alloc&) {
+    platform::log_line("SCRIPT", "%s", text.c_str());
   }
 }
 

@@ -2,7 +2,8 @@
 // about the running call, and the set-up and tear-down steps each file owns.
 // Included only by the host's files in this folder (python_host.cpp,
 // script_errors.cpp, error_repeats.cpp, watchdog.cpp, signal_guard.cpp,
-// directory_guard.cpp, limit_guard.cpp, script_environment.cpp, stuck_place.cpp);
+// directory_guard.cpp, limit_guard.cpp, timer_guard.cpp, process_guard.cpp,
+// script_environment.cpp, stuck_place.cpp);
 // nothing outside them may rely on it.
 #pragma once
 
@@ -36,6 +37,10 @@ bool counted_as_repeat(const std::string& context, const std::string& what, cons
 void log_repeat_counts();
 // "<file>, line <n>, in <function>" of a traceback's innermost entry ("" for none).
 std::string innermost_place(PyObject* traceback);
+// A guard's line about what the call changed ("<call>: <text>"), counted like
+// an error when the same call changes the same again: a script that does it
+// in every callback gets its first line and then a count about once a second.
+void log_put_back(const watched_call* call, const std::string& text) noexcept;
 
 // [watchdog] watchdog.cpp
 // The outermost call running now or, between calls, the last one (its error
@@ -106,6 +111,28 @@ void guard_process_limits();
 void notice_limit_changes();
 // After the outermost call: the limits that differ go back, with one line.
 void restore_limits(const watched_call* call);
+
+// [timers] timer_guard.cpp
+// Reads the game's own timers (normally none); the signal module's alarm and
+// setitimer remember the timers before a script's first change.
+void guard_timers();
+// The watchdog's rounds: marks a timer running that no call of the signal
+// module set (ctypes), when the game has none of its own.
+void notice_timer_changes();
+// After the outermost call: the timers it set are cancelled, with one line.
+void restore_timers(const watched_call* call);
+
+// [process settings] process_guard.cpp
+// Reads the file-creation mask, the priority and the process group the game
+// runs with; os.umask, nice, setpriority, setpgid, setpgrp and setsid mark
+// them touched.
+void guard_process_settings();
+// The watchdog's rounds: marks the mask for the next call's end when it
+// differs (a change os.umask did not see).
+void notice_process_changes();
+// After the outermost call: the mask, the priority and the group when
+// touched go back, with one line each.
+void restore_process_settings(const watched_call* call);
 
 // [environment] script_environment.cpp
 void cap_recursion_limit();

@@ -205,20 +205,15 @@ void restore_limits(const watched_call* call) {
       if (outcomes[i] == kept_lower) list += " to " + limit_text(g_game_limits[i].rlim_max);
       if (outcomes[i] == failed) list += std::string(" (") + std::strerror(errors[i]) + ")";
     }
-    const std::string name = call->name();
     if (!lists[put_back].empty()) {
-      platform::log_line("SCRIPT", "%s: the script changed the process limits %s; put back", name.c_str(),
-                         lists[put_back].c_str());
+      log_put_back(call, "the script changed the process limits " + lists[put_back] + "; put back");
     }
     if (!lists[kept_lower].empty()) {
-      platform::log_line("SCRIPT",
-                         "%s: the script lowered the hard process limits %s, which cannot be raised again: the game "
-                         "goes on under them",
-                         name.c_str(), lists[kept_lower].c_str());
+      log_put_back(call, "the script lowered the hard process limits " + lists[kept_lower] +
+                             ", which cannot be raised again: the game goes on under them");
     }
     if (!lists[failed].empty()) {
-      platform::log_line("SCRIPT", "%s: the script changed the process limits %s, which cannot be put back",
-                         name.c_str(), lists[failed].c_str());
+      log_put_back(call, "the script changed the process limits " + lists[failed] + ", which cannot be put back");
     }
   } catch (const std::bad_alloc&) {
     platform::log_line("SCRIPT", "the script changed the process limits (no memory left to name them)");

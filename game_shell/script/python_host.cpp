@@ -3,7 +3,8 @@
 // scripts' environment start with it), sys.path, module registration, and
 // the one way every call into Python is made. The other jobs have files of
 // their own: script_errors.cpp (error lines and tracebacks), watchdog.cpp,
-// signal_guard.cpp, directory_guard.cpp, script_environment.cpp and
+// the guards (signal_guard.cpp, directory_guard.cpp, limit_guard.cpp,
+// timer_guard.cpp, process_guard.cpp), script_environment.cpp and
 // stuck_place.cpp.
 #include "game_shell/script/python_host.h"
 

@@ -353,6 +353,8 @@ void watch(watchdog_state* state) {
     }
     last_round = now;
     notice_limit_changes();
+    notice_timer_changes();
+    notice_process_changes();
     const bool quitting = platform::quit_signal() != 0;
     // A quit signal must not be lost to a script's SIG_IGN, however set.
     if (const unsigned changes = platform::restore_script_signals(false)) g_signal_changes.fetch_or(changes);
@@ -402,6 +404,8 @@ void start_watchdog() {
   guard_signal_functions();
   guard_working_directory();
   guard_process_limits();
+  guard_timers();
+  guard_process_settings();
   cap_recursion_limit();
   install_unraisable_hook();
   watch_collections();
@@ -572,8 +576,12 @@ watched_call::~watched_call() {
   if (g_traced_call == m_serial) end_trace();
   // The limits first: the lines below need memory, and the log a file size.
   restore_limits(this);
+  // Before the signals: a timer cancelled sends nothing more once its
+  // signal's action is back.
+  restore_timers(this);
   restore_signals(this);
   restore_working_directory(this);
+  restore_process_settings(this);
   if (g_interrupted_call.load() != m_serial || g_raised_in_call != m_serial) return;
   if (m_phase) {
     // Formatting an error or releasing a result: whatever ran is cut short.

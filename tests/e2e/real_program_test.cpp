@@ -394,6 +394,32 @@ const runaway_case k_runaway_cases[] = {
      "def runaway():\n"
      "    ctypes.CDLL(None).setrlimit(resource.RLIMIT_FSIZE, ctypes.byref(rlimit(64, 64)))\n",
      nullptr, nullptr, {SIGTERM}, 0, {}, nullptr, 0, true},
+    // Everything that ended the game by a signal or spoiled its save: the
+    // default actions of the timer signals asked for, an alarm and a virtual
+    // timer that run out during the call, a CPU-time limit just above what
+    // is used, passed in the same call, and a file-creation mask that would
+    // write the profile unreadable. The game goes on and saves as usual.
+    {"TimersACpuLimitAndTheMaskLeaveTheGameRunning",
+     "import os, resource, signal, sys, time\n"
+     "def runaway():\n"
+     "    os.umask(0o777)\n"
+     "    for s in (signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU):\n"
+     "        signal.signal(s, signal.SIG_DFL)\n"
+     "    signal.setitimer(signal.ITIMER_REAL, 0.05)\n"
+     "    signal.setitimer(signal.ITIMER_VIRTUAL, 0.05)\n"
+     "    signal.setitimer(signal.ITIMER_PROF, 30)\n"
+     "    soft = int(time.process_time()) + 1\n"
+     "    resource.setrlimit(resource.RLIMIT_CPU, (soft, resource.getrlimit(resource.RLIMIT_CPU)[1]))\n"
+     // Short of the watchdog's 2 s on a loaded machine too (the game's
+     // other threads count as well: the limit is passed well within it).
+     "    begin = time.monotonic()\n"
+     "    while time.process_time() < soft + 0.2 and time.monotonic() - begin < 1.5: pass\n"
+     "    print('loop over', file=sys.stderr)\n",
+     nullptr, "SCRIPT: stderr: loop over", {SIGTERM}, 0,
+     {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_CPU; put back"},
+      {"SCRIPT: level_3.on_create: the script set the profiling timer; cancelled"},
+      {"SCRIPT: level_3.on_create: the script changed the file-creation mask; put back to "},
+      {"SCRIPT: level_3.on_create: the script asked for the default action of a signal the game ignores"}}},
     // Callbacks the game would enter from inside themselves, each raising:
     // the child game that sent an event opened or closed again in answer to
     // it, and every other event answered with an animation stopped (whose
@@ -483,6 +509,10 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   EXPECT_LT(took, c.signals.empty() ? k_give_up_bound : k_quit_bound)
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   const std::string profile = velmora_test::file_bytes(m_profile);
+  // Its owner can read and write it whatever mask a script left (root
+  // reads it either way).
+  const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(m_profile).permissions() & owner, owner);
   EXPECT_NE(profile.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "profile.dat: " << profile.size();
   if (c.keeps_profile) {
     EXPECT_EQ(profile, profile_before);

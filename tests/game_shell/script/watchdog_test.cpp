@@ -456,7 +456,10 @@ TEST_F(watchdog, what_a_call_changes_about_signals_is_put_back) {
   const std::string put_back =
       "SCRIPT: watch_signals.on_event: the script changed the thread's signal mask, the wake-up signal's handler, the "
       "quit signals' handlers; put back";
+  // A minute apart: the same change again is logged whole, not counted.
+  velmora_test::fake_clock clock;
   for (int code : {0, 1}) {
+    clock.advance(60000);
     velmora_test::log_capture log;
     const auto begin = std::chrono::steady_clock::now();
     bridge.dispatch_event(code, world.root());
@@ -498,7 +501,9 @@ TEST_F(watchdog, the_working_directory_a_call_changes_is_put_back) {
   ASSERT_EQ(bridge.bind_module("watch_folder"), 1);
   const std::string before = std::filesystem::current_path().string();
   const std::string put_back = "SCRIPT: watch_folder.on_event: the script changed the working directory; put back";
+  velmora_test::fake_clock clock;
   for (int code : {0, 1, 2, 3}) {
+    clock.advance(60000);
     velmora_test::log_capture log;
     bridge.dispatch_event(code, world.root());
     EXPECT_EQ(std::filesystem::current_path().string(), before) << code;
