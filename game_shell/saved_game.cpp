@@ -644,8 +644,8 @@ bool s_user_record::save_game(refusal* why_refused) {
   if (taken && g_profile_store && g_profile_store->find_user(name) == this) {
     const size_t room = g_profile_store->room_for_saved_game(*this);
     if (length > room) {
-      why = std::to_string(length) + " bytes, and " + content_budgets::k_profile_file_bytes.what + " has room for " +
-            std::to_string(room) + " more beside the other users' saved games";
+      why = std::to_string(length) + " bytes, and profile.dat has room for " + std::to_string(room) +
+            " more beside the other users' saved games";
       taken = false;
       no_room = true;
     }

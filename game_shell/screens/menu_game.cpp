@@ -24,9 +24,9 @@ constexpr const wchar_t* k_save_failed_text =
 constexpr const wchar_t* k_snapshot_failed_text =
     L"The game could not be saved (the level's state could not be kept). The level goes on.";
 // profile.dat would have had to drop another player's saved game to hold it.
+// A message box does not wrap its text: it stays within an 800-pixel screen.
 constexpr const wchar_t* k_no_room_text =
-    L"The game could not be saved (the profile has no room left for it beside the other players' saved games). "
-    L"The level goes on.";
+    L"The game could not be saved (no room left beside the other players' saved games). The level goes on.";
 constexpr const wchar_t* k_save_failed_caption = L"Error";
 
 s_user_record* current_user() { return g_profile_store ? g_profile_store->current_user() : nullptr; }

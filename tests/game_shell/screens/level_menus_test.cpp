@@ -211,8 +211,8 @@ TEST_F(level_menus, SaveAndExitThatWouldDropAnotherPlayersGameSaysSoAndStaysInTh
   EXPECT_FALSE(profile_written());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],
-            L"Error: The game could not be saved (the profile has no room left for it beside the other players' saved "
-            L"games). The level goes on.");
+            L"Error: The game could not be saved (no room left beside the other players' saved games). The level "
+            L"goes on.");
   // Ann's earlier saved game stays, and so does every other player's.
   EXPECT_EQ(store->current_user()->saved_game_length, 4u);
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(store->find_user((L"Other" + std::to_wstring(i)).c_str())->has_saved_game());
