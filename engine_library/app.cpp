@@ -470,30 +470,17 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
     case wm_lbuttonup:
     case wm_rbuttonup: {
       if (cursor_mgr) cursor_mgr->note_mouse_activity();
-      // One count per press: the mouse stays captured until the last button is up.
-      --this->capture_count;
-      if (this->capture_count < 1) {
-        if (this->window) this->window->capture_mouse(false);
-        this->capture_count = 0;
-      }
       const int x = point_x();
       const int y = point_y();
       m_pointer_known = true;
       m_pointer_x = x;
       m_pointer_y = y;
-      if (!click_reaches_gui(message)) return 0;
-      const bool left = message.message == wm_lbuttonup;
-      if (gui_manager) {
-        if (left) {
-          gui_manager->on_left_up(x, y);
-        } else {
-          gui_manager->on_right_up(x, y);
-        }
-      }
-      const auto& hook = left ? on_left_up : on_right_up;
-      if (hook) hook(x, y);
+      release_button(message, x, y);
       return 0;
     }
+    case wm_activate:
+      if (own_window && message.wparam == wa_active) end_presses_released_away();
+      return def_window_proc(message);
     case wm_lbuttondblclk:
     case wm_rbuttondblclk:
       // The second press of a double click reaches the GUI only as its
@@ -506,6 +493,50 @@ intptr_t t_s_app<T>::handle_message(const platform::window_message& message) {
 }
 
 // [SECTION] clicks and views
+
+template <class T>
+void t_s_app<T>::release_button(const platform::window_message& message, int x, int y) {
+  // One count per press: the mouse stays captured until the last button is up.
+  --this->capture_count;
+  if (this->capture_count < 1) {
+    if (this->window) this->window->capture_mouse(false);
+    this->capture_count = 0;
+  }
+  if (!click_reaches_gui(message)) return;
+  const bool left = message.message == platform::wm_lbuttonup;
+  if (gui_manager) {
+    if (left) {
+      gui_manager->on_left_up(x, y);
+    } else {
+      gui_manager->on_right_up(x, y);
+    }
+  }
+  const auto& hook = left ? on_left_up : on_right_up;
+  if (hook) hook(x, y);
+}
+
+template <class T>
+void t_s_app<T>::end_presses_released_away() {
+  using namespace platform;
+  // A button let go while the window was minimised, or while another window
+  // had the pointer, sends its release elsewhere: the press would go on
+  // (a drag following the pointer) until some later click. The window
+  // system's own word on the buttons decides; SDL's record, and so the
+  // moves' button flags, still holds such a button down, so a move cannot.
+  if (!this->window || (m_held[0] == held_button::none && m_held[1] == held_button::none)) return;
+  const uint32_t down = this->window->buttons_down();
+  const struct {
+    held_button held;
+    uint32_t flag;
+    uint32_t release;
+  } buttons[] = {{m_held[0], mk_lbutton, wm_lbuttonup}, {m_held[1], mk_rbutton, wm_rbuttonup}};
+  for (const auto& b : buttons) {
+    if (b.held == held_button::none || (down & b.flag) != 0) continue;
+    // Released where the game last saw the pointer, as if now.
+    window_message release{this->window_handle(), b.release, 0, 0, platform::time_get_time()};
+    release_button(release, m_pointer_x, m_pointer_y);
+  }
+}
 
 template <class T>
 void t_s_app<T>::new_view() {

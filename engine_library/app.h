@@ -248,6 +248,12 @@ class t_s_app : public t_s_window_os<t_s_app<T>>, public s_timer_manager {
   // Whether a button message goes on to the GUI (see new_view); keeps each
   // button's held-after-a-delivered-press mark.
   bool click_reaches_gui(const platform::window_message& message);
+  // A button's release at logical x, y: the capture count, then the GUI and the
+  // hook when its press reached them.
+  void release_button(const platform::window_message& message, int x, int y);
+  // The window is active again: a press whose button the window system no
+  // longer holds down gets its release at the last pointer point.
+  void end_presses_released_away();
 
   s_graph_dx7* m_renderer = nullptr;
   std::unique_ptr<graph_owner> m_graph_owner;

@@ -374,7 +374,24 @@ bool s_profile_store::load_from_bytes(const unsigned char* data, size_t size, co
   return true;
 }
 
-std::string s_profile_store::to_bytes() {
+std::string s_profile_store::to_bytes() { return build_bytes(nullptr); }
+
+size_t s_profile_store::room_for_saved_game(const s_user_record& user) const {
+  // As build_bytes counts: the records written, then every other saved game
+  // it would write (one past its own budget never is).
+  const size_t written_users = std::min(m_users.size(), static_cast<size_t>(content_budgets::k_profile_users.limit));
+  size_t used = k_body_offset + written_users * k_record_bytes;
+  for (const auto& entry : m_users) {
+    const s_user_record& other = *entry.second;
+    if (&other == &user || !other.has_saved_game()) continue;
+    if (other.saved_game_length > content_budgets::k_saved_game_bytes.limit) continue;
+    used += other.saved_game_length;
+  }
+  const size_t budget = content_budgets::k_profile_file_bytes.limit;
+  return used >= budget ? 0 : budget - used;
+}
+
+std::string s_profile_store::build_bytes(std::vector<s_user_record*>* left_out_for_room) {
   // Nothing is written that the next load would not take whole, and no user is
   // lost for it: the records always fit the file's byte budget, the saved
   // games take what is left, the current user's first.
@@ -392,7 +409,7 @@ std::string s_profile_store::to_bytes() {
   size_t room = content_budgets::k_profile_file_bytes.limit - k_body_offset - written_users * k_record_bytes;
   // A saved game the load would drop, or one the file has no room left for, is
   // written as none, so the rest of the user's progress still reaches the disk.
-  const auto keeps_saved_game = [&](const s_user_record& user) {
+  const auto keeps_saved_game = [&](s_user_record& user) {
     if (!user.has_saved_game()) return false;
     const std::string who = platform::utf16_to_utf8(user.name_view());
     if (user.saved_game_length > content_budgets::k_saved_game_bytes.limit) {
@@ -406,6 +423,7 @@ std::string s_profile_store::to_bytes() {
                          shown.c_str(), who.c_str(), user.saved_game_length,
                          static_cast<unsigned long long>(content_budgets::k_profile_file_bytes.limit),
                          content_budgets::k_profile_file_bytes.what);
+      if (left_out_for_room) left_out_for_room->push_back(&user);
       return false;
     }
     room -= user.saved_game_length;
@@ -416,7 +434,7 @@ std::string s_profile_store::to_bytes() {
   s_mem_stream body(k_first_body_capacity, true);
   std::string record_name;
   for (const auto& entry : m_users) {
-    const s_user_record& user = *entry.second;
+    s_user_record& user = *entry.second;
     const bool is_current = &user == m_current_user;
     if (!is_current) {
       if (others_left == 0) continue;
@@ -449,13 +467,46 @@ std::string s_profile_store::to_bytes() {
 
 bool s_profile_store::save() {
   if (m_path.empty()) return false;
-  const std::string bytes = to_bytes();
+  const std::string shown = platform::native_path(m_path);
+  std::vector<s_user_record*> left_out;
+  const std::string bytes = build_bytes(&left_out);
   if (bytes.size() < k_body_offset) {
-    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays",
-                       platform::native_path(m_path).c_str());
+    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays", shown.c_str());
     return false;
   }
-  return write_file_atomically(m_path.c_str(), bytes.data(), bytes.size());
+  if (!left_out.empty() && !keep_file_before_leaving_out(left_out)) return false;
+  if (!write_file_atomically(m_path.c_str(), bytes.data(), bytes.size())) return false;
+  // The records now say what the file says, so the next save neither leaves
+  // them out again nor keeps another copy for them.
+  for (s_user_record* user : left_out) user->drop_saved_game();
+  return true;
+}
+
+bool s_profile_store::keep_file_before_leaving_out(const std::vector<s_user_record*>& left_out) const {
+  const std::string shown = platform::native_path(m_path);
+  std::string whose;
+  for (const s_user_record* user : left_out) {
+    if (!whose.empty()) whose += ", ";
+    whose += platform::utf16_to_utf8(user->name_view());
+  }
+  // Nothing on the disk yet (or an empty file): no saved game of it can be lost.
+  if (!platform::path_exists(m_path.c_str())) return true;
+  s_file old_file;
+  if (old_file.open(m_path.c_str(), s_file::mode_read) && old_file.size() == 0) return true;
+  old_file.close();
+  std::string kept_as;
+  if (!old_file.load(m_path.c_str()) ||
+      !platform::write_numbered_copy(m_path.c_str(), ".kept", old_file.data(), old_file.size(), &kept_as)) {
+    platform::log_line("PROFILE",
+                       "%s: the saved game of %s does not fit, and the file as it was could not be kept; "
+                       "nothing is written and the old file stays",
+                       shown.c_str(), whose.c_str());
+    return false;
+  }
+  platform::log_line("PROFILE",
+                     "%s: the saved game of %s does not fit and is left out; the file as it was is kept as %s",
+                     shown.c_str(), whose.c_str(), kept_as.c_str());
+  return true;
 }
 
 // [SECTION] options

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class s_mem_stream;
 
@@ -53,9 +54,12 @@ class s_user_record {
   // [snapshot] Defined with the saved game (saved_game.cpp): take the snapshot
   // of the level being played, and restore it into the level just entered.
   // save_game is false when the snapshot could not be kept (its reader would
-  // refuse it, or it is past the saved-game budget): the saved game the user
-  // had stays. Without a level to save it drops the saved game and is true.
-  bool save_game();
+  // refuse it, it is past the saved-game budget, or profile.dat has no room for
+  // it beside the other users' saved games): the saved game the user had
+  // stays, and why (optional) tells the last case from the others. Without a
+  // level to save it drops the saved game and is true.
+  enum class refusal { none, not_kept, no_room };
+  bool save_game(refusal* why = nullptr);
   void load_game();
 
   // [fields]
@@ -108,7 +112,15 @@ class s_profile_store {
   bool load_from_bytes(const unsigned char* data, size_t size, const char* name);
   // Writes the whole profile atomically to the path of the last load: the old
   // file stays whole when anything fails. False without a path or on failure.
+  // A save that leaves out a saved game for room first keeps the file as it
+  // was beside it (path.kept, then .kept.2, ...), with a line naming whose;
+  // when that copy cannot be written nothing is written. The users whose saved
+  // games were left out then have none, as the new file says.
   bool save();
+  // The bytes a saved game of user (one of the store's) may take when every
+  // other user's saved game is written too: what a new snapshot may be without
+  // the save dropping another's.
+  size_t room_for_saved_game(const s_user_record& user) const;
   // The bytes save writes (header count set to the number of users written):
   // only what load takes whole, within the byte budget. Every user is written
   // with the level; a saved game past its budget, or one the byte budget has no
@@ -158,6 +170,12 @@ class s_profile_store {
  private:
   // A user key: the name cut to 19 units (and before its first 0).
   static std::wstring key_of(const wchar_t* name);
+  // to_bytes, telling which users' saved games it left out for room.
+  std::string build_bytes(std::vector<s_user_record*>* left_out_for_room);
+  // Copies profile.dat as it is to path.kept[.N] before a save leaves out the
+  // saved games of these users, with one line naming them; false (and a line)
+  // when a file there could not be copied.
+  bool keep_file_before_leaving_out(const std::vector<s_user_record*>& left_out) const;
 
   std::map<std::wstring, std::unique_ptr<s_user_record>> m_users;
   s_user_record* m_current_user = nullptr;  // points into m_users, or null

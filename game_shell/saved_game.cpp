@@ -616,7 +616,8 @@ bool restore_active_scene(std::string_view saved_name) {
 
 // [SECTION] user record
 
-bool s_user_record::save_game() {
+bool s_user_record::save_game(refusal* why_refused) {
+  if (why_refused) *why_refused = refusal::none;
   s_menu_game_interface* screen = g_level_screen;
   if (!screen || !screen->level_scene || screen->level_complete) {
     drop_saved_game();
@@ -637,9 +638,22 @@ bool s_user_record::save_game() {
     taken = false;
   }
   taken = taken && check_snapshot(screen->level_scene, stream->buffer(), length, &why);
+  // profile.dat holds every user's saved game within its bytes: a snapshot
+  // that fits only if another user's saved game went is the one refused.
+  bool no_room = false;
+  if (taken && g_profile_store && g_profile_store->find_user(name) == this) {
+    const size_t room = g_profile_store->room_for_saved_game(*this);
+    if (length > room) {
+      why = std::to_string(length) + " bytes, and profile.dat has room for " + std::to_string(room) +
+            " more beside the other users' saved games";
+      taken = false;
+      no_room = true;
+    }
+  }
   if (!taken) {
     platform::log_line("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
                        has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
+    if (why_refused) *why_refused = no_room ? refusal::no_room : refusal::not_kept;
     return false;
   }
   set_saved_game(std::move(stream), length);

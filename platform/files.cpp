@@ -133,6 +133,20 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
     log_line("FILE", "cannot create %s: %s", temporary.c_str(), std::strerror(errno));
     return false;
   }
+  // The creation mask takes from 0644 what the player asked of every file
+  // (0077 keeps it private), but whatever the mask is when the save runs (a
+  // script may have set 0777), the owner can always read and write it back:
+  // the owner's bits are added to what the mask left.
+  struct stat created {};
+  if (::fstat(fd, &created) != 0 || (created.st_mode & 0600) != 0600) {
+    const mode_t mode = ((created.st_mode & 0777) | 0600) & 0777;
+    if (::fchmod(fd, mode) != 0) {
+      log_line("FILE", "cannot make %s readable by its owner: %s", temporary.c_str(), std::strerror(errno));
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+  }
   const long long limit = g_write_limit.load();
   bool ok = false;
   if (limit >= 0 && static_cast<unsigned long long>(limit) < size) {

@@ -24,7 +24,8 @@ bool path_exists(const char* data_path);
 
 // Replaces the file with exactly these bytes, or leaves the old one untouched:
 // temporary file beside it, checked writes, fsync, rename, fsync of the folder.
-// Logs one line and returns false on any failure.
+// The file gets 0644 less the creation mask, and always its owner's read and
+// write bits, whatever the mask. Logs one line and returns false on any failure.
 bool write_file_atomic(const char* data_path, const void* data, size_t size);
 
 // Keeps a copy of data beside data_path under a name of its own, so that no

@@ -37,6 +37,7 @@ std::vector<os_window*> g_windows;
 
 std::mutex g_active_mutex;
 std::optional<bool> g_active_override;
+std::optional<uint32_t> g_buttons_down_override;
 
 // Window geometry as the main thread last saw it, for readers on other threads
 // (SDL's window calls belong to the main thread).
@@ -184,6 +185,14 @@ struct window_event_router {
     if (w->m_destroy_sent) return;
     w->m_destroy_sent = true;
     push({w->handle(), wm_destroy, 0, 0});
+  }
+
+  // Whether SDL took the last press of this button (an mk_ flag) for no change
+  // (see buttons_down); forgotten once asked.
+  static bool take_swallowed_press(os_window* w, uint32_t flag) {
+    const bool swallowed = (w->m_swallowed_presses & flag) != 0;
+    w->m_swallowed_presses &= ~flag;
+    return swallowed;
   }
 
   // A mouse event at client pixel (x, y): SDL clamps it to the window unless
@@ -380,12 +389,30 @@ void translate_button(os_window* w, const SDL_MouseButtonEvent& button) {
   // double-click message: press, release, dblclk, release, press, ...
   const bool double_click = down && button.clicks >= 2 && button.clicks % 2 == 0;
   uint32_t message = 0;
+  uint32_t press = 0;  // the plain press of this button
+  uint32_t flag = 0;
   switch (button.button) {
-    case SDL_BUTTON_LEFT: message = down ? (double_click ? wm_lbuttondblclk : wm_lbuttondown) : wm_lbuttonup; break;
-    case SDL_BUTTON_RIGHT: message = down ? (double_click ? wm_rbuttondblclk : wm_rbuttondown) : wm_rbuttonup; break;
-    case SDL_BUTTON_MIDDLE: message = down ? (double_click ? wm_mbuttondblclk : wm_mbuttondown) : wm_mbuttonup; break;
+    case SDL_BUTTON_LEFT:
+      message = down ? (double_click ? wm_lbuttondblclk : wm_lbuttondown) : wm_lbuttonup;
+      press = wm_lbuttondown;
+      flag = mk_lbutton;
+      break;
+    case SDL_BUTTON_RIGHT:
+      message = down ? (double_click ? wm_rbuttondblclk : wm_rbuttondown) : wm_rbuttonup;
+      press = wm_rbuttondown;
+      flag = mk_rbutton;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      message = down ? (double_click ? wm_mbuttondblclk : wm_mbuttondown) : wm_mbuttonup;
+      press = wm_mbuttondown;
+      flag = mk_mbutton;
+      break;
     default: return;
   }
+  // A release whose press SDL took for no change: the server sends a release
+  // to the window its press went to, so that press was made here. It comes
+  // first, at the release's point and time.
+  const bool swallowed = window_event_router::take_swallowed_press(w, flag) && !down;
   window_event_router::note_pointer(w, button.x, button.y);
   // Buttons held after this event, as the wparam of a Windows mouse message says.
   uint32_t held = SDL_GetMouseState(nullptr, nullptr);
@@ -393,6 +420,11 @@ void translate_button(os_window* w, const SDL_MouseButtonEvent& button) {
   held = down ? (held | mask) : (held & ~mask);
   const intptr_t point = make_point_lparam(button.x, button.y);
   const uint32_t time = pointer_event_time(button.timestamp);
+  if (swallowed) {
+    push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()), ht_client | (intptr_t{press} << 16),
+          time});
+    push({w->handle(), press, mouse_flags(held | mask), point, time});
+  }
   if (down) {
     push({w->handle(), wm_setcursor, reinterpret_cast<uintptr_t>(w->handle()), ht_client | (intptr_t{message} << 16),
           time});
@@ -793,6 +825,25 @@ bool is_active_window(void* window) {
 void set_active_override(std::optional<bool> active) {
   std::lock_guard<std::mutex> lock(g_active_mutex);
   g_active_override = active;
+}
+
+void set_buttons_down_override(std::optional<uint32_t> mk_flags) {
+  std::lock_guard<std::mutex> lock(g_active_mutex);
+  g_buttons_down_override = mk_flags;
+}
+
+uint32_t os_window::buttons_down() {
+  {
+    std::lock_guard<std::mutex> lock(g_active_mutex);
+    if (g_buttons_down_override) return *g_buttons_down_override;
+  }
+  constexpr uint32_t k_buttons = mk_lbutton | mk_rbutton | mk_mbutton;
+  const uint32_t held = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetMouseState(nullptr, nullptr) : 0;
+  const uint32_t sdl_flags = static_cast<uint32_t>(mouse_flags(held)) & k_buttons;
+  unsigned server_flags = 0;
+  if (!x11::pointer_buttons(m_window, &server_flags)) return sdl_flags;
+  m_swallowed_presses = sdl_flags & ~server_flags;
+  return server_flags;
 }
 
 void show_system_cursor(bool show) {

@@ -192,6 +192,12 @@ class os_window {
   bool pointer_inside() const;
   // Mouse capture (SDL_CaptureMouse); the engine keeps its own count.
   void capture_mouse(bool capture);
+  // The mouse buttons down now (mk_lbutton, mk_rbutton, mk_mbutton): asked of
+  // the X server on X11, where SDL's record keeps a button down whose release
+  // another window got; SDL's record elsewhere; the test override while set.
+  // SDL takes the next press of such a button for no change and sends only
+  // its release: that release then comes as a press and a release at its point.
+  uint32_t buttons_down();
 
  private:
   friend struct window_event_router;  // window.cpp: SDL events -> messages
@@ -202,6 +208,9 @@ class os_window {
   void* m_user = nullptr;
   bool m_video = false;         // holds one init_video reference
   bool m_destroy_sent = false;  // wm_destroy goes out once per window life
+  // mk_ flags of the buttons SDL still holds down after the server let them go
+  // (main thread only): their next press never reaches SDL's events.
+  uint32_t m_swallowed_presses = 0;
   // The real client area (screen pixels), main thread only.
   int m_client_x = 0;
   int m_client_y = 0;
@@ -243,6 +252,8 @@ void clear_message_queue();
 bool is_active_window(void* window);
 // nullopt restores the real test; true / false makes every window (in)active.
 void set_active_override(std::optional<bool> active);
+// While set, os_window::buttons_down answers these mk_ flags for every window.
+void set_buttons_down_override(std::optional<uint32_t> mk_flags);
 
 // System cursor.
 // Shows the system arrow over the window, or hides it (SetCursor(NULL)) while

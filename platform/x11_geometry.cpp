@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "platform/window.h"
+
 // SDL_syswm.h names Xlib's types only when SDL was built with its x11 driver;
 // CMake defines VELMORA_X11 (Xlib is always linked on Linux); SDL says whether it has X11.
 #if defined(VELMORA_X11) && defined(SDL_VIDEO_DRIVER_X11)
@@ -109,6 +111,23 @@ bool pointer_position(void* sdl_window, int* x, int* y) {
   return true;
 }
 
+bool pointer_buttons(void* sdl_window, unsigned* mk_flags) {
+  Display* display = nullptr;
+  Window window = 0;
+  if (!handles(sdl_window, &display, &window)) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+  unsigned mask = 0;
+  // The mask holds the buttons even when the pointer is on another screen.
+  XQueryPointer(display, window, &root, &child, &root_x, &root_y, &window_x, &window_y, &mask);
+  unsigned flags = 0;
+  if (mask & Button1Mask) flags |= mk_lbutton;
+  if (mask & Button2Mask) flags |= mk_mbutton;
+  if (mask & Button3Mask) flags |= mk_rbutton;
+  if (mk_flags) *mk_flags = flags;
+  return true;
+}
+
 bool window_manager_running(void* sdl_window) {
   Display* display = nullptr;
   Window window = 0;
@@ -152,6 +171,7 @@ bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms) {
 bool client_rect(void*, rect*) { return false; }
 bool client_size(void*, int*, int*) { return false; }
 bool pointer_position(void*, int*, int*) { return false; }
+bool pointer_buttons(void*, unsigned*) { return false; }
 bool window_manager_running(void*) { return false; }
 bool move_resize(void*, const rect&) { return false; }
 bool pointer_event_time(const void*, unsigned long*) { return false; }

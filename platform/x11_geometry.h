@@ -21,6 +21,10 @@ bool client_rect(void* sdl_window, rect* out);
 bool client_size(void* sdl_window, int* width, int* height);
 // The pointer on the root window of the window's screen.
 bool pointer_position(void* sdl_window, int* x, int* y);
+// The mouse buttons down now, as the server has them (mk_lbutton, mk_rbutton,
+// mk_mbutton of window.h): SDL's own record misses a release made while the
+// window had no pointer (minimised, or another window under the pointer).
+bool pointer_buttons(void* sdl_window, unsigned* mk_flags);
 // True when a window manager announces itself (_NET_SUPPORTING_WM_CHECK on the
 // root window naming a live window that carries it too).
 bool window_manager_running(void* sdl_window);

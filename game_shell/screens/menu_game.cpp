@@ -23,6 +23,10 @@ constexpr const wchar_t* k_save_failed_text =
 // The level's state itself could not be kept (too large, or not readable back).
 constexpr const wchar_t* k_snapshot_failed_text =
     L"The game could not be saved (the level's state could not be kept). The level goes on.";
+// profile.dat would have had to drop another player's saved game to hold it.
+// A message box does not wrap its text: it stays within an 800-pixel screen.
+constexpr const wchar_t* k_no_room_text =
+    L"The game could not be saved (no room left beside the other players' saved games). The level goes on.";
 constexpr const wchar_t* k_save_failed_caption = L"Error";
 
 s_user_record* current_user() { return g_profile_store ? g_profile_store->current_user() : nullptr; }
@@ -54,8 +58,10 @@ void s_menu_game::on_child_event(int code, e_gui::t_s_obj* sender) {
     // Only a snapshot that was kept and a profile that reached the disk let
     // the player leave: after a failed save the level goes on, so nothing of
     // it is lost by leaving. The box is logged too, beside the line with the cause.
-    if (user && !user->save_game()) {
-      platform::message_box(k_snapshot_failed_text, k_save_failed_caption);
+    s_user_record::refusal refused = s_user_record::refusal::none;
+    if (user && !user->save_game(&refused)) {
+      const bool no_room = refused == s_user_record::refusal::no_room;
+      platform::message_box(no_room ? k_no_room_text : k_snapshot_failed_text, k_save_failed_caption);
     } else if (!g_profile_store || g_profile_store->save()) {
       leave_mode = leave_save_exit;
     } else {

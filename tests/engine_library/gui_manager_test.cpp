@@ -186,6 +186,69 @@ TEST_F(GuiManagerInApp, ClicksReachOnlyTheViewTheyWereMadeOn) {
   }
 }
 
+// A press whose release went to another window (this one minimised or
+// without focus meanwhile) ends when the window is active again, at the last
+// point the game saw, unless the window system still holds the button down:
+// the screen drags while its button is held, as the jigsaw's pieces do.
+TEST_F(GuiManagerInApp, APressReleasedWhileTheWindowWasAwayEndsWhenItComesBack) {
+  struct drag_case {
+    const char* what;
+    uint32_t press;
+    uint32_t held_flag;
+    uint32_t down_on_return;  // what the window system says is held when the window is back
+    std::vector<std::string> seen;
+  };
+  using namespace platform;
+  const drag_case cases[] = {
+      {"left released while away", wm_lbuttondown, mk_lbutton, 0,
+       {"down 7,8 -1", "move 50,60", "up 50,60 -1", "move 70,80"}},
+      {"right released while away", wm_rbuttondown, mk_rbutton, mk_lbutton,
+       {"down 7,8 1", "move 50,60", "up 50,60 1", "move 70,80"}},
+      {"still held when the window comes back", wm_lbuttondown, mk_lbutton, mk_lbutton,
+       {"down 7,8 -1", "move 50,60", "move 70,80"}},
+  };
+  env.app().draw_frame();
+  for (int i = 0; i < 100 && !env.app().view_settled(); ++i) env.step(1);
+  ASSERT_TRUE(env.app().view_settled());
+  const auto move = [&](uint32_t flags, int x, int y) {
+    env.post(wm_mousemove, flags, make_point_lparam(env.window_x(x), env.window_y(y)));
+  };
+  for (const drag_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->log.clear();
+    // Follows the pointer from a press to its release.
+    bool dragging = false;
+    int dragged_x = 0;
+    env.app().on_left_down = env.app().on_right_down = [&](int, int) { dragging = true; };
+    env.app().on_left_up = env.app().on_right_up = [&](int, int) { dragging = false; };
+    env.app().on_mouse_move = [&](int x, int) {
+      if (dragging) dragged_x = x;
+    };
+    env.mouse_at_logical(c.press, 7, 8);
+    move(c.held_flag, 50, 60);
+    env.step(1);
+    env.post(wm_activate, wa_inactive);
+    env.step(1);
+    set_buttons_down_override(c.down_on_return);
+    env.post(wm_activate, wa_active);
+    env.step(1);
+    set_buttons_down_override(std::nullopt);
+    move(c.down_on_return & c.held_flag, 70, 80);
+    env.step(1);
+    EXPECT_EQ(screen->log, c.seen);
+    EXPECT_EQ(dragged_x, (c.down_on_return & c.held_flag) != 0 ? 70 : 50);
+    EXPECT_EQ(env.app().capture_count, (c.down_on_return & c.held_flag) != 0 ? 1 : 0);
+    if (dragging) {
+      env.mouse_at_logical(c.press == wm_lbuttondown ? wm_lbuttonup : wm_rbuttonup, 70, 80);
+      env.step(1);
+    }
+    EXPECT_FALSE(dragging);
+    env.app().on_left_down = env.app().on_right_down = nullptr;
+    env.app().on_left_up = env.app().on_right_up = nullptr;
+    env.app().on_mouse_move = nullptr;
+  }
+}
+
 TEST_F(GuiManagerInApp, TheTickUpdatesDrawsAndDeletesAtItsEnd) {
   t_s_obj* child = new t_s_obj();
   ASSERT_TRUE(s_gui_manager::attach_child(screen, child));

@@ -4,6 +4,7 @@
 #include "game_shell/profile_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -632,6 +633,132 @@ TEST(profile_store_save, every_user_is_written_and_the_file_stays_within_its_byt
     }
     EXPECT_EQ(games + 1, c.games_written);
     if (c.users > c.written) EXPECT_EQ(reread.find_user(wide(numbered_user(c.written - 1)).c_str()), nullptr);
+  }
+}
+
+// A profile just under its byte budget, as players fill it: 18 users with
+// saved games of 900,000 bytes, one ("Small", last in the store's order) with
+// 575,192, and the current user ("Anna") without one; 1,000 bytes are left.
+struct near_full_profile {
+  static constexpr size_t k_big = 900'000;
+  static constexpr size_t k_small = 575'192;
+  static constexpr size_t k_users = 20;
+  static std::u16string big(size_t i) { return u"Big" + std::u16string(1, u'A' + static_cast<char16_t>(i)); }
+  static std::string bytes() {
+    std::string body = record(u"Anna", 5, "");
+    for (size_t i = 0; i < 18; ++i) body += record(big(i), 3, std::string(k_big, static_cast<char>('a' + i)));
+    body += record(u"Small", 7, std::string(k_small, 's'));
+    return profile(header(static_cast<int32_t>(k_users), u"Anna", 1, 1, 0.5f, 0.7f), body);
+  }
+  static size_t room() {
+    return content_budgets::k_profile_file_bytes.limit - s_profile_store::k_body_offset -
+           k_users * s_profile_store::k_record_bytes - 18 * k_big - k_small;
+  }
+};
+
+void give_game(s_user_record* user, size_t bytes, char fill) {
+  auto game = std::make_unique<s_mem_stream>(bytes, false);
+  game->write_bytes(std::string(bytes, fill).data(), bytes);
+  user->set_saved_game(std::move(game), bytes);
+}
+
+// A save never drops a saved game the file holds without keeping that file:
+// what fits is written; a saved game set past the room (as a quit's snapshot
+// would be) leaves the last one out only after the old file is kept as
+// profile.dat.kept; when that copy cannot be written nothing is.
+TEST(profile_store_save, a_saved_game_the_file_holds_is_never_dropped_without_a_copy) {
+  ASSERT_EQ(near_full_profile::room(), 1000u) << "the fixture's arithmetic";
+  const struct {
+    const char* what;
+    size_t anna_bytes;
+    long long write_limit;  // -1: the disk takes everything
+    bool left_out;          // the save had to leave Small's saved game out
+    bool saved;
+    bool small_written;
+    bool kept;
+  } cases[] = {
+      {"a saved game that fills the room exactly", 1000, -1, false, true, true, false},
+      {"one byte past the room", 1001, -1, true, true, false, true},
+      {"one byte past the room, no copy can be written", 1001, 4096, true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora_test::temp_dir folder;
+    const std::string old_bytes = near_full_profile::bytes();
+    const std::string path = folder.write("profile.dat", old_bytes);
+    s_profile_store store(nullptr);
+    ASSERT_TRUE(store.load(path.c_str()));
+    EXPECT_EQ(store.room_for_saved_game(*store.current_user()), near_full_profile::room());
+    EXPECT_EQ(store.room_for_saved_game(*store.find_user(L"Small")),
+              near_full_profile::room() + near_full_profile::k_small);
+    give_game(store.current_user(), c.anna_bytes, 'A');
+    velmora_test::log_capture log;
+    platform::set_atomic_write_limit(c.write_limit);
+    const bool saved = store.save();
+    platform::set_atomic_write_limit(-1);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(std::filesystem::exists(path + ".kept"), c.kept);
+    if (c.kept) EXPECT_EQ(read_bytes(path + ".kept"), old_bytes);
+    if (!c.saved) EXPECT_EQ(read_bytes(path), old_bytes);
+    if (!c.left_out) EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    if (c.kept) {
+      EXPECT_TRUE(log.contains(path +
+                               ": the saved game of Small does not fit and is left out; the file as it was is "
+                               "kept as " +
+                               path + ".kept"));
+    }
+    if (c.left_out && !c.saved) {
+      EXPECT_TRUE(log.contains(path + ": the saved game of Small does not fit, and the file as it was could not be "
+                                      "kept; nothing is written and the old file stays"));
+    }
+    EXPECT_EQ(store.find_user(L"Small")->has_saved_game(), !c.kept);
+
+    s_profile_store reread(nullptr);
+    ASSERT_TRUE(reread.load(path.c_str()));
+    EXPECT_EQ(reread.user_count(), near_full_profile::k_users);
+    for (size_t i = 0; i < 18; ++i) {
+      const s_user_record* big = reread.find_user(wide(near_full_profile::big(i)).c_str());
+      ASSERT_NE(big, nullptr);
+      EXPECT_EQ(big->saved_game_length, near_full_profile::k_big) << i;
+    }
+    EXPECT_EQ(reread.find_user(L"Small")->has_saved_game(), c.small_written);
+    EXPECT_EQ(reread.current_user()->saved_game_length, c.saved ? c.anna_bytes : 0u);
+    if (c.kept) {
+      // The user left out has none now, as the file says: the next save keeps
+      // no second copy.
+      ASSERT_TRUE(store.save());
+      EXPECT_FALSE(std::filesystem::exists(path + ".kept.2"));
+    }
+  }
+}
+
+// Whatever the creation mask is when the save runs, profile.dat and the copies
+// beside it can be read and written by their owner; the bits the mask leaves
+// for the others stay as the mask says.
+TEST(profile_store_save, the_file_stays_the_owners_whatever_the_mask) {
+  const struct {
+    mode_t mask;
+    unsigned mode;
+  } cases[] = {{0777, 0600}, {0277, 0600}, {0077, 0600}, {0022, 0644}, {0, 0644}};
+  const std::string damaged = profile(header(1, u"Anna", 0, 1, 0.5f, 0.7f), record(u"Anna", 3, k_anna_game) + "xy");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    velmora_test::temp_dir folder;
+    const std::string path = folder.write("profile.dat", damaged);
+    s_profile_store store(nullptr);
+    const mode_t previous = ::umask(c.mask);
+    ASSERT_TRUE(store.load(path.c_str()));  // keeps the damaged file as profile.dat.damaged
+    ASSERT_TRUE(store.create_user(L"Boris"));
+    const bool saved = store.save();
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    for (const std::string& file : {path, path + ".damaged"}) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(file).permissions()), c.mode);
+    }
+    s_profile_store reread(nullptr);
+    ASSERT_TRUE(reread.load(path.c_str()));
+    EXPECT_EQ(reread.user_count(), 2u);
   }
 }
 

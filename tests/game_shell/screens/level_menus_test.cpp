@@ -169,6 +169,59 @@ TEST_F(level_menus, SaveAndExitOfALevelTooLargeToKeepSaysSoAndStaysInTheLevel) {
   EXPECT_EQ(screen("main_menu"), nullptr);
 }
 
+// profile.dat holds every player's saved game within its bytes: a level that
+// fits only if another player's saved game went is the one refused, and the
+// player is told so.
+TEST_F(level_menus, SaveAndExitThatWouldDropAnotherPlayersGameSaysSoAndStaysInTheLevel) {
+  open_options_over_level();
+  give_saved_game();
+  auto* level_screen = dynamic_cast<s_menu_game_interface*>(level);
+  ASSERT_NE(level_screen, nullptr);
+  struct plain_scene : s_game_basis {
+    void on_activated(int) override {}
+  };
+  auto* scene = new plain_scene();
+  scene->name = "level_1";
+  ASSERT_TRUE(s_gui_manager::attach_child(level, scene));
+  level_screen->level_scene = scene;
+  // Sixteen others whose saved games leave 10 bytes for Ann's, fewer than
+  // any snapshot of a level takes.
+  const size_t game_budget = content_budgets::k_saved_game_bytes.limit;
+  const size_t users = 17;
+  size_t left = content_budgets::k_profile_file_bytes.limit - s_profile_store::k_body_offset -
+                users * s_profile_store::k_record_bytes - 10;
+  for (int i = 0; i < 16; ++i) {
+    const std::wstring name = L"Other" + std::to_wstring(i);
+    ASSERT_TRUE(store->create_user(name.c_str()));
+    const size_t bytes = std::min(left, game_budget);
+    auto game = std::make_unique<s_mem_stream>(bytes, false);
+    game->write_bytes(std::string(bytes, 'o').data(), bytes);
+    store->current_user()->set_saved_game(std::move(game), bytes);
+    left -= bytes;
+  }
+  ASSERT_EQ(left, 0u);
+  ASSERT_TRUE(store->select_user(L"Ann"));
+  ASSERT_EQ(store->room_for_saved_game(*store->current_user()), 10u);
+  std::vector<std::wstring> boxes;
+  auto previous = platform::set_message_box_hook(
+      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+  click("btn_save_exit");
+  platform::set_message_box_hook(std::move(previous));
+  level_screen->level_scene = nullptr;
+  EXPECT_FALSE(profile_written());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            L"Error: The game could not be saved (no room left beside the other players' saved games). The level "
+            L"goes on.");
+  // Ann's earlier saved game stays, and so does every other player's.
+  EXPECT_EQ(store->current_user()->saved_game_length, 4u);
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(store->find_user((L"Other" + std::to_wstring(i)).c_str())->has_saved_game());
+  settle();
+  settle();
+  EXPECT_EQ(current(), level);
+  EXPECT_EQ(screen("main_menu"), nullptr);
+}
+
 TEST_F(level_menus, ReplayDropsTheSavedGameAndLoadsTheLevelAgain) {
   open_options_over_level();
   give_saved_game();
