@@ -179,9 +179,10 @@ namespace {
 // Drivers that show nothing: SDL falls back to them when no display opens.
 bool shows_nothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
 
-// SDL_VIDEODRIVER may name several drivers, comma-separated.
+// SDL_VIDEODRIVER (the variable, or the hint of that name) may name several
+// drivers, comma-separated.
 bool driver_asked_for(const std::string& driver) {
-  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!wanted) return false;
   const std::string list = wanted;
   size_t start = 0;
@@ -265,7 +266,7 @@ bool init_video() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   install_quit_signals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (wanted && shows_nothing(wanted)) {
       log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
     } else {
@@ -445,23 +446,18 @@ void note_display_thread() {
 
 bool display_lost() { return g_display_lost.load(); }
 
-void end_for_lost_display(const char* what) {
-  // The hook met the loss again (it must not touch the display, but a
-  // library under it might): the save is as far as it got.
-  if (t_ending_for_lost_display) end_process(k_display_lost_status, false);
-  if (!g_display_lost.exchange(true)) {
-    log_line("SYSTEM", "%s: the game saves and ends (status %d)", what ? what : "the display was lost",
-             k_display_lost_status);
-  }
-  const bool game_thread = on_display_thread();
-  if (!game_thread) {
-    // The game's thread sees the loss at its next message, and may hold
-    // what the save reads meanwhile: it is given the quit guard's time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(k_quit_guard_ms));
-  }
+namespace {
+
+// The end itself: the hook, then the process. One thread gets here; a second
+// to arrive waits for the end.
+[[noreturn]] void end_now(bool game_thread) {
   // Held until the process ends: never unlocked.
   g_display_ending_mutex.lock();
   t_ending_for_lost_display = true;
+  if (!game_thread) {
+    log_line("SYSTEM", "the game's thread did not end the game in time after the loss: the profile is saved "
+             "from another thread");
+  }
   display_lost_hook hook;
   {
     std::lock_guard<std::mutex> lock(g_display_lost_mutex);
@@ -471,6 +467,55 @@ void end_for_lost_display(const char* what) {
   // A message box's process has lost its display too, or would outlive the game.
   end_box_processes();
   end_process(k_display_lost_status, false);
+}
+
+// Records the loss (one line); true when this call was the first.
+bool record_loss(const char* what) {
+  if (g_display_lost.exchange(true)) return false;
+  char thread_name[32] = "";
+  if (!on_display_thread()) {
+    char name[16] = "";
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    std::snprintf(thread_name, sizeof thread_name, " (met on thread \"%s\")", name);
+  }
+  log_line("SYSTEM", "%s%s: the game saves and ends (status %d)", what ? what : "the display was lost", thread_name,
+           k_display_lost_status);
+  return true;
+}
+
+}  // namespace
+
+void end_for_lost_display(const char* what) {
+  // The hook met the loss again (it must not touch the display, but a
+  // library under it might): the save is as far as it got.
+  if (t_ending_for_lost_display) end_process(k_display_lost_status, false);
+  record_loss(what);
+  const bool game_thread = on_display_thread();
+  if (!game_thread) {
+    // The game's thread sees the loss at its next message, and may hold
+    // what the save reads meanwhile: it is given the quit guard's time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_quit_guard_ms));
+  }
+  end_now(game_thread);
+}
+
+void lose_display(const char* what, bool may_return) {
+  if (t_ending_for_lost_display) end_process(k_display_lost_status, false);
+  if (on_display_thread() || !may_return) end_for_lost_display(what);
+  // Another thread (the GL driver's own) met it and may go on: the game's
+  // thread may be waiting for this one, and ends the game at its next
+  // message. A watcher ends it if that does not come within the time a quit
+  // gets to save (the game's thread may sit in a present's fence wait of up
+  // to 1 s first).
+  if (!record_loss(what)) return;
+  std::thread watcher;
+  if (!make_thread(watcher, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(k_quit_save_ms));
+        end_now(false);
+      })) {
+    end_for_lost_display(what);
+  }
+  watcher.detach();
 }
 
 // [SECTION] script wake-up

@@ -181,16 +181,19 @@ unsigned restore_script_signals(bool on_script_thread);
 std::string script_signal_change_text(unsigned changes);
 
 // Display loss. The window layer watches its display's connection; when the
-// connection or the window is lost under the game it calls
-// end_for_lost_display from the thread that met the loss. On the thread that
-// made the window (the game's) the hook runs at once (told true: the game's
-// own state may be read, nothing of it is being changed); on any other thread
-// the loss is recorded, the game's thread ends the game at its next look at
-// the message queue, and after k_quit_guard_ms without that this thread runs
-// the hook itself (told false). The process then ends with
-// k_display_lost_status. No GL or SDL video call may follow a loss (the
-// context lives on the dead connection): the hook saves from memory and stops
-// the game's threads. One line says what was lost.
+// connection or the window is lost under the game it calls lose_display from
+// the thread that met the loss. On the thread that made the window (the
+// game's) the hook runs at once (told true: the game's own state may be read,
+// nothing of it is being changed) and the process ends with
+// k_display_lost_status. On any other thread the loss is recorded and the
+// game's thread ends the game at its next look at the message queue
+// (end_for_lost_display); meanwhile that other thread returns when
+// may_return (the library can go on over a dead connection; a watcher then
+// waits k_quit_save_ms), else it waits k_quit_guard_ms itself (the game's
+// thread may be waiting for it); when the game's thread has not ended the
+// game by then, the hook runs there (told false). No GL or SDL video call may follow a loss
+// (the context lives on the dead connection): the hook saves from memory and
+// stops the game's threads. One line says what was lost.
 constexpr int k_display_lost_status = 5;
 using display_lost_hook = std::function<void(bool on_game_thread)>;
 // An empty function removes the hook. Returns the previous one.
@@ -198,6 +201,7 @@ display_lost_hook set_display_lost_hook(display_lost_hook hook);
 // The thread that makes the window records itself (the window layer does).
 void note_display_thread();
 bool display_lost();
+void lose_display(const char* what, bool may_return);
 [[noreturn]] void end_for_lost_display(const char* what);
 
 // Threads and the end of the process.

@@ -524,7 +524,7 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
   // Xlib's own handlers would end the process from inside the game's thread
   // when the connection breaks or the window is destroyed from outside.
   note_display_thread();
-  x11::watch_connection(window, &end_for_lost_display);
+  x11::watch_connection(window, &lose_display);
   m_window = window;
   m_class_name = class_name;
   m_title = title;

@@ -178,23 +178,28 @@ char g_lost_text[256];
 // A broken connection. Xlib reads over xcb, so errno names the cause only
 // when a write met the closed socket; a server that ended or a client killed
 // (xkill) otherwise shows as a read of nothing. No Xlib call here.
-void report_broken_connection(Display* display) {
+void report_broken_connection(Display* display, bool may_return) {
   const int error = errno;
   const char* name = display ? DisplayString(display) : nullptr;
   const bool told = error == EPIPE || error == ECONNRESET || error == ETIMEDOUT;
   std::snprintf(g_lost_text, sizeof g_lost_text, "the connection to the X server %s broke (%s)",
                 name && *name ? name : "(unnamed)",
                 told ? std::strerror(error) : "closed: the server ended or the game's client was killed");
-  g_lost(g_lost_text);
+  g_lost(g_lost_text, may_return);
 }
+
+// Whether the exit handler below is in place: only then may the I/O handler
+// return (Xlib's own exit handler calls exit).
+std::atomic<bool> g_exit_handler_set{false};
 
 int on_io_error(Display* display) {
-  report_broken_connection(display);
-  return 0;  // not reached: g_lost does not return
+  report_broken_connection(display, g_exit_handler_set.load());
+  return 0;
 }
 
-// libX11 1.7 and later call this after the I/O handler returns, in place of exit.
-void on_io_error_exit(Display* display, void*) { report_broken_connection(display); }
+// libX11 1.7 and later call this after the I/O handler returns, in place of
+// exit; returning from it leaves the connection dead and its calls idle.
+void on_io_error_exit(Display* display, void*) { report_broken_connection(display, true); }
 
 int on_x_error(Display* display, XErrorEvent* event) {
   const unsigned long watched = g_watched_window.load();
@@ -207,7 +212,9 @@ int on_x_error(Display* display, XErrorEvent* event) {
     std::snprintf(g_lost_text, sizeof g_lost_text,
                   "the game's window was destroyed from outside (X error %d on request %d)", event->error_code,
                   event->request_code);
-    g_lost(g_lost_text);
+    // The connection lives on: an error handler must not return into a
+    // driver that would go on drawing into the window that is gone.
+    g_lost(g_lost_text, false);
   }
   if (g_logged_errors.fetch_add(1) < k_logged_errors) {
     char text[128] = "";
@@ -238,7 +245,10 @@ bool watch_connection(void* sdl_window, connection_lost lost) {
   g_watched_window.store(window);
   g_previous_error_handler = XSetErrorHandler(on_x_error);
   g_previous_io_handler = XSetIOErrorHandler(on_io_error);
-  if (set_exit_handler_fn set_exit = exit_handler_setter()) set_exit(display, on_io_error_exit, nullptr);
+  if (set_exit_handler_fn set_exit = exit_handler_setter()) {
+    set_exit(display, on_io_error_exit, nullptr);
+    g_exit_handler_set.store(true);
+  }
   return true;
 }
 
@@ -250,6 +260,7 @@ void unwatch_connection(void* sdl_window) {
   if (handles(sdl_window, &display, &window)) {
     if (set_exit_handler_fn set_exit = exit_handler_setter()) set_exit(display, nullptr, nullptr);
   }
+  g_exit_handler_set.store(false);
   XSetErrorHandler(g_previous_error_handler);
   XSetIOErrorHandler(g_previous_io_handler);
   g_watched_window.store(0);

@@ -35,12 +35,14 @@ bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms);
 // The connection's end. From watch_connection on, an I/O error on the
 // window's connection (the server ended, the connection broke, the client was
 // killed: xkill) or an error that names the window (it was destroyed from
-// outside) calls lost(what) on the thread that met it; lost must not return
-// (Xlib cannot go on over a broken connection, and its default handlers would
-// call exit). Other X errors are logged (the first few) and the game goes on.
+// outside) calls lost(what, may_return) on the thread that met it. lost may
+// return only when may_return: an I/O error with libX11 1.7's exit handler in
+// place, after which Xlib's calls on the dead connection do nothing; without
+// it Xlib's default would call exit. Other X errors are logged (the first
+// few) and the game goes on.
 // One window is watched at a time; unwatch_connection (before the window is
 // destroyed) puts back the handlers it found, which SDL's own chain expects.
-using connection_lost = void (*)(const char* what);
+using connection_lost = void (*)(const char* what, bool may_return);
 bool watch_connection(void* sdl_window, connection_lost lost);
 void unwatch_connection(void* sdl_window);
 
