@@ -180,7 +180,7 @@ namespace {
 bool shows_nothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // SDL_VIDEODRIVER (the variable, or the hint of that name) may name several
-// drivers, comma-separated.
+// drivers, comma-separated, in any case (as SDL reads it).
 bool driver_asked_for(const std::string& driver) {
   const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!wanted) return false;
@@ -188,7 +188,9 @@ bool driver_asked_for(const std::string& driver) {
   size_t start = 0;
   while (start <= list.size()) {
     const size_t comma = std::min(list.find(',', start), list.size());
-    if (list.compare(start, comma - start, driver) == 0) return true;
+    if (comma - start == driver.size() && SDL_strncasecmp(list.c_str() + start, driver.c_str(), driver.size()) == 0) {
+      return true;
+    }
     start = comma + 1;
   }
   return false;
