@@ -100,17 +100,21 @@ s_cursor_mgr::s_cursor_mgr(e_engine::s_texture_cache* textures) : m_textures(tex
 }
 
 s_cursor_mgr::~s_cursor_mgr() {
+  // The thread touches the cursors and the mapping: it must be gone first.
+  stop_polling();
+  m_current = nullptr;
+  for (auto& entry : m_cursors) delete entry.second;
+  m_cursors.clear();
+}
+
+void s_cursor_mgr::stop_polling() {
   {
     std::lock_guard<std::mutex> lock(m_wake_mutex);
     m_stop = true;
   }
   g_cursor_thread_running.store(0);
   m_wake.notify_all();
-  // The thread touches the cursors and the mapping: it must be gone first.
-  if (m_thread.joinable()) m_thread.join();
-  m_current = nullptr;
-  for (auto& entry : m_cursors) delete entry.second;
-  m_cursors.clear();
+  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
 void s_cursor_mgr::thread_proc() {

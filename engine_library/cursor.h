@@ -97,6 +97,9 @@ class s_cursor_mgr {
   // Stops and joins the polling thread before anything is freed, then deletes
   // every cursor (each gives its texture back).
   virtual ~s_cursor_mgr();
+  // Ends the pointer polling thread and waits for it (a process ending
+  // without its destructors, after its display was lost, does this first).
+  void stop_polling();
   s_cursor_mgr(const s_cursor_mgr&) = delete;
   s_cursor_mgr& operator=(const s_cursor_mgr&) = delete;
 

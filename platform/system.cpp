@@ -11,14 +11,18 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -173,6 +177,80 @@ void pin_gl_driver_modules() {
 
 // [SECTION] SDL video
 
+namespace {
+
+// Drivers that show nothing: SDL falls back to them when no display opens.
+bool shows_nothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// SDL_VIDEODRIVER (the variable, or the hint of that name) may name several
+// drivers, comma-separated, in any case (as SDL reads it).
+bool driver_asked_for(const std::string& driver) {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!wanted) return false;
+  const std::string list = wanted;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    if (comma - start == driver.size() && SDL_strncasecmp(list.c_str() + start, driver.c_str(), driver.size()) == 0) {
+      return true;
+    }
+    start = comma + 1;
+  }
+  return false;
+}
+
+// Why the local X display ":N" (or "unix:N"), N its number, did not open, as
+// its socket answers a connect.
+std::string why_local_x_display(const std::string& number) {
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  const auto try_connect = [](const std::string& name, bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    if (name.size() + offset >= sizeof address.sun_path) return ENAMETOOLONG;
+    std::memcpy(address.sun_path + offset, name.data(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size());
+    const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+  };
+  // Linux servers listen on an abstract name as well as on the file.
+  if (try_connect(path, true) == 0 || try_connect(path, false) == 0) {
+    return "the X server there refused the connection (not authorised?)";
+  }
+  const int error = try_connect(path, false);
+  if (error == ENOENT) return "no X server runs there (no socket " + path + ")";
+  if (error == ECONNREFUSED) return "the X server there is gone (its socket " + path + " refuses connections)";
+  return "its socket " + path + " does not answer (" + std::strerror(error) + ")";
+}
+
+// The display SDL was to open, and why it did not open, as far as can be told.
+std::string display_failure_line() {
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x_display && *x_display) {
+    const std::string name = x_display;
+    const size_t colon = name.rfind(':');
+    std::string why = "no X server answers there";
+    if (colon != std::string::npos) {
+      const std::string host = name.substr(0, colon);
+      std::string number = name.substr(colon + 1);
+      number = number.substr(0, number.find('.'));
+      const bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+      if (digits && (host.empty() || host == "unix")) why = why_local_x_display(number);
+    }
+    return "cannot open the display \"" + name + "\" (DISPLAY): " + why;
+  }
+  if (wayland && *wayland) {
+    return std::string("cannot open the display \"") + wayland + "\" (WAYLAND_DISPLAY): no compositor answers there";
+  }
+  return "no display to open (DISPLAY and WAYLAND_DISPLAY are unset)";
+}
+
+}  // namespace
+
 bool init_video() {
   std::lock_guard<std::mutex> lock(g_video_mutex);
   if (g_video_count > 0) {
@@ -193,7 +271,22 @@ bool init_video() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   install_quit_signals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (wanted && shows_nothing(wanted)) {
+      log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
+    } else {
+      log_line("SYSTEM", "%s; SDL video start failed: %s", display_failure_line().c_str(), SDL_GetError());
+    }
+    return false;
+  }
+  // SDL tries each driver in turn and ends on one that shows nothing: a
+  // game nobody can see or close would run on, holding the single instance.
+  // Only a driver asked for by name is taken as meant (the tests', smoke runs').
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  if (chosen && shows_nothing(chosen) && !driver_asked_for(chosen)) {
+    log_line("SYSTEM", "%s; the game ends (SDL_VIDEODRIVER=offscreen runs it without a window)",
+             display_failure_line().c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   g_video_count = 1;
@@ -344,6 +437,112 @@ void arm_quit_guard(quit_guard_hook hook) {
     }
     guard.detach();
   });
+}
+
+// [SECTION] display loss
+
+namespace {
+
+std::mutex g_display_lost_mutex;
+display_lost_hook g_display_lost_hook;
+std::atomic<bool> g_display_lost{false};
+pthread_t g_display_thread{};
+std::atomic<bool> g_display_thread_known{false};
+// The one thread that ends the game for a loss: a second one to arrive (the
+// game's thread and a watcher at once) waits for the end.
+std::mutex g_display_ending_mutex;
+thread_local bool t_ending_for_lost_display = false;
+
+bool on_display_thread() {
+  return g_display_thread_known.load() && ::pthread_equal(::pthread_self(), g_display_thread) != 0;
+}
+
+}  // namespace
+
+display_lost_hook set_display_lost_hook(display_lost_hook hook) {
+  std::lock_guard<std::mutex> lock(g_display_lost_mutex);
+  display_lost_hook previous = std::move(g_display_lost_hook);
+  g_display_lost_hook = std::move(hook);
+  return previous;
+}
+
+void note_display_thread() {
+  g_display_thread = ::pthread_self();
+  g_display_thread_known.store(true);
+}
+
+bool display_lost() { return g_display_lost.load(); }
+
+namespace {
+
+// The end itself: the hook, then the process. One thread gets here; a second
+// to arrive waits for the end.
+[[noreturn]] void end_now(bool game_thread) {
+  // Held until the process ends: never unlocked.
+  g_display_ending_mutex.lock();
+  t_ending_for_lost_display = true;
+  if (!game_thread) {
+    log_line("SYSTEM", "the game's thread did not end the game in time after the loss: the profile is saved "
+             "from another thread");
+  }
+  display_lost_hook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_display_lost_mutex);
+    hook = g_display_lost_hook;
+  }
+  if (hook) hook(game_thread);
+  // A message box's process has lost its display too, or would outlive the game.
+  end_box_processes();
+  end_process(k_display_lost_status, false);
+}
+
+// Records the loss (one line); true when this call was the first.
+bool record_loss(const char* what) {
+  if (g_display_lost.exchange(true)) return false;
+  char thread_name[32] = "";
+  if (!on_display_thread()) {
+    char name[16] = "";
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    std::snprintf(thread_name, sizeof thread_name, " (met on thread \"%s\")", name);
+  }
+  log_line("SYSTEM", "%s%s: the game saves and ends (status %d)", what ? what : "the display was lost", thread_name,
+           k_display_lost_status);
+  return true;
+}
+
+}  // namespace
+
+void end_for_lost_display(const char* what) {
+  // The hook met the loss again (it must not touch the display, but a
+  // library under it might): the save is as far as it got.
+  if (t_ending_for_lost_display) end_process(k_display_lost_status, false);
+  record_loss(what);
+  const bool game_thread = on_display_thread();
+  if (!game_thread) {
+    // The game's thread sees the loss at its next message, and may hold
+    // what the save reads meanwhile: it is given the quit guard's time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_quit_guard_ms));
+  }
+  end_now(game_thread);
+}
+
+void lose_display(const char* what, bool may_return) {
+  if (t_ending_for_lost_display) end_process(k_display_lost_status, false);
+  if (on_display_thread() || !may_return) end_for_lost_display(what);
+  // Another thread (the GL driver's own) met it and may go on: the game's
+  // thread may be waiting for this one, and ends the game at its next
+  // message. A watcher ends it if that does not come within the time a quit
+  // gets to save (the game's thread may sit in a present's fence wait of up
+  // to 1 s first).
+  if (!record_loss(what)) return;
+  std::thread watcher;
+  if (!make_thread(watcher, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(k_quit_save_ms));
+        end_now(false);
+      })) {
+    end_for_lost_display(what);
+  }
+  watcher.detach();
 }
 
 // [SECTION] script wake-up

@@ -15,7 +15,10 @@ namespace platform {
 
 // SDL video.
 // SDL video and events subsystems, reference counted: the first call initialises,
-// the matching last shutdown_video quits. False (logged) when SDL cannot start.
+// the matching last shutdown_video quits. False (logged) when SDL cannot start,
+// and when it fell back to a driver that shows nothing (offscreen, dummy)
+// without SDL_VIDEODRIVER naming it: the display (DISPLAY, else
+// WAYLAND_DISPLAY) could not be opened, and one line names it and why.
 bool init_video();
 void shutdown_video();
 // Keeps the GL driver modules loaded so far for the life of the process (on the
@@ -192,6 +195,30 @@ void remember_script_signals();
 unsigned restore_script_signals(bool on_script_thread);
 // "the signal mask, the wake-up signal's handler" for the bits set.
 std::string script_signal_change_text(unsigned changes);
+
+// Display loss. The window layer watches its display's connection; when the
+// connection or the window is lost under the game it calls lose_display from
+// the thread that met the loss. On the thread that made the window (the
+// game's) the hook runs at once (told true: the game's own state may be read,
+// nothing of it is being changed) and the process ends with
+// k_display_lost_status. On any other thread the loss is recorded and the
+// game's thread ends the game at its next look at the message queue
+// (end_for_lost_display); meanwhile that other thread returns when
+// may_return (the library can go on over a dead connection; a watcher then
+// waits k_quit_save_ms), else it waits k_quit_guard_ms itself (the game's
+// thread may be waiting for it); when the game's thread has not ended the
+// game by then, the hook runs there (told false). No GL or SDL video call may follow a loss
+// (the context lives on the dead connection): the hook saves from memory and
+// stops the game's threads. One line says what was lost.
+constexpr int k_display_lost_status = 5;
+using display_lost_hook = std::function<void(bool on_game_thread)>;
+// An empty function removes the hook. Returns the previous one.
+display_lost_hook set_display_lost_hook(display_lost_hook hook);
+// The thread that makes the window records itself (the window layer does).
+void note_display_thread();
+bool display_lost();
+void lose_display(const char* what, bool may_return);
+[[noreturn]] void end_for_lost_display(const char* what);
 
 // Threads and the end of the process.
 // Runs body on a new thread whose stack has stack_bytes (reserved, touched

@@ -553,6 +553,10 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
     return false;
   }
   pin_gl_driver_modules();
+  // Xlib's own handlers would end the process from inside the game's thread
+  // when the connection breaks or the window is destroyed from outside.
+  note_display_thread();
+  x11::watch_connection(window, &lose_display);
   m_window = window;
   m_class_name = class_name;
   m_title = title;
@@ -569,6 +573,7 @@ bool os_window::create(const std::string& class_name, const std::wstring& title,
 
 void os_window::destroy() {
   if (m_window) {
+    x11::unwatch_connection(m_window);
     SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
     m_window = nullptr;
   }
@@ -740,7 +745,10 @@ void os_window::capture_mouse(bool capture) {
 // [SECTION] Message queue
 
 bool peek_message(window_message* message, bool remove) {
+  // A loss another thread met: nothing more may be asked of the display.
+  if (display_lost()) end_for_lost_display(nullptr);
   pump_events();
+  if (display_lost()) end_for_lost_display(nullptr);
   // A quit signal becomes the quit message once.
   if (take_quit_signal()) post_quit_message(0);
   std::lock_guard<std::mutex> lock(g_queue_mutex);
@@ -758,6 +766,7 @@ bool peek_message(window_message* message, bool remove) {
 }
 
 void wait_message() {
+  if (display_lost()) end_for_lost_display(nullptr);
   {
     std::lock_guard<std::mutex> lock(g_queue_mutex);
     if (!g_queue.empty() || g_quit_requested) return;

@@ -13,7 +13,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/log.h"
 #define VELMORA_USE_X11 1
 #endif
 
@@ -166,8 +173,125 @@ bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms) {
   }
 }
 
+// [SECTION] the connection's end
+// SDL 2.26 sets no I/O error handler (Xlib's default prints and calls exit
+// from whatever thread met the error, and static destructors then run under
+// the game's other threads) and puts its own "safety net" in front of Xlib's
+// default error handler when the driver starts: it restores changed display
+// modes (the game never changes one: full screen is the desktop's) and then
+// calls the default, which exits. Ours goes in front of that chain and never
+// calls on: SDL's temporary catchers (around a focus change, a context made)
+// save and put back whatever is in front, so they keep working over ours.
+
+namespace {
+
+connection_lost g_lost = nullptr;
+std::atomic<unsigned long> g_watched_window{0};
+void* g_watched_sdl_window = nullptr;
+XErrorHandler g_previous_error_handler = nullptr;
+XIOErrorHandler g_previous_io_handler = nullptr;
+std::atomic<int> g_logged_errors{0};
+constexpr int k_logged_errors = 8;
+char g_lost_text[256];
+
+// A broken connection. Xlib reads over xcb, so errno names the cause only
+// when a write met the closed socket; a server that ended or a client killed
+// (xkill) otherwise shows as a read of nothing. No Xlib call here.
+void report_broken_connection(Display* display, bool may_return) {
+  const int error = errno;
+  const char* name = display ? DisplayString(display) : nullptr;
+  const bool told = error == EPIPE || error == ECONNRESET || error == ETIMEDOUT;
+  std::snprintf(g_lost_text, sizeof g_lost_text, "the connection to the X server %s broke (%s)",
+                name && *name ? name : "(unnamed)",
+                told ? std::strerror(error) : "closed: the server ended or the game's client was killed");
+  g_lost(g_lost_text, may_return);
+}
+
+// Whether the exit handler below is in place: only then may the I/O handler
+// return (Xlib's own exit handler calls exit).
+std::atomic<bool> g_exit_handler_set{false};
+
+int on_io_error(Display* display) {
+  report_broken_connection(display, g_exit_handler_set.load());
+  return 0;
+}
+
+// libX11 1.7 and later call this after the I/O handler returns, in place of
+// exit; returning from it leaves the connection dead and its calls idle.
+void on_io_error_exit(Display* display, void*) { report_broken_connection(display, true); }
+
+int on_x_error(Display* display, XErrorEvent* event) {
+  const unsigned long watched = g_watched_window.load();
+  // Requests on a window that no longer exists: BadWindow, BadDrawable, or
+  // an extension's own error (GLX's bad drawable; codes from 128 on).
+  const bool about_window = watched != 0 && event->resourceid == watched &&
+                            (event->error_code == BadWindow || event->error_code == BadDrawable ||
+                             event->error_code >= 128);
+  if (about_window) {
+    std::snprintf(g_lost_text, sizeof g_lost_text,
+                  "the game's window was destroyed from outside (X error %d on request %d)", event->error_code,
+                  event->request_code);
+    // The connection lives on: an error handler must not return into a
+    // driver that would go on drawing into the window that is gone.
+    g_lost(g_lost_text, false);
+  }
+  if (g_logged_errors.fetch_add(1) < k_logged_errors) {
+    char text[128] = "";
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    log_line("WINDOW", "X error %d (%s) on request %d.%d for resource 0x%lx: ignored", event->error_code, text,
+             event->request_code, event->minor_code, event->resourceid);
+  }
+  return 0;
+}
+
+using set_exit_handler_fn = void (*)(Display*, XIOErrorExitHandler, void*);
+
+// XSetIOErrorExitHandler came with libX11 1.7; looked up, so that an older
+// library still runs the game (the I/O handler then must not return, and
+// does not).
+set_exit_handler_fn exit_handler_setter() {
+  return reinterpret_cast<set_exit_handler_fn>(::dlsym(RTLD_DEFAULT, "XSetIOErrorExitHandler"));
+}
+
+}  // namespace
+
+bool watch_connection(void* sdl_window, connection_lost lost) {
+  Display* display = nullptr;
+  Window window = 0;
+  if (!lost || g_watched_sdl_window || !handles(sdl_window, &display, &window)) return false;
+  g_lost = lost;
+  g_watched_sdl_window = sdl_window;
+  g_watched_window.store(window);
+  g_previous_error_handler = XSetErrorHandler(on_x_error);
+  g_previous_io_handler = XSetIOErrorHandler(on_io_error);
+  if (set_exit_handler_fn set_exit = exit_handler_setter()) {
+    set_exit(display, on_io_error_exit, nullptr);
+    g_exit_handler_set.store(true);
+  }
+  return true;
+}
+
+void unwatch_connection(void* sdl_window) {
+  if (!sdl_window || sdl_window != g_watched_sdl_window) return;
+  Display* display = nullptr;
+  Window window = 0;
+  // A null exit handler is Xlib's own again (it exits); SDL sets none.
+  if (handles(sdl_window, &display, &window)) {
+    if (set_exit_handler_fn set_exit = exit_handler_setter()) set_exit(display, nullptr, nullptr);
+  }
+  g_exit_handler_set.store(false);
+  XSetErrorHandler(g_previous_error_handler);
+  XSetIOErrorHandler(g_previous_io_handler);
+  g_watched_window.store(0);
+  g_watched_sdl_window = nullptr;
+  g_previous_error_handler = nullptr;
+  g_previous_io_handler = nullptr;
+}
+
 #else
 
+bool watch_connection(void*, connection_lost) { return false; }
+void unwatch_connection(void*) {}
 bool client_rect(void*, rect*) { return false; }
 bool client_size(void*, int*, int*) { return false; }
 bool pointer_position(void*, int*, int*) { return false; }

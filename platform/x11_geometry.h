@@ -1,6 +1,7 @@
 // What the X server knows and SDL2 does not tell: where a window really is and
 // how big (SDL keeps the size it asked for when nothing carried a full-screen
-// request out), where the pointer is, and whether a window manager runs.
+// request out), where the pointer is, and whether a window manager runs; and
+// the watch on the connection's end (Xlib's default handlers would exit).
 // Used by window.cpp and the device's present, on the main thread, over SDL's own display
 // connection; off SDL's x11 driver (or built without Xlib) every call is false.
 #pragma once
@@ -34,5 +35,19 @@ bool move_resize(void* sdl_window, const rect& to);
 // The server's time stamp (ms, the server's clock) of a pointer press, release or
 // motion carried by an SDL window-system message (an SDL_SysWMmsg*).
 bool pointer_event_time(const void* sdl_syswm_msg, unsigned long* server_ms);
+
+// The connection's end. From watch_connection on, an I/O error on the
+// window's connection (the server ended, the connection broke, the client was
+// killed: xkill) or an error that names the window (it was destroyed from
+// outside) calls lost(what, may_return) on the thread that met it. lost may
+// return only when may_return: an I/O error with libX11 1.7's exit handler in
+// place, after which Xlib's calls on the dead connection do nothing; without
+// it Xlib's default would call exit. Other X errors are logged (the first
+// few) and the game goes on.
+// One window is watched at a time; unwatch_connection (before the window is
+// destroyed) puts back the handlers it found, which SDL's own chain expects.
+using connection_lost = void (*)(const char* what, bool may_return);
+bool watch_connection(void* sdl_window, connection_lost lost);
+void unwatch_connection(void* sdl_window);
 
 }  // namespace platform::x11

@@ -3,7 +3,8 @@
 // mini-games and the arcade), then runs the game: splash, loading, main menu,
 // the story slides and the levels, until the player quits. Exit status 0 after a normal quit and
 // for a second instance, 1 when the start fails (the reason is in the log on stderr), 3
-// when a script call is given up, 4 when memory ran out past what the game refuses (saved first).
+// when a script call is given up, 4 when memory ran out past what the game refuses (saved first),
+// 5 when the display or the window was lost under the game (saved first: platform's lose_display).
 // VELMORA_QUIT_AFTER_MS, read only here, posts a quit after that many ms (smoke runs);
 // VELMORA_SCRIPT_LIMIT_MS and VELMORA_SCRIPT_GIVE_UP_MS shorten the script
 // watchdog's times (tests of runaway scripts). The game runs on a thread of its

@@ -29,6 +29,7 @@
 #include "game_shell/scenes/type_factory.h"
 #include "game_shell/screens/hero.h"
 #include "game_shell/screens/intro_splash.h"
+#include "game_shell/screens/level_screen.h"
 #include "game_shell/screens/menu_common.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -82,6 +83,28 @@ void save_profile_on_quit() {
   if (g_profile_store) g_profile_store->save();
 }
 
+// The display or the window went under the game: what a quit keeps is kept
+// from memory, with no GL or video call (the context lived on the lost
+// connection). On the game's own thread the level is kept too, where "Save
+// and leave" would keep it (its state is not being changed meanwhile); then
+// the threads that would outlive the save stop, in order: the mixer, the
+// cursor's polling. Scripts' threads end with the process, as after a quit.
+void save_for_lost_display(bool on_game_thread) {
+  {
+    std::lock_guard<std::mutex> lock(g_final_save_mutex);
+    if (g_profile_store) {
+      s_menu_game_interface* level = g_level_screen;
+      s_user_record* user = g_profile_store->current_user();
+      if (on_game_thread && user && level && level->level_scene && level->level_complete == 0) user->save_game();
+      g_profile_store->save();
+    }
+  }
+  if (e_engine::g_app) {
+    if (e_engine::g_app->sound_mgr) e_engine::g_app->sound_mgr->shutdown();
+    if (e_engine::g_app->cursor_mgr) e_engine::g_app->cursor_mgr->stop_polling();
+  }
+}
+
 // The quit guard's last words: the save, then what held the game (a script
 // call is named with its file and line; naming it reads what the script
 // thread holds, so it comes after the save).
@@ -124,10 +147,12 @@ s_game_app::s_game_app() {
   // A script call the watchdog gives up does the same; the save is C++ only.
   platform::set_message_box_quit_hook(save_profile_on_quit);
   script_host::set_give_up_hook(save_profile_on_quit);
+  platform::set_display_lost_hook(save_for_lost_display);
 }
 
 s_game_app::~s_game_app() {
   platform::set_message_box_quit_hook({});
+  platform::set_display_lost_hook({});
   // The tree first: its nodes hold the scripts' references and reach the
   // managers while they are deleted.
   shutdown();
@@ -239,6 +264,8 @@ namespace {
 constexpr size_t k_save_reserve_bytes = size_t{4} << 20;
 void* g_save_reserve = nullptr;
 
+int run_started_game(const s_game_run& run);
+
 int end_for_want_of_memory(bool end_process) {
   std::free(g_save_reserve);
   g_save_reserve = nullptr;
@@ -255,6 +282,20 @@ int end_for_want_of_memory(bool end_process) {
 }
 
 int run_game_here(const s_game_run& run) {
+  // The display first: a start that cannot show its window ends here with
+  // the line that says why, before the instance lock or the save folder is
+  // touched (a game held up without a window would keep the next start out).
+  if (!platform::init_video()) {
+    if (run.end_process) platform::end_process(1, true);
+    return 1;
+  }
+  const int status = run_started_game(run);
+  platform::shutdown_video();
+  if (run.end_process) platform::end_process(status, true);
+  return status;
+}
+
+int run_started_game(const s_game_run& run) {
   if (!g_save_reserve) g_save_reserve = std::malloc(k_save_reserve_bytes);
   std::unique_ptr<s_game_app> app;
   int status = 0;
@@ -289,9 +330,8 @@ int run_game_here(const s_game_run& run) {
     app.reset();
   }
   e_engine::g_app = nullptr;
-  // Leak checking as at a normal exit: nothing is left to free but the
-  // interpreter's own memory.
-  if (run.end_process) platform::end_process(status, true);
+  // Leak checking as at a normal exit (run_game_here): nothing is left to
+  // free but the interpreter's own memory.
   return status;
 }
 

@@ -75,11 +75,15 @@ struct s_game_run {
   int script_give_up_ms = 0;
 };
 
-// Registers the game shell's own tags, then the layers', creates the
+// Opens the display (a start whose display cannot be opened ends there with
+// status 1 and one line, before the instance lock or the save folder),
+// registers the game shell's own tags, then the layers', creates the
 // application (g_app while it lives), starts it and runs the loop, shuts it
 // down and destroys it. 0 after a normal quit and for a second instance (which
 // leaves the player's files alone); 1 when the start fails, the reason logged
 // on stderr; k_out_of_memory_status when memory ran out beyond what the game's
-// own boundaries refuse (one line, the profile saved, nothing else taken down).
+// own boundaries refuse (one line, the profile saved, nothing else taken down);
+// platform::k_display_lost_status when the display or the window was lost (the
+// profile and the level saved, the process ended at once).
 constexpr int k_out_of_memory_status = 4;
 int run_game(const s_game_run& run = {});
