@@ -208,6 +208,39 @@ TEST_F(DevicePages, TexturesGivenBackForRoomGiveBackTheirDeviceBytes) {
   EXPECT_EQ(store().peak_page_bytes(), 3 * page) << "never past the budget";
 }
 
+// The whole game's budgets, decoded and device, name the menu's line that
+// asked, then the image or page refused, once for the menu's two sprites.
+TEST_F(DevicePages, AWholeGameRefusalNamesTheFileAndLineThatAsked) {
+  const std::string image = dir.write("big.tga", small_tga(64, 64));
+  const std::string sprite = "<sprite img=\"" + image + "\">s</sprite>\n";
+  const std::string menu = dir.write("options.xml", "<menu>\n\n" + sprite + sprite + "</menu>");
+  const struct {
+    const char* what;
+    void (*limit)(e_engine::s_atlas_store&);
+    std::string line;
+  } cases[] = {
+      {"decoded", [](e_engine::s_atlas_store& s) { s.set_decoded_bytes_budget(1024); },
+       menu + ":3, image " + image + ": " + refusal(cb::k_decoded_bytes_in_game, 64 * 64 * 4, 1024)},
+      {"device", [](e_engine::s_atlas_store& s) { s.set_page_bytes_budget(1024); },
+       menu + ":3, page " + image + ": " + refusal(cb::k_device_bytes_in_game, 64 * 64 * 4, 1024)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store().set_decoded_bytes_budget(cb::k_decoded_bytes_in_game.limit);
+    store().set_page_bytes_budget(cb::k_device_bytes_in_game.limit);
+    c.limit(store());
+    s_gui_manager manager{nullptr};
+    e_gui::t_s_gui_resource resource;
+    auto* target = new e_gui::t_s_obj();
+    velmora_test::log_capture log;
+    EXPECT_TRUE(resource.load_menu_file(menu.substr(0, menu.size() - 4).c_str(), &manager, target));
+    ASSERT_EQ(log.lines().size(), 1u) << joined(log.lines());
+    EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0] << "\nwanted: " << c.line;
+    EXPECT_EQ(graph.creates, 0);
+    manager.delete_tree(target);
+  }
+}
+
 // [one line per image per file] An image past the pixel cap (its header says
 // 8192 x 8192), a missing one and one that is no image, each named by two
 // sprites of one menu and once by a second menu: one line for each menu,
