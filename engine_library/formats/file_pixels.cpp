@@ -1,14 +1,12 @@
 // The open files' image accounts, kept as a chain of scopes on the stack.
 #include "engine_library/formats/file_pixels.h"
 
-#include <algorithm>
 
 #include "engine_library/formats/content_origin.h"
 
 namespace {
 
 s_file_pixels_scope* g_innermost = nullptr;
-uint64_t g_largest_device_bytes = 0;
 
 uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
@@ -78,17 +76,12 @@ bool s_file_pixels_scope::allows_device(uint64_t bytes) {
 void s_file_pixels_scope::charge_device(uint64_t bytes) {
   for (s_file_pixels_scope* scope = g_innermost; scope != nullptr; scope = scope->m_outer) {
     scope->m_device_bytes = saturating_add(scope->m_device_bytes, bytes);
-    g_largest_device_bytes = std::max(g_largest_device_bytes, scope->m_device_bytes);
   }
 }
-
-uint64_t s_file_pixels_scope::largest_device_bytes() { return g_largest_device_bytes; }
 
 void s_file_pixels_scope::refuse_all() {
   for (s_file_pixels_scope* scope = g_innermost; scope != nullptr; scope = scope->m_outer) scope->m_refused = true;
 }
-
-const char* s_file_pixels_scope::asking_file() { return g_innermost != nullptr ? g_innermost->m_file : nullptr; }
 
 void s_file_pixels_scope::note_failure(const std::string& image) {
   if (g_innermost != nullptr) g_innermost->m_failed_images.insert(image);

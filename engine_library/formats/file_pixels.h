@@ -28,11 +28,6 @@ class s_file_pixels_scope {
   bool refused() const { return m_refused; }
   // Decoded bytes charged to this file so far.
   uint64_t bytes() const { return m_bytes; }
-  // Device texture bytes of the pages built for this file so far.
-  uint64_t device_bytes() const { return m_device_bytes; }
-  // The most device bytes any one scope was charged since the process began
-  // (what the largest file asked of the device).
-  static uint64_t largest_device_bytes();
 
   // [the image loader's side]
   // True once any open file has been refused an image: the images it still
@@ -46,8 +41,6 @@ class s_file_pixels_scope {
   static void charge(uint64_t bytes);
   // Marks every open file refused (the whole game's budget refused its image).
   static void refuse_all();
-  // The innermost open file, or null outside every scope.
-  static const char* asking_file();
   // The device side, for a page about to be built: the same rule as allows
   // and charge, against each file's device budget.
   static bool allows_device(uint64_t bytes);
