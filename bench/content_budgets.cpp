@@ -26,10 +26,13 @@
 #include "engine_library/gui_resource.h"
 #include "engine_library/app.h"
 #include "engine_library/render/atlas.h"
+#include "engine_library/render/texture.h"
 #include "engine_library/render/texture_cache.h"
+#include "engine_library/widgets/sprite.h"
 #include "engine_library/widgets/font.h"
 #include "platform/log.h"
 #include "testkit/budget_files.h"
+#include "testkit/recording_graph.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/tga_writer.h"
 
@@ -294,6 +297,49 @@ void register_pixels() {
       ->Unit(benchmark::kMillisecond);
 }
 
+// [device pages] A menu whose one sprite names an atlas of 1024 x 1024 pages
+// over one 4 x 4 image, loaded and drawn once on the recording renderer with a
+// 1024 page limit (it keeps every device texture as the page's own pixels, as
+// the device would hold them): the file's device budget filled exactly, and
+// 1,000 pages, refused at the page past it before any texture is made.
+
+void read_page_menu(const std::string& path) {
+  pixel_app();
+  velmora_test::recording_graph::device_settings device;
+  device.max_texture_width = 1024;
+  device.max_texture_height = 1024;
+  velmora_test::recording_graph graph(800, 600, device);
+  graph.device_ready = 1;
+  s_gui_manager manager{nullptr};
+  e_gui::t_s_gui_resource resource;
+  auto* target = new e_gui::t_s_obj();
+  const std::string base = path.substr(0, path.size() - 4);
+  benchmark::DoNotOptimize(resource.load_menu_file(base.c_str(), &manager, target));
+  if (target->child_count > 0) {
+    e_engine::s_texture_cache::upload_texture(static_cast<e_gui::t_s_sprite*>(target->children[0])->texture, false);
+  }
+  manager.delete_tree(target);
+}
+
+void register_pages() {
+  const std::string tiny = write("page_tiny.tga", run_length_tga(4, 4));
+  const int fit = int(cb::k_device_bytes_in_file.limit / (1024 * 1024 * 4));
+  for (int pages : {fit, 1000}) {
+    const std::string stem = "pages_" + std::to_string(pages);
+    const std::string atlas_path = (folder() / (stem + ".xml")).string();
+    std::string atlas = "<a cnt=\"1\"><atlas_set w=\"1024\" h=\"1024\" cnt=\"" + std::to_string(pages) + "\">";
+    for (int i = 0; i < pages; ++i) {
+      atlas += "<atlas bmp=\"" + tiny + "\" cnt=\"1\"><tex img=\"" + std::to_string(4 * i) + ",0," +
+               std::to_string(4 * i + 4) + ",4\" atl=\"0,0,4,4\" name=\"" + atlas_path + "\" /></atlas>";
+    }
+    write(stem + ".xml", atlas + "</atlas_set></a>");
+    const std::string menu = write(stem + "_menu.xml", "<menu><sprite img=\"" + atlas_path + "\">s</sprite></menu>");
+    const std::string name = pages == fit ? "pages/atlas_menu/at_budget" : "pages/atlas_menu/1000_pages";
+    benchmark::RegisterBenchmark(name.c_str(), [menu](benchmark::State& state) { run(state, menu, read_page_menu); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 int register_all() {
   register_bytes("bytes/xml", cb::k_xml_file_bytes, "big.xml", xml_at_bytes_budget(), read_xml);
   register_bytes("bytes/ini", cb::k_ini_file_bytes, "big.ini", ini_at_bytes_budget(), read_ini);
@@ -322,6 +368,7 @@ int register_all() {
   register_pair("font/glyphs", cb::k_font_glyphs, "glyphs.xml", font_glyphs, read_font);
   register_pair("atlas/entries", cb::k_atlas_entries, "atlas.xml", atlas_entries, read_atlas);
   register_pixels();
+  register_pages();
   return 0;
 }
 

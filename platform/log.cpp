@@ -13,6 +13,7 @@ namespace {
 
 std::mutex g_log_mutex;
 log_sink g_sink;
+thread_local unsigned long long t_lines_written = 0;
 
 // The formatted text as one line, to the sink or stderr.
 void emit_line(const char* subsystem, const char* buffer, int n) {
@@ -49,6 +50,7 @@ void emit_line(const char* subsystem, const char* buffer, int n) {
 }  // namespace
 
 void log_line(const char* subsystem, const char* format, ...) {
+  ++t_lines_written;
   // Formatted at most once past the limit: a huge argument is never copied
   // whole. One byte past the limit is kept, to tell where a character begins.
   char buffer[k_log_line_limit + 2];
@@ -66,6 +68,8 @@ void log_line(const char* subsystem, const char* format, ...) {
     std::fprintf(stderr, "%s: %.*s\n", subsystem ? subsystem : "LOG", static_cast<int>(size), buffer);
   }
 }
+
+unsigned long long log_lines_written() { return t_lines_written; }
 
 log_sink set_log_sink(log_sink sink) {
   std::lock_guard<std::mutex> lock(g_log_mutex);

@@ -24,6 +24,10 @@ void log_line(const char* subsystem, const char* format, ...)
 #endif
     ;
 
+// Lines this thread has written so far: a caller tells from it whether a
+// call below it already said why it failed.
+unsigned long long log_lines_written();
+
 // Replaces the sink (an empty function restores stderr). Returns the previous one.
 log_sink set_log_sink(log_sink sink);
 

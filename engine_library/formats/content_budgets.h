@@ -99,6 +99,36 @@ inline constexpr s_content_budget k_decoded_bytes_in_file{"decoded image bytes o
 inline constexpr s_content_budget k_decoded_bytes_in_game{"decoded image bytes held by the whole game", 128u << 20,
                                                           12'272'048};
 
+// [SECTION] device texture pages (what a page's texture takes on the device, charged when the page is built)
+
+// Every texture page becomes a device texture of its own size when it is first
+// drawn, whatever its pieces hold: a 4 x 4 image on a 1024 x 1024 page costs the
+// device 4 MB. The device layer stores every format it offers (A8R8G8B8, and
+// A4R4G4B4 and R5G6B5 widened to 8 bits a channel) at 4 bytes a texel, so a
+// page is charged width x height x 4, before its device texture can exist.
+// Apart from the decoded bytes: the decoded copy stays in memory to fill the
+// page again after the device lost it, and the device copy is the page's size,
+// not its images' (2^16 times more for a 4 x 4 image on a 1024 x 1024 page, up
+// to four times more for an image cut onto pages), so one sum would let either
+// crowd out the other; a file may hold its decoded budget and its device
+// budget together. Past a budget the page is not
+// built: a menu, object file or map is cut there, a font or atlas refused whole
+// with what it built released.
+// One file: 32 MB holds the largest image an image may be, cut onto 1024 x 1024
+// pages (eight pages at worst), with the 24 MB decoded a file stays within 64 MB.
+// The demo's largest: its largest slide (data\slide\scene_1.xml); the demo ships
+// no atlas description, so its largest atlas has 0 pages and 0 bytes (a plain
+// image is one atlas of its own: the largest, 800 x 600, one page, 1,920,000).
+inline constexpr s_content_budget k_device_bytes_in_file{"device texture bytes of one file", 32u << 20, 4'576'640};
+// The whole game: the pages every loaded texture keeps, whichever file asked.
+// Past it, textures no one holds are given back first (their pages' device and
+// decoded bytes with them), oldest first; only then is the page refused. The
+// demo's largest: the most held at once in a play-through of 21 levels and 15
+// child games by the real program (the device textures made at once peaked at
+// 9,274,208 of them).
+inline constexpr s_content_budget k_device_bytes_in_game{"device texture bytes held by the whole game", 128u << 20,
+                                                         9'556'384};
+
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
 // Particle layers: a layer is cut to its own cap, and every layer of every

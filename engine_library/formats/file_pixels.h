@@ -1,11 +1,14 @@
-// The decoded-pixel account of the content files being built: a file (menu,
-// object file, slide, font, atlas description, map) opens a scope while it is
-// read, and every image decoded for it is charged, from its header's size
-// before it is decoded, against the file's budget and every file around it.
-// Scopes nest on the stack; main thread only; owns nothing.
+// The image accounts of the content files being built: a file (menu, object
+// file, slide, font, atlas description, map) opens a scope while it is read;
+// every image decoded for it is charged, from its header's size before it is
+// decoded, and every texture page built for it at the bytes its device texture
+// will take, against the file's budgets and every file around it. Scopes nest
+// on the stack; main thread only; owns nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "engine_library/formats/content_budgets.h"
 
@@ -13,7 +16,8 @@ class s_file_pixels_scope {
  public:
   // subsystem and file name the refusal line; both must outlive the scope.
   s_file_pixels_scope(const char* subsystem, const char* file,
-                      uint64_t limit = content_budgets::k_decoded_bytes_in_file.limit);
+                      uint64_t limit = content_budgets::k_decoded_bytes_in_file.limit,
+                      uint64_t device_limit = content_budgets::k_device_bytes_in_file.limit);
   ~s_file_pixels_scope();
   s_file_pixels_scope(const s_file_pixels_scope&) = delete;
   s_file_pixels_scope& operator=(const s_file_pixels_scope&) = delete;
@@ -37,14 +41,29 @@ class s_file_pixels_scope {
   static void charge(uint64_t bytes);
   // Marks every open file refused (the whole game's budget refused its image).
   static void refuse_all();
-  // The innermost open file, or null outside every scope.
-  static const char* asking_file();
+  // The device side, for a page about to be built: the same rule as allows
+  // and charge, against each file's device budget.
+  static bool allows_device(uint64_t bytes);
+  static void charge_device(uint64_t bytes);
+  // An image the innermost file named that could not be had (missing, not
+  // decodable) has had its one line: note_failure remembers it for the file,
+  // and failed_before tells a later name of it, which is refused quietly.
+  // Outside every scope nothing is remembered.
+  static void note_failure(const std::string& image);
+  static bool failed_before(const std::string& image);
+  // The innermost file's name for a refusal line: "<file>:<line>" when the
+  // element being built is in that file, else the file and " (asked for by
+  // <file>:<line>)" of the element that asked. Empty outside every scope.
+  static std::string asking_place();
 
  private:
   const char* m_subsystem;
   const char* m_file;
   uint64_t m_limit;
+  uint64_t m_device_limit;
   uint64_t m_bytes = 0;
+  uint64_t m_device_bytes = 0;
   bool m_refused = false;
+  std::unordered_set<std::string> m_failed_images;  // the images that had their line
   s_file_pixels_scope* m_outer;
 };

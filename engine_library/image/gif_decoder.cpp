@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "platform/log.h"
@@ -244,7 +245,8 @@ bool read_gif_size(const unsigned char* data, size_t size, unsigned* width, unsi
 bool decode_gif_image(const unsigned char* data, size_t size, const char* name, s_image* image) {
   image->free();
   auto fail = [&](const char* reason) {
-    platform::log_line("IMAGE", "%s: %s", name, reason);
+    // Named with who asked: the decoder's line is the image's only one.
+    platform::log_line("IMAGE", "%s: %s%s", name, reason, content_origin_note().c_str());
     image->free();
     return false;
   };

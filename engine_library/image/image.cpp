@@ -82,8 +82,9 @@ bool image_size_allowed(unsigned width, unsigned height) {
 
 bool check_image_size(const char* name, unsigned width, unsigned height) {
   if (image_size_allowed(width, height)) return true;
-  platform::log_line("IMAGE", "%s: image is %ux%u; images are 1 to %u pixels on a side and at most %u pixels in all",
-                     name, width, height, image_max_edge, image_max_pixels);
+  platform::log_line("IMAGE",
+                     "%s: image is %ux%u; images are 1 to %u pixels on a side and at most %u pixels in all%s", name,
+                     width, height, image_max_edge, image_max_pixels, content_origin_note().c_str());
   return false;
 }
 

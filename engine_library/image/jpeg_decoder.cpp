@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "platform/log.h"
@@ -280,7 +281,10 @@ bool decode_jpeg_image(const unsigned char* data, size_t size, const char* name,
   job->name = name;
   const bool kept = run_jpeg_job(job);
   if (!kept) {
-    if (!job->refusal_logged) platform::log_line("IMAGE", "%s: %s", name, job->refusal ? job->refusal : job->message);
+    if (!job->refusal_logged) {
+      platform::log_line("IMAGE", "%s: %s%s", name, job->refusal ? job->refusal : job->message,
+                         content_origin_note().c_str());
+    }
     image->free();
   } else if (job->rows_done < image->height) {
     platform::log_line("IMAGE", "%s: %s; rows %u and below are missing", name,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine_library/formats/content_origin.h"
 #include "engine_library/image/image.h"
 #include "engine_library/image/image_decoders.h"
 #include "platform/log.h"
@@ -195,7 +196,8 @@ bool read_tga_size(const unsigned char* data, size_t size, unsigned* width, unsi
 bool decode_tga_image(const unsigned char* data, size_t size, const char* name, s_image* image) {
   image->free();
   auto fail = [&](const char* reason) {
-    platform::log_line("IMAGE", "%s: %s", name, reason);
+    // Named with who asked: the decoder's line is the image's only one.
+    platform::log_line("IMAGE", "%s: %s%s", name, reason, content_origin_note().c_str());
     image->free();
     return false;
   };

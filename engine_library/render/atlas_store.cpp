@@ -22,6 +22,17 @@ namespace {
 
 bool rect_empty(const s_atlas_rect& r) { return r.x2 <= r.x1 || r.y2 <= r.y1; }
 
+// Device textures that exist now, over every store (main thread only).
+uint64_t g_live_device_bytes = 0;
+uint64_t g_peak_live_device_bytes = 0;
+
+void release_device_texture(s_texture_page* page) {
+  if (page->device_texture == nullptr) return;
+  const uint64_t bytes = s_atlas_store::page_device_bytes(page->width, page->height);
+  g_live_device_bytes = bytes > g_live_device_bytes ? 0 : g_live_device_bytes - bytes;
+  if (g_graph != nullptr) g_graph->release_texture(page->device_texture);
+}
+
 // The page edge limits of the current device (256 x 256 without a renderer).
 void page_limits(int* width_limit, int* height_limit) {
   uint32_t max_w = g_graph != nullptr ? g_graph->max_texture_width : 0;
@@ -113,7 +124,27 @@ bool piece_copy_region(const s_texture_page& page, const s_page_piece& piece, in
 
 // [images]
 
-s_atlas_store::s_atlas_store() : m_decoded_budget(content_budgets::k_decoded_bytes_in_game.limit) {}
+s_atlas_store::s_atlas_store()
+    : m_decoded_budget(content_budgets::k_decoded_bytes_in_game.limit),
+      m_page_budget(content_budgets::k_device_bytes_in_game.limit) {}
+
+uint64_t s_atlas_store::page_device_bytes(int32_t width, int32_t height) {
+  return width <= 0 || height <= 0 ? 0 : uint64_t(width) * uint64_t(height) * 4;
+}
+
+uint64_t s_atlas_store::live_device_bytes() { return g_live_device_bytes; }
+uint64_t s_atlas_store::peak_live_device_bytes() { return g_peak_live_device_bytes; }
+
+namespace {
+
+// The refusal's subject for the whole game's budgets: the file and line that
+// asked, then what it asked for.
+std::string whole_game_subject(const char* what, const std::string& name) {
+  const std::string asking = s_file_pixels_scope::asking_place();
+  return asking.empty() ? name + content_origin_note() : asking + ", " + what + " " + name;
+}
+
+}  // namespace
 
 // Asked by the image loader with the header's size, before the decode.
 struct s_atlas_store::budget_gate final : s_image_size_gate {
@@ -129,12 +160,10 @@ bool s_atlas_store::admit(const char* name, uint64_t bytes) {
     m_refused_for_budget = true;
     return false;
   }
-  if (!fits(bytes) && m_release_unused) m_release_unused(bytes);
+  if (!fits(bytes) && m_release_unused) m_release_unused(bytes, 0);
   if (fits(bytes)) return true;
   // The file that asked is named; the files open around it take no more images.
-  const char* asking = s_file_pixels_scope::asking_file();
-  const std::string who =
-      asking != nullptr ? std::string(asking) + ", image " + name : std::string(name) + content_origin_note();
+  const std::string who = whole_game_subject("image", name);
   const s_content_budget budget{content_budgets::k_decoded_bytes_in_game.what, m_decoded_budget,
                                 content_budgets::k_decoded_bytes_in_game.demo_largest};
   content_budget_allows("TEXTURE", who.c_str(), budget,
@@ -142,6 +171,33 @@ bool s_atlas_store::admit(const char* name, uint64_t bytes) {
   s_file_pixels_scope::refuse_all();
   m_refused_for_budget = true;
   return false;
+}
+
+bool s_atlas_store::admit_page(const char* page_name, uint64_t bytes) {
+  // A file already refused builds nothing more, quietly.
+  if (s_file_pixels_scope::exhausted() || !s_file_pixels_scope::allows_device(bytes)) {
+    s_file_pixels_scope::refuse_all();
+    m_refused_for_budget = true;
+    return false;
+  }
+  if (!fits(0, bytes) && m_release_unused) m_release_unused(0, bytes);
+  if (fits(0, bytes)) return true;
+  const std::string who = whole_game_subject("page", page_name);
+  const s_content_budget budget{content_budgets::k_device_bytes_in_game.what, m_page_budget,
+                                content_budgets::k_device_bytes_in_game.demo_largest};
+  content_budget_allows("TEXTURE", who.c_str(), budget,
+                        bytes > UINT64_MAX - m_page_bytes ? UINT64_MAX : m_page_bytes + bytes);
+  s_file_pixels_scope::refuse_all();
+  m_refused_for_budget = true;
+  return false;
+}
+
+void s_atlas_store::release_chain(s_texture_page* first) {
+  for (s_texture_page* page = first; page != nullptr;) {
+    s_texture_page* next = page->next;
+    release_page(page);
+    page = next;
+  }
 }
 
 void s_atlas_store::keep_image(const std::string& name, s_image_holder* holder) {
@@ -168,6 +224,8 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   if (name.empty()) return nullptr;
   auto it = m_images.find(name);
   if (it != m_images.end()) return it->second;
+  // An image this file named before and could not have: it had its line.
+  if (log_missing && s_file_pixels_scope::failed_before(name)) return nullptr;
   // A file past a pixel budget: the images it still names are not read, and a
   // file opened inside it (a font of the menu) fails without a line of its own.
   if (s_file_pixels_scope::exhausted()) {
@@ -180,6 +238,7 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   if (!platform::path_exists(name.c_str())) {
     if (log_missing) {
       platform::log_line("TEXTURE", "%s: the image file is missing%s", name.c_str(), content_origin_note().c_str());
+      s_file_pixels_scope::note_failure(name);
     }
     return nullptr;
   }
@@ -188,14 +247,20 @@ s_image_holder* s_atlas_store::image_for(const std::string& name, bool log_missi
   const bool refused_before = m_refused_for_budget;
   m_refused_for_budget = false;
   budget_gate gate(this);
+  const unsigned long long lines_before = platform::log_lines_written();
   s_image_holder* holder = load_image_file(info, this, &gate);
   const bool refused = m_refused_for_budget;
   m_refused_for_budget = refused_before || refused;
   if (holder == nullptr || holder->image.pixels == nullptr) {
     delete holder;
-    // A budget's refusal has had its line.
+    // A budget's refusal has had its line, and so has a decoder that said why
+    // (its line names who asked): one line for the image, not one a layer.
     if (log_missing && !refused) {
-      platform::log_line("TEXTURE", "%s: the image cannot be decoded%s", name.c_str(), content_origin_note().c_str());
+      if (platform::log_lines_written() == lines_before) {
+        platform::log_line("TEXTURE", "%s: the image cannot be decoded%s", name.c_str(),
+                           content_origin_note().c_str());
+      }
+      s_file_pixels_scope::note_failure(name);
     }
     return nullptr;
   }
@@ -278,6 +343,10 @@ s_texture_page* s_atlas_store::build_pages(const s_atlas_set& set, const char* f
   for (size_t i = set.count(); i-- > 0 && !m_refused_for_budget;) {
     const s_atlas_texture& source = set[i];
     if (source.count() == 0) continue;  // an empty slot or a page without pieces
+    // Asked before anything of the page is decoded or made: its device
+    // texture is what the page will cost once drawn.
+    const uint64_t device_bytes = page_device_bytes(set.page_width, set.page_height);
+    if (!admit_page(source.page_name.c_str(), device_bytes)) break;
     auto* page = new s_texture_page;
     page->name = source.page_name;
     page->width = set.page_width;
@@ -292,6 +361,9 @@ s_texture_page* s_atlas_store::build_pages(const s_atlas_set& set, const char* f
       delete page;
       continue;
     }
+    s_file_pixels_scope::charge_device(device_bytes);
+    m_page_bytes += device_bytes;
+    m_peak_page_bytes = std::max(m_peak_page_bytes, m_page_bytes);
     if (previous != nullptr) {
       previous->next = page;
     } else {
@@ -372,20 +444,20 @@ s_texture_page* s_atlas_store::load_atlas(const char* name) {
       return nullptr;
     }
     first = build_pages(*set, name);
-    if (m_refused_for_budget) {
-      // Refused whole, and nothing of it kept: a part of an atlas would draw
-      // holes where its pieces should be.
-      for (s_texture_page* page = first; page != nullptr;) {
-        s_texture_page* next = page->next;
-        release_page(page);
-        page = next;
-      }
-      first = nullptr;
-    }
   } else {
     s_image_holder* holder = image_for(name, true);
     if (holder == nullptr) return nullptr;
+    // Held while its pages are built: making room for a page may give back
+    // textures whose pages share this image.
+    ++holder->ref_count;
     first = build_image_pages(name, holder->image.width, holder->image.height);
+    --holder->ref_count;
+  }
+  if (m_refused_for_budget) {
+    // Refused whole, and nothing of it kept: a part of an atlas would draw
+    // holes where its pieces should be, and a part of a cut image its edges.
+    release_chain(first);
+    first = nullptr;
   }
   drop_unused_images();
   if (first == nullptr && !m_refused_for_budget) platform::log_line("TEXTURE", "%s: no page could be built", name);
@@ -422,9 +494,16 @@ s_texture_page* s_atlas_store::create_atlas(const char* name, int width, int hei
     }
     keep_image(name, holder);
   }
+  s_image_holder* holder = find_image(name);
+  if (holder != nullptr) ++holder->ref_count;  // held while its pages are built (see load_atlas)
   s_texture_page* first = build_image_pages(name, width, height);
+  if (holder != nullptr) --holder->ref_count;
+  if (m_refused_for_budget) {
+    release_chain(first);
+    first = nullptr;
+  }
   drop_unused_images();
-  if (first == nullptr) platform::log_line("TEXTURE", "%s: no page could be built", name);
+  if (first == nullptr && !m_refused_for_budget) platform::log_line("TEXTURE", "%s: no page could be built", name);
   return first;
 }
 
@@ -441,19 +520,22 @@ void s_atlas_store::release_page(s_texture_page* page) {
     if (other->next == page) other->next = page->next;
   }
   for (s_page_piece& piece : page->pieces) release_image(piece.image);
-  if (page->device_texture != nullptr && g_graph != nullptr) g_graph->release_texture(page->device_texture);
+  const uint64_t bytes = page_device_bytes(page->width, page->height);
+  m_page_bytes = bytes > m_page_bytes ? 0 : m_page_bytes - bytes;
+  release_device_texture(page);
   delete page;
 }
 
 s_atlas_store::~s_atlas_store() {
   for (s_texture_page* page : m_pages) {
-    if (page->device_texture != nullptr && g_graph != nullptr) g_graph->release_texture(page->device_texture);
+    release_device_texture(page);
     delete page;
   }
   m_pages.clear();
   for (auto& entry : m_images) delete entry.second;
   m_images.clear();
   m_decoded_bytes = 0;
+  m_page_bytes = 0;
 }
 
 // [queries]
@@ -477,6 +559,8 @@ bool s_atlas_store::upload_piece(s_texture_page* page, s_page_piece* piece) {
       return false;
     }
     page->format = 1;
+    g_live_device_bytes += page_device_bytes(page->width, page->height);
+    g_peak_live_device_bytes = std::max(g_peak_live_device_bytes, g_live_device_bytes);
   }
   // A page whose earlier fill stopped part-way is filled whole again, not just
   // this piece: else it would stay "not uploaded" and be copied at every bind.

@@ -90,18 +90,39 @@ class s_atlas_store {
   uint64_t decoded_bytes() const { return m_decoded_bytes; }
   // The most held at once since the store was made.
   uint64_t peak_decoded_bytes() const { return m_peak_decoded_bytes; }
-  bool fits(uint64_t bytes) const {
-    return m_decoded_bytes <= m_decoded_budget && bytes <= m_decoded_budget - m_decoded_bytes;
+  // [device-page budget] Every page the store lists is charged what its device
+  // texture takes (page_device_bytes), from the moment it is built, whether or
+  // not it was drawn yet: against the open files' device budgets and one for
+  // the whole game, asked the same way as for images before the page is built.
+  void set_page_bytes_budget(uint64_t bytes) { m_page_budget = bytes; }
+  uint64_t page_bytes() const { return m_page_bytes; }
+  uint64_t peak_page_bytes() const { return m_peak_page_bytes; }
+  // Both budgets: true when decoded bytes and page bytes more fit.
+  bool fits(uint64_t decoded, uint64_t pages = 0) const {
+    return m_decoded_bytes <= m_decoded_budget && decoded <= m_decoded_budget - m_decoded_bytes &&
+           m_page_bytes <= m_page_budget && pages <= m_page_budget - m_page_bytes;
   }
-  void set_release_unused(std::function<void(uint64_t bytes)> release) { m_release_unused = std::move(release); }
+  void set_release_unused(std::function<void(uint64_t decoded, uint64_t pages)> release) {
+    m_release_unused = std::move(release);
+  }
   // The last load_atlas or create_atlas was refused (in whole or part) for a
   // pixel budget: its line is logged, so callers add none of their own.
   bool refused_for_budget() const { return m_refused_for_budget; }
+  // What a page's device texture takes: 4 bytes a texel in every format the
+  // device layer stores.
+  static uint64_t page_device_bytes(int32_t width, int32_t height);
+  // Device textures that exist now (created and not yet released), over every
+  // store, and the most that existed at once: what the device really holds.
+  static uint64_t live_device_bytes();
+  static uint64_t peak_live_device_bytes();
 
  private:
   struct budget_gate;
   // The budgets' answer for bytes more, with the refusal's line when not.
   bool admit(const char* name, uint64_t bytes);
+  // The same for a page of the set about to be built for file_name.
+  bool admit_page(const char* page_name, uint64_t bytes);
+  void release_chain(s_texture_page* first);
   void keep_image(const std::string& name, s_image_holder* holder);
   void forget_image(s_image_holder* holder);
 
@@ -121,7 +142,10 @@ class s_atlas_store {
   uint64_t m_decoded_bytes = 0;  // over m_images
   uint64_t m_peak_decoded_bytes = 0;
   uint64_t m_decoded_budget;
-  std::function<void(uint64_t)> m_release_unused;
+  uint64_t m_page_bytes = 0;  // over m_pages
+  uint64_t m_peak_page_bytes = 0;
+  uint64_t m_page_budget;
+  std::function<void(uint64_t, uint64_t)> m_release_unused;
   bool m_refused_for_budget = false;
 };
 

@@ -27,7 +27,7 @@ bool s_texture_cache::init() {
     platform::log_line("TEXTURE", "(cache): out of memory for the atlas store");
     return false;
   }
-  m_store->set_release_unused([this](uint64_t bytes) { release_unused(bytes); });
+  m_store->set_release_unused([this](uint64_t decoded, uint64_t pages) { release_unused(decoded, pages); });
   return true;
 }
 
@@ -147,7 +147,7 @@ bool s_texture_cache::add_part(s_texture* texture, const s_texture_part& part) {
 
 // [budget]
 
-void s_texture_cache::release_unused(uint64_t bytes) {
+void s_texture_cache::release_unused(uint64_t bytes, uint64_t page_bytes) {
   if (!m_store) return;
   // Sorted once per call: a page's bytes come back only when every texture
   // on it has gone, which can take many textures.
@@ -157,7 +157,7 @@ void s_texture_cache::release_unused(uint64_t bytes) {
   }
   std::sort(unused.begin(), unused.end());
   for (const auto& entry : unused) {
-    if (m_store->fits(bytes)) return;
+    if (m_store->fits(bytes, page_bytes)) return;
     auto it = m_textures.find(entry.second);
     if (it == m_textures.end()) continue;
     s_texture* texture = it->second;

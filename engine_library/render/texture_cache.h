@@ -59,9 +59,11 @@ class s_texture_cache {
   size_t texture_count() const { return m_textures.size(); }
 
   // [budget] Gives back textures whose count is 0 (built but held by no one),
-  // least recently used first, until the store fits bytes more or none is
-  // left. The store calls it before it decodes an image past its budget.
-  void release_unused(uint64_t bytes);
+  // least recently used first, until the store fits bytes more decoded and
+  // page_bytes more on the device, or none is left; their pages go with them
+  // (device textures and decoded images). The store calls it before it decodes
+  // an image or builds a page past its budget.
+  void release_unused(uint64_t bytes, uint64_t page_bytes = 0);
 
  private:
   std::unique_ptr<s_atlas_store> m_store;

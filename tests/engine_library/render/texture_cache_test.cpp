@@ -535,7 +535,8 @@ TEST_F(TextureCache, BrokenInputFailsOrSkipsWithALogLine) {
       {pieces, "good", ": a piece on page"},
       {no_image, nullptr, ": piece 'ghost' has no image"},
       {no_root, nullptr, ": not an atlas description"},
-      {not_image, nullptr, ": the image cannot be decoded"},
+      // The decoder says why, and that line is the image's only one.
+      {not_image, nullptr, ": shorter than a TGA footer"},
       {missing, nullptr, ": the image file is missing"},
       {(dir.path() / "missing.xml").string(), nullptr, ": cannot read the file (missing or empty)"},
   };
