@@ -451,7 +451,7 @@ bool s_profile_store::save() {
   if (m_path.empty()) return false;
   const std::string bytes = to_bytes();
   if (bytes.size() < k_body_offset) {
-    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays",
+    platform::log_always("PROFILE", "%s: the profile could not be built; the old file stays",
                        platform::native_path(m_path).c_str());
     return false;
   }

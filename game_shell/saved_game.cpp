@@ -638,7 +638,7 @@ bool s_user_record::save_game() {
   }
   taken = taken && check_snapshot(screen->level_scene, stream->buffer(), length, &why);
   if (!taken) {
-    platform::log_line("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
+    platform::log_always("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
                        has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
     return false;
   }

@@ -190,7 +190,7 @@ bool init_video() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   install_quit_signals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
+    log_always("SYSTEM", "SDL video start failed: %s", SDL_GetError());
     return false;
   }
   g_video_count = 1;
@@ -267,11 +267,11 @@ struct quit_save_state {
     const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_quit_save_ms);
     while (!state->done.load()) {
       if (quit_signal_count() > signals_then) {
-        log_line("SYSTEM", "another quit signal while the game saves: it ends now");
+        log_always("SYSTEM", "another quit signal while the game saves: it ends now");
         break;
       }
       if (std::chrono::steady_clock::now() >= give_up_at) {
-        log_line("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
+        log_always("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
                  k_quit_save_ms);
         break;
       }
@@ -721,7 +721,7 @@ void end_box_processes() {
     std::lock_guard<std::mutex> lock(g_hook_mutex);
     hook = g_message_box_quit_hook;
   }
-  log_line("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
+  log_always("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
   if (hook) hook();
   end_box_processes();
   // The box's own event loop cannot be left from here; exit handlers would
@@ -762,7 +762,7 @@ void show_box_heeding_quit(const std::string& caption, const std::string& text) 
 void message_box(const std::wstring& text, const std::wstring& caption) {
   const std::string text_utf8 = utf16_to_utf8(text);
   const std::string caption_utf8 = utf16_to_utf8(caption);
-  log_line("MSGBOX", "%s: %s", caption_utf8.c_str(), text_utf8.c_str());
+  log_always("MSGBOX", "%s: %s", caption_utf8.c_str(), text_utf8.c_str());
   message_box_hook hook;
   {
     std::lock_guard<std::mutex> lock(g_hook_mutex);
@@ -860,6 +860,7 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 namespace platform {
 
 void end_process(int status, bool check_leaks) {
+  log_flush();
   std::fflush(stdout);
   std::fflush(stderr);
   if (check_leaks && __lsan_do_leak_check) __lsan_do_leak_check();

@@ -350,9 +350,9 @@ const runaway_case k_runaway_cases[] = {
      "        _changed.append(code)\n"
      "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
      "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     nullptr, "SCRIPT: level_3.on_event: stderr: gallery attached", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the working directory; put back"},
-      {"SCRIPT: stderr: gallery attached True"}},
+      {"SCRIPT: level_3.on_event: stderr: gallery attached True"}},
      "cannot read the file"},
     // Address space (hard and soft, held up to the limit), file size and open
     // files: the game's later allocations, file opens and its save at the quit work.
@@ -378,11 +378,11 @@ const runaway_case k_runaway_cases[] = {
      "        del _held[:]\n"
      "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
      "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     nullptr, "SCRIPT: level_3.on_event: stderr: gallery attached", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_AS, RLIMIT_FSIZE, RLIMIT_NOFILE; "
        "put back"},
-      {"SCRIPT: stderr: held True"},
-      {"SCRIPT: stderr: gallery attached True"}},
+      {"SCRIPT: level_3.on_event: stderr: held True"},
+      {"SCRIPT: level_3.on_event: stderr: gallery attached True"}},
      "cannot read the file"},
     // A hard limit lowered past the resource module cannot be raised again:
     // the log (a file) and the save at the quit fail past 64 bytes, and the
