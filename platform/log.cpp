@@ -138,10 +138,10 @@ uint64_t g_now_ms = 0;  // the time of the line being offered, for the writer
 
 // Never destroyed: a line logged from another object's destructor at exit
 // still finds it.
+log_budget* g_budget = nullptr;
 log_budget& budget() {
-  static log_budget* const instance =
-      new log_budget([](const std::string& line) { g_output.write_line(line, g_now_ms); });
-  return *instance;
+  if (!g_budget) g_budget = new log_budget([](const std::string& line) { g_output.write_line(line, g_now_ms); });
+  return *g_budget;
 }
 
 // The formatted text as one line, to the sink or the budget.
@@ -238,6 +238,13 @@ void set_log_output(int fd) {
   std::lock_guard<std::mutex> lock(g_log_mutex);
   g_output = log_output{};
   g_output.fd = fd;
+}
+
+void set_log_budget_numbers(const log_budget_numbers& numbers) {
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  log_budget* previous = g_budget;
+  g_budget = new log_budget([](const std::string& line) { g_output.write_line(line, g_now_ms); }, numbers);
+  delete previous;
 }
 
 unsigned long long log_lines_lost() {

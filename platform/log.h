@@ -51,6 +51,10 @@ log_sink set_log_sink(log_sink sink);
 // (counted, and said so once the reader reads again) instead of waits.
 constexpr int k_log_stall_wait_ms = 100;
 void set_log_output(int fd);
+// A fresh budget of these numbers for every line after (benchmarks; the
+// game keeps the defaults of log_budget.h).
+struct log_budget_numbers;
+void set_log_budget_numbers(const log_budget_numbers& numbers);
 // Lines lost so far because the output could not take them.
 unsigned long long log_lines_lost();
 
@@ -58,6 +62,17 @@ unsigned long long log_lines_lost();
 // act): a closed pipe on stdout or stderr is then a failed write for every
 // writer, not only the log.
 void ignore_broken_pipe();
+
+// The program's descriptors 1 and 2 held by the log (the program only, at
+// its start; tests keep theirs): every line any writer sends there, past
+// the log's own functions (a C extension, faulthandler, os.write), becomes a
+// "STDOUT:" or "STDERR:" line under the same budget, written to the real
+// stderr. Sanitizer reports, and what the pipes hold at a fatal signal, go
+// to the real descriptors at once. False (nothing changed) when the pipes or
+// the reader's thread cannot be had.
+bool hold_standard_streams();
+// What the held streams still hold, through the budget (before the process ends).
+void drain_standard_streams();
 
 // Writes text to standard output as it stands (the game's own console report).
 void write_stdout(const std::string& text);

@@ -2,7 +2,7 @@
 // before it is written. A line equal to the one before is counted, not
 // written; each source has a burst allowance then a steady rate, and all
 // sources together have one more; the first line of each shape (its text
-// with digit runs masked) has an allowance of its own; lines a player or
+// with its numbers masked) has an allowance of its own; lines a player or
 // author must see are never dropped. Pure: the caller passes the time and
 // the writer, so tests drive it with a clock of their own. Not thread-safe
 // (the log holds its lock around it).
@@ -17,45 +17,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/log_budget_numbers.h"
+
 namespace platform {
-
-// [SECTION] the numbers (engine_library/formats/content_budgets.h restates
-// them beside the demo's figures). A token bucket of `burst` lines filled at
-// `per_second`; the total and the shape buckets together bound what the log
-// writes: in the first 15 s at most 10,000 + 750 + 2,000 + 150 lines, plus one
-// summary a second, then 3,600 a minute.
-constexpr uint32_t k_log_source_burst = 2000;
-constexpr uint32_t k_log_source_per_second = 20;
-constexpr uint32_t k_log_total_burst = 10000;
-constexpr uint32_t k_log_total_per_second = 50;
-// First lines of shapes not seen before pass the source and total buckets,
-// within their own bucket.
-constexpr uint32_t k_log_shape_burst = 2000;
-constexpr uint32_t k_log_shape_per_second = 10;
-// Shapes remembered (the oldest forgotten first) and sources kept apart (the
-// rest share one bucket, named "other sources").
-constexpr size_t k_log_kept_shapes = 4096;
-constexpr size_t k_log_kept_sources = 64;
-// A fold count or a summary of left-out lines is written at most this long
-// after its first line.
-constexpr uint32_t k_log_report_after_ms = 1000;
-
-enum class log_class {
-  ordinary,  // within the budget
-  always,    // never dropped: a failed save, a refused start, why the game ends
-};
-
-struct log_budget_numbers {
-  uint32_t source_burst = k_log_source_burst;
-  uint32_t source_per_second = k_log_source_per_second;
-  uint32_t total_burst = k_log_total_burst;
-  uint32_t total_per_second = k_log_total_per_second;
-  uint32_t shape_burst = k_log_shape_burst;
-  uint32_t shape_per_second = k_log_shape_per_second;
-  size_t kept_shapes = k_log_kept_shapes;
-  size_t kept_sources = k_log_kept_sources;
-  uint32_t report_after_ms = k_log_report_after_ms;
-};
 
 // The source a line is budgeted under: its subsystem prefix ("GUI"), and for
 // "SCRIPT:" lines that name a module first ("SCRIPT: level_3.on_event: ...")

@@ -860,6 +860,7 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 namespace platform {
 
 void end_process(int status, bool check_leaks) {
+  drain_standard_streams();
   log_flush();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -68,6 +68,9 @@ int main() {
   // Before the first line: a closed pipe on stdout or stderr (the reader of
   // `velmora 2>&1 | head` gone) fails a write, it never ends the game.
   platform::ignore_broken_pipe();
+  // Whatever bypasses the log (a script's os.write, faulthandler, a C
+  // extension's own output) goes through its budget too.
+  platform::hold_standard_streams();
   // Without a display SDL may still fall back to a driver that shows nothing; a
   // game nobody can see or close would run for ever. An explicit driver choice
   // (SDL_VIDEODRIVER=offscreen for smoke runs) is taken as meant.

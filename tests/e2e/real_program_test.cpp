@@ -3,7 +3,8 @@
 // of the demo whose level 3 catches every interruption in on_create and loops
 // on: the call still ends soon after 5 s and the game runs on; SIGTERM, after
 // that or while the script still loops, ends it with status 0 and profile.dat
-// written. SIGTERM while a real message box holds the game does the same.
+// written. SIGTERM while a real message box holds the game does the same, and
+// so it does after the reader of the game's output pipe went away.
 // Then a table of level modules that misbehave in other ways (recursion
 // through C code, signal masks and handlers, loops inside one C function,
 // loops in an error's text or a finaliser, what is left behind at exit, a
@@ -204,6 +205,39 @@ TEST_F(real_program, SigtermWhileAMessageBoxIsOpenEndsTheGameAsANormalQuit) {
       EXPECT_EQ(velmora_test::file_bytes(m_profile), profile_before);
     }
   }
+}
+
+// The game's stdout and stderr into a pipe whose reader goes after 100 bytes
+// (`velmora 2>&1 | head -c 100`): the lines after that, the game's own and a
+// script's print and os.write, fail without a signal; the level plays on and
+// SIGTERM ends the game as a normal quit, the profile written.
+TEST_F(real_program, AnOutputPipeWhoseReaderIsGoneNeverEndsTheGame) {
+  append_to_level_3(
+      "import os\n"
+      "def runaway():\n"
+      "    for i in range(3000):\n"
+      "        print('a line nobody reads', i)\n"
+      "        os.write(2, b'raw bytes nobody reads %d\\n' % i)\n");
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  m_output_fd = ends[1];
+  start_game();
+  ::close(ends[1]);
+  char first[100];
+  size_t got = 0;
+  while (got < sizeof first) {
+    const ssize_t n = ::read(ends[0], first + got, sizeof first - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(ends[0]);
+  EXPECT_EQ(got, sizeof first);
+  ASSERT_TRUE(enter_level_3());
+  fs::remove(m_profile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(running());
+  EXPECT_TRUE(terminates_cleanly());
+  EXPECT_NE(velmora_test::file_bytes(m_profile).find(std::string("A\0n\0n\0", 6)), std::string::npos);
 }
 
 // [runaway modules] Each case appends its tail to level 3's module (after the
