@@ -63,7 +63,8 @@ BENCHMARK(BM_log_line_folded);
 void BM_fprintf_line(benchmark::State& state) {
   std::FILE* out = std::fopen("/dev/null", "w");
   int n = 0;
-  for (auto _ : state) std::fprintf(out, "SCRIPT: level_3.on_event: ValueError: error number %d in the fade (level_3.py, line 57, in on_event)\n", ++n);
+  const std::string format = std::string("SCRIPT: ") + k_format + "\n";
+  for (auto _ : state) std::fprintf(out, format.c_str(), "level_3.on_event", ++n);
   std::fclose(out);
 }
 BENCHMARK(BM_fprintf_line);

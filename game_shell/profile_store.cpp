@@ -452,7 +452,7 @@ bool s_profile_store::save() {
   const std::string bytes = to_bytes();
   if (bytes.size() < k_body_offset) {
     platform::log_always("PROFILE", "%s: the profile could not be built; the old file stays",
-                       platform::native_path(m_path).c_str());
+                         platform::native_path(m_path).c_str());
     return false;
   }
   return write_file_atomically(m_path.c_str(), bytes.data(), bytes.size());

@@ -639,7 +639,7 @@ bool s_user_record::save_game() {
   taken = taken && check_snapshot(screen->level_scene, stream->buffer(), length, &why);
   if (!taken) {
     platform::log_always("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
-                       has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
+                         has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
     return false;
   }
   set_saved_game(std::move(stream), length);

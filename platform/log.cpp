@@ -67,10 +67,10 @@ ssize_t write_without_broken_pipe(int fd, const char* data, size_t size) {
 // The descriptor the log writes to and what became of it.
 struct log_output {
   int fd = 2;
-  bool gone = false;          // a closed pipe, a bad descriptor: never again
-  uint64_t retry_at = 0;      // a full disk, an I/O error: not before then
-  bool stalled = false;       // the reader stopped: no more waits until it reads
-  bool mid_line = false;      // a stall cut a line: a newline goes first
+  bool gone = false;      // a closed pipe, a bad descriptor: never again
+  uint64_t retry_at = 0;  // a full disk, an I/O error: not before then
+  bool stalled = false;   // the reader stopped: no more waits until it reads
+  bool mid_line = false;  // a stall cut a line: a newline goes first
   unsigned long long lost = 0;
   unsigned long long lost_told = 0;
 

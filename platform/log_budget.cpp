@@ -129,16 +129,17 @@ void log_budget::write_summary(uint64_t now_ms) {
   for (const source& s : m_sources) {
     if (s.left_out > 0) named.push_back(&s);
   }
-  std::stable_sort(named.begin(), named.end(), [](const source* a, const source* b) { return a->left_out > b->left_out; });
+  std::stable_sort(named.begin(), named.end(),
+                   [](const source* a, const source* b) { return a->left_out > b->left_out; });
   const uint64_t tenths = (now_ms - m_left_out_since + 50) / 100;
-  std::string line = "LOG: " + std::to_string(m_left_out) + " line" + (m_left_out == 1 ? "" : "s") +
-                     " left out in " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
-                     " s (over the log's budget): ";
+  std::string line = "LOG: " + std::to_string(m_left_out) + " line" + (m_left_out == 1 ? "" : "s") + " left out in " +
+                     std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s (over the log's budget): ";
   for (size_t i = 0; i < named.size() && i < k_named; ++i) {
     if (i > 0) line += ", ";
     line += named[i]->name + " " + std::to_string(named[i]->left_out);
   }
-  if (named.size() > k_named) line += ", and " + std::to_string(named.size() - k_named) + " more source" + (named.size() - k_named == 1 ? "" : "s");
+  const size_t unnamed = named.size() - std::min(named.size(), k_named);
+  if (unnamed > 0) line += ", and " + std::to_string(unnamed) + " more source" + (unnamed == 1 ? "" : "s");
   for (source& s : m_sources) s.left_out = 0;
   m_left_out = 0;
   m_write(line);

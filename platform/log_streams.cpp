@@ -37,9 +37,9 @@ constexpr int k_partial_line_ms = 100;
 
 struct held_stream {
   const char* subsystem;
-  int descriptor;      // 1 or 2
-  int real = -1;       // the descriptor it was, duplicated
-  int read_end = -1;   // the pipe's end the reader reads (non-blocking)
+  int descriptor;       // 1 or 2
+  int real = -1;        // the descriptor it was, duplicated
+  int read_end = -1;    // the pipe's end the reader reads (non-blocking)
   std::string partial;  // bytes since the last newline
 };
 std::array<held_stream, 2> g_streams = {{{"STDOUT", 1, -1, -1, {}}, {"STDERR", 2, -1, -1, {}}}};

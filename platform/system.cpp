@@ -272,7 +272,7 @@ struct quit_save_state {
       }
       if (std::chrono::steady_clock::now() >= give_up_at) {
         log_always("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
-                 k_quit_save_ms);
+                   k_quit_save_ms);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -76,8 +76,9 @@ int main() {
   // (SDL_VIDEODRIVER=offscreen for smoke runs) is taken as meant.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if ((!driver || !*driver) && platform::is_headless()) {
-    platform::log_always("APP", "no display to show the game on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
-                       "without one)");
+    platform::log_always("APP",
+                         "no display to show the game on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
+                         "without one)");
     return 1;
   }
 

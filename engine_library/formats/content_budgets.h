@@ -149,8 +149,8 @@ inline constexpr s_content_budget k_log_total_burst{"log lines all sources write
 inline constexpr s_content_budget k_log_total_per_second{"log lines a second from all sources past their burst",
                                                          platform::k_log_total_per_second, 34};
 // First lines of a shape not seen before (its text with the numbers masked).
-inline constexpr s_content_budget k_log_shape_burst{"first log lines of new shapes at once", platform::k_log_shape_burst,
-                                                    19};
+inline constexpr s_content_budget k_log_shape_burst{"first log lines of new shapes at once",
+                                                    platform::k_log_shape_burst, 19};
 inline constexpr s_content_budget k_log_shape_per_second{"first log lines of new shapes a second past their burst",
                                                          platform::k_log_shape_per_second, 19};
 

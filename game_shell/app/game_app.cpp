@@ -242,8 +242,7 @@ void* g_save_reserve = nullptr;
 int end_for_want_of_memory(bool end_process) {
   std::free(g_save_reserve);
   g_save_reserve = nullptr;
-  platform::log_always("APP", "out of memory: the game saves the profile and ends (status %d)",
-                     k_out_of_memory_status);
+  platform::log_always("APP", "out of memory: the game saves the profile and ends (status %d)", k_out_of_memory_status);
   try {
     save_profile_on_quit();
   } catch (const std::bad_alloc&) {

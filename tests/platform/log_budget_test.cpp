@@ -90,7 +90,8 @@ const budget_case k_cases[] = {
      {{0, "SCRIPT: level_3.on_event: x1"}, {0, "SCRIPT: level_3.on_event: x2"}, {0, "SCRIPT: level_3: stdout: x3"},
       {0, "SCRIPT: level_3.on_event: x4"}, {0, "SCRIPT: level_4.on_event: y"}, {0, "GUI: z"}, {1000, ""}},
      {"SCRIPT: level_3.on_event: x1", "SCRIPT: level_3.on_event: x2", "SCRIPT: level_3: stdout: x3",
-      "SCRIPT: level_4.on_event: y", "GUI: z", "LOG: 1 line left out in 1.0 s (over the log's budget): SCRIPT level_3 1"}},
+      "SCRIPT: level_4.on_event: y", "GUI: z",
+      "LOG: 1 line left out in 1.0 s (over the log's budget): SCRIPT level_3 1"}},
     // The first line of each shape goes out past its source's rate; errors
     // that differ only by their numbers are one shape.
     {"TheFirstLineOfEachShapeIsWritten",

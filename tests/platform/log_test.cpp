@@ -81,9 +81,9 @@ TEST(Log, AnOutputThatCannotBeWrittenNeitherKillsNorBlocks) {
   std::string read_back;
   ssize_t got;
   while ((got = ::read(stalled[0], buffer, sizeof buffer)) > 0) read_back.append(buffer, static_cast<size_t>(got));
-  EXPECT_NE(read_back.find("LOG: " + std::to_string(lost) + " lines lost: the log's output did not take them\nTEST: after the stall\n"),
-            std::string::npos)
-      << read_back;
+  const std::string told =
+      "LOG: " + std::to_string(lost) + " lines lost: the log's output did not take them\nTEST: after the stall\n";
+  EXPECT_NE(read_back.find(told), std::string::npos) << read_back;
 
   platform::set_log_output(2);
   ::close(stalled[0]);
