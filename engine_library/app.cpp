@@ -255,6 +255,8 @@ void t_s_app<T>::run_message_loop() {
 
 template <class T>
 int t_s_app<T>::tick() {
+  // A fold count or a summary of left-out log lines that is due.
+  platform::log_tick();
   // Another start of the game asked for this one: answered active or not (an
   // inactive window is exactly the one to bring forward). One non-blocking read.
   if (m_instance_lock && m_instance_lock->take_forward_request() && this->window) {

@@ -471,7 +471,7 @@ bool s_profile_store::save() {
   std::vector<s_user_record*> left_out;
   const std::string bytes = build_bytes(&left_out);
   if (bytes.size() < k_body_offset) {
-    platform::log_line("PROFILE", "%s: the profile could not be built; the old file stays", shown.c_str());
+    platform::log_always("PROFILE", "%s: the profile could not be built; the old file stays", shown.c_str());
     return false;
   }
   if (!left_out.empty() && !keep_file_before_leaving_out(left_out)) return false;
@@ -497,15 +497,15 @@ bool s_profile_store::keep_file_before_leaving_out(const std::vector<s_user_reco
   std::string kept_as;
   if (!old_file.load(m_path.c_str()) ||
       !platform::write_numbered_copy(m_path.c_str(), ".kept", old_file.data(), old_file.size(), &kept_as)) {
-    platform::log_line("PROFILE",
-                       "%s: the saved game of %s does not fit, and the file as it was could not be kept; "
-                       "nothing is written and the old file stays",
-                       shown.c_str(), whose.c_str());
+    platform::log_always("PROFILE",
+                         "%s: the saved game of %s does not fit, and the file as it was could not be kept; "
+                         "nothing is written and the old file stays",
+                         shown.c_str(), whose.c_str());
     return false;
   }
-  platform::log_line("PROFILE",
-                     "%s: the saved game of %s does not fit and is left out; the file as it was is kept as %s",
-                     shown.c_str(), whose.c_str(), kept_as.c_str());
+  platform::log_always("PROFILE",
+                       "%s: the saved game of %s does not fit and is left out; the file as it was is kept as %s",
+                       shown.c_str(), whose.c_str(), kept_as.c_str());
   return true;
 }
 

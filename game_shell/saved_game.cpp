@@ -651,8 +651,8 @@ bool s_user_record::save_game(refusal* why_refused) {
     }
   }
   if (!taken) {
-    platform::log_line("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
-                       has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
+    platform::log_always("SAVE", "the level cannot be saved (%s); %s", why.c_str(),
+                         has_saved_game() ? "the previous saved game is kept" : "there is no saved game");
     if (why_refused) *why_refused = no_room ? refusal::no_room : refusal::not_kept;
     return false;
   }

@@ -130,7 +130,7 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
 
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    log_line("FILE", "cannot create %s: %s", temporary.c_str(), std::strerror(errno));
+    log_always("FILE", "cannot create %s: %s", temporary.c_str(), std::strerror(errno));
     return false;
   }
   // The creation mask takes from 0644 what the player asked of every file
@@ -163,7 +163,7 @@ bool write_file_atomic(const char* data_path, const void* data, size_t size) {
   }
   if (!ok) {
     ::unlink(temporary.c_str());
-    log_line("FILE", "cannot write %s: %s", target.c_str(), std::strerror(saved_errno));
+    log_always("FILE", "cannot write %s: %s", target.c_str(), std::strerror(saved_errno));
     return false;
   }
   // The rename is durable only once the folder's entry is on disk too.

@@ -273,9 +273,9 @@ bool init_video() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (wanted && shows_nothing(wanted)) {
-      log_line("SYSTEM", "SDL video start failed: %s", SDL_GetError());
+      log_always("SYSTEM", "SDL video start failed: %s", SDL_GetError());
     } else {
-      log_line("SYSTEM", "%s; SDL video start failed: %s", display_failure_line().c_str(), SDL_GetError());
+      log_always("SYSTEM", "%s; SDL video start failed: %s", display_failure_line().c_str(), SDL_GetError());
     }
     return false;
   }
@@ -284,8 +284,8 @@ bool init_video() {
   // Only a driver asked for by name is taken as meant (the tests', smoke runs').
   const char* chosen = SDL_GetCurrentVideoDriver();
   if (chosen && shows_nothing(chosen) && !driver_asked_for(chosen)) {
-    log_line("SYSTEM", "%s; the game ends (SDL_VIDEODRIVER=offscreen runs it without a window)",
-             display_failure_line().c_str());
+    log_always("SYSTEM", "%s; the game ends (SDL_VIDEODRIVER=offscreen runs it without a window)",
+               display_failure_line().c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
@@ -385,12 +385,12 @@ struct quit_save_state {
     const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_quit_save_ms);
     while (!state->done.load()) {
       if (quit_signal_count() > signals_then) {
-        log_line("SYSTEM", "another quit signal while the game saves: it ends now");
+        log_always("SYSTEM", "another quit signal while the game saves: it ends now");
         break;
       }
       if (std::chrono::steady_clock::now() >= give_up_at) {
-        log_line("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
-                 k_quit_save_ms);
+        log_always("SYSTEM", "the save on the quit did not finish within %d ms: the game ends without it",
+                   k_quit_save_ms);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -505,8 +505,8 @@ bool record_loss(const char* what) {
     ::pthread_getname_np(::pthread_self(), name, sizeof name);
     std::snprintf(thread_name, sizeof thread_name, " (met on thread \"%s\")", name);
   }
-  log_line("SYSTEM", "%s%s: the game saves and ends (status %d)", what ? what : "the display was lost", thread_name,
-           k_display_lost_status);
+  log_always("SYSTEM", "%s%s: the game saves and ends (status %d)", what ? what : "the display was lost", thread_name,
+             k_display_lost_status);
   return true;
 }
 
@@ -957,7 +957,7 @@ void end_box_processes() {
     std::lock_guard<std::mutex> lock(g_hook_mutex);
     hook = g_message_box_quit_hook;
   }
-  log_line("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
+  log_always("SYSTEM", "signal %d while a message box is open: the game quits", signal_number);
   if (hook) hook();
   end_box_processes();
   // The box's own event loop cannot be left from here; exit handlers would
@@ -998,7 +998,7 @@ void show_box_heeding_quit(const std::string& caption, const std::string& text) 
 void message_box(const std::wstring& text, const std::wstring& caption) {
   const std::string text_utf8 = utf16_to_utf8(text);
   const std::string caption_utf8 = utf16_to_utf8(caption);
-  log_line("MSGBOX", "%s: %s", caption_utf8.c_str(), text_utf8.c_str());
+  log_always("MSGBOX", "%s: %s", caption_utf8.c_str(), text_utf8.c_str());
   message_box_hook hook;
   {
     std::lock_guard<std::mutex> lock(g_hook_mutex);
@@ -1096,6 +1096,8 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 namespace platform {
 
 void end_process(int status, bool check_leaks) {
+  drain_standard_streams();
+  log_flush();
   std::fflush(stdout);
   std::fflush(stderr);
   if (check_leaks && __lsan_do_leak_check) __lsan_do_leak_check();

@@ -66,13 +66,20 @@ int env_ms(const char* name) {
 }  // namespace
 
 int main() {
+  // Before the first line: a closed pipe on stdout or stderr (the reader of
+  // `velmora 2>&1 | head` gone) fails a write, it never ends the game.
+  platform::ignore_broken_pipe();
+  // Whatever bypasses the log (a script's os.write, faulthandler, a C
+  // extension's own output) goes through its budget too.
+  platform::hold_standard_streams();
   // Without a display SDL may still fall back to a driver that shows nothing; a
   // game nobody can see or close would run for ever. An explicit driver choice
   // (SDL_VIDEODRIVER=offscreen for smoke runs) is taken as meant.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if ((!driver || !*driver) && platform::is_headless()) {
-    platform::log_line("APP", "no display to show the game on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
-                       "without one)");
+    platform::log_always("APP",
+                         "no display to show the game on (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
+                         "without one)");
     return 1;
   }
 

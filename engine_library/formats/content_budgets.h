@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/log_budget_numbers.h"
+
 struct s_content_budget {
   const char* what;       // named in the refusal line, e.g. "GUI nodes in one file"
   uint64_t limit;         // the most one file may ask for
@@ -160,6 +162,27 @@ inline constexpr s_content_budget k_walls_in_one_cell{"walls in one cell of the 
 
 // The inlay's binary level file (its bytes: k_inlay_level_file_bytes): cell records.
 inline constexpr s_content_budget k_inlay_records{"cell records in an inlay level file", 4096, 54};
+
+// [SECTION] the log (every line, whoever writes it)
+// The numbers live with the log in platform/log_budget_numbers.h (the platform sits
+// below this table); restated here beside the demo's busiest second over a
+// play-through of the real program (all 20 levels and their child games): the
+// start-up, 34 lines, 32 of them the renderer's (GRAPH), 19 shapes; a level
+// played as meant writes a few lines. A source is a subsystem, or for a
+// script's lines its module.
+inline constexpr s_content_budget k_log_source_burst{"log lines one source writes at once",
+                                                     platform::k_log_source_burst, 32};
+inline constexpr s_content_budget k_log_source_per_second{"log lines a second from one source past its burst",
+                                                          platform::k_log_source_per_second, 32};
+inline constexpr s_content_budget k_log_total_burst{"log lines all sources write at once", platform::k_log_total_burst,
+                                                    34};
+inline constexpr s_content_budget k_log_total_per_second{"log lines a second from all sources past their burst",
+                                                         platform::k_log_total_per_second, 34};
+// First lines of a shape not seen before (its text with the numbers masked).
+inline constexpr s_content_budget k_log_shape_burst{"first log lines of new shapes at once",
+                                                    platform::k_log_shape_burst, 19};
+inline constexpr s_content_budget k_log_shape_per_second{"first log lines of new shapes a second past their burst",
+                                                         platform::k_log_shape_per_second, 19};
 
 }  // namespace content_budgets
 

@@ -112,9 +112,9 @@ void end_held_game(const platform::quit_guard_reason& why) {
   save_profile_on_quit();
   if (script_host::log_call_held_at_quit(why.waited_ms)) return;
   if (why.second_signal) {
-    platform::log_line("APP", "a second quit signal %d ms after the first: the game saves and ends", why.waited_ms);
+    platform::log_always("APP", "a second quit signal %d ms after the first: the game saves and ends", why.waited_ms);
   } else {
-    platform::log_line("APP", "the game did not end %d ms after the quit signal: it saves and ends", why.waited_ms);
+    platform::log_always("APP", "the game did not end %d ms after the quit signal: it saves and ends", why.waited_ms);
   }
 }
 
@@ -182,7 +182,7 @@ bool s_game_app::init_game() {
     // A second start of the game is no failure: it ends quietly. A game
     // description refused for what it says has named the file and the cause.
     const bool refused = gui_resource != nullptr && gui_resource->description_refused();
-    if (!second_instance && !refused) platform::log_line("APP", "resource for menu not loaded");
+    if (!second_instance && !refused) platform::log_always("APP", "resource for menu not loaded");
     return false;
   }
   // Scene files name game objects the engine's table does not know.
@@ -269,12 +269,11 @@ int run_started_game(const s_game_run& run);
 int end_for_want_of_memory(bool end_process) {
   std::free(g_save_reserve);
   g_save_reserve = nullptr;
-  platform::log_line("APP", "out of memory: the game saves the profile and ends (status %d)",
-                     k_out_of_memory_status);
+  platform::log_always("APP", "out of memory: the game saves the profile and ends (status %d)", k_out_of_memory_status);
   try {
     save_profile_on_quit();
   } catch (const std::bad_alloc&) {
-    platform::log_line("APP", "out of memory: the profile could not be saved; the file from before stays");
+    platform::log_always("APP", "out of memory: the profile could not be saved; the file from before stays");
   }
   // What is left of the game is not taken down: that would need memory too.
   if (end_process) platform::end_process(k_out_of_memory_status, false);
@@ -317,7 +316,7 @@ int run_started_game(const s_game_run& run) {
         app->run_message_loop();
       }
     } else if (!app->second_instance) {
-      platform::log_line("APP", "the game could not start (the lines above give the reason)");
+      platform::log_always("APP", "the game could not start (the lines above give the reason)");
       status = 1;
     }
   } catch (const std::bad_alloc&) {

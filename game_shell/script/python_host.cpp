@@ -43,7 +43,7 @@ bool start() {
   preconfig.utf8_mode = 1;
   PyStatus status = Py_PreInitialize(&preconfig);
   if (PyStatus_Exception(status)) {
-    platform::log_line("SCRIPT", "interpreter did not start: %s", status.err_msg ? status.err_msg : "unknown error");
+    platform::log_always("SCRIPT", "interpreter did not start: %s", status.err_msg ? status.err_msg : "unknown error");
     return false;
   }
   PyConfig config;
@@ -56,7 +56,7 @@ bool start() {
   if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
   PyConfig_Clear(&config);
   if (PyStatus_Exception(status)) {
-    platform::log_line("SCRIPT", "interpreter did not start: %s", status.err_msg ? status.err_msg : "unknown error");
+    platform::log_always("SCRIPT", "interpreter did not start: %s", status.err_msg ? status.err_msg : "unknown error");
     return false;
   }
   g_running = true;

@@ -1,9 +1,9 @@
 // The scripts' environment, made safe for the game once at start: the
 // recursion cap fitted to the script thread's stack (sys.setrecursionlimit,
 // and the stack size of the threads scripts start), the hook that logs errors raised in finalisers, the watch
-// on garbage collections that start outside any call, and sys.stderr as the
-// log's stream. Owns the original sys.setrecursionlimit and the line a script
-// is writing to sys.stderr.
+// on garbage collections that start outside any call, and sys.stdout and
+// sys.stderr as the log's streams. Owns the original sys.setrecursionlimit and the line a script
+// is writing to each stream.
 #include "game_shell/script/host_internal.h"
 
 #include <algorithm>
@@ -174,24 +174,36 @@ void watch_collections() {
 
 namespace {
 
-// [script output] sys.stderr is the log's stream: what a script writes there
-// (print to it, a warning) becomes "SCRIPT: stderr:" lines, each cut like any
-// log line, instead of bytes of any length between the log's lines.
+// [script output] sys.stdout and sys.stderr are the log's streams: what a
+// script prints, or writes there (a warning), becomes "SCRIPT: <call>:
+// stdout: ..." and "SCRIPT: <call>: stderr: ..." lines, each cut like any log
+// line and budgeted under the module of the running call, instead of bytes of
+// any length on the process's own descriptors.
 constexpr size_t k_output_line_bytes = platform::k_log_line_limit - 64;
-std::string g_output_line;
-size_t g_output_cut = 0;
 
-void flush_output_line() {
-  if (g_output_cut > 0) {
-    platform::log_line("SCRIPT", "stderr: %s [... %zu bytes cut]", g_output_line.c_str(), g_output_cut);
+struct output_stream {
+  const char* name;  // "stdout", "stderr"
+  std::string line;  // what was written since the last newline (with the GIL)
+  size_t cut = 0;
+};
+output_stream g_output[2] = {{"stdout", {}, 0}, {"stderr", {}, 0}};
+
+void flush_output_line(output_stream& stream) {
+  const watched_call* running = g_running_watch.load(std::memory_order_relaxed);
+  const std::string context = running ? running->name() : "script";
+  if (stream.cut > 0) {
+    platform::log_line("SCRIPT", "%s: %s: %s [... %zu bytes cut]", context.c_str(), stream.name, stream.line.c_str(),
+                       stream.cut);
   } else {
-    platform::log_line("SCRIPT", "stderr: %s", g_output_line.c_str());
+    platform::log_line("SCRIPT", "%s: %s: %s", context.c_str(), stream.name, stream.line.c_str());
   }
-  g_output_line.clear();
-  g_output_cut = 0;
+  stream.line.clear();
+  stream.cut = 0;
 }
 
-PyObject* write_output(PyObject*, PyObject* text) {
+// self: the index of the stream (0 stdout, 1 stderr) as a Python int.
+PyObject* write_output(PyObject* self, PyObject* text) {
+  output_stream& stream = g_output[PyLong_AsLong(self) == 1 ? 1 : 0];
   if (!PyUnicode_Check(text)) {
     PyErr_Format(PyExc_TypeError, "write() argument must be str, not %.100s", Py_TYPE(text)->tp_name);
     return nullptr;
@@ -204,11 +216,11 @@ PyObject* write_output(PyObject*, PyObject* text) {
     const char* line_end = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
     const char* piece_end = line_end ? line_end : end;
     const size_t piece = static_cast<size_t>(piece_end - bytes);
-    const size_t room = k_output_line_bytes - std::min(k_output_line_bytes, g_output_line.size());
-    g_output_line.append(bytes, std::min(piece, room));
-    g_output_cut += piece - std::min(piece, room);
+    const size_t room = k_output_line_bytes - std::min(k_output_line_bytes, stream.line.size());
+    stream.line.append(bytes, std::min(piece, room));
+    stream.cut += piece - std::min(piece, room);
     if (!line_end) break;
-    flush_output_line();
+    flush_output_line(stream);
     bytes = line_end + 1;
   }
   return PyLong_FromSsize_t(PyUnicode_GET_LENGTH(text));
@@ -217,28 +229,27 @@ PyObject* write_output(PyObject*, PyObject* text) {
 PyObject* flush_output(PyObject*, PyObject*) { Py_RETURN_NONE; }
 
 // The descriptor below (a traceback dumper writes there itself).
-PyObject* output_descriptor(PyObject*, PyObject*) { return PyLong_FromLong(2); }
+PyObject* output_descriptor(PyObject* self, PyObject*) { return PyLong_FromLong(PyLong_AsLong(self) == 1 ? 2 : 1); }
 
 PyMethodDef k_output_methods[] = {{"write", write_output, METH_O, nullptr},
                                   {"flush", flush_output, METH_NOARGS, nullptr},
                                   {"fileno", output_descriptor, METH_NOARGS, nullptr},
                                   {nullptr, nullptr, 0, nullptr}};
 
-}  // namespace
-
 // A plain namespace with write and flush, and what file-like readers look for.
-void log_script_output() {
-  PyObject* types = PyImport_ImportModule("types");
+void make_output_stream(const char* sys_name, long index) {
+  PyObject* self = PyLong_FromLong(index);
+  PyObject* types = self ? PyImport_ImportModule("types") : nullptr;
   PyObject* make = types ? PyObject_GetAttrString(types, "SimpleNamespace") : nullptr;
-  PyObject* write = make ? PyCFunction_New(&k_output_methods[0], nullptr) : nullptr;
-  PyObject* flush = write ? PyCFunction_New(&k_output_methods[1], nullptr) : nullptr;
-  PyObject* fileno = flush ? PyCFunction_New(&k_output_methods[2], nullptr) : nullptr;
+  PyObject* write = make ? PyCFunction_New(&k_output_methods[0], self) : nullptr;
+  PyObject* flush = write ? PyCFunction_New(&k_output_methods[1], self) : nullptr;
+  PyObject* fileno = flush ? PyCFunction_New(&k_output_methods[2], self) : nullptr;
   PyObject* keywords = fileno ? Py_BuildValue("{s:O,s:O,s:O,s:s,s:s,s:O}", "write", write, "flush", flush, "fileno",
                                               fileno, "encoding", "utf-8", "errors", "replace", "closed", Py_False)
                               : nullptr;
   PyObject* args = keywords ? PyTuple_New(0) : nullptr;
   PyObject* stream = args ? PyObject_Call(make, args, keywords) : nullptr;
-  if (!stream || PySys_SetObject("stderr", stream) != 0) log_error("sys.stderr");
+  if (!stream || PySys_SetObject(sys_name, stream) != 0) log_error(sys_name);
   Py_XDECREF(stream);
   Py_XDECREF(args);
   Py_XDECREF(keywords);
@@ -247,6 +258,14 @@ void log_script_output() {
   Py_XDECREF(write);
   Py_XDECREF(make);
   Py_XDECREF(types);
+  Py_XDECREF(self);
+}
+
+}  // namespace
+
+void log_script_output() {
+  make_output_stream("stdout", 0);
+  make_output_stream("stderr", 1);
 }
 
 void drop_environment() { Py_CLEAR(g_set_recursion_limit); }

@@ -321,8 +321,8 @@ std::string where_the_call_sits(unsigned long long serial) {
   const std::string name = running_call_name();
   const std::string place = where_the_call_sits(serial);
   const int waited_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
-  platform::log_line("SCRIPT", "%s: did not return %s after it was interrupted (%s): the game saves and ends",
-                     name.empty() ? "script" : name.c_str(), seconds_text(waited_ms).c_str(), place.c_str());
+  platform::log_always("SCRIPT", "%s: did not return %s after it was interrupted (%s): the game saves and ends",
+                       name.empty() ? "script" : name.c_str(), seconds_text(waited_ms).c_str(), place.c_str());
   platform::end_process(k_stuck_call_status, false);
 }
 
@@ -470,8 +470,8 @@ bool log_call_held_at_quit(int waited_ms) {
   const std::string name = running_call_name();
   if (serial == 0 || name.empty()) return false;
   const std::string place = where_the_call_sits(serial);
-  platform::log_line("SCRIPT", "%s: still running %s after the quit signal (%s): the game saves and ends", name.c_str(),
-                     seconds_text(waited_ms).c_str(), place.c_str());
+  platform::log_always("SCRIPT", "%s: still running %s after the quit signal (%s): the game saves and ends",
+                       name.c_str(), seconds_text(waited_ms).c_str(), place.c_str());
   return true;
 }
 

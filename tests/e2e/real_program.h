@@ -168,7 +168,8 @@ class demo_program : public ::testing::Test {
       // it dies with the test program, and writes nothing to the runner's pipe.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (chdir(m_game.c_str()) != 0) _exit(126);
-      const int log_fd = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+      const int log_fd =
+          m_output_fd >= 0 ? m_output_fd : ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
       dup2(log_fd, 1);
       dup2(log_fd, 2);
       setenv("DISPLAY", m_display.c_str(), 1);
@@ -206,6 +207,7 @@ class demo_program : public ::testing::Test {
   std::filesystem::path m_log;
   std::string m_audio_driver = "dummy";
   bool m_threaded_gl = false;
+  int m_output_fd = -1;  // when set, the game's stdout and stderr instead of the log file
   std::vector<std::pair<std::string, std::string>> m_env;
   pid_t m_xvfb_pid = -1;
   pid_t m_game_pid = -1;

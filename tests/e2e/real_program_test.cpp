@@ -3,7 +3,8 @@
 // of the demo whose level 3 catches every interruption in on_create and loops
 // on: the call still ends soon after 5 s and the game runs on; SIGTERM, after
 // that or while the script still loops, ends it with status 0 and profile.dat
-// written. SIGTERM while a real message box holds the game does the same.
+// written. SIGTERM while a real message box holds the game does the same, and
+// so it does after the reader of the game's output pipe went away.
 // Then a table of level modules that misbehave in other ways (recursion
 // through C code, signal masks and handlers, loops inside one C function,
 // loops in an error's text or a finaliser, what is left behind at exit, a
@@ -206,6 +207,39 @@ TEST_F(real_program, SigtermWhileAMessageBoxIsOpenEndsTheGameAsANormalQuit) {
   }
 }
 
+// The game's stdout and stderr into a pipe whose reader goes after 100 bytes
+// (`velmora 2>&1 | head -c 100`): the lines after that, the game's own and a
+// script's print and os.write, fail without a signal; the level plays on and
+// SIGTERM ends the game as a normal quit, the profile written.
+TEST_F(real_program, AnOutputPipeWhoseReaderIsGoneNeverEndsTheGame) {
+  append_to_level_3(
+      "import os\n"
+      "def runaway():\n"
+      "    for i in range(3000):\n"
+      "        print('a line nobody reads', i)\n"
+      "        os.write(2, b'raw bytes nobody reads %d\\n' % i)\n");
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  m_output_fd = ends[1];
+  start_game();
+  ::close(ends[1]);
+  char first[100];
+  size_t got = 0;
+  while (got < sizeof first) {
+    const ssize_t n = ::read(ends[0], first + got, sizeof first - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(ends[0]);
+  EXPECT_EQ(got, sizeof first);
+  ASSERT_TRUE(enter_level_3());
+  fs::remove(m_profile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(running());
+  EXPECT_TRUE(terminates_cleanly());
+  EXPECT_NE(velmora_test::file_bytes(m_profile).find(std::string("A\0n\0n\0", 6)), std::string::npos);
+}
+
 // [runaway modules] Each case appends its tail to level 3's module (after the
 // marking tail, so runaway() is what on_create calls last). The watchdog's
 // times are shortened: a call is interrupted after 2 s and given up 1 s later.
@@ -350,9 +384,9 @@ const runaway_case k_runaway_cases[] = {
      "        _changed.append(code)\n"
      "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
      "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     nullptr, "SCRIPT: level_3.on_event: stderr: gallery attached", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the working directory; put back"},
-      {"SCRIPT: stderr: gallery attached True"}},
+      {"SCRIPT: level_3.on_event: stderr: gallery attached True"}},
      "cannot read the file"},
     // Address space (hard and soft, held up to the limit), file size and open
     // files: the game's later allocations, file opens and its save at the quit work.
@@ -378,11 +412,11 @@ const runaway_case k_runaway_cases[] = {
      "        del _held[:]\n"
      "        api_game.attach_game(r'data\\menu\\levels\\loc_3_2')\n"
      "        print('gallery attached', api_game.get_child(0, 'loc_3_2') != 0, file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: gallery attached", {SIGTERM}, 0,
+     nullptr, "SCRIPT: level_3.on_event: stderr: gallery attached", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_AS, RLIMIT_FSIZE, RLIMIT_NOFILE; "
        "put back"},
-      {"SCRIPT: stderr: held True"},
-      {"SCRIPT: stderr: gallery attached True"}},
+      {"SCRIPT: level_3.on_event: stderr: held True"},
+      {"SCRIPT: level_3.on_event: stderr: gallery attached True"}},
      "cannot read the file"},
     // A hard limit lowered past the resource module cannot be raised again:
     // the log (a file) and the save at the quit fail past 64 bytes, and the

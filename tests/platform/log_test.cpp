@@ -1,5 +1,8 @@
 // The logging hook: one line per message with its subsystem prefix.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -42,6 +45,51 @@ TEST(Log, LongLinesAreCutAtTheLimitAndSayHowMuch) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "SCRIPT: " + c.expected) << c.text.size();
   }
+}
+
+// The log's own output, past the test sink: a pipe whose reader is gone (the
+// broken-pipe signal at its default action, as a script may leave it) and one
+// whose reader never reads. Neither ends the process nor holds the writer:
+// the lines are lost, counted, and the log goes on.
+TEST(Log, AnOutputThatCannotBeWrittenNeitherKillsNorBlocks) {
+  const platform::log_sink previous_sink = platform::set_log_sink({});
+  const sighandler_t previous_action = ::signal(SIGPIPE, SIG_DFL);
+  const std::string text(1000, 'x');
+
+  int closed[2];
+  ASSERT_EQ(::pipe2(closed, O_CLOEXEC), 0);
+  ::close(closed[0]);
+  platform::set_log_output(closed[1]);
+  for (int i = 0; i < 50; ++i) platform::log_line("TEST", "closed %d %s", i, text.c_str());
+  EXPECT_EQ(platform::log_lines_lost(), 50u);
+  ::close(closed[1]);
+
+  // A pipe holds 64 KB: 200 lines of 1 KB fill it; the rest are lost
+  // without a wait each (a wait each would hold this test for 15 s and more).
+  int stalled[2];
+  ASSERT_EQ(::pipe2(stalled, O_CLOEXEC), 0);
+  platform::set_log_output(stalled[1]);
+  for (int i = 0; i < 200; ++i) platform::log_line("TEST", "stalled %d %s", i, text.c_str());
+  const unsigned long long lost = platform::log_lines_lost();
+  EXPECT_GT(lost, 100u);
+  EXPECT_LT(lost, 200u);
+  // Once the reader reads again, the log says how many it lost.
+  char buffer[4096];
+  while (::fcntl(stalled[0], F_SETFL, O_NONBLOCK) == 0 && ::read(stalled[0], buffer, sizeof buffer) > 0) {
+  }
+  platform::log_line("TEST", "after the stall");
+  std::string read_back;
+  ssize_t got;
+  while ((got = ::read(stalled[0], buffer, sizeof buffer)) > 0) read_back.append(buffer, static_cast<size_t>(got));
+  const std::string told =
+      "LOG: " + std::to_string(lost) + " lines lost: the log's output did not take them\nTEST: after the stall\n";
+  EXPECT_NE(read_back.find(told), std::string::npos) << read_back;
+
+  platform::set_log_output(2);
+  ::close(stalled[0]);
+  ::close(stalled[1]);
+  ::signal(SIGPIPE, previous_action);
+  platform::set_log_sink(previous_sink);
 }
 
 }  // namespace
