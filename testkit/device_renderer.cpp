@@ -1,6 +1,8 @@
 // The window owner and the set-up of device_renderer.
 #include "testkit/device_renderer.h"
 
+#include <cstdlib>
+
 #include "platform/window.h"
 #include "testkit/screen_transforms.h"
 
@@ -23,6 +25,9 @@ class device_renderer::owner final : public e_engine::s_graph_owner {
 
 device_renderer::device_renderer(int width, int height, const wchar_t* title)
     : m_owner(std::make_unique<owner>(width, height)), m_previous(g_graph) {
+  // Headless unless the caller chose a driver: the video layer takes the
+  // offscreen driver only when it is asked for by name.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (!m_owner->window.create("velmora_bench", title, width, height)) return;
   m_graph = std::make_unique<e_engine::s_graph_dx7>(m_owner.get());
   g_graph = m_graph.get();

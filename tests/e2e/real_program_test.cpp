@@ -449,7 +449,7 @@ const runaway_case k_runaway_cases[] = {
      "    begin = time.monotonic()\n"
      "    while time.process_time() < soft + 0.2 and time.monotonic() - begin < 1.5: pass\n"
      "    print('loop over', file=sys.stderr)\n",
-     nullptr, "SCRIPT: stderr: loop over", {SIGTERM}, 0,
+     nullptr, "SCRIPT: level_3.on_create: stderr: loop over", {SIGTERM}, 0,
      {{"SCRIPT: level_3.on_create: the script changed the process limits RLIMIT_CPU; put back"},
       {"SCRIPT: level_3.on_create: the script set the profiling timer; cancelled"},
       {"SCRIPT: level_3.on_create: the script changed the file-creation mask; put back to "},
