@@ -150,6 +150,9 @@ def main():
     p.add_argument("--pulse", help="PULSE_SERVER of the sound server")
     p.add_argument("--display", default=":171")
     p.add_argument("--cores", default="14,15")
+    p.add_argument("--nice", type=int, default=0,
+                   help="the game's nice value (below 0 sets it ahead of the rest of the machine, so that "
+                        "it contends with itself and its busy loops only)")
     p.add_argument("--busy", type=int, default=2, help="busy loops on the same cores")
     p.add_argument("--menu-seconds", type=float, default=60)
     p.add_argument("--level-seconds", type=float, default=180)
@@ -169,12 +172,14 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="audio_load_")
     game_args = argparse.Namespace(display=args.display, no_threaded_gl=False, smaps=False, kill=False,
-                                   program=args.program, wrap="taskset -c " + args.cores,
+                                   program=args.program,
+                                   wrap="nice -n %d taskset -c %s" % (args.nice, args.cores),
                                    env=["SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + args.pulse] + args.env)
     run = soak.Soak(game_args, work)
     run.copy_demo()
     run.start_xvfb()
-    busy = [subprocess.Popen(["taskset", "-c", args.cores, "python3", "-c", "while True: pass"])
+    busy = [subprocess.Popen(["nice", "-n", str(args.nice), "taskset", "-c", args.cores, "python3", "-c",
+                              "while True: pass"])
             for _ in range(args.busy)]
     rec = Recorder(args.pulse, os.path.join(args.out, "rec.raw"))
     rec.start()
