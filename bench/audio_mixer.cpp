@@ -1,5 +1,5 @@
 // Mix throughput of the audio mixer core: 16 looping stereo channels mixed in
-// device-sized buffers (1024 frames), steady and with every channel sliding its
+// buffers of 1024 frames (half of what the device asks for at once), steady and with every channel sliding its
 // volume, beside a plain loop that only sums 16 buffers at fixed volumes (the
 // floor any mixer pays). The "x_realtime" counter is seconds of sound mixed per
 // second of CPU: the device needs at least 1. Beside them, the heap that music

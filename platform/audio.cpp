@@ -73,7 +73,7 @@ bool audio_init(int frequency, void* window) {
   want.freq = audio_sample_rate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;  // about 23 ms per callback
+  want.samples = audio_device_frames;  // 46 ms per callback: see audio.h
   want.callback = device_callback;
   SDL_AudioSpec have{};
   g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -21,6 +21,15 @@ using audio_sync_proc = void (*)(audio_handle channel, void* user);
 
 // The rate every stream is resampled to and the device runs at.
 constexpr int audio_sample_rate = 44100;
+// Frames in one buffer the device asks the mixer for: 2048 (46 ms). What a sound
+// server holds queued ahead of what is heard grows with it (PulseAudio, measured:
+// a median of 31 ms queued, 16 ms with 1024 frames), and that is what carries the
+// sound while the game's threads are starved: with 1024 frames a stop of the
+// whole game for 20 ms lost sound almost every time, with 2048 at most one time in
+// four (bench/figures.md). The cost is latency: a click is heard about 25 ms later
+// (a median of about 65 ms from the button's release to its sound at the server's
+// sink, about 40 ms with 1024).
+constexpr int audio_device_frames = 2048;
 // Layer version: major in the high 16 bits, minor in the low 16.
 constexpr uint32_t audio_version = 0x00010000u;
 
