@@ -31,14 +31,6 @@ using velmora_test::wait_until;
 
 constexpr int k_display_lost_status = 5;
 
-// Appended to the demo's level 3: a mark once the level is built.
-constexpr const char k_marking_tail[] =
-    "\n"
-    "_level_create = on_create\n"
-    "def on_create():\n"
-    "    _level_create()\n"
-    "    open('level_entered', 'w').close()\n";
-
 // What is done to the display or the window from outside.
 enum class loss { server_ends, client_killed, window_destroyed };
 
@@ -170,7 +162,7 @@ TEST_F(display_program, ADisplayNoServerAnswersEndsTheStartBeforeAnythingIsWritt
 class display_loss_program : public display_program, public ::testing::WithParamInterface<loss> {};
 
 TEST_P(display_loss_program, EndsTheGameWithItsOwnStatusAndTheLevelSaved) {
-  append_to_level_3(k_marking_tail);
+  append_to_level_3(velmora_test::k_level_entered_tail);
   start_game();
   ASSERT_TRUE(enter_level_3()) << log_text();
   // Written anew by the end, or not at all.

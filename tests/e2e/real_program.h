@@ -35,6 +35,15 @@ using clock_type = std::chrono::steady_clock;
 
 inline constexpr const char* k_xvfb = "/usr/bin/Xvfb";
 
+// Appended to a demo level's module: the file "level_entered" in the game's
+// folder once the level is built.
+inline constexpr const char k_level_entered_tail[] =
+    "\n"
+    "_level_create = on_create\n"
+    "def on_create():\n"
+    "    _level_create()\n"
+    "    open('level_entered', 'w').close()\n";
+
 // The few Xlib and XTest calls the clicks need, loaded at run time (the test
 // program links no X library of its own).
 class x_input {

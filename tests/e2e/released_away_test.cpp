@@ -26,14 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmora_test::wait_until;
 
-// Appended to the demo's level 1: a mark once the level is built.
-constexpr const char k_marking_tail[] =
-    "\n"
-    "_level_create = on_create\n"
-    "def on_create():\n"
-    "    _level_create()\n"
-    "    open('level_entered', 'w').close()\n";
-
 // The Xlib and XTest calls this test needs beyond the clicks, loaded at run
 // time on a connection of its own.
 class x_screen {
@@ -152,7 +144,7 @@ class released_away : public velmora_test::demo_program {
         << velmora_test::profile(velmora_test::header(1, u"Ann", 1, 1, 0.5f, 0.7f),
                                  velmora_test::record(u"Ann", 0, ""));
     std::ofstream(m_game / "data" / "menu" / "levels" / "level_1.py", std::ios::app | std::ios::binary)
-        << k_marking_tail;
+        << velmora_test::k_level_entered_tail;
   }
   void TearDown() override {
     m_screen.close();
