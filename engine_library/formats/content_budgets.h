@@ -99,6 +99,19 @@ inline constexpr s_content_budget k_decoded_bytes_in_file{"decoded image bytes o
 inline constexpr s_content_budget k_decoded_bytes_in_game{"decoded image bytes held by the whole game", 128u << 20,
                                                           12'272'048};
 
+// [SECTION] drawing (what a screen's draws make the driver hold and the rasteriser do)
+
+// One screen (a child of the GUI root and everything drawn under it) in one
+// frame: the pixels its triangles cover (each triangle's area within the frame,
+// overlaps counted every time), in whole frames of the logical size. Mesa's
+// software rasteriser holds every queued triangle's bins until it has drawn
+// them, and its time is the pixels: 5,000 sprites over one 800 x 600 frame held
+// 1.4 GB and drew one frame in seconds. Past it the rest of that screen's draws
+// in the frame are cut, with one line naming the screen's file once. The
+// demo's largest: its busiest frame of one screen over a play-through, in
+// frames (PIXELS covered pixels at 800 x 600).
+inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 0};
+
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
 // Particle layers: a layer is cut to its own cap, and every layer of every
