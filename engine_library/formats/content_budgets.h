@@ -102,15 +102,16 @@ inline constexpr s_content_budget k_decoded_bytes_in_game{"decoded image bytes h
 // [SECTION] drawing (what a screen's draws make the driver hold and the rasteriser do)
 
 // One screen (a child of the GUI root and everything drawn under it) in one
-// frame: the pixels its triangles cover (each triangle's area within the frame,
-// overlaps counted every time), in whole frames of the logical size. Mesa's
-// software rasteriser holds every queued triangle's bins until it has drawn
-// them, and its time is the pixels: 5,000 sprites over one 800 x 600 frame held
-// 1.4 GB and drew one frame in seconds. Past it the rest of that screen's draws
-// in the frame are cut, with one line naming the screen's file once. The
-// demo's largest: its busiest frame of one screen over a play-through, in
-// frames (PIXELS covered pixels at 800 x 600).
-inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 0};
+// frame: the pixels its triangles cover (each triangle's area inside the frame,
+// overlaps counted every time: platform::gl_covered_pixels), in whole frames of
+// the logical size. The rasteriser's time is those pixels, and what the driver
+// holds grows with them until it has drawn them (the device bounds that by
+// waiting: see platform/gl_device.cpp): 5,000 sprites over one 800 x 600 frame
+// took seconds a frame. Past it the rest of that screen's draws in the frame
+// are cut, with one line naming the screen's file once. The demo's largest:
+// its busiest screen in one frame over the game benchmark's play-through and
+// boards (bench_game_shell), 2,595,511 pixels, 5.4 frames, rounded up.
+inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 6};
 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
