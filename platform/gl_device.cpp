@@ -256,7 +256,8 @@ constexpr size_t k_batch_flush_vertices = 3072;
 // for the work before that wait: 164 MB with nothing else bounded (at 4
 // frames 157, at 64 frames 193). Draw calls are bounded alike: each holds its
 // state in the scene (5,000 sprites alternating two images: +230 MB). The
-// demo's busiest frame covers about 3.5 frames in 40-50 draw calls and never waits.
+// demo's busiest screen covers 8.8 frames in one frame (a board), its frames
+// make 35-75 draw calls, and they never wait.
 constexpr uint64_t k_queued_pixel_screens = 16;
 constexpr uint64_t k_queued_draw_calls = 1024;
 // A batch is handed over once it covers this many frames as well as at
@@ -547,6 +548,7 @@ struct gl_device::impl {
   // unfinished work (see the constants).
   void bound_queued_work(uint64_t target_pixels) {
     if (handed_pixels <= k_queued_pixel_screens * target_pixels && handed_draws <= k_queued_draw_calls) return;
+    if (!self->ensure_current()) return;
     if (work_fence != nullptr) {
       glClientWaitSync(work_fence, GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
       glDeleteSync(work_fence);

@@ -109,9 +109,10 @@ inline constexpr s_content_budget k_decoded_bytes_in_game{"decoded image bytes h
 // waiting: see platform/gl_device.cpp): 5,000 sprites over one 800 x 600 frame
 // took seconds a frame. Past it the rest of that screen's draws in the frame
 // are cut, with one line naming the screen's file once. The demo's largest:
-// its busiest screen in one frame over the game benchmark's play-through and
-// boards (bench_game_shell), 2,595,511 pixels, 5.4 frames, rounded up.
-inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 6};
+// its busiest screen in one frame over the game benchmark's levels and boards
+// (bench_game_shell: a board frame of the level screen, 4,246,754 pixels,
+// 8.8 frames, rounded up; busiest_screen_frames of BM_play_all_levels).
+inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 9};
 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 
