@@ -68,7 +68,10 @@ inline constexpr s_content_budget k_anim_keys{"animation key frames in one file"
 // The game description (data/resource.xml): each side of the game's frame,
 // which becomes a render target of that size (4 bytes a pixel). 4096 holds
 // every frame a 2-D game is drawn at (up to 3840 x 2160, the largest screens
-// sold); at 4096 x 4096 the target costs 64 MB, where 16384 x 16384 cost 1 GB.
+// sold); at 4096 x 4096 the target costs 64 MB, and the window, made at the
+// frame's size before it is fitted to the screen, as much again for the
+// driver's back buffer: +130 MB peak over an 800 x 600 start under Xvfb (the
+// same with mesa_glthread=false), where 16384 x 16384 cost 1 GB each.
 // A side below 1 is refused too.
 inline constexpr s_content_budget k_frame_side{"pixels on a side of the game's frame", 4096, 800};
 // Text table: records read, and UTF-16 units in one text.
