@@ -75,6 +75,21 @@ TEST(gl_covered_pixels, counts_each_triangle_within_the_target) {
   }
 }
 
+// Long strips and fans are placed in pieces: every triangle still counts once.
+TEST(gl_covered_pixels, long_strips_and_fans_count_every_triangle) {
+  // A band 10 wide going down by 0.2 a row: 300 rows, 598 rows' worth of height 59.8.
+  std::vector<port_vertex> band;
+  for (int row = 0; row < 300; ++row) {
+    band.push_back(p(0, row * 0.2f));
+    band.push_back(p(10, row * 0.2f));
+  }
+  EXPECT_EQ(port(gl_primitive::strip, band), 598u);
+  // A fan from (0, 0) to 301 points along y = 50 from x 0 to 90: one triangle 90 x 50.
+  std::vector<port_vertex> fan = {p(0, 0)};
+  for (int i = 0; i <= 300; ++i) fan.push_back(p(i * 0.3f, 50));
+  EXPECT_EQ(port(gl_primitive::fan, fan), 2250u);
+}
+
 TEST(gl_covered_pixels, places_xyz_vertices_through_the_transform) {
   // The game's orthographic projection of the target (entries 0 and 5 are
   // 2 / width and 2 / height): a centre-origin square 20 x 20 covers 400 pixels.
