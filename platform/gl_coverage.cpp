@@ -148,6 +148,21 @@ uint64_t gl_covered_pixels(gl_layout layout, gl_primitive primitive, const void*
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   const size_t stride = static_cast<size_t>(stride_of(layout));
   const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // One quad (a strip of four, or a list of two triangles), most draws: its
+  // box, exact for a quad on the axes and at most twice a turned one's pixels.
+  if ((primitive == gl_primitive::strip && count == 4) || (primitive == gl_primitive::list && count == 6)) {
+    place_vertices(layout, bytes, count, m, width, height, placed);
+    float left = placed[0].x, right = left, top = placed[0].y, bottom = top;
+    for (int i = 1; i < count; ++i) {
+      left = std::min(left, placed[i].x);
+      right = std::max(right, placed[i].x);
+      top = std::min(top, placed[i].y);
+      bottom = std::max(bottom, placed[i].y);
+    }
+    if (left >= 0.0f && right <= w && top >= 0.0f && bottom <= h) {
+      return static_cast<uint64_t>(static_cast<double>(right - left) * (bottom - top) + 0.5);
+    }
+  }
   double sum = 0.0;
   // Summed in floats within a piece (at most 256 triangles, each at most the
   // target), in doubles across pieces.

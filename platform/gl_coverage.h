@@ -13,7 +13,9 @@ namespace platform {
 // over its triangles: each triangle's area inside the target, so a triangle off
 // the target counts nothing and a huge one at most the whole target. A vertex
 // that cannot be placed (NaN, infinite) counts its triangle as the whole
-// target. Overlaps count once per triangle: this is the work the
+// target. One quad (a strip of four vertices or a list of six) wholly inside
+// counts its box: exact on the axes, at most twice a turned quad's pixels.
+// Overlaps count once per triangle: this is the work the
 // rasteriser is given, not the area in sight. xyz positions go through
 // transform (v * M, stored column by column as gl_device::set_transforms keeps
 // it); a triangle with a vertex at or behind the eye (w <= 0) counts as the

@@ -261,9 +261,11 @@ constexpr size_t k_batch_flush_vertices = 3072;
 constexpr uint64_t k_queued_pixel_screens = 16;
 constexpr uint64_t k_queued_draw_calls = 1024;
 // A batch is handed over once it covers this many frames as well as at
-// k_batch_flush_vertices, so that the wait above sees work in pieces of a few
-// frames, not a batch of 768 quads each over the whole frame.
-constexpr uint64_t k_batch_pixel_screens = 4;
+// k_batch_flush_vertices, so that the wait above never sees one batch of 768
+// quads each over the whole frame. Handing over more often bounds nothing by
+// itself (every 4 frames, no wait: 1.42 GB), and at 4 the demo's boards paid
+// an extra flush a frame: at 16 no demo frame reaches it.
+constexpr uint64_t k_batch_pixel_screens = 16;
 
 // A batch's bytes go to the driver in one glBufferData with the bytes: the
 // driver then takes fresh storage instead of writing into the buffer the draw
