@@ -117,19 +117,27 @@ void place_vertices(gl_layout layout, const uint8_t* bytes, int count, const flo
   // device x = (ndc + 1) * W / 2 + 0.5, device y = (1 - ndc) * H / 2 + 0.5.
   const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f;
   const bool affine = m[12] == 0.0f && m[13] == 0.0f && m[14] == 0.0f && m[15] == 1.0f;
+  if (affine) {
+    // The game's orthographic projection: x and y straight to pixels, no divide.
+    const float ax = m[0] * hw, bx = m[1] * hw, cx = m[2] * hw, dx = (m[3] + 1.0f) * hw + 0.5f;
+    const float ay = -m[4] * hh, by = -m[5] * hh, cy = -m[6] * hh, dy = (1.0f - m[7]) * hh + 0.5f;
+    for (int i = 0; i < count; ++i) {
+      float p[3];
+      std::memcpy(p, bytes + static_cast<size_t>(i) * stride, sizeof p);
+      out[i] = {p[0] * ax + p[1] * bx + p[2] * cx + dx, p[0] * ay + p[1] * by + p[2] * cy + dy};
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     float p[3];
     std::memcpy(p, bytes + static_cast<size_t>(i) * stride, sizeof p);
+    const float w = p[0] * m[12] + p[1] * m[13] + p[2] * m[14] + m[15];
+    if (!(w > 0.0f)) {
+      out[i] = {k_behind, k_behind};
+      continue;
+    }
     const float cx = p[0] * m[0] + p[1] * m[1] + p[2] * m[2] + m[3];
     const float cy = p[0] * m[4] + p[1] * m[5] + p[2] * m[6] + m[7];
-    float w = 1.0f;
-    if (!affine) {
-      w = p[0] * m[12] + p[1] * m[13] + p[2] * m[14] + m[15];
-      if (!(w > 0.0f)) {
-        out[i] = {k_behind, k_behind};
-        continue;
-      }
-    }
     out[i] = {(cx / w + 1.0f) * hw + 0.5f, (1.0f - cy / w) * hh + 0.5f};
   }
 }
