@@ -5,7 +5,10 @@
 // the same size: one call per sprite, and one call for the whole frame). Every
 // frame ends with the GPU's work done (glFinish / a one-pixel read-back). After
 // the runs: frames per second of each and the ratio ours / SDL, and how far the
-// two pictures differ.
+// two pictures differ. Then one screen at its draw budget and past it
+// (content_budgets::k_screen_draw_screens): full-frame quads of one 2048 x 2048
+// image, presented frame after frame as the game does (no finish), with the
+// main thread's CPU a frame and the peak resident memory the frames add.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_library/formats/content_budgets.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
 #include "engine_library/render/texture.h"
@@ -243,6 +247,68 @@ double picture_difference() {
   return total / (static_cast<double>(theirs.size()) * 3.0);
 }
 
+// [SECTION] one screen at its draw budget and past it
+
+// kB of a "Name: 123 kB" line of /proc/self/status.
+long status_kb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// state.range(0) full-frame quads a frame in one screen, one 2048 x 2048 image
+// stretched over the frame (the sampling that kept the rasteriser slowest).
+void bm_screen_full_frames(benchmark::State& state) {
+  constexpr int k_image = 2048;
+  e_engine::s_graph_dx7& graph = *g_ours->graph;
+  e_engine::texture_handle handle = graph.create_texture(k_image, k_image, e_engine::k_format_a8r8g8b8);
+  void* bits = nullptr;
+  const int pitch = graph.lock_texture(&bits, handle);
+  if (pitch != k_image * 4) {
+    state.SkipWithError("no 2048 x 2048 texture");
+    return;
+  }
+  for (int y = 0; y < k_image; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * pitch);
+    for (int x = 0; x < k_image; ++x) row[x] = 0xFF000000u | static_cast<uint32_t>(x * 7 + y * 3);
+  }
+  graph.unlock_texture(handle);
+  e_engine::s_texture_page page;
+  e_engine::s_texture texture;
+  velmora_test::wrap_page_as_texture(page, texture, handle, k_image);
+  const s_corner_quad whole = {0, k_height, 0, 0, k_width, k_height, k_width, 0};
+  const auto frame = [&] {
+    graph.begin_frame();
+    graph.set_default_states();
+    graph.screen_draws.begin("bench\\busy_screen.xml", uint64_t{k_width} * k_height);
+    for (int64_t i = 0; i < state.range(0); ++i) graph.draw_quad_smooth(&texture, whole, 1, 1);
+    graph.screen_draws.end();
+    graph.end_frame();
+    graph.present();
+  };
+  frame();
+  graph.finish();
+  // The high-water mark from here on (5 resets it to the resident size).
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  const long resident = status_kb("VmRSS");
+  for (auto _ : state) frame();
+  graph.finish();
+  state.counters["peak_MB"] = static_cast<double>(status_kb("VmHWM") - resident) / 1024.0;
+  state.counters["drawn_frames"] =
+      static_cast<double>(graph.screen_draws.pixels()) / (static_cast<double>(k_width) * k_height);
+  graph.release_texture(handle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +337,13 @@ int main(int argc, char** argv) {
         ->Arg(count)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+  }
+  const auto budget = static_cast<int64_t>(content_budgets::k_screen_draw_screens.limit);
+  for (int64_t quads : {budget, int64_t{5000}}) {
+    benchmark::RegisterBenchmark("screen_full_frames", bm_screen_full_frames)
+        ->Arg(quads)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
   }
   benchmark::RunSpecifiedBenchmarks();
   for (int count : {2000, 20000}) {

@@ -33,6 +33,7 @@
 #include "engine_library/formats/ini_reader.h"
 #include "engine_library/formats/xml_reader.h"
 #include "engine_library/gui/menu.h"
+#include "engine_library/render/graph.h"
 #include "engine_library/gui_manager.h"
 #include "engine_library/render/graph_dx7.h"
 #include "game_shell/app/game_app.h"
@@ -939,6 +940,12 @@ void BM_play_all_levels(benchmark::State& state) {
     state.counters["rss_driver_mb_after_20"] = driver_mb();
     state.counters["heap_used_mb_after_20"] = heap_used_mb();
     state.counters["heap_free_mb_after_20"] = heap_free_mb();
+    // The most pixels one screen drew in one frame, in frames of the logical
+    // size: the demo's largest beside content_budgets::k_screen_draw_screens.
+    if (g_graph && g_graph->screen_width > 0) {
+      state.counters["busiest_screen_frames"] = static_cast<double>(g_graph->screen_draws.most_pixels()) /
+                                                (static_cast<double>(g_graph->screen_width) * g_graph->screen_height);
+    }
     host.stop();
     state.counters["rss_mb_after_exit"] = resident_mb();
   }

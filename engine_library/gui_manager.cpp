@@ -8,6 +8,8 @@
 
 #include "engine_library/app.h"
 #include "engine_library/gui/gui_obj.h"
+#include "engine_library/gui/menu.h"
+#include "engine_library/render/graph.h"
 #include "engine_library/widgets/text.h"
 #include "platform/log.h"
 
@@ -98,11 +100,33 @@ void s_gui_manager::update(int dt_ms) {
 void s_gui_manager::draw() {
   if (!root) return;
   const uint8_t r = recompute;
-  e_gui::draw_children(root, r != 0);
+  draw_screens(r != 0);
   // A flag raised during this draw (while it was clear) survives for the next frame.
   if (recompute == r) recompute = 0;
   if (show_steps_text) draw_counter(steps_text, app ? app->steps_last_second : 0);
   if (show_frames_text) draw_counter(frames_text, app ? app->frames_last_second : 0);
+}
+
+void s_gui_manager::draw_screens(bool recompute_frames) {
+  // As e_gui::draw_children over the root, with each screen's draws counted
+  // against what one screen may draw in a frame (the renderer cuts the rest).
+  e_engine::s_graph* graph = g_graph;
+  const uint64_t frame_pixels = graph ? uint64_t{graph->screen_width} * graph->screen_height : 0;
+  const int count = root->child_count;
+  for (int i = 0; i < count && i < root->child_count; ++i) {
+    t_s_obj* child = root->children[static_cast<size_t>(i)];
+    if (!child || !child->visible || !t_s_obj::is_visible_in_tree(root)) continue;
+    if (graph) {
+      const auto* screen = dynamic_cast<const e_gui::t_s_menu*>(child);
+      const std::string& file = screen && !screen->source_file.empty() ? screen->source_file : child->name;
+      graph->screen_draws.begin(file.c_str(), frame_pixels);
+    }
+    if (recompute_frames) child->update_render_state();
+    child->draw();
+    e_gui::draw_children(child, recompute_frames);
+    child->draw_after_children();
+    if (graph) graph->screen_draws.end();
+  }
 }
 
 void s_gui_manager::draw_counter(e_gui::t_s_text* text, int value) {

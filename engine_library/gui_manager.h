@@ -109,6 +109,9 @@ class s_gui_manager {
   void input_mouse_up(int x, int y, int button);
   void clear_queue_entries(const e_gui::t_s_obj* node);
   void draw_counter(e_gui::t_s_text* text, int value);
+  // The root's children in order, each as one screen of the renderer's
+  // screen_draws (its file names a cut).
+  void draw_screens(bool recompute_frames);
 
   std::vector<e_gui::t_s_obj*> m_flushing;  // the entries the running flush takes
   bool m_deleting_all = false;

@@ -248,6 +248,7 @@ bool t_s_gui_resource::load_menu_document(const s_xml_document& document, const 
     return false;
   }
   if (!within_node_budget(document, root, where)) return false;
+  if (auto* screen = dynamic_cast<e_gui::t_s_menu*>(target)) screen->source_file = where;
   // Cut past its pixel budget: the sprites whose images are refused draw
   // nothing, as with a missing image, and the screen still works.
   const s_file_pixels_scope pixels("GUI", where);

@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "platform/clock.h"
+#include "platform/gl_coverage.h"
 #include "platform/log.h"
 #include "platform/window.h"
 #include "platform/x11_geometry.h"
@@ -244,6 +245,28 @@ void pin_gl_driver() {
 // batches cost more in per-draw setup than they win.
 constexpr size_t k_batch_flush_vertices = 3072;
 
+// What drawing makes the driver hold. Mesa's software rasterizer bins every
+// triangle it is given into the tiles it touches and keeps a scene's bins
+// until its threads have drawn them; the thread that bins runs far ahead of
+// them when the triangles are large, and nothing else makes it wait inside a
+// frame. A menu of 5,000 sprites over the whole 800 x 600 frame, one
+// 2048 x 2048 image: 1.38 GB peak, the heap's growth all in 64 KB blocks of
+// the driver's scenes (heaptrack), against 122 MB for a plain start.
+// Waiting, once the draws handed over since the last wait cover 16 frames,
+// for the work before that wait: 164 MB with nothing else bounded (at 4
+// frames 157, at 64 frames 193). Draw calls are bounded alike: each holds its
+// state in the scene (5,000 sprites alternating two images: +230 MB). The
+// demo's busiest screen covers 8.8 frames in one frame (a board), its frames
+// make 35-75 draw calls, and they never wait.
+constexpr uint64_t k_queued_pixel_screens = 16;
+constexpr uint64_t k_queued_draw_calls = 1024;
+// A batch is handed over once it covers this many frames as well as at
+// k_batch_flush_vertices, so that the wait above never sees one batch of 768
+// quads each over the whole frame. Handing over more often bounds nothing by
+// itself (every 4 frames, no wait: 1.42 GB), and at 4 the demo's boards paid
+// an extra flush a frame: at 16 no demo frame reaches it.
+constexpr uint64_t k_batch_pixel_screens = 16;
+
 // A batch's bytes go to the driver in one glBufferData with the bytes: the
 // driver then takes fresh storage instead of writing into the buffer the draw
 // before is still using. Writing into it (an orphaning glBufferData without
@@ -324,6 +347,12 @@ struct gl_device::impl {
   gl_layout batch_layout = gl_layout::xyz;
   gl_texture* batch_texture = nullptr;
   bool batching = true;    // false: every draw is flushed by itself
+  uint64_t batch_pixels = 0;  // covered pixels of the batch (gl_covered_pixels)
+  // [queued work] Covered pixels handed to the driver since the last work
+  // fence, and that fence (see k_queued_pixel_screens).
+  uint64_t handed_pixels = 0;
+  uint64_t handed_draws = 0;
+  GLsync work_fence = nullptr;
   uint64_t draw_calls = 0;  // draw calls sent to OpenGL
 
   // [frames in flight] One fence after each present, oldest first; a present
@@ -410,6 +439,7 @@ struct gl_device::impl {
   }
 
   void drop_batch() {
+    batch_pixels = 0;
     batch_bytes = 0;
     batch_vertices = 0;
     index_count = 0;
@@ -429,6 +459,8 @@ struct gl_device::impl {
   // the context is first needed: without it the batch is dropped.
   void flush() {
     if (batch_vertices == 0) return;
+    handed_pixels += batch_pixels;
+    ++handed_draws;
     if (self->ensure_current() && prepare(batch_layout, batch_texture)) {
       if (lists_only) {
         stream(batch.data(), batch_bytes);
@@ -501,6 +533,32 @@ struct gl_device::impl {
     for (int i = 0; i < fence_count; ++i) glDeleteSync(frame_fences[i]);
     fence_count = 0;
     finished_present = presents;
+    drop_work_fence();
+  }
+
+  void drop_work_fence() {
+    if (work_fence != nullptr) glDeleteSync(work_fence);
+    work_fence = nullptr;
+    handed_pixels = 0;
+    handed_draws = 0;
+  }
+
+  // Inside one frame: once the batches drawn since the last work fence cover
+  // k_queued_pixel_screens targets or make k_queued_draw_calls draw calls,
+  // waits for that fence (the work before it is done) and fences what was
+  // drawn since, so the driver never holds much more than twice that much
+  // unfinished work (see the constants).
+  void bound_queued_work(uint64_t target_pixels) {
+    if (handed_pixels <= k_queued_pixel_screens * target_pixels && handed_draws <= k_queued_draw_calls) return;
+    if (!self->ensure_current()) return;
+    if (work_fence != nullptr) {
+      glClientWaitSync(work_fence, GL_SYNC_FLUSH_COMMANDS_BIT, k_frame_wait_ns);
+      glDeleteSync(work_fence);
+    }
+    work_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    handed_pixels = 0;
+    handed_draws = 0;
   }
 
   static constexpr GLuint64 k_frame_wait_ns = 1000000000;  // 1 s
@@ -743,6 +801,8 @@ bool gl_device::present(int viewport_x, int viewport_y, int viewport_width, int 
   glFlush();
   SDL_GL_SwapWindow(m->sdl_window);
   m->pace_frames();
+  // The frame's fence now bounds what this frame left unfinished.
+  m->drop_work_fence();
   glBindFramebuffer(GL_FRAMEBUFFER, m->framebuffer);
   glViewport(0, 0, m_width, m_height);
   return glGetError() == GL_NO_ERROR;
@@ -816,7 +876,12 @@ void gl_device::set_transforms(const float world[16], const float view[16], cons
 
 // [SECTION] draws
 
-int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count) {
+uint64_t gl_device::covered_pixels(gl_layout layout, gl_primitive primitive, const void* vertices, int count) const {
+  return gl_covered_pixels(layout, primitive, vertices, count, m->transform, m_width, m_height);
+}
+
+int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count,
+                    uint64_t covered) {
   if (vertices == nullptr || count < 0) return -1;
   impl& d = *m;
   if (texture != nullptr && texture->owner != m.get()) return -1;
@@ -834,13 +899,18 @@ int gl_device::draw(gl_layout layout, gl_primitive primitive, gl_texture* textur
   const int triangles = primitive == gl_primitive::list ? count / 3 : count - 2;
   if (triangles <= 0) return 0;
   const auto used = static_cast<size_t>(primitive == gl_primitive::list ? triangles * 3 : count);
+  const uint64_t target_pixels = static_cast<uint64_t>(m_width) * static_cast<uint64_t>(m_height);
+  const uint64_t pixels = covered != k_coverage_unknown ? covered : covered_pixels(layout, primitive, vertices, count);
   if (d.batch_vertices > 0 && (d.batch_layout != layout || d.batch_texture != texture)) d.flush();
-  if (d.batch_vertices + used > k_batch_flush_vertices) {
+  if (d.batch_vertices + used > k_batch_flush_vertices ||
+      (d.batch_vertices > 0 && d.batch_pixels + pixels > k_batch_pixel_screens * target_pixels)) {
     d.flush();
     glFlush();
   }
+  d.bound_queued_work(target_pixels);
   d.batch_layout = layout;
   d.batch_texture = texture;
+  d.batch_pixels += pixels;
   // Strips and fans become indexed triangle lists over their own vertices, so
   // that consecutive draws of one texture and state go out as one draw call
   // and each vertex is shaded once. The vertices are copied as they are: the

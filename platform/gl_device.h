@@ -111,7 +111,16 @@ class gl_device {
   // uploaded or released, the target is cleared, resized, read or presented,
   // and at flush() and finish(). Line strips are drawn at once. The pixels are
   // those of the draws made one by one.
-  int draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count);
+  // A batch is also handed over once it covers k_batch_pixel_screens targets,
+  // and a frame whose draws have covered more than k_queued_pixel_screens
+  // targets since the last such wait waits for the driver (see gl_device.cpp).
+  // covered: the draw's covered_pixels when the caller has them already.
+  int draw(gl_layout layout, gl_primitive primitive, gl_texture* texture, const void* vertices, int count,
+           uint64_t covered = k_coverage_unknown);
+  static constexpr uint64_t k_coverage_unknown = ~uint64_t{0};
+  // The render-target pixels the draw would cover (gl_covered_pixels under the
+  // transforms as set and the target's size).
+  uint64_t covered_pixels(gl_layout layout, gl_primitive primitive, const void* vertices, int count) const;
   // On by default; off, every draw is sent by itself (turning it off flushes).
   void set_batching(bool on);
   bool batching() const;

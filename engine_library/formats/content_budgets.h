@@ -70,7 +70,10 @@ inline constexpr s_content_budget k_anim_keys{"animation key frames in one file"
 // The game description (data/resource.xml): each side of the game's frame,
 // which becomes a render target of that size (4 bytes a pixel). 4096 holds
 // every frame a 2-D game is drawn at (up to 3840 x 2160, the largest screens
-// sold); at 4096 x 4096 the target costs 64 MB, where 16384 x 16384 cost 1 GB.
+// sold); at 4096 x 4096 the target costs 64 MB, and the window, made at the
+// frame's size before it is fitted to the screen, as much again for the
+// driver's back buffer: +130 MB peak over an 800 x 600 start under Xvfb (the
+// same with mesa_glthread=false), where 16384 x 16384 cost 1 GB each.
 // A side below 1 is refused too.
 inline constexpr s_content_budget k_frame_side{"pixels on a side of the game's frame", 4096, 800};
 // Text table: records read, and UTF-16 units in one text.
@@ -130,6 +133,21 @@ inline constexpr s_content_budget k_device_bytes_in_file{"device texture bytes o
 // 9,274,208 of them).
 inline constexpr s_content_budget k_device_bytes_in_game{"device texture bytes held by the whole game", 128u << 20,
                                                          9'556'384};
+
+// [SECTION] drawing (what a screen's draws make the driver hold and the rasteriser do)
+
+// One screen (a child of the GUI root and everything drawn under it) in one
+// frame: the pixels its triangles cover (each triangle's area inside the frame,
+// overlaps counted every time: platform::gl_covered_pixels), in whole frames of
+// the logical size. The rasteriser's time is those pixels, and what the driver
+// holds grows with them until it has drawn them (the device bounds that by
+// waiting: see platform/gl_device.cpp): 5,000 sprites over one 800 x 600 frame
+// took seconds a frame. Past it the rest of that screen's draws in the frame
+// are cut, with one line naming the screen's file once. The demo's largest:
+// its busiest screen in one frame over the game benchmark's levels and boards
+// (bench_game_shell: a board frame of the level screen, 4,246,754 pixels,
+// 8.8 frames, rounded up; busiest_screen_frames of BM_play_all_levels).
+inline constexpr s_content_budget k_screen_draw_screens{"frames' worth of pixels one screen draws in a frame", 64, 9};
 
 // [SECTION] game readers (particles, slides, profile, mini-games, arcade)
 

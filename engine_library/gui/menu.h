@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine_library/gui/gui_obj.h"
 
@@ -55,6 +56,9 @@ class t_s_menu : public t_s_obj {
   uint8_t opening = 0;  // the screen's own create animation is playing
   uint8_t closing = 0;  // the screen's own delete animation is playing
   t_s_obj* next_screen = nullptr;  // made current when this screen is deleted; not owned
+  // The file the screen was built from (named when its draws are cut); empty
+  // for a screen made in code, which is named by its name instead.
+  std::string source_file;
 
   // close has run: the screen is on its way out and is never chosen again.
   bool is_closed() const { return m_closed; }

@@ -9,6 +9,7 @@
 
 #include "engine_library/maths/corner_quad.h"
 #include "engine_library/render/polygon_clipper.h"
+#include "engine_library/render/screen_draws.h"
 
 namespace e_engine {
 
@@ -245,6 +246,9 @@ class s_graph {
   uint32_t blend_mode = k_blend_none;
   int32_t clip_enabled = 0;
   s_clip_rect clip_rect{};  // centre-origin, y up
+  // What the screen being drawn may still ask of the rasteriser this frame
+  // (the GUI manager opens it per screen; the device renderer counts the draws).
+  s_screen_draws screen_draws;
 
   // Clipper accessors of s_vertex_xyz: x and y clipped; z, u, v and the
   // diffuse colour interpolated.

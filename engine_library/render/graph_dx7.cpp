@@ -423,9 +423,13 @@ void s_graph_dx7::bind_texture(s_texture* texture) { s_texture_cache::upload_tex
 draw_result s_graph_dx7::draw_with(int layout, int primitive, texture_handle texture, const void* vertices, int count,
                                    bool empty_stage1) {
   if (!m_device) return k_draw_failed;
+  const auto device_layout = static_cast<gl_layout>(layout);
+  const auto device_primitive = static_cast<gl_primitive>(primitive);
+  const uint64_t pixels = m_device->covered_pixels(device_layout, device_primitive, vertices, count);
+  // A cut draw draws nothing and is no failure: the screen goes on.
+  if (!screen_draws.allows(pixels)) return 0;
   if (empty_stage1) m_device->set_stage1_texture(nullptr);
-  return m_device->draw(static_cast<gl_layout>(layout), static_cast<gl_primitive>(primitive), device_texture(texture),
-                        vertices, count);
+  return m_device->draw(device_layout, device_primitive, device_texture(texture), vertices, count, pixels);
 }
 
 namespace {

@@ -582,6 +582,30 @@ TEST_F(graph_dx7_gl, one_state_is_one_draw_call_and_each_change_starts_another) 
   graph().release_texture(b);
 }
 
+// A batch is also sent once it covers sixteen frames' worth of pixels (the
+// window is 64 x 48): forty whole-frame quads of one state go as 16 + 16 + 8,
+// the picture unchanged; small quads of one state stay one draw call.
+TEST_F(graph_dx7_gl, a_batch_is_sent_every_sixteen_frames_of_covered_pixels) {
+  e_engine::texture_handle white = window.make_texture(1, 1, {0xFFFFFFFFu});
+  hand_texture texture(white, 1, 1);
+  const auto draw = [&](int quads, float size) {
+    EXPECT_TRUE(window.begin());
+    const uint64_t before = graph().device_draw_calls();
+    for (int i = 0; i < quads; ++i) {
+      graph().colour = 0xFF000000u | static_cast<uint32_t>(5 * (i + 1));
+      graph().draw_quad(texture.get(), square(0, 0, size, size * 0.75f), 1, 1);
+    }
+    const std::vector<uint8_t> frame = window.end_and_capture();
+    return std::pair{graph().device_draw_calls() - before, frame};
+  };
+  const auto [calls, frame] = draw(40, 64);
+  EXPECT_EQ(calls, 3u);
+  expect_rgb(window.pixel(frame, 32, 24), 0, 0, 200);
+  // 40 quads of 8 x 6 cover 1,920 pixels, well under one frame.
+  EXPECT_EQ(draw(40, 8).first, 1u);
+  graph().release_texture(white);
+}
+
 // [device checks]
 
 TEST_F(graph_dx7_gl, check_device_is_false_while_the_window_is_minimised) {
