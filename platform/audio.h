@@ -24,8 +24,8 @@ constexpr int audio_sample_rate = 44100;
 // Frames in one buffer the device asks the mixer for: 1024 (23 ms). What carries the
 // sound while the game's threads are starved is what the sound server holds queued
 // ahead of what is heard, and that is asked for on its own (audio_server_latency_ms):
-// small buffers refill that queue in small steps, so it stays fuller than with large
-// buffers for the same click latency (bench/figures.md).
+// with 2048-frame buffers the same queue costs a click about 8 ms more, for no sound
+// saved (bench/figures.md).
 constexpr int audio_device_frames = 1024;
 // What the sound server is asked to keep queued for the game, in ms: PULSE_LATENCY_MSEC,
 // set by audio_init only when the user has not set it (a value of the user's is kept).
@@ -33,9 +33,10 @@ constexpr int audio_device_frames = 1024;
 // so it reaches PulseAudio and PipeWire's pipewire-pulse alike; SDL picks its
 // pulseaudio driver first whenever such a server answers (its pipewire driver comes
 // after ALSA), and on its own it asks for one device buffer. Measured through
-// PulseAudio with 80: a median of 48 ms queued (16 without the request); stops of the
-// whole game for 30 ms every 2 s lost no sound, and a click is heard a median of
-// about 70 ms after the button's release (about 40 without it).
+// PulseAudio with 90: a median of 56 ms queued (31 with 2048-frame buffers and no
+// request); stops of the whole game for 20 or 30 ms every 2 s lost no sound in four
+// runs of 4 minutes (33-56 runs of silence each with 2048 frames and no request), and
+// a click is heard a median of 71-80 ms after the button's release (60-69 without).
 constexpr int audio_server_latency_ms = 90;
 // Layer version: major in the high 16 bits, minor in the low 16.
 constexpr uint32_t audio_version = 0x00010000u;
