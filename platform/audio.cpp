@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/audio_mixer.h"
@@ -65,6 +67,11 @@ bool audio_init(int frequency, void* window) {
   if (frequency != audio_sample_rate) {
     log_line("AUDIO", "audio_init: %d Hz asked; the mixer runs at %d Hz", frequency, audio_sample_rate);
   }
+  // The server's queue, not the device buffer, is what outlasts a starved game (see
+  // audio_server_latency_ms); read by libpulse when SDL opens its stream.
+  char latency[16];
+  std::snprintf(latency, sizeof latency, "%d", audio_server_latency_ms);
+  setenv("PULSE_LATENCY_MSEC", latency, 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_line("AUDIO", "audio_init: SDL audio cannot start: %s", SDL_GetError());
     return false;
@@ -73,7 +80,7 @@ bool audio_init(int frequency, void* window) {
   want.freq = audio_sample_rate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = audio_device_frames;  // 46 ms per callback: see audio.h
+  want.samples = audio_device_frames;  // 23 ms per callback: see audio.h
   want.callback = device_callback;
   SDL_AudioSpec have{};
   g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

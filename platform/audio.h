@@ -21,21 +21,30 @@ using audio_sync_proc = void (*)(audio_handle channel, void* user);
 
 // The rate every stream is resampled to and the device runs at.
 constexpr int audio_sample_rate = 44100;
-// Frames in one buffer the device asks the mixer for: 2048 (46 ms). What a sound
-// server holds queued ahead of what is heard grows with it (PulseAudio, measured:
-// a median of 31 ms queued, 16 ms with 1024 frames), and that is what carries the
-// sound while the game's threads are starved: with 1024 frames a stop of the
-// whole game for 20 ms lost sound almost every time, with 2048 at most one time in
-// four (bench/figures.md). The cost is latency: a click is heard about 25 ms later
-// (a median of about 65 ms from the button's release to its sound at the server's
-// sink, about 40 ms with 1024).
-constexpr int audio_device_frames = 2048;
+// Frames in one buffer the device asks the mixer for: 1024 (23 ms). What carries the
+// sound while the game's threads are starved is what the sound server holds queued
+// ahead of what is heard, and that is asked for on its own (audio_server_latency_ms):
+// with 2048-frame buffers the same queue costs a click about 8 ms more, for no sound
+// saved (bench/figures.md).
+constexpr int audio_device_frames = 1024;
+// What the sound server is asked to keep queued for the game, in ms: PULSE_LATENCY_MSEC,
+// set by audio_init only when the user has not set it (a value of the user's is kept).
+// libpulse reads it when the stream opens and sends it as the stream's target length,
+// so it reaches PulseAudio and PipeWire's pipewire-pulse alike; SDL picks its
+// pulseaudio driver first whenever such a server answers (its pipewire driver comes
+// after ALSA), and on its own it asks for one device buffer. Measured through
+// PulseAudio with 90: a median of 56 ms queued (31 with 2048-frame buffers and no
+// request); stops of the whole game for 20 or 30 ms every 2 s lost no sound in four
+// runs of 4 minutes (33-56 runs of silence each with 2048 frames and no request), and
+// a click is heard a median of 71-80 ms after the button's release (60-69 without).
+constexpr int audio_server_latency_ms = 90;
 // Layer version: major in the high 16 bits, minor in the low 16.
 constexpr uint32_t audio_version = 0x00010000u;
 
 // [device]
 // Opens the default output device through SDL audio (SDL_AUDIODRIVER chooses the
-// driver; the dummy driver serves headless machines). The window is not needed
+// driver; the dummy driver serves headless machines), after asking the sound server
+// for its queue (audio_server_latency_ms). The window is not needed
 // on this platform and may be null. The mixer always runs at 44100 Hz; another
 // frequency is logged and SDL converts. False (logged) when SDL audio cannot
 // start, the device cannot open, or it is already open.

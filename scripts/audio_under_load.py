@@ -62,6 +62,12 @@ class Freezer(threading.Thread):
         self.stops = []  # (start, seconds)
 
     def run(self):
+        try:
+            # A stop must last what was asked on a loaded machine too: this thread at a
+            # real-time priority (allowed to a privileged user) is not held back itself.
+            os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(10))
+        except (AttributeError, OSError):
+            print("audio_under_load: the stopping thread runs at a normal priority", file=sys.stderr)
         while not self.done.wait(self.every):
             start = time.monotonic()
             os.kill(self.pid, signal.SIGSTOP)

@@ -276,6 +276,23 @@ TEST_F(audio_device, dummy_driver_plays_a_real_stream_to_its_end) {
   EXPECT_TRUE(platform::audio_stream_free(h));  // streams outlive the device
 }
 
+TEST_F(audio_device, asks_the_sound_server_for_its_queue_only_when_the_user_has_not) {
+  const std::string ours = std::to_string(platform::audio_server_latency_ms);
+  for (const char* users : {static_cast<const char*>(nullptr), "25"}) {
+    if (users) {
+      setenv("PULSE_LATENCY_MSEC", users, 1);
+    } else {
+      unsetenv("PULSE_LATENCY_MSEC");
+    }
+    ASSERT_TRUE(platform::audio_init(44100, nullptr));
+    const char* now = std::getenv("PULSE_LATENCY_MSEC");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(std::string(now), users ? std::string(users) : ours);
+    platform::audio_free();
+  }
+  unsetenv("PULSE_LATENCY_MSEC");
+}
+
 TEST_F(audio_device, a_driver_that_cannot_start_fails_init_with_a_log_line) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   velmora_test::log_capture log;
