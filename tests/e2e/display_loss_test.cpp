@@ -117,19 +117,6 @@ class display_program : public velmora_test::demo_program {
     m_game_pid = -1;
     return status;
   }
-  // Play, then the slide's skip button, until level 3 is built.
-  bool enter_level_3() {
-    const auto entered = [&] { return fs::exists(m_game / "level_entered"); };
-    const auto end = clock_type::now() + std::chrono::seconds(120);
-    while (clock_type::now() < end && running() && !entered()) {
-      m_input.click(400, 254);  // main menu: btn_play
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (entered()) break;
-      m_input.click(724, 570);  // story slide: btn_over
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    }
-    return entered();
-  }
 };
 
 // A display number no server listens on (no socket in the X folder).
@@ -164,7 +151,7 @@ class display_loss_program : public display_program, public ::testing::WithParam
 TEST_P(display_loss_program, EndsTheGameWithItsOwnStatusAndTheLevelSaved) {
   append_to_level_3(velmora_test::k_level_entered_tail);
   start_game();
-  ASSERT_TRUE(enter_level_3()) << log_text();
+  ASSERT_TRUE(enter_level()) << log_text();
   // Written anew by the end, or not at all.
   fs::remove(m_profile);
   if (GetParam() == loss::server_ends) {

@@ -207,6 +207,25 @@ class demo_program : public ::testing::Test {
   }
   std::string log_text() const { return file_bytes(m_log); }
   bool running() const { return m_game_pid > 0 && waitpid(m_game_pid, nullptr, WNOHANG) == 0; }
+  // Play, then the slide's skip button, until the profile's level is built:
+  // its module wrote "level_entered" (k_level_entered_tail), or, when given,
+  // the log holds log_mark.
+  bool enter_level(const char* log_mark = nullptr) {
+    const auto entered = [&] {
+      return log_mark ? log_text().find(log_mark) != std::string::npos
+                      : std::filesystem::exists(m_game / "level_entered");
+    };
+    const auto end = clock_type::now() + std::chrono::seconds(120);
+    while (clock_type::now() < end && running()) {
+      if (entered()) return true;
+      m_input.click(400, 254);  // main menu: btn_play
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      if (entered()) return true;
+      m_input.click(724, 570);  // story slide: btn_over
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    return entered();
+  }
 
   temp_dir m_dir;
   std::string m_display;

@@ -74,23 +74,6 @@ class real_program : public velmora_test::demo_program {
     append_to_level_3(k_marking_tail);
   }
 
-  // Play, then the slide's skip button, until level 3's on_create has run
-  // (or, when given, the log holds that text).
-  bool enter_level_3(const char* log_mark = nullptr) {
-    const auto entered = [&] {
-      return log_mark ? log_text().find(log_mark) != std::string::npos : fs::exists(m_game / "level_entered");
-    };
-    const auto end = clock_type::now() + std::chrono::seconds(120);
-    while (clock_type::now() < end && running()) {
-      if (entered()) return true;
-      m_input.click(400, 254);  // main menu: btn_play
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (entered()) return true;
-      m_input.click(724, 570);  // story slide: btn_over
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    }
-    return entered();
-  }
   bool log_holds(const std::string& text, std::chrono::seconds limit) const {
     return wait_until([&] { return log_text().find(text) != std::string::npos; }, limit);
   }
@@ -120,7 +103,7 @@ class real_program : public velmora_test::demo_program {
 TEST_F(real_program, AnEndlessOnCreateIsInterruptedAfterFiveSecondsAndTheGameRunsOn) {
   append_to_level_3(k_looping_tail);
   start_game();
-  ASSERT_TRUE(enter_level_3()) << log_text();
+  ASSERT_TRUE(enter_level()) << log_text();
   fs::remove(m_profile);
   // The report is several lines, each written on its own: wait for all of them.
   const char* const report[] = {"SCRIPT: level_3.on_create: interrupted after 5 s", "in runaway",
@@ -141,7 +124,7 @@ TEST_F(real_program, AnEndlessOnCreateIsInterruptedAfterFiveSecondsAndTheGameRun
 TEST_F(real_program, SigtermWhileAScriptLoopsEndsTheGameAsANormalQuit) {
   append_to_level_3(k_looping_tail);
   start_game();
-  ASSERT_TRUE(enter_level_3()) << log_text();
+  ASSERT_TRUE(enter_level()) << log_text();
   fs::remove(m_profile);
   const auto sent = clock_type::now();
   EXPECT_TRUE(terminates_cleanly()) << log_text();
@@ -173,7 +156,7 @@ TEST_F(real_program, SigtermWhileAMessageBoxIsOpenEndsTheGameAsANormalQuit) {
     start_game();
     fs::path blocked_save;
     if (c.in_level) {
-      ASSERT_TRUE(enter_level_3()) << log_text();
+      ASSERT_TRUE(enter_level()) << log_text();
       blocked_save = m_profile.parent_path() / ("profile.dat.tmp." + std::to_string(m_game_pid));
       fs::create_directory(blocked_save);
       // The level screen's menu button, then the in-game menu's "Save and leave".
@@ -232,7 +215,7 @@ TEST_F(real_program, AnOutputPipeWhoseReaderIsGoneNeverEndsTheGame) {
   }
   ::close(ends[0]);
   EXPECT_EQ(got, sizeof first);
-  ASSERT_TRUE(enter_level_3());
+  ASSERT_TRUE(enter_level());
   fs::remove(m_profile);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(running());
@@ -510,7 +493,7 @@ TEST_P(runaway_program, EndsOrGoesOnAsAPlayerExpects) {
   append_to_level_3(c.tail);
   m_env = {{"VELMORA_SCRIPT_LIMIT_MS", "2000"}, {"VELMORA_SCRIPT_GIVE_UP_MS", "1000"}};
   start_game();
-  ASSERT_TRUE(enter_level_3(c.entered)) << log_text();
+  ASSERT_TRUE(enter_level(c.entered)) << log_text();
   // Written again on the way out, whichever way that is.
   const std::string profile_before = velmora_test::file_bytes(m_profile);
   if (!c.keeps_profile) fs::remove(m_profile);

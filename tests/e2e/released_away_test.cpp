@@ -150,25 +150,12 @@ class released_away : public velmora_test::demo_program {
     m_screen.close();
     demo_program::TearDown();
   }
-  bool enter_level_1() {
-    const auto entered = [&] { return fs::exists(m_game / "level_entered"); };
-    const auto end = velmora_test::clock_type::now() + std::chrono::seconds(120);
-    while (velmora_test::clock_type::now() < end && running()) {
-      if (entered()) return true;
-      m_input.click(400, 254);  // main menu: btn_play
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (entered()) return true;
-      m_input.click(724, 570);  // story slide: btn_over
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    }
-    return entered();
-  }
   x_screen m_screen;
 };
 
 TEST_F(released_away, ADragReleasedWhileTheWindowWasAwayEndsAndTheNextClickActs) {
   start_game();
-  ASSERT_TRUE(enter_level_1()) << log_text();
+  ASSERT_TRUE(enter_level()) << log_text();
   // The level fades in before its pieces take presses.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   // piece_1 (loc_1_1.xml: 7..263 x 55..266) taken at (135, 160) and carried
