@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_growth.h"
 #include "engine_library/formats/content_budgets.h"
 #include "engine_library/render/atlas_store.h"
 #include "engine_library/render/graph_dx7.h"
@@ -249,20 +250,6 @@ double picture_difference() {
 
 // [SECTION] one screen at its draw budget and past it
 
-// kB of a "Name: 123 kB" line of /proc/self/status.
-long status_kb(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
-  }
-  std::fclose(f);
-  return kb;
-}
-
 // state.range(0) full-frame quads a frame in one screen, one 2048 x 2048 image
 // stretched over the frame (the sampling that kept the rasteriser slowest).
 void bm_screen_full_frames(benchmark::State& state) {
@@ -300,10 +287,10 @@ void bm_screen_full_frames(benchmark::State& state) {
     std::fputs("5", f);
     std::fclose(f);
   }
-  const long resident = status_kb("VmRSS");
+  const long resident = velmora_bench::status_kb("VmRSS");
   for (auto _ : state) frame();
   graph.finish();
-  state.counters["peak_MB"] = static_cast<double>(status_kb("VmHWM") - resident) / 1024.0;
+  state.counters["peak_MB"] = static_cast<double>(velmora_bench::status_kb("VmHWM") - resident) / 1024.0;
   state.counters["drawn_frames"] =
       static_cast<double>(graph.screen_draws.pixels()) / (static_cast<double>(k_width) * k_height);
   graph.release_texture(handle);

@@ -46,6 +46,29 @@ class level_menus : public menu_screens {
     store->current_user()->set_saved_game(std::move(bytes), 4);
     ASSERT_TRUE(store->current_user()->has_saved_game());
   }
+  // A plain scene made the level screen's level scene (the snapshot's root).
+  s_game_basis* attach_level_scene() {
+    struct plain_scene : s_game_basis {
+      void on_activated(int) override {}
+    };
+    auto* level_screen = dynamic_cast<s_menu_game_interface*>(level);
+    if (!level_screen) return nullptr;
+    auto* scene = new plain_scene();
+    scene->name = "level_1";
+    if (!s_gui_manager::attach_child(level, scene)) return nullptr;
+    level_screen->level_scene = scene;
+    return scene;
+  }
+  // "Save and leave" pressed: the message boxes it showed (caption: text).
+  std::vector<std::wstring> boxes_of_save_and_exit() {
+    std::vector<std::wstring> boxes;
+    auto previous = platform::set_message_box_hook(
+        [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+    click("btn_save_exit");
+    platform::set_message_box_hook(std::move(previous));
+    dynamic_cast<s_menu_game_interface*>(level)->level_scene = nullptr;
+    return boxes;
+  }
   e_gui::t_s_menu* level = nullptr;
 };
 
@@ -138,25 +161,13 @@ TEST_F(level_menus, SaveAndExitThatCannotWriteSaysSoAndStaysInTheLevel) {
 TEST_F(level_menus, SaveAndExitOfALevelTooLargeToKeepSaysSoAndStaysInTheLevel) {
   open_options_over_level();
   give_saved_game();
-  auto* level_screen = dynamic_cast<s_menu_game_interface*>(level);
-  ASSERT_NE(level_screen, nullptr);
-  struct plain_scene : s_game_basis {
-    void on_activated(int) override {}
-  };
-  auto* scene = new plain_scene();
-  scene->name = "level_1";
-  ASSERT_TRUE(s_gui_manager::attach_child(level, scene));
+  s_game_basis* scene = attach_level_scene();
+  ASSERT_NE(scene, nullptr);
   // A name alone takes the snapshot past the saved-game budget.
   auto* node = new e_gui::t_s_obj();
   node->name = std::string(content_budgets::k_saved_game_bytes.limit, 'n');
   ASSERT_TRUE(s_gui_manager::attach_child(scene, node));
-  level_screen->level_scene = scene;
-  std::vector<std::wstring> boxes;
-  auto previous = platform::set_message_box_hook(
-      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
-  click("btn_save_exit");
-  platform::set_message_box_hook(std::move(previous));
-  level_screen->level_scene = nullptr;
+  const std::vector<std::wstring> boxes = boxes_of_save_and_exit();
   EXPECT_FALSE(profile_written());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(L"could not be saved"), std::wstring::npos);
@@ -175,15 +186,7 @@ TEST_F(level_menus, SaveAndExitOfALevelTooLargeToKeepSaysSoAndStaysInTheLevel) {
 TEST_F(level_menus, SaveAndExitThatWouldDropAnotherPlayersGameSaysSoAndStaysInTheLevel) {
   open_options_over_level();
   give_saved_game();
-  auto* level_screen = dynamic_cast<s_menu_game_interface*>(level);
-  ASSERT_NE(level_screen, nullptr);
-  struct plain_scene : s_game_basis {
-    void on_activated(int) override {}
-  };
-  auto* scene = new plain_scene();
-  scene->name = "level_1";
-  ASSERT_TRUE(s_gui_manager::attach_child(level, scene));
-  level_screen->level_scene = scene;
+  ASSERT_NE(attach_level_scene(), nullptr);
   // Sixteen others whose saved games leave 10 bytes for Ann's, fewer than
   // any snapshot of a level takes.
   const size_t game_budget = content_budgets::k_saved_game_bytes.limit;
@@ -202,12 +205,7 @@ TEST_F(level_menus, SaveAndExitThatWouldDropAnotherPlayersGameSaysSoAndStaysInTh
   ASSERT_EQ(left, 0u);
   ASSERT_TRUE(store->select_user(L"Ann"));
   ASSERT_EQ(store->room_for_saved_game(*store->current_user()), 10u);
-  std::vector<std::wstring> boxes;
-  auto previous = platform::set_message_box_hook(
-      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
-  click("btn_save_exit");
-  platform::set_message_box_hook(std::move(previous));
-  level_screen->level_scene = nullptr;
+  const std::vector<std::wstring> boxes = boxes_of_save_and_exit();
   EXPECT_FALSE(profile_written());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],
